@@ -1,0 +1,145 @@
+// Blits, hit tests, lines and rectangles over the back buffer; see blit.h.
+#include "gfx/blit.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+constexpr int kW = 800;
+constexpr int kH = 600;
+uint16_t* g_surface = nullptr;
+
+// The visible part of a placement's rectangle, and where in the source it starts.
+struct Clip {
+  int left, top, right, bottom;  // inclusive screen coordinates
+  int srcX, srcY;
+};
+
+bool ClipToSurface(const Placement& p, Clip& c) {
+  if (!g_surface || p.width <= 0 || p.height <= 0) return false;
+  int left = p.x + p.offsetX;
+  int top = p.y + p.offsetY;
+  int right = left + p.width - 1;
+  int bottom = top + p.height - 1;
+  if (left > kW - 1 || top > kH - 1 || right < 0 || bottom < 0) return false;
+  c.srcX = left < 0 ? -left : 0;
+  c.srcY = top < 0 ? -top : 0;
+  c.left = std::max(left, 0);
+  c.top = std::max(top, 0);
+  c.right = std::min(right, kW - 1);
+  c.bottom = std::min(bottom, kH - 1);
+  return true;
+}
+
+// One row of palette lookups, unrolled: this is the inner loop of every frame.
+inline void LookupRow(uint16_t* dst, const uint8_t* src, const uint16_t* palette, int n) {
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    dst[i] = palette[src[i]];
+    dst[i + 1] = palette[src[i + 1]];
+    dst[i + 2] = palette[src[i + 2]];
+    dst[i + 3] = palette[src[i + 3]];
+    dst[i + 4] = palette[src[i + 4]];
+    dst[i + 5] = palette[src[i + 5]];
+    dst[i + 6] = palette[src[i + 6]];
+    dst[i + 7] = palette[src[i + 7]];
+  }
+  for (; i < n; ++i) dst[i] = palette[src[i]];
+}
+}  // namespace
+
+void SetDrawSurface(uint16_t* pixels) { g_surface = pixels; }
+uint16_t* DrawSurface() { return g_surface; }
+
+bool HitRect(int x, int y, const Placement& p, const uint16_t*, const uint8_t*) {
+  int left = p.x + p.offsetX;
+  int top = p.y + p.offsetY;
+  return x >= left && x <= left + p.width - 1 && y >= top && y <= top + p.height - 1;
+}
+
+bool HitIndexed(int x, int y, const Placement& p, const uint16_t* palette, const uint8_t* pixels) {
+  if (!HitRect(x, y, p, palette, pixels)) return false;
+  int left = p.x + p.offsetX;
+  int top = p.y + p.offsetY;
+  return palette[pixels[static_cast<size_t>(y - top) * p.width + (x - left)]] != 0;
+}
+
+bool HitNothing(int, int, const Placement&, const uint16_t*, const uint8_t*) { return false; }
+
+void DrawNothing(const Placement&, const uint16_t*, const uint8_t*) {}
+
+void BlitIndexedTransparent(const Placement& p, const uint16_t* palette, const uint8_t* pixels) {
+  Clip c;
+  if (!ClipToSurface(p, c)) return;
+  const int n = c.right - c.left + 1;
+  const uint8_t* src = pixels + static_cast<size_t>(c.srcY) * p.width + c.srcX;
+  uint16_t* dst = g_surface + c.top * kW + c.left;
+  for (int row = c.top; row <= c.bottom; ++row, src += p.width, dst += kW) {
+    for (int i = 0; i < n; ++i) {
+      uint16_t colour = palette[src[i]];
+      if (colour) dst[i] = colour;
+    }
+  }
+}
+
+void BlitIndexed(const Placement& p, const uint16_t* palette, const uint8_t* pixels) {
+  Clip c;
+  if (!ClipToSurface(p, c)) return;
+  const int n = c.right - c.left + 1;
+  const uint8_t* src = pixels + static_cast<size_t>(c.srcY) * p.width + c.srcX;
+  uint16_t* dst = g_surface + c.top * kW + c.left;
+  for (int row = c.top; row <= c.bottom; ++row, src += p.width, dst += kW) LookupRow(dst, src, palette, n);
+}
+
+void Blit16(const Placement& p, const uint16_t* pixels16) {
+  Clip c;
+  if (!ClipToSurface(p, c)) return;
+  const int n = c.right - c.left + 1;
+  const uint16_t* src = pixels16 + static_cast<size_t>(c.srcY) * p.width + c.srcX;
+  uint16_t* dst = g_surface + c.top * kW + c.left;
+  for (int row = c.top; row <= c.bottom; ++row, src += p.width, dst += kW)
+    std::memcpy(dst, src, static_cast<size_t>(n) * 2);
+}
+
+void HLine(int x1, int y, int x2, uint32_t colour) {
+  if (!g_surface) return;
+  if (x1 > x2) std::swap(x1, x2);
+  if (x1 < 0) x1 = 0;
+  if (x1 >= kW || x2 < 0 || y < 0 || y >= kH) return;
+  if (x2 > kW - 1) x2 = kW - 1;
+  std::fill(g_surface + y * kW + x1, g_surface + y * kW + x2 + 1, static_cast<uint16_t>(colour));
+}
+
+void VLine(int x, int y1, int y2, uint32_t colour) {
+  if (!g_surface) return;
+  if (y1 > y2) std::swap(y1, y2);
+  if (x < 0 || x >= kW || y2 < 0 || y1 >= kH) return;
+  if (y1 < 0) y1 = 0;
+  if (y2 >= kH) y2 = kH - 1;
+  for (int y = y1; y <= y2; ++y) g_surface[y * kW + x] = static_cast<uint16_t>(colour);
+}
+
+void FillRect(int x1, int y1, int x2, int y2, uint32_t colour) {
+  if (!g_surface) return;
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+  if (x1 < 0) x1 = 0;
+  if (y1 < 0) y1 = 0;
+  if (x1 >= kW || x2 < 0 || y1 >= kH || y2 < 0) return;
+  if (y2 > kH - 1) y2 = kH - 1;
+  if (x2 > kW - 1) x2 = kW - 1;
+  for (int y = y1; y <= y2; ++y)
+    std::fill(g_surface + y * kW + x1, g_surface + y * kW + x2 + 1, static_cast<uint16_t>(colour));
+}
+
+void FrameRect(int x1, int y1, int x2, int y2, uint32_t colour) {
+  HLine(x1, y1, x2, colour);
+  HLine(x1, y2, x2, colour);
+  VLine(x1, y1, y2, colour);
+  VLine(x2, y1, y2, colour);
+}
+
+bool SameName(const char* a, const char* b) {
+  if (!a || !b) return false;
+  return std::strcmp(a, b) == 0;
+}

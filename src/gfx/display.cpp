@@ -1,0 +1,81 @@
+// The display and its two text routines; see display.h.
+#include "gfx/display.h"
+
+#include <cstring>
+
+#include "gfx/blit.h"
+#include "gfx/pixel_layout.h"
+#include "platform/platform.h"
+#include "platform/text.h"
+
+Display::Display() = default;
+
+Display::~Display() { Release(); }
+
+int Display::Init() {
+  PixelMasks masks;
+  if (!Platform().OpenPresenter(masks)) return 0;
+  active = true;
+  width = 800;
+  height = 600;
+  SetPixelLayout(masks.red, masks.green, masks.blue);
+  if (!frame) {
+    frame = std::make_unique<uint16_t[]>(static_cast<size_t>(kScreenWidth) * kScreenHeight);
+  }
+  backPixels = frame.get();
+  SetDrawSurface(backPixels);
+  font[0] = 16;
+  font[1] = 8;
+  textColour = 0;
+  return 1;
+}
+
+void Display::Release() {
+  if (!active) return;
+  if (HasPlatform()) Platform().ClosePresenter();
+  active = false;
+}
+
+int Display::Flip() {
+  if (active && backPixels) Platform().Present(backPixels);
+  return 1;
+}
+
+void Display::SetFontParameter(int index, int value) {
+  if (index >= 0 && index < kFontParameters) font[index] = value;
+}
+
+namespace {
+TextSurface SurfaceOf(uint16_t* pixels) {
+  TextSurface s;
+  s.pixels = pixels;
+  s.masks = PixelMasks{redMask, greenMask, blueMask};
+  return s;
+}
+}  // namespace
+
+void Display::DrawText(int x, int y, const char* text) {
+  if (!backPixels || !text) return;
+  FontRequest request;
+  request.face = fontFace;
+  request.height = font[0];
+  request.width = font[1];
+  request.weight = font[4];
+  request.italic = font[5] != 0;
+  request.underline = font[6] != 0;
+  request.strikeOut = font[7] != 0;
+  RasterizeText(SurfaceOf(backPixels), x, y, text, &request, textColour, textBackMode == 2, textBackColour);
+}
+
+void Display::DrawShadowText(int x, int y, const char* text, uint32_t colour, uint32_t backColour) {
+  if (!backPixels || !text) return;
+  bool opaque = textBackMode == 2;
+  TextSurface surface = SurfaceOf(backPixels);
+  if (colour != 0) RasterizeText(surface, x + 1, y + 1, text, nullptr, 0, opaque, backColour);
+  RasterizeText(surface, x, y, text, nullptr, colour, opaque, backColour);
+}
+
+Display& TheDisplay() {
+  static Display display;
+  return display;
+}

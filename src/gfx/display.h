@@ -1,0 +1,52 @@
+// The display: an 800 x 600 back buffer of 16-bit pixels that every screen draws into directly and
+// that the platform's presenter shows on each flip, plus the settings of the two text routines.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+class Display {
+ public:
+  static constexpr int kFontParameters = 13;
+
+  Display();
+  ~Display();
+
+  // Opens the presenter and learns the pixel layout. 1 on success, 0 when there is no display.
+  int Init();
+  // Gives up the presenter (focus lost). BackPixels keeps its value: it tells that Init ran once.
+  void Release();
+  // Presents the back buffer. Returns 1.
+  int Flip();
+  uint16_t* BackPixels() const { return backPixels; }
+  bool IsActive() const { return active; }
+
+  void SetTextColour(uint32_t colour) { textColour = colour; }
+  void SetTextBackColour(uint32_t colour) { textBackColour = colour; }
+  void SetTextBackMode(int mode) { textBackMode = mode; }
+  // index 0 = height, 1 = width, ... (see the field order below); other indices are ignored.
+  void SetFontParameter(int index, int value);
+
+  // Draws with the font built from the settings above.
+  void DrawText(int x, int y, const char* text);
+  // Draws with the default interface font; any colour but 0 gets a black shadow at (x+1, y+1).
+  void DrawShadowText(int x, int y, const char* text, uint32_t colour, uint32_t backColour);
+
+  uint32_t textColour = 0xFFFFFF;
+  uint32_t textBackColour = 0;
+  int textBackMode = 1;  // 1 transparent, 2 opaque
+  // height, width, escapement, orientation, weight, italic, underline, strike-out, character set,
+  // output precision, clip precision, quality, pitch and family
+  int32_t font[kFontParameters] = {8, 8, 0, 0, 400, 0, 0, 0, 1, 0, 0, 0, 0};
+  char fontFace[32] = "Times New Roman Cyr";
+  int width = 800;
+  int height = 600;
+
+ private:
+  std::unique_ptr<uint16_t[]> frame;
+  uint16_t* backPixels = nullptr;
+  bool active = false;
+};
+
+// The one display of the game.
+Display& TheDisplay();

@@ -1,0 +1,30 @@
+// File services, the clock and the executable's folder. Plain POSIX underneath; both backends share
+// them. Paths are byte strings; names found by FindFiles are plain names, not paths.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+bool FileExists(const std::string& path);
+// Names of the regular files in `directory` (empty = the current directory) whose extension equals
+// `extension` (".yav") ignoring case, sorted by byte value so that a listing is stable.
+std::vector<std::string> FindFiles(const std::string& directory, std::string_view extension);
+// Creates the folder; false when it could not be made (an existing folder also gives false).
+bool MakeDirectory(const std::string& path);
+// Opens a new file for writing, failing when the name is taken. Returns a descriptor, or -1.
+int CreateNewFile(const std::string& path);
+bool DeleteFile(const std::string& path);
+// Moves `from` over `to` in one step (same folder), so that `to` is either old or new, never half.
+bool ReplaceFile(const std::string& from, const std::string& to);
+
+// Seconds since the epoch, for seeding the random generator.
+uint32_t TimeSeconds();
+
+// The folder of a program path given on a command line, with its trailing '/': a leading double
+// quote ends at the closing one; otherwise everything up to the last '/' of the whole line. Empty
+// when there is no '/'.
+std::string ExeDirectoryFromCommandLine(std::string_view commandLine);
+// The folder of the running executable (from /proc/self/exe, else from argv0), trailing '/'.
+std::string ReadExeDirectory(const char* argv0);
