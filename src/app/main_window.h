@@ -1,0 +1,21 @@
+// Start-up, the window procedure and the message loop.
+#pragma once
+
+#include <cstdint>
+
+// Steps of start-up up to the running game: folders, seed, window, display, sound, packs, the
+// game object, the main menu and the frame timer. False (with a line on stderr) when it fails.
+// `seed` < 0 seeds with the time.
+bool InitApplication(const char* argv0, int64_t seed);
+// Runs the loop until the quit request; returns its code.
+int RunMessageLoop();
+// Dispatches every message that is waiting, without waiting for more. False once the quit request
+// has been taken (its code in *exitCode when given).
+bool ProcessPendingMessages(int* exitCode = nullptr);
+// Undoes start-up after the loop ended: the display, the game object, the packs, the sounds and
+// the open files, in that order.
+void ExitApplication();
+
+int32_t MainWndProc(uint32_t message, uint32_t wParam, int32_t lParam);
+void StartFrameTimer();
+void StopFrameTimer();
