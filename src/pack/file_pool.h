@@ -1,0 +1,45 @@
+// Pooled read-only file descriptors: every SharedFile on the same file shares one descriptor,
+// closed when its last user lets go.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// One process-wide pool, keyed by the path relative to ExeDirectory (kind 0) or DataDirectory
+// (kind 1).
+class FilePool {
+ public:
+  // A descriptor for the path (one more use when already open), or negative on failure, including a
+  // path under neither folder.
+  static int Open(const char* path);
+  // Drops one use; the last closes the descriptor.
+  static void Release(int descriptor);
+  // Closes every descriptor and forgets them all (program exit).
+  static void CloseAll();
+  // Number of open descriptors and the use count of one (0 when unknown); for tests.
+  static int OpenCount();
+  static int UseCount(int descriptor);
+};
+
+// A handle on a pooled descriptor. A short read marks it failed for good.
+class SharedFile {
+ public:
+  explicit SharedFile(const char* path);
+  ~SharedFile();
+  SharedFile(const SharedFile&) = delete;
+  SharedFile& operator=(const SharedFile&) = delete;
+
+  bool Failed() const { return failed_; }
+  int Descriptor() const { return descriptor_; }
+  // Length of the file in bytes, 0 when failed.
+  uint64_t Size() const;
+  // Bytes read at `position`: 0 on a failed handle or a seek that lands elsewhere.
+  uint32_t ReadAt(uint64_t position, void* buffer, uint32_t count);
+  // Reads a raw (unpackedSize == storedSize) or compressed block into `destination`, which holds
+  // unpackedSize bytes. Returns unpackedSize, or 0 on any failure.
+  uint32_t ReadBlock(uint64_t position, void* destination, uint32_t unpackedSize, uint32_t storedSize);
+
+ private:
+  int descriptor_ = -1;
+  bool failed_ = true;
+};

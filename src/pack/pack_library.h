@@ -1,0 +1,50 @@
+// The library of open packs: finds a pack by name (ignoring case), opens it beside the executable
+// on first use and keeps it open; resource objects register with the pack they come from.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "pack/pack.h"
+
+class Picture;
+
+class PackLibrary {
+ public:
+  // Packs are opened as baseDirectory + name.
+  explicit PackLibrary(const char* baseDirectory);
+  // Destroys the packs newest first (and with them their registered objects).
+  ~PackLibrary();
+  PackLibrary(const PackLibrary&) = delete;
+  PackLibrary& operator=(const PackLibrary&) = delete;
+
+  // The open pack of that name, else a newly opened one; nullptr when the name is not a plain name
+  // or the file is no pack. A failed open is tried again on the next request.
+  Pack* GetPack(const char* name);
+  // The registered object of that entry in that pack, with one more use; nullptr when none.
+  Picture* FindObject(const char* entryName, const char* packName);
+  // Registers the object with its pack (one use); false when the pack cannot be opened and the
+  // object stays unregistered. Call it where Picture is a complete type: a pack that closes while
+  // the object is registered deletes it through its virtual destructor.
+  template <class T>
+  bool AddObject(T* object, const char* entryName, const char* packName) {
+    return AddObjectWith(object, entryName, packName, [](Picture* p) { delete static_cast<T*>(p); });
+  }
+  bool AddObjectWith(Picture* object, const char* entryName, const char* packName, void (*destroy)(Picture*));
+  // Drops one use: the remaining count (0 = unregistered now, the caller frees its storage), or -1
+  // when the pack cannot be opened or does not hold the object (then nothing happens).
+  int ReleaseObject(Picture* object, const char* packName);
+
+  const std::string& BaseDirectory() const { return base_; }
+  int PackCount() const;
+
+ private:
+  struct Node;
+  std::string base_;
+  std::unique_ptr<Node> packs_;  // newest first
+  bool closing_ = false;
+};
+
+// The game's one library (created on ExeDirectory at start-up), or nullptr.
+PackLibrary* Library();
+void SetLibrary(PackLibrary* library);

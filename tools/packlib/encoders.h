@@ -1,0 +1,17 @@
+// The encoders of the game's two compressed stream methods: LZSS (method 2) and static-Huffman LZ
+// (methods 1 and 3). Their output decodes with UnpackStream; the game itself only decodes.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+// Method byte, 32-bit output size, then the coded data.
+std::vector<uint8_t> EncodeLzss(std::span<const uint8_t> data);
+// `method` is 1 or 3; both name the same format.
+std::vector<uint8_t> EncodeHuffmanLz(std::span<const uint8_t> data, uint8_t method = 1);
+
+enum class StreamMethod { Raw, Lzss, HuffmanLz, Smallest };
+// A stored form of `data`: Raw gives the bytes themselves (which only a reader that knows the size
+// can tell apart from a stream); Smallest picks the shortest of the three.
+std::vector<uint8_t> EncodeStream(std::span<const uint8_t> data, StreamMethod method);

@@ -1,0 +1,48 @@
+// Packs built from a manifest: a line-based text file, one entry per line ("KIND NAME key=value
+// ..."), handled by a table of kinds (tools/pack/MANIFEST.md describes the format).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "packlib/pack_writer.h"
+
+// One parsed manifest line.
+struct ManifestItem {
+  std::string kind;
+  std::string name;
+  std::map<std::string, std::string> values;
+  std::string folder;  // the manifest's folder, with a trailing '/', for relative paths
+  int line = 0;
+
+  bool Has(const std::string& key) const { return values.count(key) != 0; }
+  std::string Get(const std::string& key) const;
+  // A path value resolved against the manifest's folder (absolute paths stay as they are).
+  std::string Path(const std::string& key) const;
+  // An integer value; false (error set) when missing or not a number.
+  bool Int(const std::string& key, int64_t& out, std::string& error) const;
+  // A 4-character tag value; false (error set) when missing or not 4 characters.
+  bool Tag(const std::string& key, uint32_t& out, std::string& error) const;
+};
+
+// Adds what one line describes to the writer; false with `error` set on failure.
+using ManifestHandler = bool (*)(const ManifestItem& item, PackWriter& writer, std::string& error);
+
+struct ManifestKind {
+  const char* name;
+  ManifestHandler handler;
+  const char* usage;  // one line for MANIFEST.md and error messages
+};
+
+// Every known kind (the list is manifest_kinds.inc, one line per kind).
+const std::vector<const ManifestKind*>& ManifestKinds();
+const ManifestKind* FindManifestKind(const std::string& name);
+
+// Parses one line ("#" comments and blank lines give false with no error).
+bool ParseManifestLine(const std::string& text, ManifestItem& item, std::string& error);
+// Reads the manifest and adds every line to `writer`; false with "FILE:LINE: reason" in `error`.
+bool AddManifest(const std::string& manifestPath, PackWriter& writer, std::string& error);
+// AddManifest, then writes the pack.
+bool BuildPackFromManifest(const std::string& manifestPath, const std::string& outPath, std::string& error);

@@ -1,0 +1,53 @@
+// Writes pack files: a 40-byte header, the entries' and blocks' data, and the directory, each
+// part stored raw or compressed, whichever is smallest.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "packlib/encoders.h"
+
+// Where a block lies: offset from the data origin, unpacked and stored sizes (the triple a
+// descriptor entry records).
+struct BlockRef {
+  uint32_t offset = 0;
+  uint32_t unpackedSize = 0;
+  uint32_t storedSize = 0;
+};
+
+class PackWriter {
+ public:
+  // How entries, blocks and the directory are stored; Smallest unless a test forces a method.
+  void SetMethod(StreamMethod method) { method_ = method; }
+  void SetDirectoryMethod(StreamMethod method) { directoryMethod_ = method; }
+
+  // Adds a directory entry; false (and nothing added) for a name that is not a plain name of at
+  // most 15 characters or data above the entry cap.
+  bool AddEntry(std::string_view name, uint32_t tag, std::span<const uint8_t> bytes);
+  // Adds a block without a directory record; its triple goes into a descriptor entry added later.
+  BlockRef AddBlock(std::span<const uint8_t> bytes);
+  // Writes the pack; false when the file cannot be written. The writer can write again.
+  bool Write(const std::string& path) const;
+  // The whole pack file in memory.
+  std::vector<uint8_t> Bytes() const;
+
+  size_t EntryCount() const { return entries_.size(); }
+  const std::string& Error() const { return error_; }
+
+ private:
+  struct Record {
+    std::string name;
+    uint32_t tag = 0;
+    BlockRef block;
+  };
+  BlockRef Store(std::span<const uint8_t> bytes, StreamMethod method);
+
+  StreamMethod method_ = StreamMethod::Smallest;
+  StreamMethod directoryMethod_ = StreamMethod::Smallest;
+  std::vector<Record> entries_;
+  std::vector<uint8_t> data_;  // everything after the data origin
+  std::string error_;
+};
