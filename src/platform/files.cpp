@@ -1,0 +1,98 @@
+// File services, the clock and the executable's folder over POSIX; see files.h.
+#include "platform/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <ctime>
+
+namespace {
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EndsWithIgnoringCase(std::string_view name, std::string_view suffix) {
+  if (name.size() < suffix.size()) return false;
+  std::string_view tail = name.substr(name.size() - suffix.size());
+  for (size_t i = 0; i < suffix.size(); ++i)
+    if (LowerAscii(tail[i]) != LowerAscii(suffix[i])) return false;
+  return true;
+}
+
+// Everything up to and including the last '/', or empty.
+std::string FolderOf(std::string_view path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string_view::npos) return std::string();
+  return std::string(path.substr(0, slash + 1));
+}
+}  // namespace
+
+bool FileExists(const std::string& path) {
+  struct stat st;
+  return !path.empty() && stat(path.c_str(), &st) == 0;
+}
+
+std::vector<std::string> FindFiles(const std::string& directory, std::string_view extension) {
+  std::vector<std::string> names;
+  const std::string folder = directory.empty() ? std::string(".") : directory;
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return names;
+  const int dirFd = dirfd(dir);
+  while (dirent* entry = readdir(dir)) {
+    std::string_view name(entry->d_name);
+    // A name must be more than its extension ("*.yav" does not list a hidden ".yav").
+    if (name.size() <= extension.size() || !EndsWithIgnoringCase(name, extension)) continue;
+    struct stat st;
+    if (fstatat(dirFd, entry->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
+    names.emplace_back(name);
+  }
+  closedir(dir);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool MakeDirectory(const std::string& path) { return !path.empty() && mkdir(path.c_str(), 0777) == 0; }
+
+int CreateNewFile(const std::string& path) {
+  if (path.empty()) return -1;
+  return open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+}
+
+bool DeleteFile(const std::string& path) { return !path.empty() && unlink(path.c_str()) == 0; }
+
+bool ReplaceFile(const std::string& from, const std::string& to) {
+  if (from.empty() || to.empty()) return false;
+  // The new contents must be on disk before the name moves over the old file, or a crash could
+  // leave neither.
+  int fd = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool synced = fsync(fd) == 0 || errno == EINVAL || errno == EROFS;
+  close(fd);
+  if (!synced) return false;
+  return rename(from.c_str(), to.c_str()) == 0;
+}
+
+uint32_t TimeSeconds() { return static_cast<uint32_t>(std::time(nullptr)); }
+
+std::string ExeDirectoryFromCommandLine(std::string_view commandLine) {
+  if (!commandLine.empty() && commandLine.front() == '"') {
+    std::string_view quoted = commandLine.substr(1);
+    size_t close = quoted.find('"');
+    if (close != std::string_view::npos) quoted = quoted.substr(0, close);
+    return FolderOf(quoted);
+  }
+  return FolderOf(commandLine);
+}
+
+std::string ReadExeDirectory(const char* argv0) {
+  char buffer[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  if (n > 0 && n < static_cast<ssize_t>(sizeof buffer - 1)) {  // a full buffer may be cut short
+    std::string folder = FolderOf(std::string_view(buffer, static_cast<size_t>(n)));
+    if (!folder.empty()) return folder;
+  }
+  return argv0 ? FolderOf(argv0) : std::string();
+}

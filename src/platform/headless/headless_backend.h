@@ -1,0 +1,159 @@
+// The headless backend: no window and no display. Tests and the scripted driver inject input, fire
+// the frame timer on a virtual clock, read the presented frames and the recorded sound.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/message_queue.h"
+#include "platform/platform.h"
+
+// An audio device that plays nothing: the backend pulls the mixer on every fired tick and keeps
+// what it produced.
+class RecordingAudioDevice : public AudioDevice {
+ public:
+  static constexpr int kSampleRate = 22050;
+
+  bool Open(MixCallback mix, void* user) override;
+  void Close() override;
+  bool IsOpen() const override { return mix_ != nullptr; }
+  int SampleRate() const override { return kSampleRate; }
+  void Lock() override {}
+  void Unlock() override {}
+
+  // Makes Open fail, as on a machine without sound.
+  void SetAvailable(bool available) { available_ = available; }
+  // Pulls `frameCount` stereo frames from the mixer into the recording (nothing when closed).
+  void Pull(int frameCount);
+  // Interleaved left/right samples pulled so far.
+  const std::vector<int16_t>& Recorded() const { return recorded_; }
+  void ClearRecorded() { recorded_.clear(); }
+
+ private:
+  MixCallback mix_ = nullptr;
+  void* user_ = nullptr;
+  bool available_ = true;
+  std::vector<int16_t> recorded_;
+};
+
+class HeadlessBackend : public Backend {
+ public:
+  HeadlessBackend();
+  ~HeadlessBackend() override;
+
+  bool CreateMainWindow(const char* title, WindowProc proc) override;
+  void DestroyMainWindow() override;
+  bool HasMainWindow() const override { return hasWindow_; }
+
+  void PostMessage(uint32_t message, uint32_t wParam, int32_t lParam) override;
+  void PostQuitMessage(int code) override;
+  bool PeekMessage() override;
+  // Never blocks: with nothing pending it asks the idle handler for more input; when there is none
+  // it reports the quit request with code 0.
+  bool GetMessage(Message& out) override;
+  int32_t DispatchMessage(const Message& m) override;
+  int32_t DefaultProcessing(uint32_t message, uint32_t wParam, int32_t lParam) override;
+
+  void SetTimer(uint32_t id, uint32_t periodMs) override;
+  void KillTimer(uint32_t id) override;
+
+  void SetCursor(Cursor c) override { cursor_ = c; }
+  void ShowCursor(bool show) override { cursorShown_ = show; }
+  void MessageBox(const char* text, const char* caption) override;
+
+  bool OpenPresenter(PixelMasks& masks) override;
+  void Present(const uint16_t* pixels) override;
+  void ClosePresenter() override { presenterOpen_ = false; }
+
+  AudioDevice* Audio() override { return &audio_; }
+
+  // Called by GetMessage when nothing is pending; returns false when there is no more input.
+  void SetIdleHandler(std::function<bool()> idle) { idle_ = std::move(idle); }
+
+  // Input as a player would cause it, in table coordinates (clamped to 0..799, 0..599). A button
+  // first moves the pointer to where it is pressed.
+  void MouseMove(int x, int y);
+  void LeftDown(int x, int y);
+  void LeftUp(int x, int y);
+  void RightDown(int x, int y);
+  void RightUp(int x, int y);
+  // Keys by virtual-key code; while Alt is held, and for F10, they arrive as system keys.
+  void KeyDown(uint32_t vk);
+  void KeyUp(uint32_t vk);
+  // The window manager's close button.
+  void Close();
+  // Sends KillFocus (false) or SetFocus (true) through the window procedure at once.
+  void Focus(bool focused);
+
+  // One period of the virtual clock: marks a tick of every set timer due. False when no timer is set.
+  bool FireTimer();
+  // Virtual milliseconds since the backend was made.
+  uint64_t Now() const { return nowMs_; }
+
+  // Presenter settings, before OpenPresenter.
+  void SetMasks(const PixelMasks& masks) { masks_ = masks; }
+  void SetDisplayAvailable(bool available) { displayAvailable_ = available; }
+  void SetWindowAvailable(bool available) { windowAvailable_ = available; }
+  bool PresenterOpen() const { return presenterOpen_; }
+  const PixelMasks& Masks() const { return masks_; }
+
+  // The last presented frame (800 x 600), or null before the first present.
+  const uint16_t* LastFrame() const { return frame_.empty() ? nullptr : frame_.data(); }
+  int PresentCount() const { return presentCount_; }
+  // Presents whose frame differed from the one before.
+  int ChangedPresentCount() const { return changedCount_; }
+  // Writes the last presented frame as a 24-bit PNG; false when there is none or writing failed.
+  bool WritePng(const std::string& path) const;
+  // Writes any 800 x 600 frame of the given layout as a 24-bit PNG.
+  static bool WriteFramePng(const std::string& path, const uint16_t* pixels, const PixelMasks& masks);
+
+  Cursor LastCursor() const { return cursor_; }
+  bool CursorShown() const { return cursorShown_; }
+  struct Box {
+    std::string text;
+    std::string caption;
+  };
+  const std::vector<Box>& MessageBoxes() const { return boxes_; }
+
+  RecordingAudioDevice& Recorder() { return audio_; }
+  MessageQueue& Queue() { return queue_; }
+  const std::string& Title() const { return title_; }
+
+ private:
+  struct Timer {
+    uint32_t id;
+    uint32_t periodMs;
+  };
+  int32_t Send(uint32_t message, uint32_t wParam, int32_t lParam);
+  void PostButton(uint32_t message, int x, int y);
+  void PostKey(bool down, uint32_t vk);
+
+  MessageQueue queue_;
+  std::function<bool()> idle_;
+  WindowProc proc_ = nullptr;
+  std::string title_;
+  bool hasWindow_ = false;
+  bool destroying_ = false;
+  bool windowAvailable_ = true;
+
+  std::vector<Timer> timers_;
+  uint64_t nowMs_ = 0;
+  uint64_t audioFrames_ = 0;  // frames pulled since the clock started
+
+  uint32_t buttons_ = 0;  // the button flags that mouse messages carry in wParam
+  bool altHeld_ = false;
+
+  PixelMasks masks_;
+  bool displayAvailable_ = true;
+  bool presenterOpen_ = false;
+  std::vector<uint16_t> frame_;
+  int presentCount_ = 0;
+  int changedCount_ = 0;
+
+  Cursor cursor_ = Cursor::Arrow;
+  bool cursorShown_ = false;
+  std::vector<Box> boxes_;
+  RecordingAudioDevice audio_;
+};
