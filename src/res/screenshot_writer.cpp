@@ -1,0 +1,89 @@
+// Screenshots: the first free number wins; the file is made with create-new, so a name that
+// appears meanwhile is never overwritten. A file that could not be written in full is removed
+// again, so every screenshot on disk is a whole picture.
+#include "res/screenshot_writer.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "app/globals.h"
+#include "gfx/blit.h"
+#include "gfx/pixel_layout.h"
+#include "platform/files.h"
+
+namespace {
+
+bool PlainPrefix(const char* prefix) {
+  if (std::strlen(prefix) > 15) return false;
+  if (std::strchr(prefix, '/') || std::strchr(prefix, '\\')) return false;
+  return std::strstr(prefix, "..") == nullptr;
+}
+
+bool WriteAll(int fd, const uint8_t* data, size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// The top bits of one channel of a display pixel.
+uint8_t Channel(uint16_t p, uint16_t mask, uint16_t shift) {
+  return static_cast<uint8_t>(static_cast<uint16_t>((p & mask) << shift) >> 8);
+}
+
+}  // namespace
+
+ScreenshotWriter::ScreenshotWriter() {
+  std::memset(header, 0, sizeof header);
+  header[2] = 2;
+  header[12] = kWidth & 0xFF;
+  header[13] = kWidth >> 8;
+  header[14] = kHeight & 0xFF;
+  header[15] = kHeight >> 8;
+  header[16] = 24;
+  header[17] = 0x20;
+}
+
+std::string ScreenshotWriter::Save(const char* prefix) {
+  if (!prefix) prefix = "";
+  const uint16_t* surface = DrawSurface();
+  if (!surface || !PlainPrefix(prefix)) return "";
+
+  // The picture first: nothing is created when it cannot be made.
+  const size_t bodySize = static_cast<size_t>(kWidth) * kHeight * 3;
+  std::unique_ptr<uint8_t[]> body(new (std::nothrow) uint8_t[bodySize]);
+  if (!body) return "";
+  uint8_t* o = body.get();
+  for (int i = 0; i < kWidth * kHeight; ++i, o += 3) {
+    const uint16_t p = surface[i];
+    o[0] = Channel(p, blueMask, blueShift);
+    o[1] = Channel(p, greenMask, greenShift);
+    o[2] = Channel(p, redMask, redShift);
+  }
+
+  const std::string folder = std::string(DataDirectory) + "Screenshots";
+  MakeDirectory(folder);
+  std::string path;
+  int fd = -1;
+  for (int n = 0; n < 100 && fd < 0; ++n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%s%02d.tga", prefix, n);
+    path = folder + "/" + name;
+    fd = CreateNewFile(path);
+  }
+  if (fd < 0) return "";
+  const bool ok = WriteAll(fd, header, sizeof header) && WriteAll(fd, body.get(), bodySize);
+  const bool closed = ::close(fd) == 0;
+  if (!ok || !closed) {
+    DeleteFile(path);
+    return "";
+  }
+  return path;
+}

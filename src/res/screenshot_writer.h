@@ -1,0 +1,25 @@
+// ScreenshotWriter: saves the drawing surface as an uncompressed 24-bit TGA file, numbered 00 to
+// 99, in the folder "Screenshots" under DataDirectory. Never overwrites a file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class ScreenshotWriter {
+ public:
+  static constexpr int kWidth = 800;
+  static constexpr int kHeight = 600;
+  static constexpr uint32_t kFileSize = 18 + kWidth * kHeight * 3;
+
+  ScreenshotWriter();
+
+  // Writes the first free "<prefix>NN.tga" (prefix none = ""); returns its path, or "" when
+  // nothing was written (no surface, a prefix that is not a plain name, all 100 names taken, a
+  // failed write).
+  std::string Save(const char* prefix);
+
+  const uint8_t* Header() const { return header; }
+
+ private:
+  uint8_t header[18];
+};
