@@ -1,14 +1,143 @@
-// Pooled descriptors (being written).
+// The process-wide pool of read-only descriptors behind every SharedFile, and SharedFile itself.
 #include "pack/file_pool.h"
 
-int FilePool::Open(const char*) { return -1; }
-void FilePool::Release(int) {}
-void FilePool::CloseAll() {}
-int FilePool::OpenCount() { return 0; }
-int FilePool::UseCount(int) { return 0; }
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string_view>
+#include <vector>
+
+#include "app/globals.h"
+#include "pack/pack.h"
+#include "pack/unpack.h"
+
+namespace {
+// Keys are kept whole rather than cut to 15 characters: a cut key would let two files share one
+// descriptor.
+struct PoolNode {
+  std::string key;
+  int kind;  // 0: under ExeDirectory, 1: under DataDirectory
+  int descriptor;
+  int uses;
+};
+
+// Searched from the back, so the newest node wins as in a newest-first list. A function-local
+// static exists before anyone opens a file and lives until exit.
+std::vector<PoolNode>& Nodes() {
+  static std::vector<PoolNode> nodes;
+  return nodes;
+}
+
+bool StartsWith(std::string_view path, const char* prefix, std::string_view& rest) {
+  std::string_view p(prefix);
+  if (path.substr(0, p.size()) != p) return false;
+  rest = path.substr(p.size());
+  return true;
+}
+}  // namespace
+
+int FilePool::Open(const char* path) {
+  if (!path) return -1;
+  std::string_view rest;
+  int kind;
+  if (StartsWith(path, ExeDirectory, rest)) {
+    kind = 0;
+  } else if (StartsWith(path, DataDirectory, rest)) {
+    kind = 1;
+  } else {
+    return -1;
+  }
+  auto& nodes = Nodes();
+  // Registered after the list exists, so it runs before the list is destroyed.
+  static const bool closeAtExit = (std::atexit(FilePool::CloseAll), true);
+  (void)closeAtExit;
+  for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
+    if (it->kind == kind && it->key == rest) {
+      ++it->uses;
+      return it->descriptor;
+    }
+  }
+  int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return fd;
+  nodes.push_back({std::string(rest), kind, fd, 1});
+  return fd;
+}
+
+void FilePool::Release(int descriptor) {
+  auto& nodes = Nodes();
+  for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
+    if (it->descriptor != descriptor) continue;
+    if (--it->uses <= 0) {
+      ::close(it->descriptor);
+      nodes.erase(std::next(it).base());
+    }
+    return;
+  }
+}
+
+void FilePool::CloseAll() {
+  auto& nodes = Nodes();
+  for (const PoolNode& n : nodes) ::close(n.descriptor);
+  nodes.clear();
+}
+
+int FilePool::OpenCount() { return static_cast<int>(Nodes().size()); }
+
+int FilePool::UseCount(int descriptor) {
+  for (const PoolNode& n : Nodes())
+    if (n.descriptor == descriptor) return n.uses;
+  return 0;
+}
 
 SharedFile::SharedFile(const char* path) : descriptor_(FilePool::Open(path)), failed_(descriptor_ < 0) {}
-SharedFile::~SharedFile() {}
-uint64_t SharedFile::Size() const { return 0; }
-uint32_t SharedFile::ReadAt(uint64_t, void*, uint32_t) { return 0; }
-uint32_t SharedFile::ReadBlock(uint64_t, void*, uint32_t, uint32_t) { return 0; }
+
+SharedFile::~SharedFile() {
+  if (!failed_) FilePool::Release(descriptor_);
+}
+
+uint64_t SharedFile::Size() const {
+  struct stat st;
+  if (failed_ || ::fstat(descriptor_, &st) != 0 || st.st_size < 0) return 0;
+  return static_cast<uint64_t>(st.st_size);
+}
+
+uint32_t SharedFile::ReadAt(uint64_t position, void* buffer, uint32_t count) {
+  if (failed_) return 0;
+  if (position > static_cast<uint64_t>(INT64_MAX)) return 0;
+  off_t at = ::lseek(descriptor_, static_cast<off_t>(position), SEEK_SET);
+  if (at < 0 || static_cast<uint64_t>(at) != position) return 0;
+  uint32_t got = 0;
+  auto* out = static_cast<uint8_t*>(buffer);
+  while (got < count) {
+    ssize_t n = ::read(descriptor_, out + got, count - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<uint32_t>(n);
+  }
+  if (got < count) {
+    // A short read means the file is not what its directory says: this handle is done.
+    FilePool::Release(descriptor_);
+    failed_ = true;
+  }
+  return got;
+}
+
+uint32_t SharedFile::ReadBlock(uint64_t position, void* destination, uint32_t unpackedSize, uint32_t storedSize) {
+  if (failed_) return 0;
+  if (unpackedSize == storedSize) {
+    return ReadAt(position, destination, unpackedSize) == unpackedSize ? unpackedSize : 0;
+  }
+  if (storedSize > pack_limits::kMaxEntrySize || unpackedSize > pack_limits::kMaxEntrySize) return 0;
+  std::unique_ptr<uint8_t[]> stored(new (std::nothrow) uint8_t[storedSize ? storedSize : 1]);
+  if (!stored) return 0;
+  if (ReadAt(position, stored.get(), storedSize) < storedSize) return 0;
+  // A stream that holds another size than the block's is damaged; its bytes are not used.
+  size_t held = UnpackStream(static_cast<uint8_t*>(destination), unpackedSize, stored.get(), storedSize);
+  return held == unpackedSize ? unpackedSize : 0;
+}

@@ -54,7 +54,8 @@ class Pack {
 
   // The unpacked data of the entry, or nullptr. `tag` is set to the entry's tag only when the data
   // were read from the file by this call, 0 when they came from the cache. Each success is one use.
-  uint8_t* GetEntry(const char* name, uint32_t& tag);
+  // `size`, when given, receives the unpacked size (0 on failure): readers check it before use.
+  uint8_t* GetEntry(const char* name, uint32_t& tag, uint32_t* size = nullptr);
   // Drops one use of the cached entry; true when this call freed the data.
   bool ReleaseEntry(const char* name);
   // Reads a block addressed relative to the data origin; returns unpackedSize or 0.
@@ -95,6 +96,8 @@ class Pack {
   std::vector<PackEntry> directory_;
   std::vector<bool> usable_;
   std::unique_ptr<SharedFile> file_;
-  std::unique_ptr<CachedEntry> cache_;     // newest first
-  std::unique_ptr<Registered> registry_;   // newest first
+  uint64_t fileSize_ = 0;
+  // Both lists are searched from the back: newest first.
+  std::vector<std::unique_ptr<CachedEntry>> cache_;
+  std::vector<std::unique_ptr<Registered>> registry_;
 };

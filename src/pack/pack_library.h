@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "pack/pack.h"
 
@@ -41,7 +42,7 @@ class PackLibrary {
  private:
   struct Node;
   std::string base_;
-  std::unique_ptr<Node> packs_;  // newest first
+  std::vector<std::unique_ptr<Node>> packs_;  // searched from the back: newest first
   bool closing_ = false;
 };
 
