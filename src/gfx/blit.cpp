@@ -1,6 +1,8 @@
 // Blits, hit tests, lines and rectangles over the back buffer; see blit.h.
 #include "gfx/blit.h"
 
+#include "gfx/palette_lookup.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -31,21 +33,6 @@ bool ClipToSurface(const Placement& p, Clip& c) {
   return true;
 }
 
-// One row of palette lookups, unrolled: this is the inner loop of every frame.
-inline void LookupRow(uint16_t* dst, const uint8_t* src, const uint16_t* palette, int n) {
-  int i = 0;
-  for (; i + 8 <= n; i += 8) {
-    dst[i] = palette[src[i]];
-    dst[i + 1] = palette[src[i + 1]];
-    dst[i + 2] = palette[src[i + 2]];
-    dst[i + 3] = palette[src[i + 3]];
-    dst[i + 4] = palette[src[i + 4]];
-    dst[i + 5] = palette[src[i + 5]];
-    dst[i + 6] = palette[src[i + 6]];
-    dst[i + 7] = palette[src[i + 7]];
-  }
-  for (; i < n; ++i) dst[i] = palette[src[i]];
-}
 }  // namespace
 
 void SetDrawSurface(uint16_t* pixels) { g_surface = pixels; }
@@ -74,12 +61,7 @@ void BlitIndexedTransparent(const Placement& p, const uint16_t* palette, const u
   const int n = c.right - c.left + 1;
   const uint8_t* src = pixels + static_cast<size_t>(c.srcY) * p.width + c.srcX;
   uint16_t* dst = g_surface + c.top * kW + c.left;
-  for (int row = c.top; row <= c.bottom; ++row, src += p.width, dst += kW) {
-    for (int i = 0; i < n; ++i) {
-      uint16_t colour = palette[src[i]];
-      if (colour) dst[i] = colour;
-    }
-  }
+  for (int row = c.top; row <= c.bottom; ++row, src += p.width, dst += kW) LookupRowTransparent(dst, src, palette, n);
 }
 
 void BlitIndexed(const Placement& p, const uint16_t* palette, const uint8_t* pixels) {

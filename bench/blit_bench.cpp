@@ -1,0 +1,63 @@
+// The full-frame blits against a plain copy of one frame's 960,000 bytes, measured in the same run.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "gfx/blit.h"
+
+namespace {
+constexpr int kW = 800, kH = 600;
+
+struct Frame {
+  std::vector<uint16_t> surface = std::vector<uint16_t>(kW * kH);
+  std::vector<uint16_t> source = std::vector<uint16_t>(kW * kH);
+  std::vector<uint8_t> indices = std::vector<uint8_t>(kW * kH);
+  uint16_t palette[256];
+  Frame() {
+    std::mt19937 rng(7);
+    for (auto& i : indices) i = static_cast<uint8_t>(rng());
+    for (int i = 0; i < 256; ++i) palette[i] = static_cast<uint16_t>(i * 257);
+    palette[0] = 0;
+    SetDrawSurface(surface.data());
+  }
+};
+
+void BM_CopyFrame(benchmark::State& state) {
+  Frame f;
+  for (auto _ : state) {
+    std::memcpy(f.surface.data(), f.source.data(), kW * kH * 2);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * kW * kH * 2);
+}
+
+void BM_BlitIndexed(benchmark::State& state) {
+  Frame f;
+  Placement p{0, 0, 0, 0, kW, kH};
+  for (auto _ : state) {
+    BlitIndexed(p, f.palette, f.indices.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * kW * kH * 2);
+}
+
+void BM_BlitIndexedTransparent(benchmark::State& state) {
+  Frame f;
+  Placement p{0, 0, 0, 0, kW, kH};
+  for (auto _ : state) {
+    BlitIndexedTransparent(p, f.palette, f.indices.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * kW * kH * 2);
+}
+}  // namespace
+
+BENCHMARK(BM_CopyFrame);
+BENCHMARK(BM_BlitIndexed);
+BENCHMARK(BM_BlitIndexedTransparent);
+
+#include "ratio.h"
+TESSARO_RATIO(BM_BlitIndexed, BM_CopyFrame);
+TESSARO_RATIO(BM_BlitIndexedTransparent, BM_CopyFrame);

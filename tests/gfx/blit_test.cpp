@@ -1,0 +1,159 @@
+// The blits, hit tests, lines and rectangles: clipping at every edge, transparency, hits.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "gfx/blit.h"
+
+namespace {
+constexpr int W = 800, H = 600;
+
+class Blits : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    surface.assign(W * H, kBackground);
+    SetDrawSurface(surface.data());
+    for (int i = 0; i < 256; ++i) palette[i] = static_cast<uint16_t>(0x1000 + i);
+    palette[0] = 0;
+  }
+  void TearDown() override { SetDrawSurface(nullptr); }
+  uint16_t At(int x, int y) const { return surface[y * W + x]; }
+  int Changed() const {
+    int n = 0;
+    for (uint16_t p : surface) n += p != kBackground;
+    return n;
+  }
+  // A picture whose pixel (c, r) has index 1 + (c + r * 16) % 255, with index 0 at (1, 1).
+  std::vector<uint8_t> Picture(int w, int h) const {
+    std::vector<uint8_t> px(w * h);
+    for (int r = 0; r < h; ++r)
+      for (int c = 0; c < w; ++c) px[r * w + c] = static_cast<uint8_t>(1 + (c + r * 16) % 255);
+    px[1 * w + 1] = 0;
+    return px;
+  }
+  static constexpr uint16_t kBackground = 0xBEEF;
+  std::vector<uint16_t> surface;
+  uint16_t palette[256];
+};
+
+TEST_F(Blits, TransparentBlitSkipsColourZeroAndClipsAtEveryEdge) {
+  auto px = Picture(10, 8);
+  struct Case {
+    int left, top;
+  };
+  // Inside, past the left, past the top, past the right, past the bottom, off each side.
+  const Case cases[] = {{100, 100}, {-3, 50}, {50, -2}, {795, 10}, {10, 596}, {-10, 0}, {0, -8}, {800, 0}, {0, 600}};
+  for (const Case& c : cases) {
+    surface.assign(W * H, kBackground);
+    Placement p{c.left - 4, c.top - 2, 4, 2, 10, 8};
+    BlitIndexedTransparent(p, palette, px.data());
+    int expected = 0;
+    for (int r = 0; r < 8; ++r) {
+      for (int col = 0; col < 10; ++col) {
+        int x = c.left + col, y = c.top + r;
+        if (x < 0 || x >= W || y < 0 || y >= H) continue;
+        uint8_t index = px[r * 10 + col];
+        uint16_t want = index ? palette[index] : kBackground;
+        ASSERT_EQ(At(x, y), want) << "case " << c.left << "," << c.top << " pixel " << col << "," << r;
+        expected += index != 0;
+      }
+    }
+    EXPECT_EQ(Changed(), expected) << "nothing outside the picture changes";
+  }
+}
+
+TEST_F(Blits, OpaqueBlitWritesEveryPixelAndStaysInsideTheSurface) {
+  auto px = Picture(10, 8);
+  palette[0] = 0;  // colour 0 is drawn by the opaque blit
+  Placement p{100, 100, 0, 0, 10, 8};
+  BlitIndexed(p, palette, px.data());
+  EXPECT_EQ(At(101, 101), 0);
+  EXPECT_EQ(At(100, 100), palette[px[0]]);
+  EXPECT_EQ(Changed(), 80);
+  // A damaged placement reaching past the surface writes only what lies inside.
+  surface.assign(W * H, kBackground);
+  Placement outside{796, 597, 0, 0, 10, 8};
+  BlitIndexed(outside, palette, px.data());
+  EXPECT_EQ(Changed(), 4 * 3);
+}
+
+TEST_F(Blits, Blit16CopiesPixelsUnchanged) {
+  std::vector<uint16_t> px(6 * 4);
+  for (size_t i = 0; i < px.size(); ++i) px[i] = static_cast<uint16_t>(i);
+  Blit16(Placement{10, 20, 2, 3, 6, 4}, px.data());
+  EXPECT_EQ(At(12, 23), 0);
+  EXPECT_EQ(At(17, 26), 23);
+  EXPECT_EQ(Changed(), 24);
+}
+
+TEST_F(Blits, WideRowsMatchThePixelByPixelRule) {
+  // Rows long enough for the vector path, with a tail, clipped on the left.
+  const int w = 77, h = 3;
+  std::vector<uint8_t> px(w * h);
+  for (size_t i = 0; i < px.size(); ++i) px[i] = static_cast<uint8_t>((i * 37 + 11) % 256);
+  Placement p{-5, 10, 0, 0, w, h};
+  BlitIndexed(p, palette, px.data());
+  for (int r = 0; r < h; ++r)
+    for (int c = 5; c < w; ++c) ASSERT_EQ(At(c - 5, 10 + r), palette[px[r * w + c]]) << c << "," << r;
+  surface.assign(W * H, kBackground);
+  BlitIndexedTransparent(p, palette, px.data());
+  for (int r = 0; r < h; ++r)
+    for (int c = 5; c < w; ++c) {
+      uint8_t index = px[r * w + c];
+      ASSERT_EQ(At(c - 5, 10 + r), index ? palette[index] : kBackground) << c << "," << r;
+    }
+  EXPECT_EQ(At(w - 5, 10), kBackground);
+}
+
+TEST_F(Blits, HitTests) {
+  auto px = Picture(10, 8);
+  Placement p{20, 30, 5, 5, 10, 8};  // top-left (25, 35)
+  EXPECT_TRUE(HitRect(25, 35, p, palette, px.data()));
+  EXPECT_TRUE(HitRect(34, 42, p, palette, px.data()));
+  EXPECT_FALSE(HitRect(35, 42, p, palette, px.data()));
+  EXPECT_FALSE(HitRect(24, 35, p, palette, px.data()));
+  EXPECT_TRUE(HitIndexed(25, 35, p, palette, px.data()));
+  EXPECT_FALSE(HitIndexed(26, 36, p, palette, px.data())) << "transparent pixel";
+  EXPECT_TRUE(HitRect(26, 36, p, palette, px.data())) << "the rectangle test ignores colour";
+  EXPECT_FALSE(HitIndexed(40, 40, p, palette, px.data()));
+}
+
+TEST_F(Blits, LinesAndRectanglesClipAndOrderTheirEnds) {
+  HLine(10, 5, 3, 0x1111);
+  for (int x = 3; x <= 10; ++x) EXPECT_EQ(At(x, 5), 0x1111);
+  EXPECT_EQ(Changed(), 8);
+
+  surface.assign(W * H, kBackground);
+  HLine(0, 600, 799, 1);
+  HLine(0, -1, 799, 1);
+  VLine(800, 0, 599, 1);
+  VLine(-1, 0, 599, 1);
+  EXPECT_EQ(Changed(), 0);
+
+  HLine(-50, 0, 900, 2);
+  EXPECT_EQ(Changed(), 800);
+  surface.assign(W * H, kBackground);
+  VLine(799, 700, -20, 3);
+  EXPECT_EQ(Changed(), 600);
+
+  surface.assign(W * H, kBackground);
+  FillRect(790, 590, 900, 900, 4);
+  EXPECT_EQ(Changed(), 100);
+  surface.assign(W * H, kBackground);
+  FillRect(5, 5, -5, -5, 4);
+  EXPECT_EQ(Changed(), 36);
+
+  surface.assign(W * H, kBackground);
+  FrameRect(10, 10, 14, 13, 5);
+  EXPECT_EQ(Changed(), 14);
+  EXPECT_EQ(At(12, 11), kBackground);
+}
+
+TEST(SameName, ComparesExactly) {
+  EXPECT_TRUE(SameName("pint", "pint"));
+  EXPECT_FALSE(SameName("pint", "Pint"));
+  EXPECT_FALSE(SameName("pint", "pin"));
+  EXPECT_FALSE(SameName(nullptr, "pint"));
+  EXPECT_FALSE(SameName("pint", nullptr));
+}
+}  // namespace
