@@ -1,0 +1,57 @@
+// Runs the whole game on the headless backend inside a test: start-up on a data folder with a fixed
+// seed, input as a player causes it, the virtual frame timer, and the frames it presents.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/headless/headless_backend.h"
+
+class PuzzleApp;
+
+// The runnable folder of this build (the game's generated data), with a trailing '/'.
+std::string GameDataDir();
+
+class GameHarness {
+ public:
+  // Installs a headless backend; Start() then runs start-up.
+  GameHarness();
+  // Ends the game if it runs and removes the backend.
+  ~GameHarness();
+  GameHarness(const GameHarness&) = delete;
+  GameHarness& operator=(const GameHarness&) = delete;
+
+  // Start-up on `dataDir` (default: the build's runnable folder) with `seed`; false when it fails.
+  bool Start(const std::string& dataDir = GameDataDir(), int64_t seed = 1);
+  // Ends the game as a quit would (idempotent).
+  void Stop();
+
+  HeadlessBackend& backend() { return backend_; }
+  PuzzleApp& app();
+  // True once the game has closed its window.
+  bool Closed() const { return closed_; }
+
+  // Each of these posts the input and then handles every message it caused.
+  void Move(int x, int y);
+  void Down(int x, int y);
+  void Up(int x, int y);
+  void Click(int x, int y);  // a move there, the press, the release
+  void RDown(int x, int y);
+  void RUp(int x, int y);
+  void KeyDown(uint32_t vk);
+  void KeyUp(uint32_t vk);
+  void Key(uint32_t vk);  // down and up
+  // Fires the frame timer n times, handling the messages after each tick.
+  void Tick(int n = 1);
+  // Handles every pending message.
+  void Pump();
+
+  // The frame last presented (800 x 600), or null.
+  const uint16_t* Frame() const { return backend_.LastFrame(); }
+  bool Shot(const std::string& pngPath) const { return backend_.WritePng(pngPath); }
+
+ private:
+  HeadlessBackend backend_;
+  bool running_ = false;
+  bool closed_ = false;
+};
