@@ -1,0 +1,103 @@
+// Pieces and groups: a piece's shape with its stamped pixels, reference point and side links, and
+// the chain of pieces that makes a group. The first piece of a chain, the lead, stands for the group.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "gfx/blit.h"
+
+class BlockFile;
+class PuzzleApp;
+
+// Motion states of the active group; the values are saved with the group.
+constexpr int32_t MotionGoto = 0x676F746F;
+constexpr int32_t MotionMove = 0x6D6F7665;
+
+// One side of a piece: who lies beyond it and where that piece's reference point is when both lie
+// in place. `spare` is carried along and never interpreted.
+struct SideLink {
+  uint8_t neighbour = 0;
+  int8_t dx = 0;
+  int8_t dy = 0;
+  uint8_t spare = 0;
+};
+static_assert(sizeof(SideLink) == 4);
+
+struct PieceShape {
+  static constexpr size_t kHeaderSize = 48;  // the stored header in front of the pixels
+
+  int32_t x = 0;
+  int32_t y = 0;
+  int32_t offsetX = 0;
+  int32_t offsetY = 0;
+  int32_t width = 0;
+  int32_t height = 0;
+  uint8_t* pixels = nullptr;  // width x height, row by row; points into `storage`
+  uint8_t turn = 0;           // quarter turns clockwise from upright
+  int8_t refX = 0;
+  int8_t refY = 0;
+  uint8_t id = 0;
+  SideLink sides[4];          // clockwise
+  std::unique_ptr<uint8_t[]> storage;
+
+  int RefX() const { return x + refX; }
+  int RefY() const { return y + refY; }
+  size_t PixelCount() const { return static_cast<size_t>(width) * static_cast<size_t>(height); }
+};
+
+// Fills `out` from a stored blob: the 48-byte header and width x height mask bytes. The blob's
+// buffer becomes the shape's storage. False, with `out` untouched, when the header's sizes do not
+// match the blob or the reference point would not survive turning.
+bool TakeShapeBlob(std::unique_ptr<uint8_t[]> blob, size_t size, PieceShape& out);
+
+class Piece {
+ public:
+  Piece() = default;
+  // Destroys the shape and the rest of the chain.
+  virtual ~Piece();
+  Piece(const Piece&) = delete;
+  Piece& operator=(const Piece&) = delete;
+
+  // The group record: this piece and, through next, the rest of the chain, 88 + W x H bytes each.
+  // The stream's failed state tells whether it was written.
+  virtual void Save(BlockFile& stream) const;
+  // Reads one record into this fresh piece and, while the record says more follow, the further
+  // members. False when the stream failed or a record was refused (sizes beyond the table, a turn
+  // above 3, a chain longer than 256 pieces); what was read stays linked and is freed with the piece.
+  virtual bool Load(BlockFile& stream);
+  virtual void StartMotion(int32_t state, int32_t x, int32_t y);
+  // Draws every member, lead first, with colour 0 transparent.
+  virtual void Draw(const uint16_t* palette);
+  // The per-tick work of the active group: the solved test and the fetch motion.
+  virtual void Tick(PuzzleApp& app);
+  // This lead when (x, y) falls on a non-transparent pixel of any member, else nullptr.
+  virtual Piece* HitTest(int x, int y, const uint16_t* palette);
+  // One shape a quarter turn clockwise about (px, py); unchanged when no scratch memory is left.
+  virtual void TurnShape(PieceShape& s, int px, int py);
+  // The whole group a quarter turn clockwise about (px, py), bounds included.
+  virtual void Turn(int px, int py);
+  virtual void Move(int dx, int dy);
+  // A neighbour id outside the group, picked from a random start among the `cells` ids, with
+  // the member that names it and that member's reference point; -1 when none (or `cells` is
+  // not 1..256).
+  virtual int FindMissingNeighbour(int cells, uint8_t& memberId, int& x, int& y);
+
+  // Hangs `group` behind the last member and adds its size.
+  void Append(Piece* group);
+
+  int32_t motionState = 0;
+  int32_t targetX = 0;
+  int32_t targetY = 0;
+  int32_t groupSize = 1;
+  static constexpr int kMaxChain = 256;
+
+  std::unique_ptr<PieceShape> shape;
+  Placement bounds;  // the group's box, valid in the lead
+  std::unique_ptr<Piece> next;
+};
+
+// True when at least one member's reference point lies strictly inside the rectangle and no fewer
+// lie inside than outside.
+bool MostlyInside(const Piece& group, int left, int top, int right, int bottom);

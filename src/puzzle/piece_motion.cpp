@@ -1,0 +1,98 @@
+// The active group's per-tick work: the solved test, then the fetch motion that finds a missing
+// neighbour, turns to match it, travels there at most 100 pixels per axis per tick and joins.
+#include <algorithm>
+#include <cstdlib>
+
+#include "app/globals.h"
+#include "app/puzzle_app.h"
+#include "platform/messages.h"
+#include "platform/platform.h"
+#include "puzzle/piece.h"
+#include "puzzle/puzzle_flags.h"
+
+namespace {
+constexpr int kPictureX = 40;
+constexpr int kPictureY = 28;
+constexpr int kSolvedSlack = 4;
+constexpr int kStep = 100;
+
+void ReportSolved() {
+  ScenePosted = true;
+  if (HasPlatform()) Platform().PostMessage(WM_PLAYSCENE, 0, 0);
+}
+
+void EndMotion(Piece& lead) {
+  lead.motionState = 0;
+  AutoAssemble = false;
+  Animating = false;
+}
+
+// The number of ids a puzzle of this grid uses, or 0 when the grid is unusable.
+int GridCells(const PuzzleApp& app) {
+  if (app.gridW <= 0 || app.gridH <= 0 || app.gridW > 256 || app.gridH > 256) return 0;
+  const int cells = app.gridW * app.gridH;
+  return cells <= 256 ? cells : 0;
+}
+}  // namespace
+
+void Piece::Tick(PuzzleApp& app) {
+  if (!shape) return;
+  const int cells = GridCells(app);
+  if (cells > 0 && groupSize == cells && shape->turn == 0 && std::abs(shape->x - kPictureX) <= kSolvedSlack &&
+      std::abs(shape->y - kPictureY) <= kSolvedSlack) {
+    EndMotion(*this);
+    Move(kPictureX - shape->x, kPictureY - shape->y);
+    ReportSolved();
+    return;
+  }
+
+  if (motionState == MotionGoto) {
+    if (cells == 0) {  // a grid that names no pieces has nothing to fetch
+      EndMotion(*this);
+      return;
+    }
+    uint8_t memberId = 0;
+    int mx = 0;
+    int my = 0;
+    const int neighbour = FindMissingNeighbour(cells, memberId, mx, my);
+    if (neighbour < 0) {
+      // Nothing left to fetch: the group is the whole picture. Put it in its place.
+      for (int i = 0; i < 4 && shape->turn != 0; ++i) Turn(shape->x + shape->width / 2, shape->y + shape->height / 2);
+      Move(kPictureX - shape->x, kPictureY - shape->y);
+      EndMotion(*this);
+      ReportSolved();
+      return;
+    }
+    int fx = 0;
+    int fy = 0;
+    int turn = 0;
+    if (!app.FetchNeighbour(memberId, neighbour, fx, fy, turn)) {
+      // Only a damaged puzzle gets here; stop so that input is not blocked for ever.
+      EndMotion(*this);
+      return;
+    }
+    targetX = mx;
+    targetY = my;
+    for (int i = 0; i < 4 && shape->turn != turn; ++i) Turn(mx, my);
+    motionState = MotionMove;
+    targetX = fx - mx + shape->x;
+    targetY = fy - my + shape->y;
+    return;
+  }
+
+  if (motionState == MotionMove) {
+    const int dx = targetX - shape->x;
+    const int dy = targetY - shape->y;
+    if (dx == 0 && dy == 0) {
+      motionState = 0;
+      app.TryJoin();  // may make another piece the lead: touch nothing of this one after it
+      Animating = false;
+      if (AutoAssemble) {
+        app.KeepActiveOnTable();
+        if (HasPlatform()) Platform().PostMessage(msg::KeyUp, 'G', 0);
+      }
+      return;
+    }
+    Move(std::clamp(dx, -kStep, kStep), std::clamp(dy, -kStep, kStep));
+  }
+}

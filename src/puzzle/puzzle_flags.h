@@ -1,0 +1,8 @@
+// Process-wide flags of the automatic motions. The play screen ignores most input while a fetch
+// runs, and the automatic assembly goes on while AutoAssemble stays set.
+#pragma once
+
+extern bool AutoAssemble;
+extern bool Animating;
+// Set once the solved puzzle has reported itself (posted WM_PLAYSCENE); cleared by a new puzzle.
+extern bool ScenePosted;
