@@ -1,0 +1,28 @@
+// GlassPicture loading: the palette and pixels are used only from a "gla0" entry.
+#include "res/glass_picture.h"
+
+#include "res/entry_layout.h"
+
+GlassPicture::~GlassPicture() = default;
+
+void GlassPicture::Load() {
+  uint32_t size = 0;
+  uint8_t* data = LoadEntry(size);
+  if (!data) return;
+  Placement at;
+  const bool glass = size >= kPixelOffset && entry_layout::TagAt(data) == entry_layout::kGlass;
+  if (size < kPlacementOffset + sizeof at || (glass && !ValidPicture(data, size))) {
+    ReleaseLoadedEntry();
+    return;
+  }
+  header = data;
+  placement = reinterpret_cast<Placement*>(data + kPlacementOffset);
+  if (glass) {
+    palette = reinterpret_cast<uint16_t*>(data + kPaletteOffset);
+    pixels = data + kPixelOffset;
+    if (tag != 0) entry_layout::ConvertPalette(palette);
+  }
+  drawRoutine = BlitIndexedTransparent;
+  hitRoutine = HitIndexed;
+  loaded = true;
+}
