@@ -34,26 +34,10 @@ uint32_t U32(const uint8_t* p) {
 
 bool ValidName(const char* name) { return name && name[0] && std::strlen(name) <= 15; }
 
-// The smallest unpacked size among the directory records of that name: whichever of them the pack
-// served, its data hold at least this many bytes.
-uint32_t SmallestEntrySize(const Pack& pack, const char* name) {
-  char key[16] = {};
-  std::strncpy(key, name, 15);
-  uint32_t smallest = 0;
-  bool found = false;
-  for (int i = 0; i < pack.EntryCount(); ++i) {
-    const PackEntry& e = pack.Entry(i);
-    if (std::memcmp(e.name, key, sizeof key) != 0) continue;
-    if (!found || e.unpackedSize < smallest) smallest = e.unpackedSize;
-    found = true;
-  }
-  return smallest;
-}
-
 // Reads the sound entry's samples and converts them to the device's format. False for anything
 // that is not a PCM sound we can play, or samples that cannot be read.
-bool DecodeSound(Pack& pack, const char* name, const uint8_t* entry, int deviceRate, std::vector<int16_t>& frames) {
-  if (SmallestEntrySize(pack, name) < kSoundEntryBytes) return false;
+bool DecodeSound(Pack& pack, const uint8_t* entry, uint32_t entrySize, int deviceRate, std::vector<int16_t>& frames) {
+  if (entrySize < kSoundEntryBytes) return false;
   PcmFormat format;
   format.formatTag = U16(entry + 0);
   format.channels = U16(entry + 2);
@@ -86,11 +70,12 @@ SoundEntry* Load(const char* name, const char* packName, int level) {
   if (SoundEntry* loaded = Find(name, packName)) return loaded;
 
   uint32_t tag = 0;
-  const uint8_t* entry = pack->GetEntry(name, tag);
+  uint32_t entrySize = 0;
+  const uint8_t* entry = pack->GetEntry(name, tag, &entrySize);
   if (!entry) return nullptr;
   State& s = S();
   std::vector<int16_t> frames;
-  if (!s.device || !DecodeSound(*pack, name, entry, s.device->SampleRate(), frames)) {
+  if (!s.device || !DecodeSound(*pack, entry, entrySize, s.device->SampleRate(), frames)) {
     pack->ReleaseEntry(name);
     return nullptr;
   }
