@@ -1,6 +1,20 @@
-// Stream encoders (being written).
+// The choice of stored form for one piece of pack data.
 #include "packlib/encoders.h"
 
-std::vector<uint8_t> EncodeLzss(std::span<const uint8_t> data) { return {data.begin(), data.end()}; }
-std::vector<uint8_t> EncodeHuffmanLz(std::span<const uint8_t> data, uint8_t) { return {data.begin(), data.end()}; }
-std::vector<uint8_t> EncodeStream(std::span<const uint8_t> data, StreamMethod) { return {data.begin(), data.end()}; }
+std::vector<uint8_t> EncodeStream(std::span<const uint8_t> data, StreamMethod method) {
+  std::vector<uint8_t> raw(data.begin(), data.end());
+  switch (method) {
+    case StreamMethod::Raw:
+      return raw;
+    case StreamMethod::Lzss:
+      return EncodeLzss(data);
+    case StreamMethod::HuffmanLz:
+      return EncodeHuffmanLz(data);
+    case StreamMethod::Smallest:
+      break;
+  }
+  std::vector<uint8_t> best = std::move(raw);
+  for (auto candidate : {EncodeLzss(data), EncodeHuffmanLz(data)})
+    if (candidate.size() < best.size()) best = std::move(candidate);
+  return best;
+}

@@ -1,8 +1,101 @@
-// The pack writer (being written).
+// Writes pack files: header, data of entries and blocks in the order they were added, directory.
 #include "packlib/pack_writer.h"
 
-bool PackWriter::AddEntry(std::string_view, uint32_t, std::span<const uint8_t>) { return false; }
-BlockRef PackWriter::AddBlock(std::span<const uint8_t>) { return {}; }
-bool PackWriter::Write(const std::string&) const { return false; }
-std::vector<uint8_t> PackWriter::Bytes() const { return {}; }
-BlockRef PackWriter::Store(std::span<const uint8_t>, StreamMethod) { return {}; }
+#include <cstdio>
+#include <cstring>
+
+#include "pack/pack.h"
+
+namespace {
+// The first 24 header bytes are not read by the game; they say what the file is.
+constexpr char kSignature[24] = "Tessaro resource pack\x1a";
+
+void PutU32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
+}
+}  // namespace
+
+BlockRef PackWriter::Store(std::span<const uint8_t> bytes, StreamMethod method) {
+  std::vector<uint8_t> stored = EncodeStream(bytes, method);
+  // A stream as long as its data would be read as raw data; one trailing byte (never read by the
+  // decoder) tells them apart.
+  if (method != StreamMethod::Raw && stored.size() == bytes.size() && stored != std::vector<uint8_t>(bytes.begin(), bytes.end()))
+    stored.push_back(0);
+  BlockRef ref;
+  ref.offset = static_cast<uint32_t>(data_.size());
+  ref.unpackedSize = static_cast<uint32_t>(bytes.size());
+  ref.storedSize = static_cast<uint32_t>(stored.size());
+  if (data_.size() + stored.size() > 0xFFFFFFF0u - 40) {
+    error_ = "pack larger than 4 GiB";
+    tooLarge_ = true;
+    return ref;
+  }
+  data_.insert(data_.end(), stored.begin(), stored.end());
+  return ref;
+}
+
+bool PackWriter::AddEntry(std::string_view name, uint32_t tag, std::span<const uint8_t> bytes) {
+  std::string n(name);
+  if (n.size() != std::strlen(n.c_str()) || !IsPlainName(n.c_str())) {
+    error_ = "bad entry name \"" + n + "\" (1 to 15 characters, no '/', '\\' or \"..\")";
+    return false;
+  }
+  if (bytes.size() > pack_limits::kMaxEntrySize) {
+    error_ = "entry " + n + " is larger than 64 MiB";
+    return false;
+  }
+  Record r;
+  r.name = n;
+  r.tag = tag;
+  r.block = Store(bytes, method_);
+  entries_.push_back(r);
+  return true;
+}
+
+BlockRef PackWriter::AddBlock(std::span<const uint8_t> bytes) {
+  if (bytes.size() > pack_limits::kMaxEntrySize) {
+    error_ = "block larger than 64 MiB";
+    return {};
+  }
+  return Store(bytes, method_);
+}
+
+std::vector<uint8_t> PackWriter::Bytes() const {
+  std::vector<uint8_t> directory(entries_.size() * sizeof(PackEntry), 0);
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    PackEntry e{};
+    e.dataOffset = entries_[i].block.offset;
+    e.tag = entries_[i].tag;
+    e.unpackedSize = entries_[i].block.unpackedSize;
+    std::memcpy(e.name, entries_[i].name.data(), entries_[i].name.size());
+    e.storedSize = entries_[i].block.storedSize;
+    std::memcpy(directory.data() + i * sizeof e, &e, sizeof e);
+  }
+  std::vector<uint8_t> storedDirectory = EncodeStream(directory, directoryMethod_);
+  // A compressed directory must differ in size from N x 40, or it would be read raw.
+  if (storedDirectory.size() == directory.size() && storedDirectory != directory) storedDirectory.push_back(0);
+
+  std::vector<uint8_t> out(40, 0);
+  std::memcpy(out.data(), kSignature, sizeof kSignature);
+  PutU32(out, 24, static_cast<uint32_t>(40 + data_.size()));
+  PutU32(out, 28, static_cast<uint32_t>(entries_.size()));
+  PutU32(out, 32, static_cast<uint32_t>(storedDirectory.size()));
+  PutU32(out, 36, 40);
+  out.insert(out.end(), data_.begin(), data_.end());
+  out.insert(out.end(), storedDirectory.begin(), storedDirectory.end());
+  return out;
+}
+
+bool PackWriter::Write(const std::string& path) const {
+  if (tooLarge_) return false;
+  std::vector<uint8_t> bytes = Bytes();
+  // Written beside the final name and moved over it, so a failed build leaves no half pack.
+  std::string temporary = path + ".part";
+  FILE* f = std::fopen(temporary.c_str(), "wb");
+  if (!f) return false;
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  ok = (std::fclose(f) == 0) && ok;
+  if (ok) ok = std::rename(temporary.c_str(), path.c_str()) == 0;
+  if (!ok) std::remove(temporary.c_str());
+  return ok;
+}

@@ -35,6 +35,7 @@ class PackWriter {
   std::vector<uint8_t> Bytes() const;
 
   size_t EntryCount() const { return entries_.size(); }
+  // Why the last call failed.
   const std::string& Error() const { return error_; }
 
  private:
@@ -50,4 +51,5 @@ class PackWriter {
   std::vector<Record> entries_;
   std::vector<uint8_t> data_;  // everything after the data origin
   std::string error_;
+  bool tooLarge_ = false;
 };

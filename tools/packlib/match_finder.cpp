@@ -1,0 +1,43 @@
+// Hash-chain match search of the encoders.
+#include "packlib/match_finder.h"
+
+#include <algorithm>
+
+MatchFinder::MatchFinder(std::span<const uint8_t> data, int window, int maxLength, int maxChain)
+    : data_(data), window_(window), maxLength_(maxLength), maxChain_(maxChain),
+      head_(size_t{1} << kHashBits, -1), prev_(data.size(), -1) {}
+
+uint32_t MatchFinder::Hash(size_t pos) const {
+  uint32_t v = static_cast<uint32_t>(data_[pos]) << 16 | static_cast<uint32_t>(data_[pos + 1]) << 8 | data_[pos + 2];
+  return (v * 2654435761u) >> (32 - kHashBits);
+}
+
+void MatchFinder::Insert(size_t pos) {
+  if (pos + 3 > data_.size()) return;
+  uint32_t h = Hash(pos);
+  prev_[pos] = head_[h];
+  head_[h] = static_cast<int32_t>(pos);
+}
+
+int MatchFinder::Find(size_t pos, int& distance) const {
+  distance = 0;
+  if (pos + 3 > data_.size()) return 0;
+  const int limit = static_cast<int>(std::min<size_t>(static_cast<size_t>(maxLength_), data_.size() - pos));
+  const uint8_t* cur = data_.data() + pos;
+  int best = 2;
+  int chain = maxChain_;
+  for (int32_t cand = head_[Hash(pos)]; cand >= 0 && chain-- > 0; cand = prev_[static_cast<size_t>(cand)]) {
+    size_t d = pos - static_cast<size_t>(cand);
+    if (d > static_cast<size_t>(window_)) break;
+    const uint8_t* m = data_.data() + cand;
+    if (m[best] != cur[best] || m[0] != cur[0] || m[1] != cur[1]) continue;
+    int len = 0;
+    while (len < limit && m[len] == cur[len]) ++len;
+    if (len > best) {
+      best = len;
+      distance = static_cast<int>(d);
+      if (len == limit) break;
+    }
+  }
+  return best >= 3 ? best : 0;
+}

@@ -1,0 +1,103 @@
+// Reading, cropping and resizing of players' pictures (stb_image, stb_image_resize).
+#include "packlib/photo_import.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_FAILURE_USERMSG
+#include <stb/stb_image.h>
+#define STB_IMAGE_RESIZE_STATIC
+#define STB_IMAGE_RESIZE_IMPLEMENTATION
+#include <stb/stb_image_resize.h>
+
+namespace imaging {
+
+namespace {
+constexpr int kMaxSide = 20000;
+}
+
+bool LoadImageFile(const std::string& path, RgbaImage& out, std::string& error) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) {
+    error = "cannot open the file";
+    return false;
+  }
+  int w = 0, h = 0, channels = 0;
+  if (!stbi_info_from_file(f, &w, &h, &channels)) {
+    std::fclose(f);
+    error = std::string("not a picture this tool can read (") + stbi_failure_reason() + ")";
+    return false;
+  }
+  if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) {
+    std::fclose(f);
+    error = "the picture is too large";
+    return false;
+  }
+  std::fseek(f, 0, SEEK_SET);
+  uint8_t* pixels = stbi_load_from_file(f, &w, &h, &channels, 4);
+  std::fclose(f);
+  if (!pixels) {
+    error = std::string("the picture cannot be decoded (") + stbi_failure_reason() + ")";
+    return false;
+  }
+  out = RgbaImage(w, h);
+  std::copy(pixels, pixels + static_cast<size_t>(w) * h * 4, out.rgba.begin());
+  stbi_image_free(pixels);
+  return true;
+}
+
+RgbaImage FitPuzzlePicture(const RgbaImage& image) {
+  // The crop: the widest centred area of the picture's aspect 752:564 (4:3).
+  int cw = image.width, ch = image.height;
+  if (static_cast<int64_t>(image.width) * kPuzzleHeight > static_cast<int64_t>(image.height) * kPuzzleWidth)
+    cw = std::max<int>(1, static_cast<int>(static_cast<int64_t>(image.height) * kPuzzleWidth / kPuzzleHeight));
+  else
+    ch = std::max<int>(1, static_cast<int>(static_cast<int64_t>(image.width) * kPuzzleHeight / kPuzzleWidth));
+  int cx = (image.width - cw) / 2, cy = (image.height - ch) / 2;
+  RgbaImage out(kPuzzleWidth, kPuzzleHeight);
+  stbir_resize_uint8_srgb(image.At(cx, cy), cw, ch, image.width * 4, out.rgba.data(), kPuzzleWidth, kPuzzleHeight,
+                          kPuzzleWidth * 4, 4, 3, 0);
+  // Flatten onto a warm light grey.
+  const int ground[3] = {236, 232, 224};
+  for (size_t i = 0; i < out.rgba.size(); i += 4) {
+    int a = out.rgba[i + 3];
+    for (int c = 0; c < 3; ++c) out.rgba[i + c] = static_cast<uint8_t>((out.rgba[i + c] * a + ground[c] * (255 - a) + 127) / 255);
+    out.rgba[i + 3] = 255;
+  }
+  return out;
+}
+
+std::vector<uint8_t> PuzzlePictureEntry(const IndexedImage& picture) {
+  Layout layout;
+  layout.width = picture.width;
+  layout.height = picture.height;
+  return PictureEntryBytes("fons", layout, picture);
+}
+
+std::string EntryNameForFile(const std::string& path, const std::set<std::string>& taken) {
+  std::string base = path.substr(path.find_last_of("/\\") == std::string::npos ? 0 : path.find_last_of("/\\") + 1);
+  size_t dot = base.rfind('.');
+  if (dot != std::string::npos && dot > 0) base.resize(dot);
+  std::string name;
+  for (unsigned char c : base) name += (c < 32 || c == 127) ? '_' : static_cast<char>(c);
+  for (size_t p; (p = name.find("..")) != std::string::npos;) name.replace(p, 2, "_");
+  if (name.empty() || name == ".") name = "picture";
+  // Cut to `limit` bytes without splitting a UTF-8 sequence.
+  auto cut = [](std::string s, size_t limit) {
+    if (s.size() <= limit) return s;
+    size_t n = limit;
+    while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
+    s.resize(n);
+    return s;
+  };
+  std::string candidate = cut(name, 15);
+  for (int k = 2; taken.count(candidate) != 0 && k < 10000; ++k) {
+    std::string suffix = "~" + std::to_string(k);
+    candidate = cut(name, 15 - suffix.size()) + suffix;
+  }
+  return candidate;
+}
+
+}  // namespace imaging

@@ -1,0 +1,29 @@
+// Players' own pictures made into puzzle pictures: any image a well-kept reader takes, cropped to
+// fill 752 x 564 around its centre, resized with a good filter and reduced to 256 colours.
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "packlib/indexed_image.h"
+
+namespace imaging {
+
+constexpr int kPuzzleWidth = 752;
+constexpr int kPuzzleHeight = 564;
+
+// Reads a JPEG, PNG, TGA, BMP, GIF, PSD, PNM or HDR file as straight RGBA; false with a reason
+// for a file that is missing, unreadable, not an image or above 20000 x 20000 pixels.
+bool LoadImageFile(const std::string& path, RgbaImage& out, std::string& error);
+// Crops the largest centred 4:3 area and resizes it to 752 x 564; transparent parts are laid on
+// a light neutral ground, since a puzzle picture is opaque.
+RgbaImage FitPuzzlePicture(const RgbaImage& image);
+// The "fons" entry of a puzzle picture.
+std::vector<uint8_t> PuzzlePictureEntry(const IndexedImage& picture);
+// An entry name from a file path: its base name without extension, made a plain name of at most
+// 15 bytes (cut at a character boundary) and distinct from every name in `taken`.
+std::string EntryNameForFile(const std::string& path, const std::set<std::string>& taken);
+
+}  // namespace imaging
