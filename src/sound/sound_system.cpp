@@ -32,7 +32,7 @@ uint32_t U32(const uint8_t* p) {
          static_cast<uint32_t>(p[3]) << 24;
 }
 
-bool ValidName(const char* name) { return name && name[0] && std::strlen(name) <= 15; }
+bool ValidName(const char* name) { return name && name[0] && strnlen(name, 16) <= 15; }
 
 // Reads the sound entry's samples and converts them to the device's format. False for anything
 // that is not a PCM sound we can play, or samples that cannot be read.
