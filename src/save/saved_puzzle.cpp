@@ -1,0 +1,210 @@
+// Saving the puzzle on the table and reading it back: the preview and puzzle file layouts, and
+// the checks that keep a damaged or foreign file off the table.
+#include "save/saved_puzzle.h"
+
+#include <array>
+#include <bitset>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "app/globals.h"
+#include "app/puzzle_app.h"
+#include "gfx/pixel_layout.h"
+#include "pack/pack.h"
+#include "puzzle/piece.h"
+#include "puzzle/piece_tray.h"
+#include "res/puzzle_picture.h"
+#include "save/block_file.h"
+
+namespace {
+using namespace saved_puzzle;
+
+constexpr int kMaxPieces = 256;  // piece ids are 8 bits
+constexpr int32_t kMaxHintLimit = 999;
+// No position in a real game comes near this; it keeps every sum of a box far from overflow.
+constexpr int32_t kMaxCoordinate = 1 << 20;
+// The boxes of all pieces of a cut cover the picture about twice over (tabs overlap); four
+// tables' worth is a generous cap on what a file may make us allocate in total.
+constexpr int64_t kMaxTotalPixels = 4LL * 800 * 600;
+
+bool WithinTable(int32_t v) { return v >= -kMaxCoordinate && v <= kMaxCoordinate; }
+
+bool PlausibleBox(const Placement& p) {
+  return WithinTable(p.x) && WithinTable(p.y) && WithinTable(p.offsetX) && WithinTable(p.offsetY) &&
+         WithinTable(p.width) && WithinTable(p.height);
+}
+
+// A 16-byte name field holds a plain file name and its terminator.
+bool PlainNameField(const char (&field)[16]) { return strnlen(field, 16) < 16 && IsPlainName(field); }
+
+void WriteName(BlockFile& f, const char (&name)[16]) { f.Write(name, 16); }
+
+void WritePlacement(BlockFile& f, const Placement& p) {
+  for (int32_t v : {p.x, p.y, p.offsetX, p.offsetY, p.width, p.height}) f.WriteInt32(v);
+}
+
+bool ReadPlacement(BlockFile& f, Placement& p) {
+  return f.ReadInt32(p.x) && f.ReadInt32(p.y) && f.ReadInt32(p.offsetX) && f.ReadInt32(p.offsetY) &&
+         f.ReadInt32(p.width) && f.ReadInt32(p.height);
+}
+
+// What the reader takes from a group beyond what the record reader checks: every member has its
+// pixels and a place on or near the table, all share one turn, no id is used twice in the puzzle,
+// and the lead's size is its chain's length.
+struct GroupCheck {
+  std::bitset<kMaxPieces> ids;
+  int pieces = 0;
+  int64_t pixels = 0;
+
+  bool Accept(const Piece& lead) {
+    if (!lead.shape || !PlausibleBox(lead.bounds)) return false;
+    int members = 0;
+    for (const Piece* m = &lead; m; m = m->next.get()) {
+      const PieceShape* s = m->shape.get();
+      if (!s || !s->pixels || s->turn != lead.shape->turn || ids.test(s->id)) return false;
+      if (!PlausibleBox(Placement{s->x, s->y, s->offsetX, s->offsetY, s->width, s->height})) return false;
+      ids.set(s->id);
+      pixels += static_cast<int64_t>(s->PixelCount());
+      ++members;
+      if (++pieces > kMaxPieces || pixels > kMaxTotalPixels) return false;
+    }
+    return lead.groupSize == members;
+  }
+};
+
+using Group = std::unique_ptr<Piece>;
+
+// Reads `count` groups after checking the count; false on any refusal.
+bool ReadGroups(BlockFile& f, std::vector<Group>& out, GroupCheck& check) {
+  int32_t count = -1;
+  if (!f.ReadInt32(count) || count < 0 || count > PuzzleApp::kMaxGroups) return false;
+  for (int32_t i = 0; i < count; ++i) {
+    auto group = std::make_unique<Piece>();
+    if (!group->Load(f) || !check.Accept(*group)) return false;
+    out.push_back(std::move(group));
+  }
+  return true;
+}
+}  // namespace
+
+std::string SavedPuzzlePath(const std::string& directory, const char* name, const char* extension) {
+  return directory + name + extension;
+}
+
+void WritePreviewFile(const PuzzleApp& app, BlockFile& f) {
+  // The stored rectangle is fixed; readers only look at its size.
+  WritePlacement(f, Placement{kPreviewX, kPreviewY, 0, 0, kPreviewWidth, kPreviewHeight});
+  std::vector<uint16_t> pixels(kPreviewPixels, 0);
+  if (app.thumbnail) std::memcpy(pixels.data(), app.thumbnail.get(), kPreviewPixels * sizeof(uint16_t));
+  ToFileLayout(pixels.data(), kPreviewPixels);
+  std::vector<uint8_t> bytes(kPreviewPixels * 2);
+  for (int i = 0; i < kPreviewPixels; ++i) {
+    bytes[2 * i] = static_cast<uint8_t>(pixels[i]);
+    bytes[2 * i + 1] = static_cast<uint8_t>(pixels[i] >> 8);
+  }
+  f.Write(bytes.data(), bytes.size());
+}
+
+bool ReadPreviewFile(BlockFile& f, uint16_t* pixels) {
+  Placement rect;
+  if (!ReadPlacement(f, rect) || rect.width != kPreviewWidth || rect.height != kPreviewHeight) return false;
+  std::vector<uint8_t> bytes(kPreviewPixels * 2);
+  if (!f.Read(bytes.data(), bytes.size())) return false;
+  for (int i = 0; i < kPreviewPixels; ++i)
+    pixels[i] = static_cast<uint16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
+  ToDisplayLayout(pixels, kPreviewPixels);
+  return true;
+}
+
+void WritePuzzleFile(const PuzzleApp& app, BlockFile& f) {
+  WriteName(f, app.cutName);
+  WriteName(f, app.cutPack);
+  WriteName(f, app.puzzleName);
+  WriteName(f, app.puzzlePack);
+  f.WriteInt32(app.gridW);
+  f.WriteInt32(app.gridH);
+  f.WriteByte(app.rotationEnabled ? 1 : 0);
+  f.WriteByte(app.joinEnabled ? 1 : 0);
+  f.WriteInt32(app.fetchHintsUsed);
+  f.WriteInt32(app.fetchHintLimit);
+  f.WriteInt32(app.turnHintsUsed);
+  f.WriteInt32(app.turnHintLimit);
+  const PieceTray* tray = app.tray;
+  WritePlacement(f, tray ? tray->rect : Placement{});
+  int32_t trayCount = tray ? tray->count : 0;
+  f.WriteInt32(trayCount);
+  for (int32_t i = 0; i < trayCount; ++i) tray->list[i]->Save(f);
+  f.WriteInt32(app.looseCount);
+  for (int32_t i = 0; i < app.looseCount; ++i) app.looseGroups[i]->Save(f);
+}
+
+bool ReadPuzzleFile(PuzzleApp& app, BlockFile& f) {
+  char names[4][16];
+  for (auto& name : names) {
+    if (!f.Read(name, 16) || !PlainNameField(name)) return false;
+  }
+  if (!app.tray) return false;
+
+  auto picture = std::make_unique<PuzzlePicture>(names[2], names[3]);
+  picture->Load();
+  if (!picture->IsLoaded() || !picture->GetPalette()) return false;
+
+  int32_t gridW = 0, gridH = 0;
+  uint8_t rotation = 0, joining = 0;
+  int32_t hints[4] = {};  // fetch used, fetch limit, turn used, turn limit
+  if (!f.ReadInt32(gridW) || !f.ReadInt32(gridH) || !f.ReadByte(rotation) || !f.ReadByte(joining)) return false;
+  for (int32_t& h : hints) {
+    if (!f.ReadInt32(h)) return false;
+  }
+  if (gridW < 1 || gridH < 1 || gridW > kMaxPieces || gridH > kMaxPieces || gridW * gridH > kMaxPieces) return false;
+  if (hints[0] < 0 || hints[2] < 0) return false;
+  if (hints[1] < 0 || hints[1] > kMaxHintLimit || hints[3] < 0 || hints[3] > kMaxHintLimit) return false;
+
+  Placement trayRect;
+  if (!ReadPlacement(f, trayRect) || !PlausibleBox(trayRect) || trayRect.width <= 0 || trayRect.height <= 0)
+    return false;
+  GroupCheck check;
+  std::vector<Group> trayGroups, looseGroups;
+  if (!ReadGroups(f, trayGroups, check) || !ReadGroups(f, looseGroups, check)) return false;
+  if (f.Failed() || check.pieces != gridW * gridH) return false;
+
+  // Everything fits: put it on the table.
+  std::memcpy(app.cutName, names[0], 16);
+  std::memcpy(app.cutPack, names[1], 16);
+  std::memcpy(app.puzzleName, names[2], 16);
+  std::memcpy(app.puzzlePack, names[3], 16);
+  delete app.picture;
+  app.picture = picture.release();
+  app.gridW = gridW;
+  app.gridH = gridH;
+  app.rotationEnabled = rotation != 0;
+  app.joinEnabled = joining != 0;
+  app.fetchHintsUsed = hints[0];
+  app.fetchHintLimit = hints[1];
+  app.turnHintsUsed = hints[2];
+  app.turnHintLimit = hints[3];
+  PieceTray& tray = *app.tray;
+  tray.DestroyGroups();
+  tray.rect = trayRect;
+  for (Group& g : trayGroups) tray.list[tray.count++] = g.release();
+  for (int32_t i = 0; i < app.looseCount; ++i) delete app.looseGroups[i];
+  app.looseCount = 0;
+  for (Group& g : looseGroups) app.looseGroups[app.looseCount++] = g.release();
+  app.puzzlePresent = true;
+  return true;
+}
+
+bool SavePuzzle(PuzzleApp& app) { return SavePuzzle(app, ExeDirectory); }
+
+bool SavePuzzle(PuzzleApp& app, const std::string& directory) {
+  if (!app.puzzlePresent || !PlainNameField(app.puzzleName)) return false;
+  {
+    BlockFile puzzle(SavedPuzzlePath(directory, app.puzzleName, ".prp"), BlockFile::Mode::Write);
+    WritePuzzleFile(app, puzzle);
+    if (!puzzle.Close()) return false;
+  }
+  BlockFile preview(SavedPuzzlePath(directory, app.puzzleName, ".prv"), BlockFile::Mode::Write);
+  WritePreviewFile(app, preview);
+  return preview.Close();
+}
