@@ -1,0 +1,234 @@
+// Making a new puzzle: the picture, the stored cut read piece by piece, the picture stamped through
+// the pieces' masks, then the shuffle and the scattering into the tray. The random draws keep their
+// exact number and order, so a seed always deals the same puzzle.
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "app/puzzle_app.h"
+#include "gfx/blit.h"
+#include "pack/pack.h"
+#include "pack/pack_library.h"
+#include "platform/random.h"
+#include "puzzle/piece.h"
+#include "puzzle/piece_tray.h"
+#include "puzzle/puzzle_flags.h"
+#include "puzzle/puzzle_lifecycle.h"
+#include "res/puzzle_picture.h"
+#include "ui/picture_list.h"
+
+namespace {
+constexpr uint8_t kMaskInside = 0xFF;
+constexpr uint8_t kMaskOutline = 0xA0;
+constexpr int kMaxPieces = 255;
+constexpr size_t kSetHeader = 12;
+constexpr size_t kSetRecord = 12;
+// No blob of a usable piece comes near this: its sides fit in a signed byte.
+constexpr uint32_t kMaxBlob = static_cast<uint32_t>(PieceShape::kHeaderSize) + 256u * 256u;
+
+uint32_t ReadU32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+         static_cast<uint32_t>(p[3]) << 24;
+}
+
+// Copies at most 15 characters; `from` may be `to` itself.
+void CopyName(char (&to)[16], const char* from) {
+  char copy[16] = {};
+  for (size_t i = 0; from && i < 15 && from[i]; ++i) copy[i] = from[i];
+  std::memcpy(to, copy, sizeof to);
+}
+
+// Makes every piece's mask into palette indices of the picture; false when a box leaves it.
+bool StampPieces(PuzzleApp& app) {
+  const Picture* picture = app.picture;
+  const uint8_t* source = picture ? picture->GetPixels() : nullptr;
+  if (!source || !picture->GetPalette()) return false;
+  const int pictureW = picture->Width();
+  const int pictureH = picture->Height();
+  for (int i = 0; i < app.looseCount; ++i) {
+    PieceShape& s = *app.looseGroups[i]->shape;
+    if (s.x < 0 || s.y < 0 || s.x > pictureW - s.width || s.y > pictureH - s.height) return false;
+  }
+  for (int i = 0; i < app.looseCount; ++i) {
+    PieceShape& s = *app.looseGroups[i]->shape;
+    for (int r = 0; r < s.height; ++r) {
+      uint8_t* mask = s.pixels + static_cast<size_t>(r) * s.width;
+      const uint8_t* row = source + static_cast<size_t>(s.y + r) * pictureW + s.x;
+      for (int c = 0; c < s.width; ++c) {
+        const uint8_t m = mask[c];
+        mask[c] = m == kMaskInside ? row[c] : m == kMaskOutline ? 1 : 0;
+      }
+    }
+  }
+  return true;
+}
+
+// Leaves the table empty after a puzzle that could not be made.
+void AbandonPuzzle(PuzzleApp& app, bool entryHeld) {
+  DestroyPuzzleGroups(app);
+  if (entryHeld) {
+    if (PackLibrary* library = Library()) {
+      if (Pack* pack = library->GetPack(app.cutPack)) pack->ReleaseEntry(app.cutName);
+    }
+  }
+  delete app.picture;
+  app.picture = nullptr;
+  app.gridW = 0;
+  app.gridH = 0;
+  app.puzzlePresent = false;
+  app.noGame = true;
+}
+}  // namespace
+
+void PuzzleApp::StartPuzzle(int index) {
+  PictureEntry* entry = pictureList;
+  for (int i = 0; entry && i < index; ++i) entry = entry->next;
+  if (index < 0 || !entry || !entry->picture) return;
+  CopyName(puzzleName, entry->picture->EntryName());
+  CopyName(puzzlePack, entry->picture->PackName());
+  BuildPuzzle(cutName, cutPack, puzzleName, puzzlePack);
+}
+
+bool PuzzleApp::BuildPuzzle(const char* cut, const char* cutPackName, const char* name, const char* pack) {
+  // A caller that did not discard the old puzzle must not leak it.
+  DestroyPuzzleGroups(*this);
+  delete picture;
+  picture = nullptr;
+  puzzlePresent = false;
+
+  if (tray) {
+    tray->count = 0;
+    tray->zone = 0;
+    tray->tracking = false;
+  }
+  menuHover = false;
+  char cutCopy[16];
+  char cutPackCopy[16];
+  CopyName(cutCopy, cut);
+  CopyName(cutPackCopy, cutPackName);
+  CopyName(puzzleName, name);
+  CopyName(puzzlePack, pack);
+  ScenePosted = false;
+
+  picture = new (std::nothrow) PuzzlePicture(puzzleName, puzzlePack);
+  if (picture) picture->Load();
+  const bool entryHeld = LoadPieceSet(cutCopy, cutPackCopy);
+  fetchHintsUsed = 0;
+  turnHintsUsed = 0;
+  if (!entryHeld || !StampPieces(*this)) {
+    AbandonPuzzle(*this, entryHeld);
+    return false;
+  }
+  puzzlePresent = true;
+  ScatterPieces();
+  return true;
+}
+
+bool PuzzleApp::LoadPieceSet(const char* cut, const char* cutPackName) {
+  CopyName(cutName, cut);
+  CopyName(cutPack, cutPackName);
+  gridW = 0;
+  gridH = 0;
+  looseCount = 0;
+
+  PackLibrary* library = Library();
+  Pack* pack = library ? library->GetPack(cutPack) : nullptr;
+  if (!pack || !IsPlainName(cutName)) return false;
+  uint32_t tag = 0;
+  uint32_t size = 0;
+  const uint8_t* data = pack->GetEntry(cutName, tag, &size);
+  if (!data) return false;
+  // From here on the entry is held: a failure below still owes the pack its use.
+  const uint32_t count = size >= kSetHeader ? ReadU32(data) : 0;
+  const int32_t w = size >= kSetHeader ? static_cast<int32_t>(ReadU32(data + 4)) : 0;
+  const int32_t h = size >= kSetHeader ? static_cast<int32_t>(ReadU32(data + 8)) : 0;
+  // A puzzle is solved only when one group holds gridW x gridH pieces: that must be the count.
+  if (count < 1 || count > kMaxPieces || size < kSetHeader + kSetRecord * count || w <= 0 || h <= 0 ||
+      static_cast<int64_t>(w) * h != count) {
+    pack->ReleaseEntry(cutName);
+    return false;
+  }
+  const int n = static_cast<int>(count);
+  gridW = w;
+  gridH = h;
+
+  uint8_t perm[256];
+  for (int i = 0; i < n; ++i) perm[i] = static_cast<uint8_t>(i);
+  for (int i = 0; i < n; ++i) {
+    Random();  // drawn and thrown away, as the deal has always done
+    const int j = Random() % n;
+    std::swap(perm[i], perm[j]);
+  }
+
+  bool seen[256] = {};
+  bool ok = true;
+  for (int i = 0; i < n && ok; ++i) {
+    const uint8_t* record = data + kSetHeader + kSetRecord * static_cast<size_t>(i);
+    const uint32_t offset = ReadU32(record);
+    const uint32_t blobSize = ReadU32(record + 4);
+    const uint32_t storedSize = ReadU32(record + 8);
+    ok = blobSize >= PieceShape::kHeaderSize && blobSize <= kMaxBlob && storedSize > 0 && storedSize <= kMaxBlob;
+    std::unique_ptr<uint8_t[]> blob;
+    if (ok) blob.reset(new (std::nothrow) uint8_t[blobSize]);
+    ok = ok && blob && pack->ReadBlock(offset, blob.get(), blobSize, storedSize) == blobSize;
+    auto piece = ok ? std::unique_ptr<Piece>(new (std::nothrow) Piece) : nullptr;
+    auto shape = ok ? std::unique_ptr<PieceShape>(new (std::nothrow) PieceShape) : nullptr;
+    ok = ok && piece && shape && TakeShapeBlob(std::move(blob), blobSize, *shape);
+    ok = ok && !seen[shape->id];
+    if (!ok) break;
+    seen[shape->id] = true;
+    piece->groupSize = 1;
+    piece->bounds = Placement{shape->x, shape->y, shape->offsetX, shape->offsetY, shape->width, shape->height};
+    piece->shape = std::move(shape);
+    looseGroups[perm[i]] = piece.release();
+  }
+  // Until every piece is there the slots are not a puzzle; keep the count honest for cleaning up.
+  looseCount = n;
+  if (!ok) {
+    for (int i = 0; i < n; ++i) {
+      delete looseGroups[i];
+      looseGroups[i] = nullptr;
+    }
+    looseCount = 0;
+    pack->ReleaseEntry(cutName);
+    return false;
+  }
+  return true;
+}
+
+void PuzzleApp::ScatterPieces() {
+  if (!puzzlePresent || !tray || looseCount <= 0) return;
+  const int n = looseCount;
+  const int64_t w = tray->rect.width - 40;
+  const int64_t h = tray->rect.height - 40;
+  tray->count = n - 1;
+  for (int i = n - 1; i >= 1; --i) {
+    Piece* piece = looseGroups[i];
+    if (!piece) continue;
+    const int r = Random() % 4;
+    if (rotationEnabled && r > 0) {
+      for (int k = 0; k < r; ++k) piece->Turn(100, 100);
+    }
+    PieceShape& s = *piece->shape;
+    const int64_t a = Random();
+    s.x = static_cast<int32_t>(a * w / 32768 + tray->rect.x - s.refX);
+    const int64_t b = Random();
+    s.y = static_cast<int32_t>(b * h / 32768 + tray->rect.y - s.refY);
+    piece->bounds.x = s.x;
+    piece->bounds.y = s.y;
+    tray->list[i - 1] = piece;
+    looseGroups[i] = nullptr;
+  }
+  looseCount = 1;
+  Piece* first = looseGroups[0];
+  if (first) {
+    PieceShape& s = *first->shape;
+    const int a = Random();
+    s.x = a * 500 / 32768 - s.refX + 100;
+    const int b = Random();
+    s.y = b * 400 / 32768 - s.refY + 100;
+    first->bounds.x = s.x;
+    first->bounds.y = s.y;
+  }
+  noGame = false;
+}
