@@ -1,0 +1,109 @@
+// File services: the executable's folder from a command line, wildcard listings, safe replacement.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "platform/files.h"
+
+namespace {
+// A fresh folder under the system's temporary folder, removed with its files afterwards.
+class TempFolder {
+ public:
+  TempFolder() {
+    char pattern[] = "/tmp/tessaro-files-XXXXXX";
+    path_ = mkdtemp(pattern) ? pattern : "";
+  }
+  ~TempFolder() {
+    if (!path_.empty()) std::system(("rm -rf '" + path_ + "'").c_str());
+  }
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+void Touch(const std::string& path, const std::string& contents = "x") { std::ofstream(path) << contents; }
+
+std::string Contents(const std::string& path) {
+  std::ifstream in(path);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+}  // namespace
+
+TEST(ExeDirectoryFromCommandLine, Cases) {
+  struct Case {
+    const char* line;
+    const char* folder;
+  } cases[] = {
+      {"\"/opt/games/tessaro/tessaro\" --windowed /tmp/x", "/opt/games/tessaro/"},
+      {"\"/opt/my games/tessaro\"", "/opt/my games/"},
+      {"\"tessaro\" /tmp/arg", ""},  // the quoted program has no folder; arguments do not count
+      {"\"/opt/unclosed/tessaro", "/opt/unclosed/"},
+      {"tessaro", ""},
+      {"tessaro --data /srv/puzzles/pack.yav", "tessaro --data /srv/puzzles/"},  // up to the last '/' of the line
+      {"/usr/games/tessaro", "/usr/games/"},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ExeDirectoryFromCommandLine(c.line), c.folder) << c.line;
+}
+
+TEST(ReadExeDirectory, IsTheFolderOfTheRunningExecutable) {
+  std::string folder = ReadExeDirectory("ignored/argv0");
+  ASSERT_FALSE(folder.empty());
+  EXPECT_EQ(folder.front(), '/');
+  EXPECT_EQ(folder.back(), '/');
+  char self[4096];
+  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  ASSERT_GT(n, 0);
+  EXPECT_EQ(folder + "test_platform", std::string(self, static_cast<size_t>(n)));
+}
+
+TEST(FindFiles, MatchesTheExtensionIgnoringCaseAndSorts) {
+  TempFolder dir;
+  ASSERT_FALSE(dir.path().empty());
+  for (const char* name : {"zeta.yav", "Alpha.YAV", "beta.Yav", "gamma.yav.bak", "delta.yv", ".yav", "noext"})
+    Touch(dir / name);
+  ASSERT_TRUE(MakeDirectory(dir / "folder.yav"));  // folders are not listed
+  std::vector<std::string> expected = {"Alpha.YAV", "beta.Yav", "zeta.yav"};
+  EXPECT_EQ(FindFiles(dir.path(), ".yav"), expected);
+  EXPECT_TRUE(FindFiles(dir / "missing", ".yav").empty());
+}
+
+TEST(FindFiles, EmptyDirectoryMeansTheCurrentOne) {
+  TempFolder dir;
+  Touch(dir / "one.prp");
+  char old[4096];
+  ASSERT_NE(getcwd(old, sizeof old), nullptr);
+  ASSERT_EQ(chdir(dir.path().c_str()), 0);
+  auto names = FindFiles("", ".PRP");
+  ASSERT_EQ(chdir(old), 0);
+  EXPECT_EQ(names, std::vector<std::string>{"one.prp"});
+}
+
+TEST(FileServices, CreateNewRefusesATakenNameAndReplaceSwapsWhole) {
+  TempFolder dir;
+  const std::string save = dir / "save.prp", part = dir / "save.prp.new";
+  EXPECT_FALSE(FileExists(save));
+  Touch(save, "old");
+  EXPECT_TRUE(FileExists(save));
+  EXPECT_EQ(CreateNewFile(save), -1);  // taken
+  int fd = CreateNewFile(part);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(write(fd, "new", 3), 3);
+  close(fd);
+  ASSERT_TRUE(ReplaceFile(part, save));
+  EXPECT_EQ(Contents(save), "new");
+  EXPECT_FALSE(FileExists(part));
+  EXPECT_FALSE(ReplaceFile(part, save));  // nothing to move: the old file stays
+  EXPECT_EQ(Contents(save), "new");
+
+  EXPECT_TRUE(DeleteFile(save));
+  EXPECT_FALSE(DeleteFile(save));
+  EXPECT_TRUE(MakeDirectory(dir / "Screenshots"));
+  EXPECT_FALSE(MakeDirectory(dir / "Screenshots"));  // already there
+}
