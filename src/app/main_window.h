@@ -5,15 +5,16 @@
 
 // Steps of start-up up to the running game: folders, seed, window, display, sound, packs, the
 // game object, the main menu and the frame timer. False (with a line on stderr) when it fails.
-// `seed` < 0 seeds with the time.
-bool InitApplication(const char* argv0, int64_t seed);
+// `exeDirectory` is the folder of the game's data with its trailing '/'; `seed` < 0 seeds with
+// the time.
+bool InitApplication(const char* exeDirectory, int64_t seed);
 // Runs the loop until the quit request; returns its code.
 int RunMessageLoop();
 // Dispatches every message that is waiting, without waiting for more. False once the quit request
 // has been taken (its code in *exitCode when given).
 bool ProcessPendingMessages(int* exitCode = nullptr);
 // Undoes start-up after the loop ended: the display, the game object, the packs, the sounds and
-// the open files, in that order.
+// the open files, in that order. A new start-up may follow (tests run several games).
 void ExitApplication();
 
 int32_t MainWndProc(uint32_t message, uint32_t wParam, int32_t lParam);

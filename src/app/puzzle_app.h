@@ -147,5 +147,6 @@ class PuzzleApp : public AppBase {
   int32_t helpPageLines = 30;
 };
 
-// The one game object.
+// The one game object, made on first use; DestroyApp ends it (the next use makes a new one).
 PuzzleApp& TheApp();
+void DestroyApp();

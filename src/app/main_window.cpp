@@ -1,0 +1,148 @@
+// Start-up, the window procedure that routes messages to the active screen, and the loop.
+#include "app/main_window.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "app/globals.h"
+#include "app/puzzle_app.h"
+#include "app/scene_request.h"
+#include "gfx/display.h"
+#include "pack/file_pool.h"
+#include "pack/pack_library.h"
+#include "platform/files.h"
+#include "platform/platform.h"
+#include "platform/random.h"
+#include "sound/sound_system.h"
+#include "ui/main_menu.h"
+
+namespace {
+constexpr const char* kTitle = "Tessaro";
+constexpr const char* kInitFailure = "DirectDraw Init FAILED";
+
+void ShutdownGame() {
+  SoundSystem::ReleaseAll();
+  TheApp().Shutdown();
+}
+
+void ShowInitFailure() {
+  Platform().MessageBox(kInitFailure, kTitle);
+  Platform().DestroyMainWindow();
+  StopFrameTimer();
+}
+
+void StartGame() {
+  SoundSystem::Init();
+  SetLibrary(new PackLibrary(ExeDirectory));
+  PuzzleApp& app = TheApp();
+  app.Init();
+  app.EnterMainMenu();
+  app.screenHandler = MainMenuHandler;
+  StartFrameTimer();
+  Platform().SetCursor(ArrowCursor);
+}
+}  // namespace
+
+void StartFrameTimer() { Platform().SetTimer(FrameTimer, FramePeriodMs); }
+void StopFrameTimer() { Platform().KillTimer(FrameTimer); }
+
+bool InitApplication(const char* exeDirectory, int64_t seed) {
+  SetDataFolders(exeDirectory);
+  MouseX = MouseY = 0;
+  DisplayLost = false;
+  SeedRandom(seed >= 0 ? static_cast<uint32_t>(seed) : TimeSeconds());
+  if (!Platform().CreateMainWindow(kTitle, MainWndProc)) {
+    std::fprintf(stderr, "tessaro: cannot create the game window\n");
+    return false;
+  }
+  Platform().ShowCursor(true);
+  if (TheDisplay().Init() != 1) {
+    std::fprintf(stderr, "tessaro: no display to show the game on (is an X server running?)\n");
+    ShowInitFailure();
+    return false;
+  }
+  StartGame();
+  return true;
+}
+
+namespace {
+void TakeAndDispatch(const Message& m) {
+  if (!DisplayLost && m.message == msg::MouseMove) {
+    MouseX = static_cast<int32_t>(static_cast<uint32_t>(m.lParam) & 0xFFFF);
+    MouseY = static_cast<int32_t>((static_cast<uint32_t>(m.lParam) >> 16) & 0xFFFF);
+  }
+  Platform().DispatchMessage(m);
+}
+}  // namespace
+
+int RunMessageLoop() {
+  Message m;
+  for (;;) {
+    if (!Platform().GetMessage(m)) return static_cast<int>(m.wParam);
+    TakeAndDispatch(m);
+  }
+}
+
+bool ProcessPendingMessages(int* exitCode) {
+  Message m;
+  while (Platform().PeekMessage()) {
+    if (!Platform().GetMessage(m)) {
+      if (exitCode) *exitCode = static_cast<int>(m.wParam);
+      return false;
+    }
+    TakeAndDispatch(m);
+  }
+  return true;
+}
+
+void ExitApplication() {
+  TheDisplay().Release();
+  DestroyApp();
+  delete Library();
+  SetLibrary(nullptr);
+  SoundSystem::Shutdown();
+  FilePool::CloseAll();
+}
+
+int32_t MainWndProc(uint32_t message, uint32_t wParam, int32_t lParam) {
+  CurrentMessage = message;
+  PuzzleApp& app = TheApp();
+  switch (message) {
+    case msg::Destroy:
+      StopFrameTimer();
+      ShutdownGame();
+      Platform().PostQuitMessage(0);
+      break;
+    case msg::SetFocus:
+      if (TheDisplay().BackPixels())
+        DisplayLost = TheDisplay().Init() != 1;
+      else
+        DisplayLost = false;
+      break;
+    case msg::KillFocus:
+      DisplayLost = true;
+      TheDisplay().Release();
+      break;
+    case msg::EraseBackground:
+    case msg::SetCursor:
+    case msg::SysKeyDown:
+    case msg::SysKeyUp:
+      return 0;
+    case WM_PLAYSCENE:
+      PlaySceneRequest(app);
+      return 0;
+    case msg::Close:
+      // The window manager's close button while a puzzle lies on the table asks first, as Escape
+      // does; a close posted by a screen (which installs the idle handler first) ends the game.
+      if (!DisplayLost && CloseNeedsConfirmation(app)) {
+        OpenExitConfirmation(app);
+        return 0;
+      }
+      break;
+    default:
+      if (!DisplayLost) app.screenHandler(app, message, wParam, lParam);
+      break;
+  }
+  return Platform().DefaultProcessing(message, wParam, lParam);
+}

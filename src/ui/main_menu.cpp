@@ -1,0 +1,126 @@
+// The main menu over the table, and the exit confirmation that asks before the game ends.
+#include "ui/main_menu.h"
+
+#include "app/globals.h"
+#include "app/puzzle_app.h"
+#include "gfx/display.h"
+#include "platform/platform.h"
+#include "res/animation.h"
+#include "res/glass_picture.h"
+#include "ui/dialogs.h"
+
+namespace {
+bool Over(Animation* button) { return button && button->HitTest(MouseX, MouseY) != nullptr; }
+
+void Highlight(Animation* button, bool on) {
+  if (button) button->SetFrame(on ? 1 : 0);
+}
+
+void Draw(Picture* p) {
+  if (p) p->Draw();
+}
+
+void CloseGame(PuzzleApp& app) {
+  app.screenHandler = IdleHandler;
+  Platform().PostMessage(msg::Close, 0, 0);
+}
+
+void ToExitConfirmation(PuzzleApp& app) {
+  Highlight(app.res.exitcancel, false);
+  Highlight(app.res.exitno, false);
+  Highlight(app.res.exityes, false);
+  app.screenHandler = ExitHandler;
+}
+
+// Back from the exit confirmation: to the menu while the table is empty, else to the puzzle.
+void GoBack(PuzzleApp& app) {
+  if (app.noGame) {
+    app.screenHandler = MainMenuHandler;
+  } else {
+    app.screenHandler = PlayHandler;
+    app.LeaveMainMenu();
+  }
+}
+}  // namespace
+
+int32_t MainMenuHandler(PuzzleApp& app, uint32_t message, uint32_t wParam, int32_t) {
+  ResourceSet& r = app.res;
+  switch (message) {
+    case msg::Timer:
+      app.DrawTable();
+      for (Animation* b : {r.k_exit, r.k_help, r.k_open, r.k_new, r.k_info, r.k_save}) Draw(b);
+      TheDisplay().Flip();
+      break;
+    case msg::MouseMove:
+      for (Animation* b : {r.k_exit, r.k_help, r.k_open, r.k_new}) Highlight(b, Over(b));
+      Highlight(r.k_info, Over(r.k_info) && !app.noGame);
+      Highlight(r.k_save, Over(r.k_save) && !app.noGame);
+      break;
+    case msg::LeftUp:
+      // Every button under the pointer acts in turn; the screen installed last stays.
+      if (Over(r.k_exit)) ToExitConfirmation(app);
+      if (Over(r.k_help)) OpenHelpScreen(app);
+      if (Over(r.k_open)) OpenOpenDialog(app);
+      if (Over(r.k_save) && !app.noGame) OpenSaveDialog(app);
+      if (Over(r.k_new)) OpenNewPuzzleDialog(app);
+      if (Over(r.k_info) && !app.noGame) OpenInformationScreen(app);
+      break;
+    case msg::KeyUp:
+      if (wParam != key::Escape) break;
+      if (app.noGame) {
+        app.LeaveMainMenu();
+        CloseGame(app);
+      } else {
+        app.screenHandler = PlayHandler;
+        app.LeaveMainMenu();
+      }
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+int32_t ExitHandler(PuzzleApp& app, uint32_t message, uint32_t wParam, int32_t) {
+  ResourceSet& r = app.res;
+  switch (message) {
+    case msg::Timer:
+      app.DrawTable();
+      Draw(r.exitfon);
+      for (Animation* b : {r.exitcancel, r.exityes, r.exitno}) Draw(b);
+      TheDisplay().Flip();
+      break;
+    case msg::MouseMove:
+      Highlight(r.exitcancel, Over(r.exitcancel));
+      Highlight(r.exitno, Over(r.exitno));
+      Highlight(r.exityes, Over(r.exityes) && !app.noGame);
+      break;
+    case msg::LeftUp:
+      if (Over(r.exitcancel)) {
+        GoBack(app);
+      } else if (Over(r.exitno)) {
+        app.screenHandler = IdleHandler;
+        app.LeaveMainMenu();
+        Platform().PostMessage(msg::Close, 0, 0);
+      } else if (Over(r.exityes) && !app.noGame) {
+        app.ResetButtons();
+        OpenSaveDialog(app);
+      }
+      break;
+    case msg::KeyUp:
+      if (wParam == key::Escape) GoBack(app);
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+bool CloseNeedsConfirmation(const PuzzleApp& app) {
+  return app.puzzlePresent && app.screenHandler != IdleHandler && app.screenHandler != ExitHandler;
+}
+
+void OpenExitConfirmation(PuzzleApp& app) {
+  if (!app.menusOpen) app.EnterMainMenu();
+  ToExitConfirmation(app);
+}

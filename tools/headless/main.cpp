@@ -1,0 +1,156 @@
+// tessaro-headless: runs the game without a display, from a script of input commands, and writes
+// frames as PNG and the game's state as JSON lines. See CONTRIBUTING.md for the commands.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/globals.h"
+#include "app/main_window.h"
+#include "app/puzzle_app.h"
+#include "platform/files.h"
+#include "platform/headless/headless_backend.h"
+#include "script.h"
+#include "state.h"
+
+namespace {
+int Usage() {
+  std::fprintf(stderr,
+               "usage: tessaro-headless [--seed N] [--dir DIR] [--555] SCRIPT\n"
+               "  SCRIPT lines: move X Y | down X Y | up X Y | rdown X Y | rup X Y | key K | keydown K |\n"
+               "                keyup K | tick N | shot FILE.png | state | puzzle NAME PACK CUT |\n"
+               "                close | focus 0|1 | # comment      (SCRIPT '-' reads standard input)\n");
+  return 2;
+}
+
+bool ReadAll(const std::string& path, std::string& text) {
+  if (path == "-") {
+    std::ostringstream s;
+    s << std::cin.rdbuf();
+    text = s.str();
+    return true;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream s;
+  s << in.rdbuf();
+  text = s.str();
+  return true;
+}
+
+// Builds a puzzle the way the new-puzzle dialog does and shows the table.
+bool StartPuzzle(PuzzleApp& app, const std::string& name, const std::string& pack, const std::string& cut) {
+  if (name.size() > 15 || pack.size() > 15 || cut.size() > 15) return false;
+  app.DiscardPuzzle();
+  char cutPackName[16];
+  std::snprintf(cutPackName, sizeof cutPackName, "%s", app.cutPack);
+  bool built = app.BuildPuzzle(cut.c_str(), cutPackName, name.c_str(), pack.c_str());
+  if (app.menusOpen) app.LeaveMainMenu();
+  app.screenHandler = PlayHandler;
+  return built && app.puzzlePresent;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  int64_t seed = -1;
+  std::string dir;
+  std::string scriptPath;
+  bool layout555 = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--seed" && i + 1 < argc) {
+      char* end = nullptr;
+      seed = std::strtoll(argv[++i], &end, 10);
+      if (*end || seed < 0 || seed > 0xFFFFFFFFll) return Usage();
+    } else if (arg == "--dir" && i + 1 < argc) {
+      dir = argv[++i];
+    } else if (arg == "--555") {
+      layout555 = true;
+    } else if (scriptPath.empty() && (arg == "-" || arg[0] != '-')) {
+      scriptPath = arg;
+    } else {
+      return Usage();
+    }
+  }
+  if (scriptPath.empty()) return Usage();
+
+  std::string text;
+  if (!ReadAll(scriptPath, text)) {
+    std::fprintf(stderr, "tessaro-headless: cannot read %s\n", scriptPath.c_str());
+    return 1;
+  }
+  std::vector<ScriptCommand> script;
+  std::string error;
+  if (!ParseScript(text, script, error)) {
+    std::fprintf(stderr, "tessaro-headless: %s: %s\n", scriptPath.c_str(), error.c_str());
+    return 1;
+  }
+
+  if (dir.empty()) {
+    dir = ReadExeDirectory(argv[0]);
+  } else if (dir.back() != '/') {
+    dir += '/';
+  }
+  HeadlessBackend backend;
+  if (layout555) backend.SetMasks(PixelMasks{0x7C00, 0x03E0, 0x001F});
+  SetPlatform(&backend);
+  if (!InitApplication(dir.c_str(), seed)) {
+    ExitApplication();
+    return 1;
+  }
+
+  int status = 0;
+  bool open = true;
+  for (const ScriptCommand& c : script) {
+    switch (c.kind) {
+      case ScriptCommand::Move: backend.MouseMove(c.a, c.b); break;
+      case ScriptCommand::Down: backend.LeftDown(c.a, c.b); break;
+      case ScriptCommand::Up: backend.LeftUp(c.a, c.b); break;
+      case ScriptCommand::RDown: backend.RightDown(c.a, c.b); break;
+      case ScriptCommand::RUp: backend.RightUp(c.a, c.b); break;
+      case ScriptCommand::Key:
+        backend.KeyDown(static_cast<uint32_t>(c.a));
+        open = ProcessPendingMessages();
+        if (open) backend.KeyUp(static_cast<uint32_t>(c.a));
+        break;
+      case ScriptCommand::KeyDown: backend.KeyDown(static_cast<uint32_t>(c.a)); break;
+      case ScriptCommand::KeyUp: backend.KeyUp(static_cast<uint32_t>(c.a)); break;
+      case ScriptCommand::Close: backend.Close(); break;
+      case ScriptCommand::Focus: backend.Focus(c.a != 0); break;
+      case ScriptCommand::Tick:
+        for (int i = 0; i < c.a && open; ++i) {
+          backend.FireTimer();
+          open = ProcessPendingMessages();
+        }
+        break;
+      case ScriptCommand::Shot:
+        if (!backend.WritePng(c.words[0])) {
+          std::fprintf(stderr, "tessaro-headless: line %d: no frame to write to %s\n", c.line, c.words[0].c_str());
+          status = 1;
+        }
+        break;
+      case ScriptCommand::State:
+        std::printf("%s\n", StateJson(TheApp()).c_str());
+        break;
+      case ScriptCommand::Puzzle:
+        if (!StartPuzzle(TheApp(), c.words[0], c.words[1], c.words[2])) {
+          std::fprintf(stderr, "tessaro-headless: line %d: cannot build the puzzle %s from %s with the cut %s\n",
+                       c.line, c.words[0].c_str(), c.words[1].c_str(), c.words[2].c_str());
+          status = 1;
+        }
+        break;
+    }
+    if (open) open = ProcessPendingMessages();
+    if (!open || status != 0) break;
+  }
+  std::fflush(stdout);
+  if (backend.HasMainWindow()) backend.DestroyMainWindow();
+  ProcessPendingMessages();
+  ExitApplication();
+  SetPlatform(nullptr);
+  std::printf("%s\n", open ? "end of script" : "window closed");
+  return status;
+}

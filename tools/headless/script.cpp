@@ -1,0 +1,103 @@
+// Parsing of the driver's script; see script.h.
+#include "script.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+
+#include "platform/messages.h"
+
+namespace {
+bool ToInt(const std::string& s, int& out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  long v = std::strtol(s.c_str(), &end, 10);
+  if (*end != '\0' || v < -1000000 || v > 1000000) return false;
+  out = static_cast<int>(v);
+  return true;
+}
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+}  // namespace
+
+int KeyCodeOf(const std::string& name) {
+  int code = 0;
+  if (ToInt(name, code)) return code >= 1 && code <= 254 ? code : -1;
+  const std::string n = Lower(name);
+  if (n.size() == 1 && std::isalnum(static_cast<unsigned char>(n[0])))
+    return std::toupper(static_cast<unsigned char>(n[0]));
+  if (n.size() >= 2 && n[0] == 'f' && ToInt(n.substr(1), code) && code >= 1 && code <= 12)
+    return static_cast<int>(key::F1) + code - 1;
+  static const std::map<std::string, int> names = {
+      {"esc", key::Escape},      {"escape", key::Escape},   {"left", key::Left},        {"right", key::Right},
+      {"up", key::Up},           {"down", key::Down},       {"backspace", key::Backspace}, {"bs", key::Backspace},
+      {"delete", key::Delete},   {"del", key::Delete},      {"enter", key::Return},     {"return", key::Return},
+      {"space", key::Space},     {"tab", key::Tab},         {"home", key::Home},        {"end", key::End},
+      {"pgup", key::PageUp},     {"pgdn", key::PageDown},   {"insert", key::Insert},    {"alt", key::Alt},
+      {"shift", key::Shift},     {"ctrl", key::Control},
+  };
+  auto it = names.find(n);
+  return it == names.end() ? -1 : it->second;
+}
+
+bool ParseScript(const std::string& text, std::vector<ScriptCommand>& out, std::string& error) {
+  static const std::map<std::string, ScriptCommand::Kind> points = {
+      {"move", ScriptCommand::Move}, {"down", ScriptCommand::Down}, {"up", ScriptCommand::Up},
+      {"rdown", ScriptCommand::RDown}, {"rup", ScriptCommand::RUp}};
+  static const std::map<std::string, ScriptCommand::Kind> keys = {
+      {"key", ScriptCommand::Key}, {"keydown", ScriptCommand::KeyDown}, {"keyup", ScriptCommand::KeyUp}};
+  std::istringstream in(text);
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::istringstream words(line);
+    std::vector<std::string> w;
+    for (std::string word; words >> word;) w.push_back(word);
+    if (w.empty() || w[0][0] == '#') continue;
+    auto fail = [&](const std::string& why) {
+      error = "line " + std::to_string(number) + ": " + why + ": " + line;
+      return false;
+    };
+    ScriptCommand c{};
+    c.line = number;
+    const std::string verb = Lower(w[0]);
+    if (auto p = points.find(verb); p != points.end()) {
+      if (w.size() != 3 || !ToInt(w[1], c.a) || !ToInt(w[2], c.b)) return fail("expected " + verb + " X Y");
+      c.kind = p->second;
+    } else if (auto k = keys.find(verb); k != keys.end()) {
+      if (w.size() != 2 || (c.a = KeyCodeOf(w[1])) < 0) return fail("expected " + verb + " KEY (a code or a name)");
+      c.kind = k->second;
+    } else if (verb == "tick") {
+      c.a = 1;
+      if (w.size() > 2 || (w.size() == 2 && (!ToInt(w[1], c.a) || c.a < 0))) return fail("expected tick N");
+      c.kind = ScriptCommand::Tick;
+    } else if (verb == "shot") {
+      if (w.size() != 2) return fail("expected shot FILE.png");
+      c.kind = ScriptCommand::Shot;
+      c.words = {w[1]};
+    } else if (verb == "state") {
+      if (w.size() != 1) return fail("state takes no arguments");
+      c.kind = ScriptCommand::State;
+    } else if (verb == "puzzle") {
+      if (w.size() != 4) return fail("expected puzzle NAME PACK CUT");
+      c.kind = ScriptCommand::Puzzle;
+      c.words = {w[1], w[2], w[3]};
+    } else if (verb == "close") {
+      if (w.size() != 1) return fail("close takes no arguments");
+      c.kind = ScriptCommand::Close;
+    } else if (verb == "focus") {
+      if (w.size() != 2 || !ToInt(w[1], c.a)) return fail("expected focus 0 or focus 1");
+      c.kind = ScriptCommand::Focus;
+    } else {
+      return fail("unknown command");
+    }
+    out.push_back(c);
+  }
+  return true;
+}

@@ -1,0 +1,17 @@
+// The driver's `state` line: one JSON object describing what the game shows and holds.
+#pragma once
+
+#include <string>
+
+class PuzzleApp;
+
+std::string StateJson(const PuzzleApp& app);
+// Appends ,"key":"text" with the text escaped for JSON.
+void AppendJsonString(std::string& json, const char* key, const char* text);
+
+// What the subsystems add. Each is defined beside the driver in its own file once its subsystem
+// exists; a missing one adds nothing.
+void AppendPuzzleState(const PuzzleApp& app, std::string& json) __attribute__((weak));
+void AppendUiState(const PuzzleApp& app, std::string& json) __attribute__((weak));
+void AppendSaveState(const PuzzleApp& app, std::string& json) __attribute__((weak));
+void AppendSceneState(const PuzzleApp& app, std::string& json) __attribute__((weak));
