@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -25,6 +26,8 @@ struct ManifestItem {
   bool Int(const std::string& key, int64_t& out, std::string& error) const;
   // A 4-character tag value; false (error set) when missing or not 4 characters.
   bool Tag(const std::string& key, uint32_t& out, std::string& error) const;
+  // False (error set) when the line has a key outside `known`, which catches misspelt keys.
+  bool OnlyKeys(std::initializer_list<const char*> known, std::string& error) const;
 };
 
 // Adds what one line describes to the writer; false with `error` set on failure.

@@ -1,6 +1,7 @@
 // Writes pack files: header, data of entries and blocks in the order they were added, directory.
 #include "packlib/pack_writer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -75,14 +76,16 @@ std::vector<uint8_t> PackWriter::Bytes() const {
   // A compressed directory must differ in size from N x 40, or it would be read raw.
   if (storedDirectory.size() == directory.size() && storedDirectory != directory) storedDirectory.push_back(0);
 
-  std::vector<uint8_t> out(40, 0);
-  std::memcpy(out.data(), kSignature, sizeof kSignature);
-  PutU32(out, 24, static_cast<uint32_t>(40 + data_.size()));
-  PutU32(out, 28, static_cast<uint32_t>(entries_.size()));
-  PutU32(out, 32, static_cast<uint32_t>(storedDirectory.size()));
-  PutU32(out, 36, 40);
-  out.insert(out.end(), data_.begin(), data_.end());
-  out.insert(out.end(), storedDirectory.begin(), storedDirectory.end());
+  std::vector<uint8_t> header(40, 0);
+  std::memcpy(header.data(), kSignature, sizeof kSignature);
+  PutU32(header, 24, static_cast<uint32_t>(40 + data_.size()));
+  PutU32(header, 28, static_cast<uint32_t>(entries_.size()));
+  PutU32(header, 32, static_cast<uint32_t>(storedDirectory.size()));
+  PutU32(header, 36, 40);
+  std::vector<uint8_t> out(header.size() + data_.size() + storedDirectory.size());
+  std::copy(header.begin(), header.end(), out.begin());
+  std::copy(data_.begin(), data_.end(), out.begin() + 40);
+  std::copy(storedDirectory.begin(), storedDirectory.end(), out.begin() + 40 + static_cast<std::ptrdiff_t>(data_.size()));
   return out;
 }
 
