@@ -1,0 +1,226 @@
+// The open dialog: builds and draws the list of saved puzzles, scrolls it like the new-puzzle
+// list, and opens the selected puzzle onto the table.
+#include "ui/open_dialog.h"
+
+#include <cstring>
+#include <vector>
+
+#include "app/globals.h"
+#include "app/puzzle_app.h"
+#include "gfx/blit.h"
+#include "gfx/display.h"
+#include "pack/pack.h"
+#include "platform/files.h"
+#include "platform/platform.h"
+#include "res/animation.h"
+#include "res/glass_picture.h"
+#include "save/block_file.h"
+#include "save/saved_puzzle.h"
+#include "ui/dialogs.h"
+#include "ui/main_menu.h"
+#include "ui/saved_list.h"
+
+namespace {
+constexpr int kRows = 10;
+constexpr int kRowX = 227;
+constexpr int kRowY = 202;
+constexpr int kRowStep = 14;
+constexpr int kThumbX = 377;
+constexpr int kThumbTop = 212;
+
+bool Over(Picture* p) { return p && p->HitTest(MouseX, MouseY) != nullptr; }
+
+void Highlight(Animation* button, bool on) {
+  if (button) button->SetFrame(on ? 1 : 0);
+}
+
+void Draw(Picture* p) {
+  if (p) p->Draw();
+}
+
+void ShowCursor(Cursor c) {
+  if (HasPlatform()) Platform().SetCursor(c);
+}
+
+bool InList(int x, int y) { return x > 215 && x < 364 && y > 202 && y < 342; }
+bool InScrollBar(int x, int y) { return x > 377 && x < 388 && y > 212 && y < 339; }
+
+// The list's press: scroll arrows, a row, or the scroll bar; the first that applies acts alone.
+void PressList(PuzzleApp& app) {
+  ResourceSet& r = app.res;
+  SavedEntry* sel = app.savedSel;
+  if (Over(r.l_pointer_u) && sel && sel->previous) {
+    --app.savedSelIndex;
+    if (app.savedSelRow == 0 && app.savedTopIndex > 0) {
+      --app.savedTopIndex;
+      app.savedTop = app.savedTop->previous;
+    }
+    app.savedSel = sel->previous;
+  } else if (Over(r.l_pointer_d) && sel && sel->next) {
+    app.savedSel = sel->next;
+    ++app.savedSelIndex;
+    // Presses between two frames see a stale row; the top never runs past the list's end.
+    if (app.savedSelRow == kRows - 1 && app.savedTop->next) {
+      ++app.savedTopIndex;
+      app.savedTop = app.savedTop->next;
+    }
+  } else if (InList(MouseX, MouseY)) {
+    if (!app.savedTop) return;
+    int row = (MouseY - kRowY) / kRowStep;
+    app.savedSel = app.savedTop;
+    app.savedSelIndex = app.savedTopIndex;
+    for (int i = 0; i < row && app.savedSel->next; ++i) {
+      app.savedSel = app.savedSel->next;
+      ++app.savedSelIndex;
+    }
+  } else if (InScrollBar(MouseX, MouseY)) {
+    if (!app.savedList || app.savedCount <= 0) return;
+    app.savedSelIndex = (MouseY - kThumbTop) * app.savedCount / 127;
+    app.savedTopIndex = app.savedSelIndex - (kRows - 1);
+    if (app.savedTopIndex < 0) app.savedTopIndex = 0;
+    app.savedTop = app.savedList;
+    for (int i = 0; i < app.savedTopIndex && app.savedTop->next; ++i) app.savedTop = app.savedTop->next;
+    app.savedSel = app.savedTop;
+    for (int i = app.savedTopIndex; i < app.savedSelIndex && app.savedSel->next; ++i) app.savedSel = app.savedSel->next;
+  }
+}
+
+// Back from the dialog: to the menu while the table is empty, else to the puzzle.
+void Cancel(PuzzleApp& app) {
+  FreeSavedList(app);
+  if (app.noGame) {
+    app.ResetButtons();
+    app.screenHandler = MainMenuHandler;
+  } else {
+    app.LeaveMainMenu();
+    app.screenHandler = PlayHandler;
+  }
+}
+
+void LoadSelected(PuzzleApp& app) {
+  if (!app.savedSel) {
+    FreeSavedList(app);
+    app.ResetButtons();
+    app.screenHandler = MainMenuHandler;
+    ShowCursor(ArrowCursor);
+    return;
+  }
+  ShowCursor(WaitCursor);
+  BlockFile stream(SavedPuzzlePath(ExeDirectory, app.savedSel->name, ".prp"), BlockFile::Mode::Read);
+  FreeSavedList(app);
+  app.DiscardPuzzle();
+  bool loaded = ReadPuzzleFile(app, stream) && !stream.Failed();
+  stream.Close();
+  if (!loaded) {
+    // The old puzzle is gone; the table stays empty and the files stay as they are.
+    app.noGame = true;
+    app.screenHandler = MainMenuHandler;
+    ShowCursor(ArrowCursor);
+    app.puzzlePresent = false;
+    return;
+  }
+  app.LeaveMainMenu();
+  app.noGame = false;
+  app.screenHandler = PlayHandler;
+  ShowCursor(ArrowCursor);
+}
+}  // namespace
+
+void FreeSavedList(PuzzleApp& app) {
+  SavedEntry* e = app.savedList;
+  while (e) {
+    SavedEntry* next = e->next;
+    delete e;
+    e = next;
+  }
+  app.savedList = app.savedSel = app.savedTop = nullptr;
+  app.savedSelIndex = app.savedTopIndex = app.savedSelRow = 0;
+  app.savedCount = 0;
+}
+
+void BuildSavedList(PuzzleApp& app, const std::string& directory) {
+  FreeSavedList(app);
+  for (const std::string& file : FindFiles(directory, ".prv")) {
+    // The puzzle's name is the file's name up to its first dot.
+    std::string name = file.substr(0, file.find('.'));
+    if (name.empty() || name.size() > 15 || !IsPlainName(name.c_str())) continue;
+    auto entry = std::make_unique<SavedEntry>();
+    entry->thumbnail = std::make_unique<uint16_t[]>(saved_puzzle::kPreviewPixels);
+    BlockFile stream(directory + file, BlockFile::Mode::Read);
+    if (!ReadPreviewFile(stream, entry->thumbnail.get())) continue;
+    std::memcpy(entry->name, name.c_str(), name.size() + 1);
+    SavedEntry* e = entry.release();
+    e->next = app.savedList;
+    if (app.savedList) app.savedList->previous = e;
+    app.savedList = e;
+    ++app.savedCount;
+  }
+  app.savedSel = app.savedTop = app.savedList;
+  app.savedSelIndex = app.savedTopIndex = app.savedSelRow = 0;
+}
+
+void DrawSavedList(PuzzleApp& app) {
+  ResourceSet& r = app.res;
+  Draw(r.l_pointer_u);
+  Draw(r.l_pointer_d);
+  Display& d = TheDisplay();
+  int row = 0;
+  for (SavedEntry* e = app.savedTop; e && row < kRows; e = e->next, ++row) {
+    int y = kRowY + kRowStep * row;
+    if (e == app.savedSel) {
+      Blit16(app.previewRect, e->thumbnail.get());
+      d.DrawShadowText(kRowX, y, e->name, 0xFFFF, 0);
+      app.savedSelRow = row;
+    } else {
+      d.DrawShadowText(kRowX, y, e->name, 0, 0);
+    }
+  }
+  if (app.savedCount > 1 && r.l_pointer)
+    r.l_pointer->DrawAt(kThumbX, kThumbTop + app.savedSelIndex * 115 / (app.savedCount - 1));
+}
+
+int32_t OpenHandler(PuzzleApp& app, uint32_t message, uint32_t wParam, int32_t) {
+  ResourceSet& r = app.res;
+  switch (message) {
+    case msg::Timer:
+      app.DrawTable();
+      Draw(r.l_fon);
+      Draw(r.l_cancel);
+      Draw(r.l_load);
+      DrawSavedList(app);
+      TheDisplay().Flip();
+      break;
+    case msg::MouseMove: {
+      Highlight(r.l_cancel, Over(r.l_cancel));
+      Highlight(r.l_load, Over(r.l_load));
+      SavedEntry* sel = app.savedSel;
+      Highlight(r.l_pointer_u, Over(r.l_pointer_u) && sel && sel->previous);
+      Highlight(r.l_pointer_d, Over(r.l_pointer_d) && sel && sel->next);
+      break;
+    }
+    case msg::LeftDown:
+      PressList(app);
+      break;
+    case msg::LeftUp:
+      if (Over(r.l_cancel))
+        Cancel(app);
+      else if (Over(r.l_load))
+        LoadSelected(app);
+      break;
+    case msg::KeyUp:
+      if (wParam == key::Escape) Cancel(app);
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+void OpenOpenDialog(PuzzleApp& app) {
+  ResourceSet& r = app.res;
+  for (Animation* b : {r.l_cancel, r.l_load, r.l_pointer_d, r.l_pointer_u}) Highlight(b, false);
+  ShowCursor(WaitCursor);
+  BuildSavedList(app, ExeDirectory);
+  app.screenHandler = OpenHandler;
+  ShowCursor(ArrowCursor);
+}

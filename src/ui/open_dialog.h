@@ -1,0 +1,9 @@
+// The open dialog: the list of saved puzzles with the selected one's thumbnail; "l_load" puts the
+// selected puzzle on the table.
+#pragma once
+
+#include <cstdint>
+
+class PuzzleApp;
+
+int32_t OpenHandler(PuzzleApp& app, uint32_t message, uint32_t wParam, int32_t lParam);

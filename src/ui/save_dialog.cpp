@@ -1,0 +1,76 @@
+// The save dialog: shows the thumbnail and name of the puzzle on the table and saves it; both of
+// its ways out return to the play screen.
+#include "ui/save_dialog.h"
+
+#include "app/globals.h"
+#include "app/puzzle_app.h"
+#include "gfx/blit.h"
+#include "gfx/display.h"
+#include "platform/platform.h"
+#include "res/animation.h"
+#include "res/glass_picture.h"
+#include "save/saved_puzzle.h"
+#include "ui/dialogs.h"
+
+namespace {
+bool Over(Picture* p) { return p && p->HitTest(MouseX, MouseY) != nullptr; }
+
+void Highlight(Animation* button, bool on) {
+  if (button) button->SetFrame(on ? 1 : 0);
+}
+
+void Draw(Picture* p) {
+  if (p) p->Draw();
+}
+
+void ShowCursor(Cursor c) {
+  if (HasPlatform()) Platform().SetCursor(c);
+}
+
+void BackToPlay(PuzzleApp& app) {
+  app.screenHandler = PlayHandler;
+  app.LeaveMainMenu();
+}
+}  // namespace
+
+int32_t SaveHandler(PuzzleApp& app, uint32_t message, uint32_t wParam, int32_t) {
+  ResourceSet& r = app.res;
+  switch (message) {
+    case msg::Timer:
+      app.DrawTable();
+      Draw(r.s_fon);
+      Draw(r.s_cancel);
+      Draw(r.s_save);
+      if (app.thumbnail) Blit16(app.thumbnailRect, app.thumbnail.get());
+      TheDisplay().DrawShadowText(256, 378, app.puzzleName, 0, 0);
+      TheDisplay().Flip();
+      break;
+    case msg::MouseMove:
+      Highlight(r.s_cancel, Over(r.s_cancel));
+      Highlight(r.s_save, Over(r.s_save));
+      break;
+    case msg::LeftUp:
+      if (Over(r.s_cancel)) {
+        BackToPlay(app);
+      } else if (Over(r.s_save)) {
+        ShowCursor(WaitCursor);
+        SavePuzzle(app);  // a failed save leaves the earlier one; no message, as ever
+        app.LeaveMainMenu();
+        ShowCursor(ArrowCursor);
+        app.screenHandler = PlayHandler;
+      }
+      break;
+    case msg::KeyUp:
+      if (wParam == key::Escape) BackToPlay(app);
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+void OpenSaveDialog(PuzzleApp& app) {
+  Highlight(app.res.s_cancel, false);
+  Highlight(app.res.s_save, false);
+  app.screenHandler = SaveHandler;
+}
