@@ -368,6 +368,7 @@ void FillRect(uint16_t* pixels, int64_t x0, int64_t y0, int64_t x1, int64_t y1, 
   y0 = std::max<int64_t>(y0, 0);
   x1 = std::min<int64_t>(x1, kScreenWidth);
   y1 = std::min<int64_t>(y1, kScreenHeight);
+  if (x0 >= x1 || y0 >= y1) return;  // wholly off the surface
   for (int64_t y = y0; y < y1; ++y) std::fill(pixels + y * kScreenWidth + x0, pixels + y * kScreenWidth + x1, value);
 }
 
