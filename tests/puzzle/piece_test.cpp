@@ -1,0 +1,306 @@
+// Pieces on their own: quarter turns, hit tests, the missing-neighbour search, shape blobs and the
+// group record.
+#include "puzzle/piece.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/random.h"
+#include "puzzle_test_util.h"
+#include "save/block_file.h"
+
+using namespace puzzle_test;
+
+namespace {
+
+void ExpectSameShape(const PieceShape& a, const PieceShape& b) {
+  EXPECT_EQ(a.x, b.x);
+  EXPECT_EQ(a.y, b.y);
+  EXPECT_EQ(a.width, b.width);
+  EXPECT_EQ(a.height, b.height);
+  EXPECT_EQ(a.refX, b.refX);
+  EXPECT_EQ(a.refY, b.refY);
+  EXPECT_EQ(a.turn, b.turn);
+  EXPECT_EQ(a.id, b.id);
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_EQ(a.sides[k].neighbour, b.sides[k].neighbour) << "side " << k;
+    EXPECT_EQ(a.sides[k].dx, b.sides[k].dx) << "side " << k;
+    EXPECT_EQ(a.sides[k].dy, b.sides[k].dy) << "side " << k;
+    EXPECT_EQ(a.sides[k].spare, b.sides[k].spare) << "side " << k;
+  }
+  ASSERT_EQ(a.PixelCount(), b.PixelCount());
+  EXPECT_EQ(0, std::memcmp(a.pixels, b.pixels, a.PixelCount()));
+}
+
+PieceSpec Asymmetric() {
+  PieceSpec s;
+  s.id = 7;
+  s.x = 10;
+  s.y = 20;
+  s.w = 3;
+  s.h = 2;
+  s.refX = 1;
+  s.refY = 0;
+  s.sides = {SideLink{1, 0, -20, 0xA1}, SideLink{2, 30, 1, 0xB2}, SideLink{3, -2, 20, 0xC3},
+             SideLink{4, -30, -1, 0xD4}};
+  return s;
+}
+
+TEST(PieceTurn, OneQuarterTurnMovesBoxPixelsReferenceAndSides) {
+  std::unique_ptr<Piece> p(MakePieceWith(Asymmetric(), [](size_t i) { return static_cast<uint8_t>(10 + i); }));
+  // Old pixels, 3 wide: row 0 = 10 11 12, row 1 = 13 14 15.
+  const int oldRefX = p->shape->RefX();
+  const int oldRefY = p->shape->RefY();
+  p->Turn(0, 0);
+  const PieceShape& s = *p->shape;
+  EXPECT_EQ(s.turn, 1);
+  EXPECT_EQ(s.x, 0 + 0 - 20 - 2);
+  EXPECT_EQ(s.y, 10 - 0 + 0);
+  EXPECT_EQ(s.width, 2);
+  EXPECT_EQ(s.height, 3);
+  // The reference point turns like any point: (X, Y) -> (px + py - Y, X - px + py).
+  EXPECT_EQ(s.RefX(), -oldRefY);
+  EXPECT_EQ(s.RefY(), oldRefX);
+  // Clockwise: the old left column becomes the top row, read from the bottom up.
+  const std::vector<uint8_t> expected = {13, 10, 14, 11, 15, 12};
+  EXPECT_EQ(std::vector<uint8_t>(s.pixels, s.pixels + 6), expected);
+  // Links move one place clockwise with their offsets turned; the spare bytes stay put.
+  EXPECT_EQ(s.sides[1].neighbour, 1);
+  EXPECT_EQ(s.sides[1].dx, 20);
+  EXPECT_EQ(s.sides[1].dy, 0);
+  EXPECT_EQ(s.sides[0].neighbour, 4);
+  EXPECT_EQ(s.sides[0].dx, 1);
+  EXPECT_EQ(s.sides[0].dy, -30);
+  EXPECT_EQ(s.sides[0].spare, 0xA1);
+  EXPECT_EQ(s.sides[1].spare, 0xB2);
+  // The group's bounds turn with it.
+  EXPECT_EQ(p->bounds.x, s.x);
+  EXPECT_EQ(p->bounds.y, s.y);
+  EXPECT_EQ(p->bounds.width, 2);
+  EXPECT_EQ(p->bounds.height, 3);
+}
+
+TEST(PieceTurn, FourQuarterTurnsRestoreTheShapeAboutAnyPoint) {
+  const int pivots[][2] = {{0, 0}, {100, 100}, {-37, 512}, {11, 21}};
+  for (const auto& pivot : pivots) {
+    SCOPED_TRACE(testing::Message() << "pivot " << pivot[0] << ", " << pivot[1]);
+    auto pattern = [](size_t i) { return static_cast<uint8_t>((i * 37 + 5) & 0xFF); };
+    PieceSpec spec = Asymmetric();
+    spec.w = 7;
+    spec.h = 4;
+    std::unique_ptr<Piece> p(MakePieceWith(spec, pattern));
+    std::unique_ptr<Piece> original(MakePieceWith(spec, pattern));
+    p->Append(MakePieceWith(spec, pattern));  // every member turns
+    for (int t = 0; t < 4; ++t) {
+      p->Turn(pivot[0], pivot[1]);
+      for (int k = 0; k < 4; ++k) EXPECT_EQ(p->shape->sides[k].spare, original->shape->sides[k].spare);
+    }
+    ExpectSameShape(*p->shape, *original->shape);
+    ExpectSameShape(*p->next->shape, *original->shape);
+    EXPECT_EQ(p->bounds.x, original->bounds.x);
+    EXPECT_EQ(p->bounds.y, original->bounds.y);
+  }
+}
+
+TEST(PieceHitTest, TransparentPixelsAreNotHitAndMembersHitTheLead) {
+  PieceSpec a;
+  a.x = 100;
+  a.y = 100;
+  // Only the top-left pixel is transparent.
+  Piece* lead = MakePieceWith(a, [](size_t i) { return static_cast<uint8_t>(i == 0 ? 0 : 3); });
+  PieceSpec b = a;
+  b.x = 110;
+  lead->Append(MakePiece(b));
+  std::unique_ptr<Piece> group(lead);
+  EXPECT_EQ(group->HitTest(100, 100, TestPalette()), nullptr);
+  EXPECT_EQ(group->HitTest(101, 100, TestPalette()), group.get());
+  EXPECT_EQ(group->HitTest(115, 105, TestPalette()), group.get());
+  EXPECT_EQ(group->HitTest(120, 105, TestPalette()), nullptr);
+  EXPECT_EQ(group->HitTest(99, 105, TestPalette()), nullptr);
+}
+
+TEST(FindMissingNeighbour, NamesTheFirstMemberThatNeedsIt) {
+  std::unique_ptr<Piece> row(MakeRowGroup(3, 0, 100, 100));  // ids 0..2 of a row of 4
+  row->next->next->shape->sides[1] = SideLink{3, 20, 0, 0};
+  SeedRandom(5);
+  uint8_t member = 0;
+  int x = 0;
+  int y = 0;
+  EXPECT_EQ(row->FindMissingNeighbour(4, member, x, y), 3);
+  EXPECT_EQ(RandomDrawCount(), 1u);
+  EXPECT_EQ(member, 2);
+  EXPECT_EQ(x, 150);
+  EXPECT_EQ(y, 110);
+
+  std::unique_ptr<Piece> whole(MakeRowGroup(4, 0, 100, 100));
+  EXPECT_EQ(whole->FindMissingNeighbour(4, member, x, y), -1);
+}
+
+TEST(FindMissingNeighbour, AnUnusableGridDoesNothing) {
+  std::unique_ptr<Piece> row(MakeRowGroup(3, 0, 100, 100));
+  for (int cells : {0, -4, 257, 1000}) {
+    SeedRandom(1);
+    uint8_t member = 99;
+    int x = -1;
+    int y = -1;
+    EXPECT_EQ(row->FindMissingNeighbour(cells, member, x, y), -1) << cells;
+    EXPECT_EQ(RandomDrawCount(), 0u) << cells;
+    EXPECT_EQ(member, 99);
+  }
+}
+
+std::vector<uint8_t> Blob(int w, int h, int refX, int refY, uint8_t turn = 0) {
+  std::vector<uint8_t> b(PieceShape::kHeaderSize + static_cast<size_t>(w > 0 && h > 0 ? w * h : 0), 0xFF);
+  auto put = [&](size_t at, int32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i));
+  };
+  put(0, 3);
+  put(4, 4);
+  put(8, -1);
+  put(12, -2);
+  put(16, w);
+  put(20, h);
+  put(24, 0x12345678);
+  b[28] = turn;
+  b[29] = static_cast<uint8_t>(refX);
+  b[30] = static_cast<uint8_t>(refY);
+  b[31] = 42;
+  for (int k = 0; k < 4; ++k) {
+    b[32 + 4 * k] = static_cast<uint8_t>(k + 1);
+    b[33 + 4 * k] = static_cast<uint8_t>(-k);
+    b[34 + 4 * k] = static_cast<uint8_t>(k);
+    b[35 + 4 * k] = 0x55;
+  }
+  return b;
+}
+
+bool Take(const std::vector<uint8_t>& bytes, size_t size, PieceShape& out) {
+  auto buffer = std::make_unique<uint8_t[]>(bytes.size() + 1);
+  std::memcpy(buffer.get(), bytes.data(), bytes.size());
+  return TakeShapeBlob(std::move(buffer), size, out);
+}
+
+TEST(ShapeBlob, ReadsTheHeaderAndPointsAtTheMask) {
+  const auto bytes = Blob(5, 4, 2, 3);
+  PieceShape s;
+  ASSERT_TRUE(Take(bytes, bytes.size(), s));
+  EXPECT_EQ(s.x, 3);
+  EXPECT_EQ(s.y, 4);
+  EXPECT_EQ(s.offsetX, -1);
+  EXPECT_EQ(s.offsetY, -2);
+  EXPECT_EQ(s.width, 5);
+  EXPECT_EQ(s.height, 4);
+  EXPECT_EQ(s.id, 42);
+  EXPECT_EQ(s.sides[2].neighbour, 3);
+  EXPECT_EQ(s.sides[2].dx, -2);
+  EXPECT_EQ(s.sides[2].spare, 0x55);
+  EXPECT_EQ(s.pixels, s.storage.get() + PieceShape::kHeaderSize);
+}
+
+TEST(ShapeBlob, RefusesBlobsThatDoNotHoldTheirMask) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    size_t size;
+  };
+  const auto good = Blob(5, 4, 2, 3);
+  const Case cases[] = {
+      {"shorter than the header", good, 47},
+      {"one mask byte short", good, good.size() - 1},
+      {"one byte too many", good, good.size() + 1},
+      {"zero width", Blob(0, 4, 0, 0), 48},
+      {"negative height", Blob(5, -4, 0, 0), 48},
+      {"width minus refX beyond a signed byte", Blob(130, 1, 2, 0), 48 + 130},
+      {"height minus refY beyond a signed byte", Blob(1, 100, 0, -30), 48 + 100},
+      {"stored turned", Blob(5, 4, 2, 3, 1), good.size()},
+  };
+  for (const Case& c : cases) {
+    PieceShape s;
+    EXPECT_FALSE(Take(c.bytes, c.size, s)) << c.what;
+    EXPECT_EQ(s.pixels, nullptr) << c.what;
+  }
+}
+
+std::string TempPath(const char* name) {
+  return testing::TempDir() + "/" + name + std::to_string(::testing::UnitTest::GetInstance()->random_seed());
+}
+
+TEST(GroupRecord, SavesAndLoadsAWholeChain) {
+  const std::string path = TempPath("group_record");
+  std::unique_ptr<Piece> group(MakeRowGroup(3, 4, 60, 70));
+  group->Turn(100, 100);
+  group->StartMotion(MotionMove, 123, -45);
+  group->shape->sides[0].spare = 0x77;
+  {
+    BlockFile out(path, BlockFile::Mode::Write);
+    group->Save(out);
+    ASSERT_TRUE(out.Close());
+  }
+  BlockFile in(path, BlockFile::Mode::Read);
+  Piece loaded;
+  ASSERT_TRUE(loaded.Load(in));
+  EXPECT_FALSE(in.Failed());
+  const Piece* a = group.get();
+  const Piece* b = &loaded;
+  int members = 0;
+  for (; a && b; a = a->next.get(), b = b->next.get(), ++members) {
+    ExpectSameShape(*a->shape, *b->shape);
+    EXPECT_EQ(a->groupSize, b->groupSize);
+    EXPECT_EQ(a->motionState, b->motionState);
+    EXPECT_EQ(a->targetX, b->targetX);
+    EXPECT_EQ(a->targetY, b->targetY);
+    EXPECT_EQ(a->bounds.x, b->bounds.x);
+    EXPECT_EQ(a->bounds.height, b->bounds.height);
+  }
+  EXPECT_EQ(members, 3);
+  EXPECT_EQ(a, nullptr);
+  EXPECT_EQ(b, nullptr);
+  std::remove(path.c_str());
+}
+
+TEST(GroupRecord, ADamagedStreamOrASizeBeyondTheTableFails) {
+  const std::string path = TempPath("group_record_bad");
+  std::unique_ptr<Piece> group(MakeRowGroup(2, 0, 60, 70));
+  {
+    BlockFile out(path, BlockFile::Mode::Write);
+    group->Save(out);
+    ASSERT_TRUE(out.Close());
+  }
+  std::vector<uint8_t> file;
+  {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    int c;
+    while ((c = std::fgetc(f)) != EOF) file.push_back(static_cast<uint8_t>(c));
+    std::fclose(f);
+  }
+  // The stream breaks off inside its block, or holds nothing at all.
+  for (size_t keep : {file.size() / 2, size_t{0}}) {
+    SCOPED_TRACE(keep);
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(file.data(), 1, keep, f);
+    std::fclose(f);
+    BlockFile in(path, BlockFile::Mode::Read);
+    Piece loaded;
+    EXPECT_FALSE(loaded.Load(in));
+    EXPECT_EQ(loaded.next, nullptr);
+  }
+  // A width beyond the table is refused before anything is sized from it.
+  {
+    BlockFile out(path, BlockFile::Mode::Write);
+    for (int32_t v : {0, 0, 0, 0, 100000, 100000}) out.WriteInt32(v);
+    ASSERT_TRUE(out.Close());
+  }
+  BlockFile in(path, BlockFile::Mode::Read);
+  Piece loaded;
+  EXPECT_FALSE(loaded.Load(in));
+  EXPECT_EQ(loaded.shape, nullptr);
+  std::remove(path.c_str());
+}
+
+}  // namespace

@@ -1,0 +1,85 @@
+// Small pieces and groups built in the tests: opaque boxes with chosen ids, reference points and
+// side links, and a palette whose only transparent index is 0.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "puzzle/piece.h"
+
+namespace puzzle_test {
+
+constexpr uint8_t kNone = 0xFF;  // a side on the picture's border
+
+inline const uint16_t* TestPalette() {
+  static const std::array<uint16_t, 256> palette = [] {
+    std::array<uint16_t, 256> p{};
+    for (int i = 1; i < 256; ++i) p[static_cast<size_t>(i)] = static_cast<uint16_t>(0x0841 * (i % 31 + 1));
+    return p;
+  }();
+  return palette.data();
+}
+
+struct PieceSpec {
+  uint8_t id = 0;
+  int x = 0, y = 0, w = 10, h = 10;
+  int refX = 5, refY = 5;
+  std::array<SideLink, 4> sides{SideLink{kNone, 0, 0, 0}, SideLink{kNone, 0, 0, 0}, SideLink{kNone, 0, 0, 0},
+                                SideLink{kNone, 0, 0, 0}};
+};
+
+// Pixels are opaque (index 2) except where `pattern` is given: pixel i gets pattern(i).
+template <class F>
+Piece* MakePieceWith(const PieceSpec& spec, F pattern) {
+  auto* piece = new Piece;
+  auto s = std::make_unique<PieceShape>();
+  s->x = spec.x;
+  s->y = spec.y;
+  s->width = spec.w;
+  s->height = spec.h;
+  s->refX = static_cast<int8_t>(spec.refX);
+  s->refY = static_cast<int8_t>(spec.refY);
+  s->id = spec.id;
+  for (int k = 0; k < 4; ++k) s->sides[k] = spec.sides[static_cast<size_t>(k)];
+  s->storage = std::make_unique<uint8_t[]>(s->PixelCount());
+  s->pixels = s->storage.get();
+  for (size_t i = 0; i < s->PixelCount(); ++i) s->pixels[i] = pattern(i);
+  piece->bounds = Placement{spec.x, spec.y, 0, 0, spec.w, spec.h};
+  piece->shape = std::move(s);
+  return piece;
+}
+
+inline Piece* MakePiece(const PieceSpec& spec) {
+  return MakePieceWith(spec, [](size_t) { return uint8_t{2}; });
+}
+
+// A row of `n` pieces 20 x 20 side by side from (x, y), ids first..first+n-1, each linked to the
+// next on side 1 (right) and back on side 3 (left); reference points at the centres.
+inline std::array<PieceSpec, 8> RowSpecs(int n, uint8_t first, int x, int y) {
+  std::array<PieceSpec, 8> specs{};
+  for (int i = 0; i < n; ++i) {
+    PieceSpec& s = specs[static_cast<size_t>(i)];
+    s.id = static_cast<uint8_t>(first + i);
+    s.x = x + 20 * i;
+    s.y = y;
+    s.w = 20;
+    s.h = 20;
+    s.refX = 10;
+    s.refY = 10;
+    if (i + 1 < n) s.sides[1] = SideLink{static_cast<uint8_t>(first + i + 1), 20, 0, 0};
+    if (i > 0) s.sides[3] = SideLink{static_cast<uint8_t>(first + i - 1), -20, 0, 0};
+  }
+  return specs;
+}
+
+// The pieces of RowSpecs chained into one group led by the first.
+inline Piece* MakeRowGroup(int n, uint8_t first, int x, int y) {
+  auto specs = RowSpecs(n, first, x, y);
+  Piece* lead = MakePiece(specs[0]);
+  for (int i = 1; i < n; ++i) lead->Append(MakePiece(specs[static_cast<size_t>(i)]));
+  lead->bounds = Placement{x, y, 0, 0, 20 * n, 20};
+  return lead;
+}
+
+}  // namespace puzzle_test

@@ -1,0 +1,200 @@
+// The tray: its zones and the drags they start, the size limit, shrinking, taking groups in, and
+// what it draws.
+#include "puzzle/piece_tray.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "app/globals.h"
+#include "gfx/blit.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/messages.h"
+#include "puzzle_test_util.h"
+
+using namespace puzzle_test;
+
+namespace {
+
+class TrayTest : public testing::Test {
+ protected:
+  TrayTest() : tray(loose, &looseCount) { SetPlatform(&backend); }
+  ~TrayTest() override {
+    for (int i = 0; i < looseCount; ++i) delete loose[i];
+    SetPlatform(nullptr);
+    CurrentMessage = 0;
+  }
+
+  Piece* Hit(uint32_t message, int x, int y) {
+    CurrentMessage = message;
+    return tray.HitTest(x, y, TestPalette());
+  }
+  // A single 20 x 20 piece with its box at (x, y).
+  static Piece* Box(int x, int y, uint8_t id = 1) {
+    PieceSpec s;
+    s.id = id;
+    s.x = x;
+    s.y = y;
+    s.w = 20;
+    s.h = 20;
+    s.refX = 10;
+    s.refY = 10;
+    return MakePiece(s);
+  }
+
+  HeadlessBackend backend;
+  Piece* loose[PieceTray::kCapacity] = {};
+  int32_t looseCount = 0;
+  PieceTray tray;  // x 100, y 120, 600 x 400: body 100..699 by 120..519
+};
+
+TEST_F(TrayTest, APressPicksTheZoneAndItsPointer) {
+  struct Case {
+    int x, y;
+    int32_t zone;
+    Cursor cursor;
+  };
+  const Case cases[] = {
+      {400, 300, PieceTray::kZoneBody, Cursor::Move},
+      {100, 300, 4, Cursor::SizeWE},  // the first body column is the left edge
+      {98, 300, 4, Cursor::SizeWE},
+      {699, 300, 2, Cursor::SizeWE},
+      {400, 118, 1, Cursor::SizeNS},
+      {400, 521, 3, Cursor::SizeNS},
+      {99, 119, 5, Cursor::SizeNWSE},
+      {700, 120, 6, Cursor::SizeNESW},
+      {701, 521, 7, Cursor::SizeNWSE},
+      {100, 519, 8, Cursor::SizeNESW},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
+    backend.SetCursor(Cursor::Arrow);
+    EXPECT_EQ(Hit(msg::LeftDown, c.x, c.y), &tray);
+    EXPECT_EQ(tray.zone, c.zone);
+    EXPECT_TRUE(tray.tracking);
+    EXPECT_EQ(backend.LastCursor(), c.cursor);
+    EXPECT_EQ(Hit(msg::LeftUp, c.x, c.y), &tray);
+    EXPECT_FALSE(tray.tracking);
+    EXPECT_EQ(tray.zone, 0);
+    EXPECT_EQ(backend.LastCursor(), Cursor::Arrow);
+  }
+  EXPECT_EQ(Hit(msg::LeftDown, 97, 300), nullptr);
+  EXPECT_FALSE(tray.tracking);
+  EXPECT_EQ(Hit(msg::LeftDown, 702, 522), nullptr);
+}
+
+TEST_F(TrayTest, EdgeDragsStopAtAWidthOf101) {
+  Hit(msg::LeftDown, 699, 300);
+  Hit(msg::MouseMove, 699 - 499, 300);  // 101 wide: taken
+  EXPECT_EQ(tray.rect.width, 101);
+  Hit(msg::MouseMove, 199, 300);  // 100 wide: refused, the pointer still moves on
+  EXPECT_EQ(tray.rect.width, 101);
+  Hit(msg::MouseMove, 200, 300);
+  EXPECT_EQ(tray.rect.width, 102);
+  Hit(msg::LeftUp, 200, 300);
+
+  // The top-left corner moves the tray's x and y with it.
+  tray.rect = Placement{100, 120, 0, 0, 600, 400};
+  const Placement before = tray.rect;
+  Hit(msg::LeftDown, before.x - 1, before.y - 1);
+  Hit(msg::MouseMove, before.x + 9, before.y + 4);
+  EXPECT_EQ(tray.rect.x, before.x + 10);
+  EXPECT_EQ(tray.rect.width, before.width - 10);
+  EXPECT_EQ(tray.rect.y, before.y + 5);
+  EXPECT_EQ(tray.rect.height, before.height - 5);
+  Hit(msg::LeftUp, 0, 0);
+  Hit(msg::MouseMove, 0, 0);  // no longer tracking
+  EXPECT_EQ(tray.rect.x, before.x + 10);
+}
+
+TEST_F(TrayTest, TheBodyDragMovesEveryGroupAlong) {
+  tray.InsertFirst(Box(200, 200));
+  Hit(msg::LeftDown, 400, 150);
+  Hit(msg::MouseMove, 350, 170);
+  EXPECT_EQ(tray.rect.x, 50);
+  EXPECT_EQ(tray.rect.y, 140);
+  EXPECT_EQ(tray.list[0]->shape->x, 150);
+  EXPECT_EQ(tray.list[0]->bounds.y, 220);
+}
+
+TEST_F(TrayTest, ShrinkingDropsExactlyTheGroupsWhollyOutside) {
+  Piece* active = Box(10, 10, 9);
+  loose[0] = active;
+  looseCount = 1;
+  Piece* farRight = Box(650, 200, 1);
+  Piece* touching = Box(580, 300, 2);  // its last column is x 599
+  Piece* lower = Box(620, 400, 3);
+  Piece* inside = Box(300, 300, 4);
+  tray.InsertFirst(inside);
+  tray.InsertFirst(lower);
+  tray.InsertFirst(touching);
+  tray.InsertFirst(farRight);  // list: farRight, touching, lower, inside
+
+  // Growing first drops nothing.
+  Hit(msg::LeftDown, 699, 300);
+  Hit(msg::MouseMove, 750, 300);
+  EXPECT_EQ(tray.count, 4);
+  // Now the right edge to x 599.
+  Hit(msg::MouseMove, 599, 300);
+  Hit(msg::LeftUp, 599, 300);
+  EXPECT_EQ(tray.rect.x + tray.rect.width - 1, 599);
+  ASSERT_EQ(tray.count, 2);
+  EXPECT_EQ(tray.list[0], touching);
+  EXPECT_EQ(tray.list[1], inside);
+  ASSERT_EQ(looseCount, 3);
+  EXPECT_EQ(loose[0], active);
+  EXPECT_EQ(loose[1], farRight);  // the lowest list position ends up first behind the active group
+  EXPECT_EQ(loose[2], lower);
+}
+
+TEST_F(TrayTest, AGroupIsTakenInWhenHalfItsPiecesLieInside) {
+  struct Case {
+    int inside;  // of four pieces in a row
+    bool taken;
+  };
+  for (const Case& c : {Case{0, false}, Case{1, false}, Case{2, true}, Case{3, true}, Case{4, true}}) {
+    SCOPED_TRACE(c.inside);
+    // Reference points at x + 10 + 20 i; the body's left edge is x 100, strictly inside from 101.
+    const int x = 100 - 20 * (4 - c.inside);
+    Piece* group = MakeRowGroup(4, 0, x, 200);
+    loose[0] = group;
+    looseCount = 1;
+    EXPECT_EQ(tray.Adopt(group), c.taken);
+    if (c.taken) {
+      EXPECT_EQ(looseCount, 0);
+      EXPECT_EQ(tray.list[0], group);
+      EXPECT_EQ(tray.Remove(group), group);
+      delete group;
+    } else {
+      EXPECT_EQ(looseCount, 1);
+      EXPECT_EQ(tray.count, 0);
+    }
+    for (int i = 0; i < looseCount; ++i) delete loose[i];
+    looseCount = 0;
+  }
+}
+
+TEST_F(TrayTest, DrawsBodyFrameCornersAndTheFirstGroupOnTop) {
+  std::vector<uint16_t> surface(800 * 600, 0);
+  SetDrawSurface(surface.data());
+  tray.SetColours(0x1111, 0x2222, 0x3333);
+  tray.InsertFirst(Box(300, 300, 1));
+  tray.InsertFirst(MakePieceWith(PieceSpec{2, 305, 305, 20, 20, 10, 10, {}}, [](size_t) { return uint8_t{7}; }));
+  tray.Draw(TestPalette());
+  auto at = [&](int x, int y) { return surface[static_cast<size_t>(y) * 800 + x]; };
+  EXPECT_EQ(at(400, 400), 0x1111);
+  EXPECT_EQ(at(101, 118), 0x2222);
+  EXPECT_EQ(at(699, 521), 0x3333);  // the corner squares overlap the body's corner pixels
+  EXPECT_EQ(at(98, 118), 0x3333);
+  EXPECT_EQ(at(97, 300), 0);
+  EXPECT_EQ(at(302, 302), TestPalette()[2]);
+  EXPECT_EQ(at(310, 310), TestPalette()[7]);
+  // A tray group is hit before the tray, position 0 first.
+  CurrentMessage = msg::LeftDown;
+  EXPECT_EQ(tray.HitTest(310, 310, TestPalette()), tray.list[0]);
+  EXPECT_FALSE(tray.tracking);
+  SetDrawSurface(nullptr);
+}
+
+}  // namespace
