@@ -1,7 +1,8 @@
 // TGA reading. The whole file is read into memory and every size is checked against it before a
 // buffer is made, so a damaged file is refused like a missing one. What we read beyond the plain
 // 256-entry map of the oldest writers: colour maps of any length, first index and entry size
-// (15, 16, 24, 32 bits), run-length packets that cross rows, and right-to-left rows.
+// (15, 16, 24, 32 bits), run-length packets that cross rows, and right-to-left rows (descriptor
+// bit 4), so that a file shows the way its header says.
 #include "res/tga_image.h"
 
 #include <cstdio>
