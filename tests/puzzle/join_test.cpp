@@ -1,0 +1,112 @@
+// Joining: the 3-pixel snap, turns that must agree, the lowest id leading, tray groups.
+#include <gtest/gtest.h>
+
+#include "app_fixture.h"
+
+using namespace puzzle_test;
+
+namespace {
+
+// Piece 1 on the left with side 1 naming piece 2, which lies off its place by (ox, oy).
+struct Pair {
+  Piece* left;
+  Piece* right;
+};
+Pair MakePair(uint8_t leftId, uint8_t rightId, int ox, int oy) {
+  PieceSpec a;
+  a.id = leftId;
+  a.x = 200;
+  a.y = 200;
+  a.w = 20;
+  a.h = 20;
+  a.refX = 10;
+  a.refY = 10;
+  a.sides[1] = SideLink{rightId, 20, 0, 0};
+  PieceSpec b = a;
+  b.id = rightId;
+  b.x = 220 + ox;
+  b.y = 200 + oy;
+  b.sides[1] = SideLink{kNone, 0, 0, 0};
+  b.sides[3] = SideLink{leftId, -20, 0, 0};
+  return {MakePiece(a), MakePiece(b)};
+}
+
+class JoinTest : public AppTest {};
+
+TEST_F(JoinTest, SnapsWithinThreePixelsOnly) {
+  struct Case {
+    int ox, oy;
+    bool joins;
+  };
+  const Case cases[] = {{3, 3, true}, {-3, 2, true}, {0, -3, true}, {4, 0, false}, {0, 4, false}, {-4, -3, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.ox << ", " << c.oy);
+    DestroyPuzzleGroups(app);
+    Pair p = MakePair(1, 2, c.ox, c.oy);
+    AddLoose(p.left);
+    AddLoose(p.right);
+    EXPECT_EQ(app.TryJoin(), c.joins);
+    if (!c.joins) {
+      EXPECT_EQ(app.looseCount, 2);
+      continue;
+    }
+    ASSERT_EQ(app.looseCount, 1);
+    EXPECT_EQ(app.looseGroups[0], p.left);
+    EXPECT_EQ(p.left->groupSize, 2);
+    // The active group moved onto the other: the pair now lies exactly in place.
+    EXPECT_EQ(p.left->shape->RefX() + 20, p.right->shape->RefX());
+    EXPECT_EQ(p.left->shape->RefY(), p.right->shape->RefY());
+    EXPECT_EQ(p.left->bounds.x, p.left->shape->x);
+    EXPECT_EQ(p.left->bounds.width, 40);
+    EXPECT_EQ(p.left->bounds.height, 20);
+  }
+}
+
+TEST_F(JoinTest, PiecesOfDifferentTurnsNeverJoin) {
+  Pair p = MakePair(1, 2, 0, 0);
+  p.right->shape->turn = 2;
+  AddLoose(p.left);
+  AddLoose(p.right);
+  EXPECT_FALSE(app.TryJoin());
+  EXPECT_EQ(app.looseCount, 2);
+}
+
+TEST_F(JoinTest, TheJoinedGroupStaysActiveWhicheverLeadWins) {
+  for (bool activeLeads : {true, false}) {
+    SCOPED_TRACE(activeLeads);
+    DestroyPuzzleGroups(app);
+    // The active piece is on the left; ids decide who leads.
+    Pair p = activeLeads ? MakePair(3, 8, 1, 1) : MakePair(8, 3, 1, 1);
+    Piece* other = MakeRowGroup(1, 50, 600, 500);
+    AddLoose(p.left);
+    AddLoose(other);
+    AddLoose(p.right);
+    ASSERT_TRUE(app.TryJoin());
+    ASSERT_EQ(app.looseCount, 2);
+    Piece* lead = app.looseGroups[0];
+    EXPECT_EQ(lead->shape->id, 3);
+    EXPECT_EQ(lead->groupSize, 2);
+    EXPECT_EQ(lead, activeLeads ? p.left : p.right);
+    EXPECT_EQ(app.looseGroups[1], other);
+    EXPECT_EQ(lead->bounds.width, 40);
+    EXPECT_EQ(lead->bounds.x, p.left->shape->x);
+  }
+}
+
+TEST_F(JoinTest, JoinsATrayGroupAfterTheLooseOnesAndTakesItOut) {
+  for (bool activeLeads : {true, false}) {
+    SCOPED_TRACE(activeLeads);
+    DestroyPuzzleGroups(app);
+    Pair p = activeLeads ? MakePair(3, 8, -2, 0) : MakePair(8, 3, -2, 0);
+    AddLoose(p.left);
+    AddToTray(MakeRowGroup(1, 60, 150, 150));
+    AddToTray(p.right);
+    ASSERT_TRUE(app.TryJoin());
+    EXPECT_EQ(app.tray->count, 1);
+    EXPECT_EQ(app.looseCount, 1);
+    EXPECT_EQ(app.looseGroups[0]->shape->id, 3);
+    EXPECT_EQ(app.looseGroups[0]->groupSize, 2);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,203 @@
+// The active group's motions: the fetch, the solved test, and the helpers of the automatic
+// assembly.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "app/globals.h"
+#include "app_fixture.h"
+#include "platform/random.h"
+
+using namespace puzzle_test;
+
+namespace {
+
+class MotionTest : public AppTest {
+ protected:
+  // A row puzzle of n pieces (ids 0..n-1), gridW n, gridH 1.
+  void Grid(int n) {
+    app.gridW = n;
+    app.gridH = 1;
+  }
+  void StartFetch() {
+    Animating = true;
+    Piece* a = app.looseGroups[0];
+    a->StartMotion(MotionGoto, a->shape->RefX(), a->shape->RefY());
+  }
+  void Tick() { app.looseGroups[0]->Tick(app); }
+};
+
+TEST_F(MotionTest, TheFetchTravelsAtMostAHundredPixelsATickThenJoins) {
+  Grid(2);
+  auto specs = RowSpecs(2, 0, 100, 300);
+  Piece* active = AddLoose(MakePiece(specs[0]));
+  specs[1].x += 250;  // its place is 250 pixels further right than the active piece fits
+  AddToTray(MakePiece(specs[1]));
+  StartFetch();
+  SeedRandom(3);
+
+  Tick();  // finds the neighbour and brings it behind the active group
+  EXPECT_EQ(active->motionState, MotionMove);
+  ASSERT_EQ(app.looseCount, 2);
+  EXPECT_EQ(app.tray->count, 0);
+  EXPECT_EQ(app.looseGroups[1]->shape->id, 1);
+
+  std::vector<int> steps;
+  for (int i = 0; i < 3; ++i) {
+    const int before = active->shape->x;
+    Tick();
+    steps.push_back(active->shape->x - before);
+  }
+  EXPECT_EQ(steps, (std::vector<int>{100, 100, 50}));
+  EXPECT_EQ(app.looseCount, 2);
+  EXPECT_TRUE(Animating);
+  Tick();  // the fourth tick of the journey joins
+  EXPECT_EQ(app.looseCount, 1);
+  EXPECT_EQ(app.looseGroups[0]->groupSize, 2);
+  EXPECT_EQ(active->motionState, 0);
+  EXPECT_FALSE(Animating);
+  EXPECT_EQ(CountPosted(msg::KeyUp), 0);  // a player's fetch posts no next step
+}
+
+TEST_F(MotionTest, TheFetchTurnsTheActiveGroupAboutTheMemberThatFits) {
+  Grid(2);
+  auto specs = RowSpecs(2, 0, 100, 300);
+  Piece* active = AddLoose(MakePiece(specs[0]));
+  Piece* neighbour = AddLoose(MakePiece(specs[1]));
+  neighbour->Turn(400, 200);
+  StartFetch();
+  const int mx = active->shape->RefX();
+  const int my = active->shape->RefY();
+  Tick();
+  EXPECT_EQ(active->shape->turn, 1);
+  EXPECT_EQ(neighbour->shape->turn, 1);
+  EXPECT_EQ(active->shape->RefX(), mx);
+  EXPECT_EQ(active->shape->RefY(), my);
+  for (int i = 0; i < 20 && app.looseCount == 2; ++i) Tick();
+  EXPECT_EQ(app.looseCount, 1);
+  EXPECT_EQ(app.looseGroups[0]->groupSize, 2);
+}
+
+TEST_F(MotionTest, TheSolvedTestWantsTheWholePictureUprightWithinFourPixels) {
+  struct Case {
+    const char* what;
+    int x, y;
+    int turns;
+    bool solved;
+  };
+  const Case cases[] = {
+      {"five pixels right", 45, 28, 0, false},
+      {"upside down in place", 40, 28, 2, false},
+      {"four right and four down", 44, 32, 0, true},
+      {"four left and up", 36, 24, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DestroyPuzzleGroups(app);
+    Posted();
+    ScenePosted = false;
+    Grid(3);
+    Piece* whole = AddLoose(MakeRowGroup(3, 0, 40, 28));
+    for (int t = 0; t < c.turns; ++t) whole->Turn(70, 38);  // about the middle: the box stays put
+    whole->Move(c.x - whole->shape->x, c.y - whole->shape->y);
+    AutoAssemble = true;
+    Tick();
+    EXPECT_EQ(CountPosted(WM_PLAYSCENE), c.solved ? 1 : 0);
+    EXPECT_EQ(ScenePosted, c.solved);
+    if (c.solved) {
+      EXPECT_EQ(whole->shape->x, 40);
+      EXPECT_EQ(whole->shape->y, 28);
+      EXPECT_EQ(whole->next->shape->x, 60);
+      EXPECT_FALSE(AutoAssemble);
+      Tick();  // still solved: it says so again
+      EXPECT_EQ(CountPosted(WM_PLAYSCENE), 1);
+    }
+  }
+}
+
+TEST_F(MotionTest, AFetchForACompleteGroupPutsItUprightInItsPlace) {
+  Grid(3);
+  Piece* whole = AddLoose(MakeRowGroup(3, 0, 300, 300));
+  whole->Turn(310, 310);
+  AutoAssemble = true;
+  StartFetch();
+  Tick();
+  EXPECT_EQ(whole->shape->turn, 0);
+  EXPECT_EQ(whole->shape->x, 40);
+  EXPECT_EQ(whole->shape->y, 28);
+  EXPECT_EQ(whole->motionState, 0);
+  EXPECT_FALSE(Animating);
+  EXPECT_FALSE(AutoAssemble);
+  EXPECT_EQ(CountPosted(WM_PLAYSCENE), 1);
+}
+
+TEST_F(MotionTest, AFetchWhoseNeighbourIsNowhereEndsAndFreesTheInput) {
+  Grid(4);
+  Piece* g = AddLoose(MakeRowGroup(2, 0, 300, 300));
+  g->next->shape->sides[1] = SideLink{2, 20, 0, 0};  // wants piece 2, which no list holds
+  AutoAssemble = true;
+  StartFetch();
+  Tick();
+  EXPECT_EQ(app.looseGroups[0]->motionState, 0);
+  EXPECT_FALSE(Animating);
+  EXPECT_FALSE(AutoAssemble);
+  EXPECT_EQ(CountPosted(WM_PLAYSCENE), 0);
+}
+
+TEST_F(MotionTest, AutomaticStepsKeepTheGroupOnTheTableAndAskForTheNext) {
+  Grid(2);
+  auto specs = RowSpecs(2, 0, 760, 300);
+  Piece* active = AddLoose(MakePiece(specs[0]));
+  specs[1].x += 3;
+  AddLoose(MakePiece(specs[1]));
+  AutoAssemble = true;
+  StartFetch();
+  for (int i = 0; i < 4 && app.looseCount == 2; ++i) Tick();
+  ASSERT_EQ(app.looseCount, 1);
+  // The pair's right edge came to 763 + 39 > 791 and was pulled back in.
+  EXPECT_EQ(active->bounds.x + active->bounds.width - 1, 791);
+  const auto posted = Posted();
+  ASSERT_EQ(posted.size(), 1u);
+  EXPECT_EQ(posted[0].message, msg::KeyUp);
+  EXPECT_EQ(posted[0].wParam, uint32_t{'G'});
+}
+
+TEST_F(MotionTest, AGroupTallerThanThePictureIsTurnedOnceEvenWithoutRotation) {
+  app.rotationEnabled = false;
+  PieceSpec tall;
+  tall.x = 100;
+  tall.y = 10;
+  tall.w = 30;
+  tall.h = 570;
+  tall.refX = 15;
+  tall.refY = 100;
+  Piece* g = AddLoose(MakePiece(tall));
+  MouseX = 200;
+  MouseY = 300;
+  app.KeepActiveOnTable();
+  EXPECT_EQ(g->shape->turn, 1);
+  EXPECT_EQ(g->bounds.height, 30);
+  EXPECT_GE(g->bounds.x, 40);
+  EXPECT_LE(g->bounds.x + g->bounds.width - 1, 791);
+  EXPECT_GE(g->bounds.y, 28);
+}
+
+TEST_F(MotionTest, PickSmallestPrefersLooseGroupsOnATie) {
+  Piece* big = AddLoose(MakeRowGroup(3, 0, 300, 300));
+  Piece* pair = AddLoose(MakeRowGroup(2, 10, 300, 550));  // below the tray
+  Piece* trayPair = AddToTray(MakeRowGroup(2, 20, 150, 150));
+  app.PickSmallestGroup();
+  EXPECT_EQ(app.looseGroups[0], pair);
+  EXPECT_EQ(app.looseGroups[1], big);
+  EXPECT_EQ(app.tray->count, 1);
+
+  Piece* single = AddToTray(MakeRowGroup(1, 30, 150, 250));
+  app.PickSmallestGroup();
+  EXPECT_EQ(app.looseGroups[0], single);
+  EXPECT_EQ(app.looseCount, 3);  // the old active group lay outside the tray and stays loose
+  EXPECT_EQ(app.tray->count, 1);
+  EXPECT_EQ(app.tray->list[0], trayPair);
+}
+
+}  // namespace
