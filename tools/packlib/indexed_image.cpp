@@ -110,7 +110,7 @@ IndexedImage QuantizePuzzlePicture(const RgbaImage& image, uint16_t outlineColou
 std::vector<uint8_t> PictureEntryBytes(const char tag[4], const Layout& l, const IndexedImage& image) {
   std::vector<uint8_t> out;
   out.reserve(544 + image.pixels.size());
-  out.insert(out.end(), tag, tag + 4);
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(tag[i]));
   Put32(out, 0);
   for (int32_t v : {l.x, l.y, l.offsetX, l.offsetY, l.width, l.height}) Put32(out, static_cast<uint32_t>(v));
   for (uint16_t c : image.palette) {

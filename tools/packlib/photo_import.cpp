@@ -81,8 +81,11 @@ std::string EntryNameForFile(const std::string& path, const std::set<std::string
   size_t dot = base.rfind('.');
   if (dot != std::string::npos && dot > 0) base.resize(dot);
   std::string name;
-  for (unsigned char c : base) name += (c < 32 || c == 127) ? '_' : static_cast<char>(c);
-  for (size_t p; (p = name.find("..")) != std::string::npos;) name.replace(p, 2, "_");
+  for (unsigned char c : base) {
+    // Control characters go, and no ".." may form.
+    bool bad = c < 32 || c == 127 || (c == '.' && !name.empty() && name.back() == '.');
+    name.push_back(bad ? '_' : static_cast<char>(c));
+  }
   if (name.empty() || name == ".") name = "picture";
   // Cut to `limit` bytes without splitting a UTF-8 sequence.
   auto cut = [](std::string s, size_t limit) {

@@ -1,0 +1,164 @@
+// tessaro-content: makes the game's default data. Every command writes the same bytes on every
+// run, so the build can make the data again whenever the generator changes.
+#include <cstdio>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "art.h"
+#include "contact_sheet.h"
+#include "cuts.h"
+#include "pack/pack.h"
+#include "packlib/pack_writer.h"
+#include "packlib/photo_import.h"
+#include "pictures.h"
+#include "sound.h"
+
+namespace {
+
+using namespace content;
+
+bool AddArt(PackWriter& pack, const ArtEntry& e) {
+  // Buttons and glass need their transparent index; the table's opaque art dithers more finely.
+  float dither = e.kind == ArtKind::Opaque ? 0.8f : 0.5f;
+  if (e.kind != ArtKind::Button) {
+    imaging::IndexedImage q = imaging::QuantizeArt(e.frames[0], dither);
+    if (q.pixels.empty()) return false;
+    const char* tag = e.kind == ArtKind::Opaque ? "fon0" : "gla0";
+    return pack.AddEntry(e.name, e.kind == ArtKind::Opaque ? MakeTag("fon0") : MakeTag("gla0"),
+                         imaging::PictureEntryBytes(tag, e.layout, q));
+  }
+  std::vector<uint8_t> descriptor(8, 0);
+  auto put32 = [&](uint32_t v) {
+    for (int i = 0; i < 4; ++i) descriptor.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  };
+  put32(static_cast<uint32_t>(e.frames.size()));
+  for (const RgbaImage& frame : e.frames) {
+    imaging::IndexedImage q = imaging::QuantizeArt(frame, dither);
+    if (q.pixels.empty()) return false;
+    BlockRef b = pack.AddBlock(imaging::PictureEntryBytes("gla0", e.layout, q));
+    put32(b.offset);
+    put32(b.unpackedSize);
+    put32(b.storedSize);
+  }
+  return pack.AddEntry(e.name, MakeTag("ani0"), descriptor);
+}
+
+bool AddPieceSet(PackWriter& pack, const char* name, int gridW, int gridH, uint64_t seed) {
+  PieceSetOut set;
+  std::string error;
+  if (!MakePieceSet(gridW, gridH, seed, set, error)) {
+    std::fprintf(stderr, "tessaro-content: cut %s: %s\n", name, error.c_str());
+    return false;
+  }
+  std::vector<uint8_t> entry;
+  auto put32 = [&](uint32_t v) {
+    for (int i = 0; i < 4; ++i) entry.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  };
+  put32(static_cast<uint32_t>(set.pieces.size()));
+  put32(static_cast<uint32_t>(gridW));
+  put32(static_cast<uint32_t>(gridH));
+  for (const ShapeOut& s : set.pieces) {
+    BlockRef b = pack.AddBlock(ShapeBlob(s));
+    put32(b.offset);
+    put32(b.unpackedSize);
+    put32(b.storedSize);
+  }
+  return pack.AddEntry(name, MakeTag("cut0"), entry);
+}
+
+bool AddSnapSound(PackWriter& pack) {
+  std::vector<uint8_t> samples = SampleBytes(SynthesizeSnap());
+  BlockRef b = pack.AddBlock(samples);
+  return pack.AddEntry("w_slip", MakeTag("wave"), SoundEntryBytes(1, kSoundRate, 16, b.offset, b.unpackedSize, b.storedSize));
+}
+
+bool Finish(const PackWriter& pack, const std::string& out) {
+  if (!pack.Write(out)) {
+    std::fprintf(stderr, "tessaro-content: cannot write %s%s%s\n", out.c_str(), pack.Error().empty() ? "" : ": ",
+                 pack.Error().c_str());
+    return false;
+  }
+  return true;
+}
+
+int MakePint(const std::string& out) {
+  PackWriter pack;
+  for (const ArtEntry& e : DrawInterface())
+    if (!AddArt(pack, e)) {
+      std::fprintf(stderr, "tessaro-content: cannot add %s: %s\n", e.name.c_str(), pack.Error().c_str());
+      return 1;
+    }
+  // Seeds chosen once; a new seed is a new cut for every player.
+  if (!AddPieceSet(pack, "16x10", 16, 10, 0x16100001ull) || !AddPieceSet(pack, "8x6", 8, 6, 0x08060001ull)) return 1;
+  if (!AddSnapSound(pack)) return 1;
+  return Finish(pack, out) ? 0 : 1;
+}
+
+bool AddPicture(PackWriter& pack, const std::string& name, const RgbaImage& image) {
+  imaging::IndexedImage q = imaging::QuantizePuzzlePicture(image, imaging::PieceOutlineColour());
+  if (q.pixels.empty() || !pack.AddEntry(name, MakeTag("fons"), imaging::PuzzlePictureEntry(q))) {
+    std::fprintf(stderr, "tessaro-content: cannot add picture %s\n", name.c_str());
+    return false;
+  }
+  return true;
+}
+
+int MakePictures(const std::string& out) {
+  PackWriter pack;
+  for (const GeneratedPicture& p : PaintPictures())
+    if (!AddPicture(pack, p.name, p.image)) return 1;
+  return Finish(pack, out) ? 0 : 1;
+}
+
+// NAME=PATH pairs; pictures whose file is missing are left out, and no pack is written when none
+// is left.
+int MakePhotos(const std::string& out, int argc, char** argv) {
+  PackWriter pack;
+  int added = 0;
+  for (int i = 0; i < argc; ++i) {
+    const char* eq = std::strchr(argv[i], '=');
+    if (!eq) {
+      std::fprintf(stderr, "tessaro-content: expected NAME=PATH, got %s\n", argv[i]);
+      return 2;
+    }
+    std::string name(argv[i], static_cast<size_t>(eq - argv[i])), path(eq + 1);
+    imaging::RgbaImage image;
+    std::string error;
+    if (!imaging::LoadImageFile(path, image, error)) {
+      std::fprintf(stderr, "tessaro-content: %s left out: %s\n", path.c_str(), error.c_str());
+      continue;
+    }
+    if (!AddPicture(pack, name, imaging::FitPuzzlePicture(image))) return 1;
+    ++added;
+  }
+  if (added == 0) {
+    std::fprintf(stderr, "tessaro-content: no photographs found, %s not written\n", out.c_str());
+    return 0;
+  }
+  return Finish(pack, out) ? 0 : 1;
+}
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: tessaro-content pint OUT\n"
+               "       tessaro-content pictures OUT.yav\n"
+               "       tessaro-content photos OUT.yav NAME=IMAGE...\n"
+               "       tessaro-content icon OUT.png\n"
+               "       tessaro-content sheets FOLDER\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) return Usage();
+  std::string cmd = argv[1], out = argv[2];
+  if (cmd == "pint" && argc == 3) return MakePint(out);
+  if (cmd == "pictures" && argc == 3) return MakePictures(out);
+  if (cmd == "photos") return MakePhotos(out, argc - 3, argv + 3);
+  if (cmd == "icon" && argc == 3) return imaging::WritePng(out, DrawIcon(64)) ? 0 : 1;
+  if (cmd == "sheets" && argc == 3) return WriteContactSheets(out) ? 0 : 1;
+  return Usage();
+}
