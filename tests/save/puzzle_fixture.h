@@ -1,0 +1,191 @@
+// A small puzzle built in the test (a TGA picture beside the "executable", four pieces in three
+// groups, one of them in the tray), a full text dump of what a saved puzzle holds, and the raw
+// stream data of block files.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/puzzle_app.h"
+#include "puzzle/piece.h"
+#include "puzzle/piece_tray.h"
+#include "res/puzzle_picture.h"
+#include "save/block_file.h"
+#include "save_test_util.h"
+
+namespace savetest {
+
+// An uncompressed 24-bit TGA, top row first, with a few colours.
+inline void WriteTga(const std::string& path, int w, int h) {
+  std::vector<uint8_t> b = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  b.push_back(static_cast<uint8_t>(w));
+  b.push_back(static_cast<uint8_t>(w >> 8));
+  b.push_back(static_cast<uint8_t>(h));
+  b.push_back(static_cast<uint8_t>(h >> 8));
+  b.push_back(24);
+  b.push_back(0x20);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      b.push_back(static_cast<uint8_t>(40 + x * 5));
+      b.push_back(static_cast<uint8_t>(60 + y * 7));
+      b.push_back(static_cast<uint8_t>((x + y) % 2 ? 200 : 90));
+    }
+  WriteBytes(path, b);
+}
+
+struct PieceDef {
+  uint8_t id;
+  int x, y, w, h;
+  uint8_t turn;
+};
+
+// `noisy` fills the pixels with values that do not compress.
+inline std::unique_ptr<Piece> MakePiece(const PieceDef& d, bool noisy) {
+  auto p = std::make_unique<Piece>();
+  auto s = std::make_unique<PieceShape>();
+  s->x = d.x;
+  s->y = d.y;
+  s->offsetX = 1;
+  s->offsetY = -2;
+  s->width = d.w;
+  s->height = d.h;
+  s->turn = d.turn;
+  s->refX = static_cast<int8_t>(d.w / 2);
+  s->refY = static_cast<int8_t>(-3);
+  s->id = d.id;
+  for (int k = 0; k < 4; ++k)
+    s->sides[k] = SideLink{static_cast<uint8_t>((d.id + k + 1) % 4), static_cast<int8_t>(k * 5 - 7),
+                           static_cast<int8_t>(9 - k), static_cast<uint8_t>(0xA0 + k + d.id)};
+  s->storage = std::make_unique<uint8_t[]>(s->PixelCount());
+  s->pixels = s->storage.get();
+  std::vector<uint8_t> noise = noisy ? NoiseBytes(s->PixelCount(), d.id + 1) : std::vector<uint8_t>();
+  for (size_t i = 0; i < s->PixelCount(); ++i) s->pixels[i] = noisy ? noise[i] : static_cast<uint8_t>(i % 7 == 0 ? 1 : 2 + d.id);
+  p->bounds = Placement{d.x, d.y, 1, -2, d.w, d.h};
+  p->shape = std::move(s);
+  return p;
+}
+
+// The picture "pic" must lie in ExeDirectory. Pieces of `side` x `side` pixels.
+inline void BuildPuzzle(PuzzleApp& app, int side = 12, bool noisy = false) {
+  std::snprintf(app.cutName, 16, "%s", "8x6");
+  std::snprintf(app.cutPack, 16, "%s", "pint");
+  std::snprintf(app.puzzleName, 16, "%s", "pic");
+  std::snprintf(app.puzzlePack, 16, "%s", "framtga");
+  app.picture = new PuzzlePicture("pic", "framtga");
+  app.picture->Load();
+  app.gridW = 2;
+  app.gridH = 2;
+  app.rotationEnabled = false;
+  app.joinEnabled = true;
+  app.fetchHintsUsed = 3;
+  app.fetchHintLimit = 7;
+  app.turnHintsUsed = 1;
+  app.turnHintLimit = 5;
+  app.tray->rect = Placement{150, 130, 4, 5, 420, 300};
+  // The tray holds piece 3; the active group joins 0 and 1, turned once; piece 2 lies loose.
+  app.tray->list[app.tray->count++] = MakePiece({3, 200, 150, side, side, 0}, noisy).release();
+  std::unique_ptr<Piece> a = MakePiece({0, 50, 60, side, side, 1}, noisy);
+  a->Append(MakePiece({1, 50 + side, 60, side, side, 1}, noisy).release());
+  a->motionState = MotionMove;
+  a->targetX = 77;
+  a->targetY = -8;
+  a->bounds = Placement{50, 60, 1, -2, 2 * side, side};
+  app.looseGroups[app.looseCount++] = a.release();
+  app.looseGroups[app.looseCount++] = MakePiece({2, 700, 500, side, side, 2}, noisy).release();
+  app.puzzlePresent = true;
+}
+
+inline uint32_t Checksum(const uint8_t* p, size_t n) {
+  uint32_t h = 2166136261u;
+  for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 16777619u;
+  return h;
+}
+
+inline void DumpGroup(const Piece& lead, std::string& out) {
+  char line[320];
+  for (const Piece* m = &lead; m; m = m->next.get()) {
+    const PieceShape* s = m->shape.get();
+    if (!s) {
+      out += "  <no shape>\n";
+      continue;
+    }
+    std::snprintf(line, sizeof line,
+                  "  id %u box %d,%d,%d,%d,%dx%d turn %u ref %d,%d px %08x motion %x %d,%d size %d "
+                  "bounds %d,%d,%d,%d,%dx%d sides",
+                  s->id, s->x, s->y, s->offsetX, s->offsetY, s->width, s->height, s->turn, s->refX, s->refY,
+                  Checksum(s->pixels, s->PixelCount()), m->motionState, m->targetX, m->targetY, m->groupSize,
+                  m->bounds.x, m->bounds.y, m->bounds.offsetX, m->bounds.offsetY, m->bounds.width, m->bounds.height);
+    out += line;
+    for (const SideLink& l : s->sides) {
+      std::snprintf(line, sizeof line, " %u/%d/%d/%u", l.neighbour, l.dx, l.dy, l.spare);
+      out += line;
+    }
+    out += '\n';
+  }
+}
+
+// Everything a saved puzzle carries, as text, so that a difference shows where it is.
+inline std::string Dump(const PuzzleApp& app) {
+  std::string out;
+  char line[256];
+  std::snprintf(line, sizeof line,
+                "present %d names %s %s %s %s grid %dx%d rot %d join %d hints %d/%d %d/%d picture %s\n",
+                app.puzzlePresent, app.cutName, app.cutPack, app.puzzleName, app.puzzlePack, app.gridW, app.gridH,
+                app.rotationEnabled, app.joinEnabled, app.fetchHintsUsed, app.fetchHintLimit, app.turnHintsUsed,
+                app.turnHintLimit, app.picture && app.picture->IsLoaded() ? "loaded" : "none");
+  out += line;
+  const Placement& r = app.tray->rect;
+  std::snprintf(line, sizeof line, "tray %d,%d,%d,%d,%dx%d count %d\n", r.x, r.y, r.offsetX, r.offsetY, r.width,
+                r.height, app.tray->count);
+  out += line;
+  for (int i = 0; i < app.tray->count; ++i) {
+    out += " tray group\n";
+    DumpGroup(*app.tray->list[i], out);
+  }
+  std::snprintf(line, sizeof line, "loose %d\n", app.looseCount);
+  out += line;
+  for (int i = 0; i < app.looseCount; ++i) {
+    out += " loose group\n";
+    DumpGroup(*app.looseGroups[i], out);
+  }
+  return out;
+}
+
+// True when nothing of a puzzle is on the table.
+inline bool TableEmpty(const PuzzleApp& app) {
+  return !app.puzzlePresent && app.picture == nullptr && app.looseCount == 0 && app.tray->count == 0;
+}
+
+// The bytes a block file carries (padding of the last block included); empty when it is damaged.
+inline std::vector<uint8_t> StreamData(const std::string& path) {
+  std::vector<uint8_t> file = ReadBytes(path), data;
+  size_t at = 0;
+  while (at + 8 <= file.size()) {
+    uint32_t len = Word(file, at + 4);
+    if (at + 8 + len > file.size()) return {};
+    std::vector<uint8_t> block(BlockFile::kBlockSize);
+    if (len == BlockFile::kBlockSize) {
+      std::copy(file.begin() + at + 8, file.begin() + at + 8 + len, block.begin());
+    } else if (DecompressBlock(file.data() + at + 8, len, block.data(), BlockFile::kBlockSize) != BlockFile::kBlockSize) {
+      return {};
+    }
+    data.insert(data.end(), block.begin(), block.end());
+    at += 8 + len;
+  }
+  return data;
+}
+
+inline bool WriteStreamData(const std::string& path, const std::vector<uint8_t>& data) {
+  BlockFile f(path, BlockFile::Mode::Write);
+  f.Write(data.data(), data.size());
+  return f.Close();
+}
+
+inline void PutInt(std::vector<uint8_t>& b, size_t at, int32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i));
+}
+
+}  // namespace savetest

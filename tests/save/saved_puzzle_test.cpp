@@ -1,0 +1,349 @@
+// The two files of a saved puzzle: their layouts, a faithful round trip, the refusal of every file
+// that does not fit (leaving the table empty and the file as it was), and saves that fail or are
+// cut short without harming the previous save.
+#include "save/saved_puzzle.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <functional>
+
+#include "app/globals.h"
+#include "gfx/pixel_layout.h"
+#include "platform/files.h"
+#include "puzzle_fixture.h"
+#include "save/block_file.h"
+
+using namespace savetest;
+
+namespace {
+constexpr Placement kDefaultTray{100, 120, 0, 0, 600, 400};
+
+// Offsets in the puzzle file's stream data of the fixture's puzzle (12 x 12 pieces: 232-byte
+// records): the tray holds one group, the active group two pieces, then one more loose piece.
+constexpr size_t kGridW = 64, kGridH = 68, kFetchUsed = 74, kFetchLimit = 78, kTurnLimit = 86;
+constexpr size_t kTrayRect = 90, kTrayCount = 114, kTrayRecord = 118, kRecord = 88 + 144;
+constexpr size_t kLooseCount = kTrayRecord + kRecord, kActiveLead = kLooseCount + 4, kActiveMember = kActiveLead + kRecord;
+constexpr size_t kLastLoose = kActiveMember + kRecord, kEnd = kLastLoose + kRecord;
+// Within a record.
+constexpr size_t kWidth = 16, kHeight = 20, kTurn = 24 + 144, kId = 27 + 144, kGroupSize = 56 + 144, kMore = 84 + 144;
+
+class SavedPuzzleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(dir.Path().empty());
+    std::snprintf(savedExe, sizeof savedExe, "%s", ExeDirectory);
+    SetDataFolders(dir.Path().c_str());
+    WriteTga(dir / "pic", 24, 16);
+  }
+  void TearDown() override { SetDataFolders(savedExe); }
+
+  // Reads `path` into a fresh game object; the object is kept for the checks.
+  bool Open(const std::string& path) {
+    fresh = std::make_unique<PuzzleApp>();
+    BlockFile in(path, BlockFile::Mode::Read);
+    bool ok = ReadPuzzleFile(*fresh, in) && !in.Failed();
+    in.Close();
+    return ok;
+  }
+
+  // A refused file: false, nothing on the table, the tray where it was, the file unchanged.
+  void ExpectRefused(const std::string& path) {
+    std::vector<uint8_t> before = ReadBytes(path);
+    EXPECT_FALSE(Open(path));
+    EXPECT_TRUE(TableEmpty(*fresh));
+    const Placement& r = fresh->tray->rect;
+    EXPECT_TRUE(r.x == kDefaultTray.x && r.y == kDefaultTray.y && r.width == kDefaultTray.width &&
+                r.height == kDefaultTray.height);
+    EXPECT_EQ(ReadBytes(path), before);
+  }
+
+  ScratchDir dir;
+  char savedExe[260] = "";
+  std::unique_ptr<PuzzleApp> fresh;
+};
+
+TEST_F(SavedPuzzleTest, PuzzleFileFieldsStandWhereTheFormatPutsThem) {
+  PuzzleApp app;
+  BuildPuzzle(app);
+  ASSERT_TRUE(SavePuzzle(app, dir.Path()));
+  std::vector<uint8_t> d = StreamData(dir / "pic.prp");
+  ASSERT_GE(d.size(), kEnd);
+  EXPECT_STREQ(reinterpret_cast<const char*>(&d[0]), "8x6");
+  EXPECT_STREQ(reinterpret_cast<const char*>(&d[16]), "pint");
+  EXPECT_STREQ(reinterpret_cast<const char*>(&d[32]), "pic");
+  EXPECT_STREQ(reinterpret_cast<const char*>(&d[48]), "framtga");
+  EXPECT_EQ(Word(d, kGridW), 2u);
+  EXPECT_EQ(Word(d, kGridH), 2u);
+  EXPECT_EQ(d[72], 0);  // rotation off
+  EXPECT_EQ(d[73], 1);  // joining on
+  EXPECT_EQ(Word(d, kFetchUsed), 3u);
+  EXPECT_EQ(Word(d, kFetchLimit), 7u);
+  EXPECT_EQ(Word(d, 82), 1u);
+  EXPECT_EQ(Word(d, kTurnLimit), 5u);
+  const uint32_t tray[6] = {150, 130, 4, 5, 420, 300};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(Word(d, kTrayRect + 4 * i), tray[i]);
+  EXPECT_EQ(Word(d, kTrayCount), 1u);
+  // The tray's piece 3: box, pixels, turn, reference, id, sides, motion, size, bounds, more.
+  const size_t t = kTrayRecord;
+  EXPECT_EQ(Word(d, t), 200u);
+  EXPECT_EQ(Word(d, t + 8), 1u);
+  EXPECT_EQ(static_cast<int32_t>(Word(d, t + 12)), -2);
+  EXPECT_EQ(Word(d, t + kWidth), 12u);
+  EXPECT_EQ(d[t + 24], 1);      // pixel 0
+  EXPECT_EQ(d[t + 25], 2 + 3);  // pixel 1
+  EXPECT_EQ(d[t + kTurn], 0);
+  EXPECT_EQ(d[t + kTurn + 1], 6);
+  EXPECT_EQ(static_cast<int8_t>(d[t + kTurn + 2]), -3);
+  EXPECT_EQ(d[t + kId], 3);
+  EXPECT_EQ(d[t + kId + 1], 0);                       // side 0 neighbour (3 + 0 + 1) % 4
+  EXPECT_EQ(static_cast<int8_t>(d[t + kId + 2]), -7);  // side 0 dx
+  EXPECT_EQ(d[t + kId + 4], 0xA3);                    // side 0 spare
+  EXPECT_EQ(Word(d, t + kGroupSize), 1u);
+  EXPECT_EQ(Word(d, t + kMore), 0u);
+  EXPECT_EQ(Word(d, kLooseCount), 2u);
+  EXPECT_EQ(Word(d, kActiveLead + 44 + 144), static_cast<uint32_t>(MotionMove));
+  EXPECT_EQ(Word(d, kActiveLead + kGroupSize), 2u);
+  EXPECT_NE(Word(d, kActiveLead + kMore), 0u);
+  EXPECT_EQ(Word(d, kActiveMember + kMore), 0u);
+  EXPECT_EQ(d[kLastLoose + kId], 2);
+  // Nothing follows the last record but the block's padding.
+  EXPECT_TRUE(std::all_of(d.begin() + kEnd, d.end(), [](uint8_t b) { return b == 0; }));
+}
+
+TEST_F(SavedPuzzleTest, ReadingBackGivesTheSamePuzzle) {
+  PuzzleApp app;
+  BuildPuzzle(app);
+  ASSERT_TRUE(SavePuzzle(app, dir.Path()));
+  ASSERT_TRUE(Open(dir / "pic.prp"));
+  EXPECT_EQ(Dump(*fresh), Dump(app));
+  EXPECT_TRUE(fresh->picture && fresh->picture->IsLoaded());
+  // Saving what was read gives the same stream.
+  ASSERT_TRUE(SavePuzzle(*fresh, dir / "again-"));
+  EXPECT_EQ(StreamData(dir / "again-pic.prp"), StreamData(dir / "pic.prp"));
+}
+
+TEST_F(SavedPuzzleTest, PreviewIsOneBlockOf60024BytesIn565) {
+  PuzzleApp app;
+  BuildPuzzle(app);
+  app.thumbnail = std::make_unique<uint16_t[]>(saved_puzzle::kPreviewPixels);
+  for (int i = 0; i < saved_puzzle::kPreviewPixels; ++i) app.thumbnail[i] = static_cast<uint16_t>(i * 37 & 0x7FFF);
+  SetPixelLayout(0x7C00, 0x03E0, 0x001F);  // a 5-5-5 display: the file still holds 5-6-5
+  ASSERT_TRUE(SavePuzzle(app, dir.Path()));
+  std::vector<uint8_t> file = ReadBytes(dir / "pic.prv");
+  ASSERT_GE(file.size(), 8u);
+  EXPECT_EQ(8 + Word(file, 4), file.size()) << "one block";
+  std::vector<uint8_t> d = StreamData(dir / "pic.prv");
+  ASSERT_EQ(d.size(), BlockFile::kBlockSize);
+  const uint32_t rect[6] = {252, 212, 0, 0, 200, 150};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(Word(d, 4 * i), rect[i]);
+  for (int i : {0, 1, 999, 29999}) {
+    uint16_t v = app.thumbnail[i];
+    uint16_t expected = static_cast<uint16_t>((v & 0x7C00) << 1 | (v & 0x03E0) << 1 | (v & 0x001F));
+    EXPECT_EQ(d[24 + 2 * i] | d[25 + 2 * i] << 8, expected) << i;
+  }
+  EXPECT_TRUE(std::all_of(d.begin() + saved_puzzle::kPreviewBytes, d.end(), [](uint8_t b) { return b == 0; }));
+
+  std::vector<uint16_t> back(saved_puzzle::kPreviewPixels);
+  BlockFile in(dir / "pic.prv", BlockFile::Mode::Read);
+  ASSERT_TRUE(ReadPreviewFile(in, back.data()));
+  EXPECT_TRUE(std::equal(back.begin(), back.end(), app.thumbnail.get()));
+  SetPixelLayout(0xF800, 0x07E0, 0x001F);
+}
+
+TEST_F(SavedPuzzleTest, FilesThatDoNotFitAreRefused) {
+  PuzzleApp app;
+  BuildPuzzle(app);
+  ASSERT_TRUE(SavePuzzle(app, dir.Path()));
+  const std::vector<uint8_t> good = StreamData(dir / "pic.prp");
+  ASSERT_GE(good.size(), kEnd);
+  using Edit = std::function<void(std::vector<uint8_t>&)>;
+  auto Int = [](size_t at, int32_t v) -> Edit { return [=](std::vector<uint8_t>& d) { PutInt(d, at, v); }; };
+  auto Text = [](size_t at, const char* s) -> Edit {
+    return [=](std::vector<uint8_t>& d) { std::memcpy(&d[at], s, std::strlen(s) + 1); };
+  };
+  struct Case {
+    const char* name;
+    Edit edit;
+  } cases[] = {
+      {"tray count 257", Int(kTrayCount, 257)},
+      {"tray count -1", Int(kTrayCount, -1)},
+      {"loose count 257", Int(kLooseCount, 257)},
+      {"loose count -1", Int(kLooseCount, -1)},
+      {"piece width 0", Int(kTrayRecord + kWidth, 0)},
+      {"piece width -12", Int(kTrayRecord + kWidth, -12)},
+      {"piece width 801", Int(kTrayRecord + kWidth, 801)},
+      {"piece height 1,000,000", Int(kTrayRecord + kHeight, 1000000)},
+      {"piece far off the table", Int(kTrayRecord, 1 << 30)},
+      {"turn 4", [](auto& d) { d[kTrayRecord + kTurn] = 4; }},
+      {"turns differ within a group", [](auto& d) { d[kActiveMember + kTurn] = 0; }},
+      {"id used twice", [](auto& d) { d[kLastLoose + kId] = 0; }},
+      {"group size not the chain's length", Int(kActiveLead + kGroupSize, 3)},
+      {"last record says more follow", Int(kLastLoose + kMore, 1)},
+      {"grid 3 x 2 for 4 pieces", Int(kGridW, 3)},
+      {"grid 0 x 2", Int(kGridW, 0)},
+      {"grid 65,536 x 65,536", [&](auto& d) { PutInt(d, kGridW, 65536); PutInt(d, kGridH, 65536); }},
+      {"fetch hints used -1", Int(kFetchUsed, -1)},
+      {"fetch hint limit 1,000", Int(kFetchLimit, 1000)},
+      {"turn hint limit -1", Int(kTurnLimit, -1)},
+      {"tray width 0", Int(kTrayRect + 16, 0)},
+      {"tray far away", Int(kTrayRect + 4, -(1 << 28))},
+      {"picture name with a slash", Text(32, "../pic")},
+      {"picture name with a backslash", Text(32, "a\\pic")},
+      {"picture pack with dots", Text(48, "..")},
+      {"empty cut pack", Text(16, "")},
+      {"cut name without terminator", [](auto& d) { std::memset(&d[0], 'x', 16); }},
+      {"picture that does not load", Text(32, "gone")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> d = good;
+    c.edit(d);
+    ASSERT_TRUE(WriteStreamData(dir / "bad.prp", d));
+    ExpectRefused(dir / "bad.prp");
+  }
+  // The same edits that keep to the rules are taken (the harness above does not refuse all).
+  std::vector<uint8_t> d = good;
+  d[kTrayRecord + 30] = 9;       // a pixel
+  PutInt(d, kTrayRecord, -300);  // off the screen, as a dragged tray can leave it
+  ASSERT_TRUE(WriteStreamData(dir / "ok.prp", d));
+  EXPECT_TRUE(Open(dir / "ok.prp"));
+}
+
+TEST_F(SavedPuzzleTest, AChainLongerThanAPuzzleCanBeIsRefused) {
+  // One loose group of 300 one-pixel pieces, each record saying that another follows.
+  std::vector<uint8_t> d(kTrayCount + 4 + 4, 0);
+  std::memcpy(&d[0], "8x6", 4);
+  std::memcpy(&d[16], "pint", 5);
+  std::memcpy(&d[32], "pic", 4);
+  std::memcpy(&d[48], "framtga", 8);
+  PutInt(d, kGridW, 16);
+  PutInt(d, kGridH, 16);
+  PutInt(d, kTrayRect + 16, 600);
+  PutInt(d, kTrayRect + 20, 400);
+  PutInt(d, kTrayCount + 4, 1);  // loose count
+  for (int i = 0; i < 300; ++i) {
+    std::vector<uint8_t> r(89, 0);
+    PutInt(r, kWidth, 1);
+    PutInt(r, kHeight, 1);
+    r[27 + 1] = static_cast<uint8_t>(i);  // id
+    PutInt(r, 56 + 1, 300);               // group size
+    PutInt(r, 84 + 1, 1);                 // more
+    d.insert(d.end(), r.begin(), r.end());
+  }
+  ASSERT_TRUE(WriteStreamData(dir / "long.prp", d));
+  ExpectRefused(dir / "long.prp");
+}
+
+TEST_F(SavedPuzzleTest, EveryTruncationIsAFailedLoad) {
+  PuzzleApp app;
+  BuildPuzzle(app);
+  ASSERT_TRUE(SavePuzzle(app, dir.Path()));
+  const std::vector<uint8_t> file = ReadBytes(dir / "pic.prp");
+  ASSERT_GT(file.size(), 8u);
+  for (size_t n = 0; n < file.size(); ++n) {
+    SCOPED_TRACE(n);
+    WriteBytes(dir / "cut.prp", std::vector<uint8_t>(file.begin(), file.begin() + n));
+    ExpectRefused(dir / "cut.prp");
+    if (HasFailure()) break;
+  }
+  WriteBytes(dir / "cut.prp", file);
+  EXPECT_TRUE(Open(dir / "cut.prp"));
+}
+
+TEST_F(SavedPuzzleTest, FlippedBytesNeverHalfLoadAPuzzle) {
+  PuzzleApp app;
+  BuildPuzzle(app);
+  ASSERT_TRUE(SavePuzzle(app, dir.Path()));
+  const std::vector<uint8_t> file = ReadBytes(dir / "pic.prp");
+  int refused = 0;
+  for (size_t i = 0; i < file.size(); ++i) {
+    for (uint8_t mask : {uint8_t{0x01}, uint8_t{0x80}, uint8_t{0xFF}}) {
+      SCOPED_TRACE(testing::Message() << "byte " << i << " mask " << int(mask));
+      std::vector<uint8_t> bad = file;
+      bad[i] ^= mask;
+      WriteBytes(dir / "flip.prp", bad);
+      if (Open(dir / "flip.prp")) {
+        // DEFLATE carries no checksum: a flip inside a literal can give another valid puzzle.
+        EXPECT_TRUE(fresh->puzzlePresent);
+        EXPECT_EQ(fresh->tray->count + fresh->looseCount, 3);
+      } else {
+        ++refused;
+        EXPECT_TRUE(TableEmpty(*fresh));
+      }
+      EXPECT_EQ(ReadBytes(dir / "flip.prp"), bad);
+    }
+  }
+  EXPECT_GT(refused, static_cast<int>(file.size()));  // most flips break the stream
+}
+
+TEST_F(SavedPuzzleTest, MissingFileIsAFailedLoadAndCreatesNothing) {
+  EXPECT_FALSE(Open(dir / "none.prp"));
+  EXPECT_TRUE(TableEmpty(*fresh));
+  EXPECT_FALSE(FileExists(dir / "none.prp"));
+}
+
+TEST_F(SavedPuzzleTest, SavingAgainReplacesBothFiles) {
+  PuzzleApp app;
+  BuildPuzzle(app);
+  ASSERT_TRUE(SavePuzzle(app, dir.Path()));
+  app.fetchHintsUsed = 6;
+  app.tray->rect.x = -40;
+  ASSERT_TRUE(SavePuzzle(app, dir.Path()));
+  ASSERT_TRUE(Open(dir / "pic.prp"));
+  EXPECT_EQ(Dump(*fresh), Dump(app));
+  EXPECT_EQ(FindFiles(dir.Path(), ".prp").size(), 1u);
+  EXPECT_EQ(FindFiles(dir.Path(), ".prv").size(), 1u);
+  EXPECT_FALSE(FileExists(BlockFile::PendingPath(dir / "pic.prp")));
+  EXPECT_FALSE(FileExists(BlockFile::PendingPath(dir / "pic.prv")));
+}
+
+TEST_F(SavedPuzzleTest, AFailedPuzzleFileKeepsThePreviousSaveWhole) {
+  PuzzleApp app;
+  BuildPuzzle(app);
+  ASSERT_TRUE(SavePuzzle(app, dir.Path()));
+  const std::vector<uint8_t> prp = ReadBytes(dir / "pic.prp"), prv = ReadBytes(dir / "pic.prv");
+  // A folder in the way of the pending puzzle file makes its stream fail to open.
+  ASSERT_EQ(mkdir(BlockFile::PendingPath(dir / "pic.prp").c_str(), 0755), 0);
+  app.fetchHintsUsed = 6;
+  EXPECT_FALSE(SavePuzzle(app, dir.Path()));
+  EXPECT_EQ(ReadBytes(dir / "pic.prp"), prp);
+  EXPECT_EQ(ReadBytes(dir / "pic.prv"), prv) << "no preview is written for a puzzle file that failed";
+  EXPECT_FALSE(FileExists(BlockFile::PendingPath(dir / "pic.prv")));
+}
+
+TEST_F(SavedPuzzleTest, ASaveCutShortAfterItsFirstBlockLeavesThePreviousSaveReadable) {
+  PuzzleApp app;
+  BuildPuzzle(app, 150, true);  // four stored pieces: a puzzle file of several blocks
+  ASSERT_TRUE(SavePuzzle(app, dir.Path()));
+  const std::string before = Dump(app);
+  const std::vector<uint8_t> prp = ReadBytes(dir / "pic.prp"), prv = ReadBytes(dir / "pic.prv");
+  ASSERT_GT(prp.size(), 8 + BlockFile::kBlockSize);
+
+  for (bool killed : {false, true}) {
+    SCOPED_TRACE(killed ? "killed by a file-size limit" : "writes refused by a file-size limit");
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      signal(SIGXFSZ, killed ? SIG_DFL : SIG_IGN);
+      app.fetchHintsUsed = 0;
+      app.tray->rect.x = 0;
+      rlimit limit{70000, 70000};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      _exit(SavePuzzle(app, dir.Path()) ? 0 : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(killed ? WIFSIGNALED(status) : WIFEXITED(status) && WEXITSTATUS(status) == 3);
+    EXPECT_EQ(ReadBytes(dir / "pic.prp"), prp);
+    EXPECT_EQ(ReadBytes(dir / "pic.prv"), prv);
+    ASSERT_TRUE(Open(dir / "pic.prp"));
+    EXPECT_EQ(Dump(*fresh), before);
+  }
+}
+}  // namespace
