@@ -8,6 +8,10 @@
 #include "res/animation.h"
 #include "res/glass_picture.h"
 #include "ui/dialogs.h"
+#include "ui/help_text.h"
+#include "ui/number_field.h"
+#include "ui/picture_list.h"
+#include "ui/saved_list.h"
 
 namespace {
 bool Over(Animation* button) { return button && button->HitTest(MouseX, MouseY) != nullptr; }
@@ -122,5 +126,11 @@ bool CloseNeedsConfirmation(const PuzzleApp& app) {
 
 void OpenExitConfirmation(PuzzleApp& app) {
   if (!app.menusOpen) app.EnterMainMenu();
+  // The close button can come from inside a dialog; going back from here leads to the puzzle or
+  // the menu, never into that dialog again, so its lists go now.
+  FreePictureList(app);
+  FreeSavedList(app);
+  FreeHelpText(app);
+  CloseNumberField(app);
   ToExitConfirmation(app);
 }

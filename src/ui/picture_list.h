@@ -1,10 +1,13 @@
-// One entry of the new-puzzle dialog's list: a picture of a ".yav" pack and its preview.
+// The new-puzzle dialog's list: one entry per puzzle picture of the ".yav" packs beside the
+// executable, with a 200 x 150 preview; the last picture found heads the list.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class Picture;
+class PuzzleApp;
 
 struct PictureEntry {
   Picture* picture = nullptr;          // owned; its entry name is shown, its pack is the puzzle's pack
@@ -12,3 +15,23 @@ struct PictureEntry {
   PictureEntry* next = nullptr;
   PictureEntry* previous = nullptr;
 };
+
+namespace picture_list {
+constexpr int kPictureWidth = 752;
+constexpr int kPictureHeight = 564;
+constexpr int kPreviewWidth = 200;
+constexpr int kPreviewHeight = 150;
+// Every listed picture stays loaded while the dialog is open; this bounds what a folder full of
+// packs can make us hold.
+constexpr int kMaxEntries = 1024;
+}  // namespace picture_list
+
+// Lists every "fons" picture of 752 x 564 of every "*.yav" in `directory` (the library's folder),
+// files in the order FindFiles gives them, each new entry at the head. A file that is no pack is
+// skipped. Selection and first row become the head, the indices 0.
+void BuildPictureList(PuzzleApp& app, const std::string& directory);
+// Destroys every entry with its picture and preview; the list is then empty. Safe when empty.
+void FreePictureList(PuzzleApp& app);
+// Preview byte (c, r) is the picture's index at (c * 752 / 200, r * 564 / 150); `pixels` holds a
+// 752 x 564 picture.
+void MakePreview(const uint8_t* pixels, uint8_t* preview);

@@ -1,0 +1,94 @@
+// The help screen: the help text, 30 lines a page, paged by its buttons and the arrow keys, with a
+// marker that shows how far down the page is.
+#include "app/globals.h"
+#include "app/puzzle_app.h"
+#include "gfx/display.h"
+#include "res/animation.h"
+#include "res/glass_picture.h"
+#include "ui/dialogs.h"
+#include "ui/help_text.h"
+#include "ui/main_menu.h"
+#include "ui/screen_util.h"
+
+using ui::Draw;
+using ui::Highlight;
+using ui::Over;
+
+namespace {
+constexpr int kPage = help_text::kPageLines;
+
+void Leave(PuzzleApp& app) {
+  FreeHelpText(app);
+  if (app.noGame) {
+    app.ResetButtons();
+    app.screenHandler = MainMenuHandler;
+  } else {
+    app.LeaveMainMenu();
+    app.screenHandler = PlayHandler;
+  }
+}
+
+void NextPage(PuzzleApp& app) {
+  if (app.helpTop + kPage < app.helpLineCount) app.helpTop += kPage;
+}
+
+void PreviousPage(PuzzleApp& app) {
+  if (app.helpTop >= kPage) app.helpTop -= kPage;
+}
+
+void DrawPage(PuzzleApp& app) {
+  const int full = app.helpLineCount / kPage * kPage;
+  if (full > 0 && app.res.h_point) app.res.h_point->DrawAt(589, 299 + app.helpTop * 64 / full);
+  if (!app.helpLines) return;
+  Display& d = TheDisplay();
+  for (int i = 0; i < kPage && app.helpTop + i < app.helpLineCount; ++i)
+    d.DrawText(206, 108 + 14 * i, app.helpLines[app.helpTop + i]);
+}
+}  // namespace
+
+int32_t HelpHandler(PuzzleApp& app, uint32_t message, uint32_t wParam, int32_t) {
+  ResourceSet& r = app.res;
+  switch (message) {
+    case msg::Timer:
+      app.DrawTable();
+      for (Picture* p : {static_cast<Picture*>(r.h_fon), static_cast<Picture*>(r.h_exit),
+                         static_cast<Picture*>(r.h_up), static_cast<Picture*>(r.h_down)})
+        Draw(p);
+      DrawPage(app);
+      TheDisplay().Flip();
+      break;
+    case msg::MouseMove:
+      for (Animation* b : {r.h_exit, r.h_up, r.h_down}) Highlight(b, Over(b));
+      break;
+    case msg::LeftUp:
+      if (Over(r.h_exit)) {
+        Leave(app);
+        break;
+      }
+      if (Over(r.h_up)) PreviousPage(app);
+      if (Over(r.h_down)) NextPage(app);
+      break;
+    case msg::RightUp:
+      Leave(app);
+      break;
+    case msg::KeyUp:
+      // The arrow keys go the other way from the buttons: Up shows the next page.
+      if (wParam == key::Escape)
+        Leave(app);
+      else if (wParam == key::Up)
+        NextPage(app);
+      else if (wParam == key::Down)
+        PreviousPage(app);
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+void OpenHelpScreen(PuzzleApp& app) {
+  ResourceSet& r = app.res;
+  for (Animation* b : {r.h_exit, r.h_up, r.h_down}) Highlight(b, false);
+  LoadHelpText(app, ExeDirectory);
+  app.screenHandler = HelpHandler;
+}

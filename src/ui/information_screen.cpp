@@ -1,0 +1,69 @@
+// The information screen: the settings and hint counts of the puzzle on the table.
+#include <cstdio>
+
+#include "app/puzzle_app.h"
+#include "gfx/display.h"
+#include "res/animation.h"
+#include "res/glass_picture.h"
+#include "ui/dialogs.h"
+#include "ui/screen_util.h"
+
+using ui::Draw;
+using ui::Highlight;
+using ui::Over;
+
+namespace {
+void WriteCount(int x, int y, int32_t value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%3d", value);
+  TheDisplay().DrawShadowText(x, y, text, 0, 0);
+}
+
+// Reached only while a puzzle lies on the table, so leaving always goes back to it.
+void Leave(PuzzleApp& app) {
+  app.LeaveMainMenu();
+  app.screenHandler = PlayHandler;
+}
+}  // namespace
+
+int32_t InformationHandler(PuzzleApp& app, uint32_t message, uint32_t wParam, int32_t) {
+  ResourceSet& r = app.res;
+  switch (message) {
+    case msg::Timer:
+      app.DrawTable();
+      for (Picture* p : {static_cast<Picture*>(r.opt_fon), static_cast<Picture*>(r.opt_exit),
+                         static_cast<Picture*>(r.opt_pazl), static_cast<Picture*>(r.info),
+                         static_cast<Picture*>(r.inf_rot), static_cast<Picture*>(r.inf_joke),
+                         static_cast<Picture*>(r.inf_win), static_cast<Picture*>(r.opt_win)})
+        Draw(p);
+      if (app.rotationEnabled) Draw(r.opt_galr);
+      if (app.joinEnabled) Draw(r.opt_galj);
+      TheDisplay().DrawShadowText(390, 190, PieceCountLabel(app), 0, 0);
+      WriteCount(253, 336, app.turnHintsUsed);
+      WriteCount(253, 372, app.fetchHintsUsed);
+      WriteCount(464, 336, app.turnHintLimit);
+      WriteCount(464, 372, app.fetchHintLimit);
+      TheDisplay().Flip();
+      break;
+    case msg::MouseMove:
+      Highlight(r.opt_exit, Over(r.opt_exit));
+      break;
+    case msg::LeftUp:
+      if (Over(r.opt_exit)) Leave(app);
+      break;
+    case msg::RightUp:
+      Leave(app);
+      break;
+    case msg::KeyUp:
+      if (wParam == key::Escape) Leave(app);
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+void OpenInformationScreen(PuzzleApp& app) {
+  Highlight(app.res.opt_exit, false);
+  app.screenHandler = InformationHandler;
+}

@@ -1,0 +1,165 @@
+// The new-puzzle dialog: the list of pictures with its preview, scrolled by the arrows, a click on
+// a row or on the scroll bar; "n_open" cuts the selected picture into a new puzzle.
+#include <cstring>
+
+#include "app/globals.h"
+#include "app/puzzle_app.h"
+#include "gfx/display.h"
+#include "res/animation.h"
+#include "res/glass_picture.h"
+#include "ui/dialogs.h"
+#include "ui/main_menu.h"
+#include "ui/number_field.h"
+#include "ui/picture_list.h"
+#include "ui/screen_util.h"
+
+using ui::Draw;
+using ui::Highlight;
+using ui::Over;
+using ui::ShowCursor;
+
+namespace {
+constexpr int kRows = 10;
+constexpr int kRowY = 202;
+constexpr int kRowStep = 14;
+constexpr int kBarTop = 212;
+
+bool InList(int x, int y) { return x > 215 && x < 364 && y > 202 && y < 342; }
+bool InScrollBar(int x, int y) { return x > 377 && x < 388 && y > 212 && y < 339; }
+
+void CopyName(char (&to)[16], const char* from) {
+  std::memset(to, 0, sizeof to);
+  for (size_t i = 0; from && i < 15 && from[i]; ++i) to[i] = from[i];
+}
+
+// A press on the list: the arrows, a row or the scroll bar; the first that applies acts alone.
+void PressList(PuzzleApp& app) {
+  ResourceSet& r = app.res;
+  PictureEntry* sel = app.pictureSel;
+  if (Over(r.n_pointer_u) && sel && sel->previous) {
+    --app.pictureSelIndex;
+    // The row is the one drawn last; the first row never moves above the head.
+    if (app.pictureSelRow == 0 && app.pictureTopIndex > 0 && app.pictureTop && app.pictureTop->previous) {
+      --app.pictureTopIndex;
+      app.pictureTop = app.pictureTop->previous;
+    }
+    app.pictureSel = sel->previous;
+  } else if (Over(r.n_pointer_d) && sel && sel->next) {
+    app.pictureSel = sel->next;
+    ++app.pictureSelIndex;
+    // Two presses between frames see a stale row; the first row never runs past the end.
+    if (app.pictureSelRow == kRows - 1 && app.pictureTop && app.pictureTop->next) {
+      ++app.pictureTopIndex;
+      app.pictureTop = app.pictureTop->next;
+    }
+  } else if (InList(MouseX, MouseY)) {
+    if (!app.pictureTop) return;
+    const int row = (MouseY - kRowY) / kRowStep;
+    app.pictureSel = app.pictureTop;
+    app.pictureSelIndex = app.pictureTopIndex;
+    for (int i = 0; i < row && app.pictureSel->next; ++i) {
+      app.pictureSel = app.pictureSel->next;
+      ++app.pictureSelIndex;
+    }
+  } else if (InScrollBar(MouseX, MouseY)) {
+    if (!app.pictureList || app.pictureCount <= 0) return;
+    app.pictureSelIndex = (MouseY - kBarTop) * app.pictureCount / 127;
+    app.pictureTopIndex = app.pictureSelIndex - (kRows - 1);
+    if (app.pictureTopIndex < 0) app.pictureTopIndex = 0;
+    app.pictureTop = app.pictureList;
+    for (int i = 0; i < app.pictureTopIndex && app.pictureTop->next; ++i) app.pictureTop = app.pictureTop->next;
+    app.pictureSel = app.pictureTop;
+    for (int i = app.pictureTopIndex; i < app.pictureSelIndex && app.pictureSel->next; ++i)
+      app.pictureSel = app.pictureSel->next;
+  }
+}
+
+void Cancel(PuzzleApp& app) {
+  FreePictureList(app);
+  if (app.noGame) {
+    app.ResetButtons();
+    app.screenHandler = MainMenuHandler;
+  } else {
+    app.LeaveMainMenu();
+    app.screenHandler = PlayHandler;
+  }
+}
+
+void ToOptions(PuzzleApp& app) {
+  Highlight(app.res.opt_exit, false);
+  Highlight(app.res.opt_pazl, false);
+  CloseNumberField(app);
+  app.screenHandler = OptionsHandler;
+}
+
+void StartSelected(PuzzleApp& app) {
+  if (!app.pictureSel || !app.pictureSel->picture) return;
+  ShowCursor(WaitCursor);
+  app.DiscardPuzzle();
+  CopyName(app.puzzleName, app.pictureSel->picture->EntryName());
+  CopyName(app.puzzlePack, app.pictureSel->picture->PackName());
+  app.StartPuzzle(app.pictureSelIndex);
+  if (!app.puzzlePresent) {
+    // The picture or the cut could not be used: the old puzzle is gone, so the menu comes back
+    // over an empty table.
+    FreePictureList(app);
+    app.noGame = true;
+    app.ResetButtons();
+    app.screenHandler = MainMenuHandler;
+    ShowCursor(ArrowCursor);
+    return;
+  }
+  app.LeaveMainMenu();
+  FreePictureList(app);
+  app.noGame = false;
+  ShowCursor(ArrowCursor);
+  app.screenHandler = PlayHandler;
+}
+}  // namespace
+
+int32_t NewPuzzleHandler(PuzzleApp& app, uint32_t message, uint32_t wParam, int32_t) {
+  ResourceSet& r = app.res;
+  switch (message) {
+    case msg::Timer:
+      app.DrawTable();
+      for (Picture* p : {static_cast<Picture*>(r.n_fon), static_cast<Picture*>(r.n_cancel),
+                         static_cast<Picture*>(r.n_open), static_cast<Picture*>(r.n_opt)})
+        Draw(p);
+      app.DrawPictureList();
+      TheDisplay().Flip();
+      break;
+    case msg::MouseMove: {
+      for (Animation* b : {r.n_opt, r.n_cancel, r.n_open}) Highlight(b, Over(b));
+      PictureEntry* sel = app.pictureSel;
+      Highlight(r.n_pointer_u, Over(r.n_pointer_u) && sel && sel->previous);
+      Highlight(r.n_pointer_d, Over(r.n_pointer_d) && sel && sel->next);
+      break;
+    }
+    case msg::LeftDown:
+      PressList(app);
+      break;
+    case msg::LeftUp:
+      if (Over(r.n_cancel))
+        Cancel(app);
+      else if (Over(r.n_opt))
+        ToOptions(app);
+      else if (Over(r.n_open) && app.pictureList)
+        StartSelected(app);
+      break;
+    case msg::KeyUp:
+      if (wParam == key::Escape) Cancel(app);
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+void OpenNewPuzzleDialog(PuzzleApp& app) {
+  ResourceSet& r = app.res;
+  for (Animation* b : {r.n_cancel, r.n_open, r.n_pointer_d, r.n_pointer_u, r.n_opt}) Highlight(b, false);
+  ShowCursor(WaitCursor);
+  BuildPictureList(app, ExeDirectory);
+  ShowCursor(ArrowCursor);
+  app.screenHandler = NewPuzzleHandler;
+}

@@ -1,0 +1,97 @@
+// The number field's keys and drawing.
+#include "ui/number_field.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "app/puzzle_app.h"
+#include "gfx/blit.h"
+#include "gfx/display.h"
+#include "gfx/pixel_layout.h"
+#include "platform/messages.h"
+
+namespace {
+constexpr int kDigitWidth = 10;
+}
+
+NumberField::NumberField(int x_, int y_, int32_t* target_, int digits_, int32_t maximum_)
+    : x(x_), y(y_), digits(digits_ < 1 ? 1 : digits_ > 15 ? 15 : digits_), target(target_), maximum(maximum_) {
+  // A key may come before the first frame draws the field.
+  RewriteText();
+}
+
+void NumberField::RewriteText() {
+  std::snprintf(text, sizeof text, "%u", target ? static_cast<uint32_t>(*target) : 0u);
+  length = static_cast<int32_t>(std::strlen(text));
+}
+
+uint64_t NumberField::Value() const {
+  uint64_t value = 0;
+  for (const char* p = text; *p >= '0' && *p <= '9'; ++p) value = value * 10 + static_cast<uint64_t>(*p - '0');
+  return value;
+}
+
+void NumberField::RemoveAtCursor() {
+  const int len = static_cast<int>(std::strlen(text));
+  if (len == 0) return;
+  // With the cursor at or past the end, the last character goes.
+  const int at = cursor < len ? cursor : len - 1;
+  std::memmove(text + at, text + at + 1, static_cast<size_t>(len - at));
+}
+
+void NumberField::Key(uint32_t virtualKey) {
+  if (!target) return;
+  if (virtualKey >= '0' && virtualKey <= '9') {
+    // The cursor never passes digits - 1 (at most 14), so the write stays inside the text.
+    const int len = static_cast<int>(std::strlen(text));
+    text[cursor] = static_cast<char>(virtualKey);
+    if (cursor >= len) text[cursor + 1] = '\0';
+    const uint64_t value = Value();
+    if (value <= static_cast<uint64_t>(maximum < 0 ? 0 : maximum)) *target = static_cast<int32_t>(value);
+    if (cursor < digits - 1) ++cursor;
+    return;
+  }
+  switch (virtualKey) {
+    case key::Left:
+      if (cursor > 0) --cursor;
+      break;
+    case key::Right:
+      if (cursor < digits - 1) ++cursor;
+      break;
+    case key::Backspace:
+      if (cursor > 0) {
+        RemoveAtCursor();
+        --cursor;
+        *target = static_cast<int32_t>(Value());
+      }
+      break;
+    case key::Delete:
+      RemoveAtCursor();
+      *target = static_cast<int32_t>(Value());
+      break;
+    default:
+      break;
+  }
+}
+
+void NumberField::Draw() {
+  RewriteText();
+  Display& d = TheDisplay();
+  d.SetTextBackMode(2);
+  d.SetTextBackColour(0xFF0000);
+  d.SetTextColour(0xFFFF);
+  d.DrawText(x, y, text);
+  d.SetTextBackMode(1);
+  d.SetTextColour(0);
+  blink = (blink + 1) & 0x7FFFFFFF;
+  if (blink & 1) {
+    const int left = x + kDigitWidth * cursor;
+    HLine(left, y + 14, left + kDigitWidth, MakeColour(255, 255, 0));
+    HLine(left, y + 15, left + kDigitWidth, 0);
+  }
+}
+
+void CloseNumberField(PuzzleApp& app) {
+  delete app.numberField;
+  app.numberField = nullptr;
+}

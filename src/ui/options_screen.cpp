@@ -1,0 +1,112 @@
+// The options of a new puzzle: the cut, rotation and joining toggles and the two hint limits,
+// typed into a number field. Reached from the new-puzzle dialog and back to it.
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "app/puzzle_app.h"
+#include "gfx/blit.h"
+#include "gfx/display.h"
+#include "res/animation.h"
+#include "res/glass_picture.h"
+#include "ui/dialogs.h"
+#include "ui/number_field.h"
+#include "ui/screen_util.h"
+
+using ui::Draw;
+using ui::Highlight;
+using ui::Inside;
+using ui::Over;
+
+namespace {
+struct HotArea {
+  int left, top, right, bottom;
+};
+constexpr HotArea kRotationBox{175, 219, 192, 236};
+constexpr HotArea kJoiningBox{175, 258, 192, 275};
+constexpr HotArea kTurnField{464, 338, 489, 353};
+constexpr HotArea kFetchField{464, 374, 489, 389};
+constexpr int kLimitDigits = 3;
+constexpr int32_t kLimitMaximum = 999;
+
+bool In(const HotArea& a) { return Inside(MouseX, MouseY, a.left, a.top, a.right, a.bottom); }
+
+// The outline one pixel outside the area.
+void Outline(const HotArea& a) { FrameRect(a.left - 1, a.top - 1, a.right + 1, a.bottom + 1, 0xFFFF); }
+
+void GoBack(PuzzleApp& app) {
+  Highlight(app.res.n_opt, false);
+  app.screenHandler = NewPuzzleHandler;
+  CloseNumberField(app);
+}
+
+void WriteLimit(int x, int y, int32_t value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%3d", value);
+  TheDisplay().DrawShadowText(x, y, text, 0, 0);
+}
+}  // namespace
+
+const char* PieceCountLabel(const PuzzleApp& app) { return SameName(app.cutName, "8x6") ? " 48" : "160"; }
+
+int32_t OptionsHandler(PuzzleApp& app, uint32_t message, uint32_t wParam, int32_t) {
+  ResourceSet& r = app.res;
+  switch (message) {
+    case msg::Timer: {
+      app.DrawTable();
+      for (Picture* p : {static_cast<Picture*>(r.opt_fon), static_cast<Picture*>(r.opt_exit),
+                         static_cast<Picture*>(r.opt_pazl), static_cast<Picture*>(r.optt),
+                         static_cast<Picture*>(r.opt_join), static_cast<Picture*>(r.opt_win)})
+        Draw(p);
+      for (const HotArea* a : {&kRotationBox, &kTurnField, &kJoiningBox, &kFetchField})
+        if (In(*a)) Outline(*a);
+      if (app.rotationEnabled) {
+        Draw(r.opt_galr);
+        Draw(r.opt_rotate);
+      } else {
+        Draw(r.opt_rotateN);
+      }
+      if (app.joinEnabled) Draw(r.opt_galj);
+      TheDisplay().DrawShadowText(390, 190, PieceCountLabel(app), 0, 0);
+      const int32_t* editing = app.numberField ? app.numberField->Target() : nullptr;
+      if (editing != &app.turnHintLimit) WriteLimit(464, 336, app.turnHintLimit);
+      if (editing != &app.fetchHintLimit) WriteLimit(464, 372, app.fetchHintLimit);
+      if (app.numberField) app.numberField->Draw();
+      TheDisplay().Flip();
+      break;
+    }
+    case msg::MouseMove:
+      Highlight(r.opt_pazl, Over(r.opt_pazl));
+      Highlight(r.opt_exit, Over(r.opt_exit));
+      break;
+    case msg::LeftDown:
+      CloseNumberField(app);
+      if (Over(r.opt_pazl)) std::snprintf(app.cutName, sizeof app.cutName, "%s", SameName(app.cutName, "8x6") ? "16x10" : "8x6");
+      if (In(kRotationBox)) app.rotationEnabled = !app.rotationEnabled;
+      if (In(kJoiningBox)) app.joinEnabled = !app.joinEnabled;
+      break;
+    case msg::LeftUp:
+      if (Over(r.opt_exit)) {
+        GoBack(app);
+      } else if (!app.numberField) {
+        // A field opened on the way out would outlive the screen.
+        if (In(kTurnField))
+          app.numberField = new (std::nothrow) NumberField(464, 338, &app.turnHintLimit, kLimitDigits, kLimitMaximum);
+        else if (In(kFetchField))
+          app.numberField = new (std::nothrow) NumberField(464, 374, &app.fetchHintLimit, kLimitDigits, kLimitMaximum);
+      }
+      break;
+    case msg::RightUp:
+      GoBack(app);
+      break;
+    case msg::KeyUp:
+      if (wParam == key::Escape)
+        GoBack(app);
+      else if (app.numberField)
+        app.numberField->Key(wParam);
+      break;
+    default:
+      break;
+  }
+  return 0;
+}

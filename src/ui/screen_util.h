@@ -1,0 +1,30 @@
+// Small helpers the menu screens share: hit tests at the last pointer position, button frames,
+// drawing an image that may be missing, and the cursor.
+#pragma once
+
+#include "app/globals.h"
+#include "platform/platform.h"
+#include "res/animation.h"
+#include "res/picture.h"
+
+namespace ui {
+// True when the last pointer move lies on an opaque pixel of the image.
+inline bool Over(Picture* p) { return p && p->HitTest(MouseX, MouseY) != nullptr; }
+
+inline void Highlight(Animation* button, bool on) {
+  if (button) button->SetFrame(on ? 1 : 0);
+}
+
+inline void Draw(Picture* p) {
+  if (p) p->Draw();
+}
+
+inline void ShowCursor(Cursor c) {
+  if (HasPlatform()) Platform().SetCursor(c);
+}
+
+// Inclusive bounds, as the hot areas of the option boxes and limit fields are given.
+inline bool Inside(int x, int y, int left, int top, int right, int bottom) {
+  return x >= left && x <= right && y >= top && y <= bottom;
+}
+}  // namespace ui
