@@ -10,7 +10,7 @@ void GlassPicture::Load() {
   uint8_t* data = LoadEntry(size);
   if (!data) return;
   Placement at;
-  const bool glass = size >= kPixelOffset && entry_layout::TagAt(data) == entry_layout::kGlass;
+  const bool glass = size >= 4 && entry_layout::TagAt(data) == entry_layout::kGlass;
   if (size < kPlacementOffset + sizeof at || (glass && !ValidPicture(data, size))) {
     ReleaseLoadedEntry();
     return;
