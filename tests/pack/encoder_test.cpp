@@ -1,0 +1,87 @@
+// Both encoders against the decoder: every output decodes to its input, for a table of inputs,
+// also after another stream has left its bytes in the window.
+#include <gtest/gtest.h>
+
+#include "pack/unpack.h"
+#include "pack_fixtures.h"
+#include "packlib/encoders.h"
+
+using namespace packtest;
+
+namespace {
+struct Input {
+  const char* name;
+  std::vector<uint8_t> bytes;
+};
+
+std::vector<Input> Inputs() {
+  std::vector<Input> v;
+  v.push_back({"empty", {}});
+  v.push_back({"one byte", {0x42}});
+  v.push_back({"zeros", std::vector<uint8_t>(100000, 0)});
+  std::vector<uint8_t> ab;
+  for (int i = 0; i < 70000; ++i) ab.push_back(i % 2 ? 'a' : 'b');
+  v.push_back({"two-byte run", ab});
+  std::string text;
+  while (text.size() < 120000) text += "Fitting pieces snap together when they come within 3 pixels. ";
+  v.push_back({"text", Bytes(text)});
+  v.push_back({"random", RandomBytes(70000, 3)});
+  v.push_back({"photo indices", PhotoIndices(752, 564, 5)});
+  v.push_back({"mixed", MixedData(300000, 9)});
+  for (size_t n : {4095u, 4096u, 4097u, 8191u, 8192u, 8193u, 65535u, 65536u, 65537u}) {
+    std::vector<uint8_t> b = MixedData(n, static_cast<uint32_t>(n));
+    v.push_back({"sized", b});
+  }
+  return v;
+}
+
+// Leaves other bytes in the window, so a stream that relied on an empty window would fail.
+void DirtyTheWindow(uint32_t seed) {
+  std::vector<uint8_t> junk = RandomBytes(9000, seed);
+  std::vector<uint8_t> a = EncodeLzss(junk), b = EncodeHuffmanLz(junk);
+  std::vector<uint8_t> out(junk.size());
+  UnpackStream(out.data(), out.size(), a.data(), a.size());
+  UnpackStream(out.data(), out.size(), b.data(), b.size());
+}
+
+TEST(Encoders, RoundTrip) {
+  uint32_t seed = 1;
+  for (const Input& in : Inputs()) {
+    const std::vector<std::vector<uint8_t>> streams = {EncodeLzss(in.bytes), EncodeHuffmanLz(in.bytes, 1),
+                                                       EncodeHuffmanLz(in.bytes, 3)};
+    const uint8_t methods[] = {2, 1, 3};
+    for (size_t m = 0; m < streams.size(); ++m) {
+      const std::vector<uint8_t>& s = streams[m];
+      ASSERT_GE(s.size(), 5u);
+      EXPECT_EQ(s[0], methods[m]);
+      DirtyTheWindow(seed++);
+      std::vector<uint8_t> out(in.bytes.size() + 16, 0xEE);
+      size_t held = UnpackStream(out.data(), in.bytes.size(), s.data(), s.size());
+      EXPECT_EQ(held, in.bytes.size()) << in.name << " " << in.bytes.size() << " method " << int{methods[m]};
+      EXPECT_TRUE(std::equal(in.bytes.begin(), in.bytes.end(), out.begin()))
+          << in.name << " " << in.bytes.size() << " method " << int{methods[m]};
+    }
+  }
+}
+
+TEST(Encoders, CompressWhatRepeats) {
+  std::vector<uint8_t> zeros(100000, 0);
+  EXPECT_LT(EncodeLzss(zeros).size(), 1300u);  // 3-byte references of 273 bytes
+  EXPECT_LT(EncodeHuffmanLz(zeros).size(), 100u);
+  std::vector<uint8_t> photo = PhotoIndices(752, 564, 5);
+  EXPECT_LT(EncodeHuffmanLz(photo).size(), photo.size() / 2);
+  EXPECT_LT(EncodeLzss(photo).size(), photo.size());
+}
+
+TEST(Encoders, SmallestPicksTheShortestForm) {
+  std::vector<uint8_t> random = RandomBytes(5000, 1);
+  EXPECT_EQ(EncodeStream(random, StreamMethod::Smallest), random);
+  std::vector<uint8_t> text = Bytes(std::string(5000, 'x'));
+  std::vector<uint8_t> best = EncodeStream(text, StreamMethod::Smallest);
+  EXPECT_LE(best.size(), EncodeLzss(text).size());
+  EXPECT_LE(best.size(), EncodeHuffmanLz(text).size());
+  std::vector<uint8_t> out(text.size());
+  EXPECT_EQ(UnpackStream(out.data(), out.size(), best.data(), best.size()), text.size());
+  EXPECT_EQ(out, text);
+}
+}  // namespace

@@ -1,0 +1,142 @@
+// Small helpers of the pack tests: a temporary folder, whole files, test data, and a bit writer
+// for hand-made Huffman LZ streams.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace packtest {
+
+class TempDir {
+ public:
+  TempDir() {
+    char pattern[] = "/tmp/tessaro-pack-XXXXXX";
+    path_ = mkdtemp(pattern) ? std::string(pattern) + "/" : std::string();
+  }
+  ~TempDir() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+  }
+  // The folder with its trailing '/'.
+  const std::string& path() const { return path_; }
+  std::string operator/(const std::string& name) const { return path_ + name; }
+
+ private:
+  std::string path_;
+};
+
+inline void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline std::vector<uint8_t> ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
+
+inline std::vector<uint8_t> RandomBytes(size_t n, uint32_t seed) {
+  std::mt19937 rng(seed);
+  std::vector<uint8_t> v(n);
+  for (auto& b : v) b = static_cast<uint8_t>(rng());
+  return v;
+}
+
+// Palette indices of a photo-like picture: smooth shapes, soft gradients and dithering noise.
+inline std::vector<uint8_t> PhotoIndices(int width, int height, uint32_t seed) {
+  std::mt19937 rng(seed);
+  std::vector<uint8_t> v(static_cast<size_t>(width) * height);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      int sky = y * 40 / height;
+      int hill = (y > height / 2 + (x * x / 997) % (height / 4)) ? 80 : 0;
+      int sun = ((x - 500) * (x - 500) + (y - 120) * (y - 120) < 3600) ? 150 : 0;
+      int noise = static_cast<int>(rng() % 5);
+      v[static_cast<size_t>(y) * width + x] = static_cast<uint8_t>(2 + sky + hill + sun + noise);
+    }
+  }
+  return v;
+}
+
+// About `n` bytes of mixed data: text, a table of numbers, a picture, and random bytes.
+inline std::vector<uint8_t> MixedData(size_t n, uint32_t seed) {
+  std::mt19937 rng(seed);
+  static const char* words[] = {"puzzle ", "piece ", "tray ", "the ", "of ", "picture ", "group ", "join ", "turn ",
+                                "save ", "open ", "menu ", "and ", "table ", "corner ", "edge "};
+  std::vector<uint8_t> v;
+  while (v.size() < n) {
+    switch (rng() % 4) {
+      case 0:
+        for (int i = 0; i < 600; ++i) {
+          const char* w = words[rng() % 16];
+          v.insert(v.end(), w, w + std::char_traits<char>::length(w));
+        }
+        break;
+      case 1:
+        for (int i = 0; i < 800; ++i) {
+          uint32_t x = 1000 + rng() % 500;
+          for (int k = 0; k < 4; ++k) v.push_back(static_cast<uint8_t>(x >> (8 * k)));
+        }
+        break;
+      case 2: {
+        auto p = PhotoIndices(160, 40, static_cast<uint32_t>(rng()));
+        v.insert(v.end(), p.begin(), p.end());
+        break;
+      }
+      default:
+        for (int i = 0; i < 1500; ++i) v.push_back(static_cast<uint8_t>(rng()));
+    }
+  }
+  v.resize(n);
+  return v;
+}
+
+// Writes bits most significant first, as the Huffman LZ decoder reads them.
+class Bits {
+ public:
+  Bits& Put(int n, uint32_t value) {
+    for (int i = n - 1; i >= 0; --i) {
+      acc_ = static_cast<uint8_t>((acc_ << 1) | ((value >> i) & 1));
+      if (++count_ == 8) {
+        bytes_.push_back(acc_);
+        count_ = 0;
+      }
+    }
+    return *this;
+  }
+  // A stream of method `method` and output size `size` with the bits written so far.
+  std::vector<uint8_t> Stream(uint8_t method, uint32_t size) const {
+    std::vector<uint8_t> s;
+    s.reserve(bytes_.size() + 6);
+    for (uint8_t b : {method, static_cast<uint8_t>(size), static_cast<uint8_t>(size >> 8),
+                      static_cast<uint8_t>(size >> 16), static_cast<uint8_t>(size >> 24)})
+      s.push_back(b);
+    s.insert(s.end(), bytes_.begin(), bytes_.end());
+    if (count_) s.push_back(static_cast<uint8_t>(acc_ << (8 - count_)));
+    return s;
+  }
+
+ private:
+  std::vector<uint8_t> bytes_;
+  uint8_t acc_ = 0;
+  int count_ = 0;
+};
+
+// The header of an LZSS stream.
+inline std::vector<uint8_t> LzssHeader(uint32_t size) {
+  return {2, static_cast<uint8_t>(size), static_cast<uint8_t>(size >> 8), static_cast<uint8_t>(size >> 16),
+          static_cast<uint8_t>(size >> 24)};
+}
+
+}  // namespace packtest
