@@ -121,11 +121,14 @@ RgbaImage Julia() {
 
 RgbaImage MountainLake() {
   const double horizon = 330;
-  auto ridge = [](int layer, double x) {
-    double base[4] = {170, 215, 255, 300};
-    double amp[4] = {110, 80, 55, 30};
-    return base[layer] - amp[layer] * (0.5 + Fbm(x / (260.0 - layer * 40), layer * 7.3, 1.1, 6));
-  };
+  // The ridges depend on x alone: one height per column and layer.
+  std::vector<double> ridges(4 * W);
+  for (int layer = 0; layer < 4; ++layer)
+    for (int x = 0; x < W; ++x) {
+      const double base[4] = {170, 215, 255, 300}, amp[4] = {110, 80, 55, 30};
+      ridges[layer * W + x] = base[layer] - amp[layer] * (0.5 + Fbm((x + 0.5) / (260.0 - layer * 40), layer * 7.3, 1.1, 6));
+    }
+  auto ridge = [&](int layer, double x) { return ridges[layer * W + std::clamp(static_cast<int>(x), 0, W - 1)]; };
   const std::vector<C3> sky{{0.18, 0.25, 0.55}, {0.55, 0.50, 0.75}, {0.98, 0.70, 0.55}, {1.0, 0.88, 0.62}};
   const C3 layers[4] = {{0.42, 0.40, 0.62}, {0.30, 0.32, 0.50}, {0.18, 0.28, 0.32}, {0.08, 0.18, 0.14}};
   auto scene = [&](double x, double y) -> C3 {
@@ -471,13 +474,14 @@ RgbaImage StainedGlass() {
   }
   seeds.push_back({W / 2.0, H / 2.0, glass[2]});
   return PerPixel([&](double x, double y) -> C3 {
-    double d1 = 1e9, d2 = 1e9;
+    double q1 = 1e18, q2 = 1e18;
     const Seed* best = nullptr;
     for (const Seed& s : seeds) {
-      double d = std::hypot(x - s.x, y - s.y);
-      if (d < d1) d2 = d1, d1 = d, best = &s;
-      else if (d < d2) d2 = d;
+      double q = (x - s.x) * (x - s.x) + (y - s.y) * (y - s.y);
+      if (q < q1) q2 = q1, q1 = q, best = &s;
+      else if (q < q2) q2 = q;
     }
+    double d1 = std::sqrt(q1), d2 = std::sqrt(q2);
     if (d2 - d1 < 3.0) return C3{0.08, 0.07, 0.06};
     double light = 0.75 + 0.35 * Fbm(x / 60.0, y / 60.0, 3.3, 4) + 0.25 * std::exp(-std::hypot(x - 300, y - 150) / 300);
     double edge = std::min(1.0, (d2 - d1 - 3.0) / 10.0);

@@ -21,7 +21,7 @@ bool Quantize(const RgbaImage& image, const std::vector<uint8_t>& rgba, int colo
   liq_attr* attr = liq_attr_create();
   if (!attr) return false;
   liq_set_max_colors(attr, colours);
-  liq_set_speed(attr, 3);
+  liq_set_speed(attr, 6);
   liq_image* img = liq_image_create_rgba(attr, rgba.data(), image.width, image.height, 0);
   liq_result* res = nullptr;
   bool ok = img && liq_image_quantize(img, attr, &res) == LIQ_OK;

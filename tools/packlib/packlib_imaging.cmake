@@ -6,3 +6,6 @@ endif()
 find_path(STB_INCLUDE_DIR stb/stb_image.h REQUIRED)
 target_include_directories(tessaro_packtools PRIVATE ${STB_INCLUDE_DIR})
 target_link_libraries(tessaro_packtools PUBLIC PkgConfig::IMAGEQUANT)
+# libjpeg(-turbo) decodes photographs at a reduced size straight from the DCT.
+find_package(JPEG REQUIRED)
+target_link_libraries(tessaro_packtools PUBLIC JPEG::JPEG)

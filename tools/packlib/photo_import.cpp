@@ -1,7 +1,10 @@
 // Reading, cropping and resizing of players' pictures (stb_image, stb_image_resize).
 #include "packlib/photo_import.h"
 
+#include <jpeglib.h>
+
 #include <algorithm>
+#include <csetjmp>
 #include <cstdio>
 
 #define STB_IMAGE_STATIC
@@ -18,12 +21,79 @@ namespace {
 constexpr int kMaxSide = 20000;
 }
 
-bool LoadImageFile(const std::string& path, RgbaImage& out, std::string& error) {
+namespace {
+
+struct JpegError {
+  jpeg_error_mgr mgr;
+  jmp_buf jump;
+};
+
+void OnJpegError(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1); }
+
+// The largest power-of-two reduction that keeps a 752 x 564 crop of a w x h picture at full size.
+int JpegScale(int w, int h) {
+  int cw = std::min<int64_t>(w, static_cast<int64_t>(h) * kPuzzleWidth / kPuzzleHeight);
+  int ch = std::min<int64_t>(h, static_cast<int64_t>(w) * kPuzzleHeight / kPuzzleWidth);
+  int d = 8;
+  while (d > 1 && (cw / d < kPuzzleWidth || ch / d < kPuzzleHeight)) d /= 2;
+  return d;
+}
+
+// JPEG through libjpeg, decoded straight at the reduced size (photographs are large; the DCT can
+// scale while it decodes). False when the file is not a JPEG it can read.
+bool LoadJpeg(FILE* f, bool forPuzzle, RgbaImage& out) {
+  jpeg_decompress_struct info;
+  JpegError err;
+  info.err = jpeg_std_error(&err.mgr);
+  err.mgr.error_exit = OnJpegError;
+  std::vector<uint8_t> row;
+  if (setjmp(err.jump)) {
+    jpeg_destroy_decompress(&info);
+    return false;
+  }
+  jpeg_create_decompress(&info);
+  jpeg_stdio_src(&info, f);
+  jpeg_read_header(&info, TRUE);
+  if (info.image_width == 0 || info.image_height == 0 || info.image_width > kMaxSide || info.image_height > kMaxSide) {
+    jpeg_destroy_decompress(&info);
+    return false;
+  }
+  info.out_color_space = JCS_RGB;
+  info.scale_num = 1;
+  info.scale_denom = forPuzzle ? JpegScale(static_cast<int>(info.image_width), static_cast<int>(info.image_height)) : 1;
+  jpeg_start_decompress(&info);
+  out = RgbaImage(static_cast<int>(info.output_width), static_cast<int>(info.output_height));
+  row.resize(static_cast<size_t>(info.output_width) * 3);
+  while (info.output_scanline < info.output_height) {
+    int y = static_cast<int>(info.output_scanline);
+    JSAMPROW rows[1] = {row.data()};
+    jpeg_read_scanlines(&info, rows, 1);
+    for (int x = 0; x < out.width; ++x) {
+      uint8_t* p = out.At(x, y);
+      p[0] = row[x * 3], p[1] = row[x * 3 + 1], p[2] = row[x * 3 + 2], p[3] = 255;
+    }
+  }
+  jpeg_finish_decompress(&info);
+  jpeg_destroy_decompress(&info);
+  return true;
+}
+
+}  // namespace
+
+bool LoadImageFile(const std::string& path, RgbaImage& out, std::string& error, bool forPuzzle) {
   FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) {
     error = "cannot open the file";
     return false;
   }
+  unsigned char magic[3] = {};
+  size_t got = std::fread(magic, 1, 3, f);
+  std::fseek(f, 0, SEEK_SET);
+  if (got == 3 && magic[0] == 0xFF && magic[1] == 0xD8 && magic[2] == 0xFF && LoadJpeg(f, forPuzzle, out)) {
+    std::fclose(f);
+    return true;
+  }
+  std::fseek(f, 0, SEEK_SET);
   int w = 0, h = 0, channels = 0;
   if (!stbi_info_from_file(f, &w, &h, &channels)) {
     std::fclose(f);

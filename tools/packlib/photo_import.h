@@ -15,8 +15,9 @@ constexpr int kPuzzleWidth = 752;
 constexpr int kPuzzleHeight = 564;
 
 // Reads a JPEG, PNG, TGA, BMP, GIF, PSD, PNM or HDR file as straight RGBA; false with a reason
-// for a file that is missing, unreadable, not an image or above 20000 x 20000 pixels.
-bool LoadImageFile(const std::string& path, RgbaImage& out, std::string& error);
+// for a file that is missing, unreadable, not an image or above 20000 x 20000 pixels. With
+// `forPuzzle` a large JPEG may come back reduced, never below what a puzzle picture needs.
+bool LoadImageFile(const std::string& path, RgbaImage& out, std::string& error, bool forPuzzle = false);
 // Crops the largest centred 4:3 area and resizes it to 752 x 564; transparent parts are laid on
 // a light neutral ground, since a puzzle picture is opaque.
 RgbaImage FitPuzzlePicture(const RgbaImage& image);

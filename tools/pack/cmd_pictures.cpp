@@ -1,0 +1,48 @@
+// `tessaro-pack pictures OUT.yav IMAGE...`: players' photos as a picture pack. Each image is
+// cropped to fill 752 x 564 around its centre, resized, reduced to 256 colours with dithering and
+// stored as a "fons" entry named after its file. One unreadable image stops the whole run before
+// anything is written, so a half-made pack never replaces a good one.
+#include <cstdio>
+#include <set>
+
+#include "command.h"
+#include "pack/pack.h"
+#include "packlib/pack_writer.h"
+#include "packlib/photo_import.h"
+
+namespace {
+
+int Run(const std::vector<std::string>& args);
+
+}  // namespace
+
+extern const PackCommand kPackCommand_pictures = {
+    "pictures", Run, "pictures OUT.yav IMAGE...   puzzle pictures from photos (JPEG, PNG, TGA, BMP, GIF, ...)"};
+
+namespace {
+
+int Run(const std::vector<std::string>& args) {
+  if (args.size() < 2) return Usage(kPackCommand_pictures);
+  PackWriter pack;
+  std::set<std::string> names;
+  for (size_t i = 1; i < args.size(); ++i) {
+    const std::string& path = args[i];
+    imaging::RgbaImage image;
+    std::string error;
+    if (!imaging::LoadImageFile(path, image, error, true))
+      return Fail(path + ": " + error + "; no pack written");
+    imaging::IndexedImage picture =
+        imaging::QuantizePuzzlePicture(imaging::FitPuzzlePicture(image), imaging::PieceOutlineColour());
+    if (picture.pixels.empty()) return Fail(path + ": the colours could not be reduced; no pack written");
+    std::string name = imaging::EntryNameForFile(path, names);
+    if (!pack.AddEntry(name, MakeTag("fons"), imaging::PuzzlePictureEntry(picture)))
+      return Fail(path + ": " + pack.Error() + "; no pack written");
+    names.insert(name);
+    std::printf("%s -> \"%s\"\n", path.c_str(), name.c_str());
+  }
+  if (!pack.Write(args[0])) return Fail("cannot write " + args[0] + (pack.Error().empty() ? "" : ": " + pack.Error()));
+  std::printf("%s: %zu pictures\n", args[0].c_str(), names.size());
+  return 0;
+}
+
+}  // namespace
