@@ -1,0 +1,356 @@
+// The open and save dialogs in the running game: a puzzle half done is saved, the game restarts,
+// the puzzle is opened as it was and the automatic assembly finishes it; a damaged save opens as
+// an empty table; saving from the exit confirmation goes on with the game.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "app/globals.h"
+#include "app/puzzle_app.h"
+#include "game_harness.h"
+#include "platform/files.h"
+#include "puzzle/piece.h"
+#include "puzzle/piece_tray.h"
+#include "puzzle/puzzle_flags.h"
+#include "puzzle_fixture.h"
+#include "res/animation.h"
+#include "res/puzzle_picture.h"
+#include "ui/main_menu.h"
+#include "ui/open_dialog.h"
+#include "ui/save_dialog.h"
+#include "ui/saved_list.h"
+
+using namespace savetest;
+
+namespace {
+// The game's data linked into a scratch folder, so that saves land there and nowhere else.
+class GameFolder {
+ public:
+  GameFolder() {
+    for (const auto& e : std::filesystem::directory_iterator(GameDataDir())) {
+      if (!e.is_regular_file()) continue;
+      std::string name = e.path().filename().string();
+      std::filesystem::create_symlink(e.path(), dir / name);
+    }
+  }
+  const std::string& Path() const { return dir.Path(); }
+  std::string operator/(const std::string& name) const { return dir / name; }
+
+ private:
+  ScratchDir dir;
+};
+
+const uint16_t* Palette(PuzzleApp& app) { return app.picture ? app.picture->GetPalette() : nullptr; }
+
+// A point on an opaque pixel of the image, searched from its middle outwards.
+bool PointOn(Picture* p, int& x, int& y) {
+  const Placement* at = p ? p->GetPlacement() : nullptr;
+  if (!at) return false;
+  const int left = at->x + at->offsetX, top = at->y + at->offsetY;
+  for (int r = 0; r <= std::max(at->width, at->height); ++r)
+    for (int dy = -r; dy <= r; ++dy)
+      for (int dx = -r; dx <= r; ++dx) {
+        x = left + at->width / 2 + dx;
+        y = top + at->height / 2 + dy;
+        if (x >= 0 && y >= 0 && x < 800 && y < 600 && p->HitTest(x, y)) return true;
+      }
+  return false;
+}
+
+// A point on the group that no group drawn above it covers.
+bool PointOnGroup(PuzzleApp& app, Piece* g, int& x, int& y) {
+  for (y = std::max(0, g->bounds.y); y < std::min(600, g->bounds.y + g->bounds.height); ++y)
+    for (x = std::max(0, g->bounds.x); x < std::min(800, g->bounds.x + g->bounds.width); ++x) {
+      if (!g->HitTest(x, y, Palette(app))) continue;
+      bool covered = false;
+      for (int i = 0; i < app.looseCount; ++i)
+        if (app.looseGroups[i] != g && app.looseGroups[i]->HitTest(x, y, Palette(app))) covered = true;
+      for (int i = 0; i < app.tray->count && app.tray->list[i] != g; ++i)
+        if (app.tray->list[i]->HitTest(x, y, Palette(app))) covered = true;
+      if (!covered) return true;
+    }
+  return false;
+}
+
+bool HitsAnyGroup(PuzzleApp& app, int x, int y) {
+  for (int i = 0; i < app.looseCount; ++i)
+    if (app.looseGroups[i]->HitTest(x, y, Palette(app))) return true;
+  for (int i = 0; i < app.tray->count; ++i)
+    if (app.tray->list[i]->HitTest(x, y, Palette(app))) return true;
+  return false;
+}
+
+void ClickOn(GameHarness& game, Picture* p) {
+  int x = 0, y = 0;
+  ASSERT_TRUE(PointOn(p, x, y)) << (p ? p->EntryName() : "missing image");
+  game.Click(x, y);
+}
+
+// A fetch hint, run until its motion has ended.
+void FetchHint(GameHarness& game) {
+  game.Key('G');
+  for (int i = 0; i < 400 && Animating; ++i) game.Tick();
+  ASSERT_FALSE(Animating);
+}
+
+int Pieces(const Piece* g) {
+  int n = 0;
+  for (; g; g = g->next.get()) ++n;
+  return n;
+}
+
+// Starts a new "8x6" puzzle of the first listed picture with changed options.
+void StartPuzzle(GameHarness& game) {
+  PuzzleApp& app = game.app();
+  ClickOn(game, app.res.k_new);
+  ASSERT_NE(app.pictureList, nullptr);
+  std::snprintf(app.cutName, sizeof app.cutName, "%s", "8x6");
+  app.fetchHintLimit = 12;
+  app.turnHintLimit = 4;
+  ClickOn(game, app.res.n_open);
+  ASSERT_TRUE(app.puzzlePresent);
+  ASSERT_EQ(app.screenHandler, PlayHandler);
+  game.Tick();
+}
+
+void SaveThroughTheMenu(GameHarness& game) {
+  PuzzleApp& app = game.app();
+  ClickOn(game, app.res.knopka);
+  ASSERT_EQ(app.screenHandler, MainMenuHandler);
+  game.Tick();
+  ClickOn(game, app.res.k_save);
+  ASSERT_EQ(app.screenHandler, SaveHandler);
+  game.Tick();
+  ClickOn(game, app.res.s_save);
+  EXPECT_EQ(app.screenHandler, PlayHandler);
+  EXPECT_FALSE(app.menusOpen);
+}
+
+void OpenThroughTheMenu(GameHarness& game) {
+  PuzzleApp& app = game.app();
+  if (app.screenHandler == PlayHandler) ClickOn(game, app.res.knopka);
+  ASSERT_EQ(app.screenHandler, MainMenuHandler);
+  game.Tick();
+  ClickOn(game, app.res.k_open);
+  ASSERT_EQ(app.screenHandler, OpenHandler);
+  game.Tick();
+  ClickOn(game, app.res.l_load);
+}
+
+TEST(OpenSaveGame, AHalfDonePuzzleComesBackAfterARestartAndCanBeFinished) {
+  GameFolder folder;
+  std::string saved;
+  std::string name;
+  {
+    GameHarness game;
+    ASSERT_TRUE(game.Start(folder.Path(), 5));
+    PuzzleApp& app = game.app();
+    game.Tick();
+    StartPuzzle(game);
+    name = app.puzzleName;
+
+    // The active group fetches three neighbours.
+    for (int i = 0; i < 3; ++i) FetchHint(game);
+    // A tray group is taken out, fetches one, and is turned by the right button.
+    int x = 0, y = 0;
+    ASSERT_GT(app.tray->count, 0);
+    ASSERT_TRUE(PointOnGroup(app, app.tray->list[0], x, y));
+    game.Move(x, y);
+    game.Down(x, y);
+    game.Up(x, y);
+    FetchHint(game);
+    ASSERT_TRUE(PointOnGroup(app, app.looseGroups[0], x, y));
+    game.Move(x, y);
+    game.RDown(x, y);
+    game.RUp(x, y);
+    // A turn hint sets it upright again; one more group is taken and left turned.
+    game.Key('R');
+    ASSERT_TRUE(PointOnGroup(app, app.tray->list[0], x, y));
+    game.Move(x, y);
+    game.Down(x, y);
+    game.Up(x, y);
+    game.RDown(x, y);
+    game.RUp(x, y);
+    game.Tick();
+
+    // The tray is moved by its body and made narrower by its right edge.
+    PieceTray& tray = *app.tray;
+    const Placement start = tray.rect;
+    bool dragged = false;
+    for (int py = start.y + 5; py < start.y + start.height - 5 && !dragged; py += 3)
+      for (int px = start.x + 5; px < start.x + start.width - 5 && !dragged; px += 3) {
+        if (HitsAnyGroup(app, px, py)) continue;
+        game.Move(px, py);
+        game.Down(px, py);
+        game.Move(px + 30, py + 20);
+        game.Up(px + 30, py + 20);
+        dragged = true;
+      }
+    ASSERT_TRUE(dragged);
+    EXPECT_EQ(tray.rect.x, start.x + 30);
+    EXPECT_EQ(tray.rect.y, start.y + 20);
+    const int edge = tray.rect.x + tray.rect.width;  // x1 + 1
+    bool resized = false;
+    for (int py = tray.rect.y + 5; py < tray.rect.y + tray.rect.height - 5 && !resized; ++py) {
+      if (HitsAnyGroup(app, edge, py) || edge - 80 < 0) continue;
+      game.Move(edge, py);
+      game.Down(edge, py);
+      game.Move(edge - 80, py);
+      game.Up(edge - 80, py);
+      resized = true;
+    }
+    ASSERT_TRUE(resized);
+    EXPECT_EQ(tray.rect.width, start.width - 80);
+    game.Tick();
+
+    EXPECT_EQ(app.fetchHintsUsed, 4);
+    EXPECT_EQ(app.turnHintsUsed, 1);
+    int largest = 0, turned = 0;
+    for (int i = 0; i < app.looseCount; ++i) {
+      largest = std::max(largest, Pieces(app.looseGroups[i]));
+      turned += app.looseGroups[i]->shape->turn != 0;
+    }
+    EXPECT_GE(largest, 4);
+    EXPECT_GE(turned, 1);
+
+    SaveThroughTheMenu(game);
+    saved = Dump(app);
+    EXPECT_TRUE(FileExists(folder / (name + ".prv")));
+    EXPECT_TRUE(FileExists(folder / (name + ".prp")));
+  }
+
+  GameHarness game;
+  ASSERT_TRUE(game.Start(folder.Path(), 9));
+  PuzzleApp& app = game.app();
+  game.Tick();
+  ClickOn(game, app.res.k_open);
+  ASSERT_EQ(app.screenHandler, OpenHandler);
+  ASSERT_EQ(app.savedCount, 1);
+  EXPECT_EQ(app.savedSelIndex, 0);
+  EXPECT_STREQ(app.savedSel->name, name.c_str());
+  game.Tick();
+  ClickOn(game, app.res.l_load);
+  ASSERT_EQ(app.screenHandler, PlayHandler);
+  EXPECT_FALSE(app.noGame);
+  EXPECT_EQ(app.savedList, nullptr);
+  EXPECT_EQ(Dump(app), saved);
+
+  game.Tick();
+  game.Key('A');
+  const int pieces = app.gridW * app.gridH;
+  bool solved = false;
+  for (int i = 0; i < 20000 && !solved; ++i) {
+    game.Tick();
+    solved = app.tray->count == 0 && app.looseCount == 1 && Pieces(app.looseGroups[0]) == pieces && ScenePosted;
+  }
+  EXPECT_TRUE(solved);
+}
+
+TEST(OpenSaveGame, ADamagedSaveOpensAsAnEmptyTableAndStaysOnDisk) {
+  GameFolder folder;
+  GameHarness game;
+  ASSERT_TRUE(game.Start(folder.Path(), 3));
+  PuzzleApp& app = game.app();
+  game.Tick();
+  StartPuzzle(game);
+  const std::string name = app.puzzleName;
+  SaveThroughTheMenu(game);
+  const std::string prp = folder / (name + ".prp");
+  std::vector<uint8_t> bytes = ReadBytes(prp);
+  bytes.resize(bytes.size() / 2);
+  std::filesystem::remove(prp);
+  WriteBytes(prp, bytes);
+
+  // Opening it over the puzzle in progress: that one is gone, nothing takes its place.
+  OpenThroughTheMenu(game);
+  EXPECT_EQ(app.screenHandler, MainMenuHandler);
+  EXPECT_TRUE(app.noGame);
+  EXPECT_FALSE(app.puzzlePresent);
+  EXPECT_EQ(app.picture, nullptr);
+  EXPECT_EQ(app.looseCount, 0);
+  EXPECT_EQ(app.tray->count, 0);
+  EXPECT_EQ(ReadBytes(prp), bytes);
+  EXPECT_TRUE(FileExists(folder / (name + ".prv")));
+  game.Tick();
+  game.Key(key::Escape);  // an empty table: Escape in the menu ends the game
+  EXPECT_TRUE(game.Closed());
+}
+
+TEST(OpenSaveGame, OpeningReplacesThePuzzleOnTheTable) {
+  GameFolder folder;
+  GameHarness game;
+  ASSERT_TRUE(game.Start(folder.Path(), 4));
+  PuzzleApp& app = game.app();
+  game.Tick();
+  StartPuzzle(game);
+  SaveThroughTheMenu(game);
+  const std::string saved = Dump(app);
+  FetchHint(game);
+  FetchHint(game);
+  ASSERT_NE(Dump(app), saved);
+  OpenThroughTheMenu(game);
+  ASSERT_EQ(app.screenHandler, PlayHandler);
+  EXPECT_EQ(Dump(app), saved);
+}
+
+TEST(OpenSaveGame, SavingFromTheExitConfirmationGoesOnWithTheGame) {
+  GameFolder folder;
+  GameHarness game;
+  ASSERT_TRUE(game.Start(folder.Path(), 6));
+  PuzzleApp& app = game.app();
+  game.Tick();
+  StartPuzzle(game);
+  ClickOn(game, app.res.knopka);
+  game.Tick();
+  ClickOn(game, app.res.k_exit);
+  ASSERT_EQ(app.screenHandler, ExitHandler);
+  game.Tick();
+  ClickOn(game, app.res.exityes);
+  ASSERT_EQ(app.screenHandler, SaveHandler);
+  game.Tick();
+  ClickOn(game, app.res.s_save);
+  EXPECT_EQ(app.screenHandler, PlayHandler);
+  EXPECT_TRUE(app.puzzlePresent);
+  game.Tick(3);
+  EXPECT_FALSE(game.Closed());
+  EXPECT_TRUE(FileExists(folder / (std::string(app.puzzleName) + ".prp")));
+  EXPECT_TRUE(FileExists(folder / (std::string(app.puzzleName) + ".prv")));
+}
+
+TEST(OpenSaveGame, CancellingTheSaveDialogWritesNothing) {
+  GameFolder folder;
+  GameHarness game;
+  ASSERT_TRUE(game.Start(folder.Path(), 6));
+  PuzzleApp& app = game.app();
+  game.Tick();
+  StartPuzzle(game);
+  ClickOn(game, app.res.knopka);
+  game.Tick();
+  ClickOn(game, app.res.k_save);
+  game.Tick();
+  ClickOn(game, app.res.s_cancel);
+  EXPECT_EQ(app.screenHandler, PlayHandler);
+  EXPECT_TRUE(FindFiles(folder.Path(), ".prp").empty());
+  EXPECT_TRUE(FindFiles(folder.Path(), ".prv").empty());
+}
+
+TEST(OpenSaveGame, AnEmptyListSendsLoadBackToTheMenu) {
+  GameFolder folder;
+  GameHarness game;
+  ASSERT_TRUE(game.Start(folder.Path(), 2));
+  PuzzleApp& app = game.app();
+  game.Tick();
+  ClickOn(game, app.res.k_open);
+  ASSERT_EQ(app.screenHandler, OpenHandler);
+  EXPECT_EQ(app.savedCount, 0);
+  // Clicks in the list and on the scroll bar do nothing on an empty list.
+  game.Click(250, 230);
+  game.Click(380, 300);
+  game.Tick();
+  EXPECT_EQ(app.savedSel, nullptr);
+  ClickOn(game, app.res.l_load);
+  EXPECT_EQ(app.screenHandler, MainMenuHandler);
+  EXPECT_TRUE(app.noGame);
+}
+}  // namespace
