@@ -18,6 +18,28 @@ bool ToInt(const std::string& s, int& out) {
   return true;
 }
 
+// Words split at blanks; a word in double quotes may hold blanks ("Mountain lake").
+bool SplitWords(const std::string& line, std::vector<std::string>& out) {
+  size_t i = 0;
+  while (i < line.size()) {
+    if (std::isspace(static_cast<unsigned char>(line[i]))) {
+      ++i;
+      continue;
+    }
+    std::string word;
+    if (line[i] == '"') {
+      size_t close = line.find('"', i + 1);
+      if (close == std::string::npos) return false;
+      word = line.substr(i + 1, close - i - 1);
+      i = close + 1;
+    } else {
+      while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) word += line[i++];
+    }
+    out.push_back(word);
+  }
+  return true;
+}
+
 std::string Lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return s;
@@ -56,14 +78,13 @@ bool ParseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
   while (std::getline(in, line)) {
     ++number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    std::istringstream words(line);
-    std::vector<std::string> w;
-    for (std::string word; words >> word;) w.push_back(word);
-    if (w.empty() || w[0][0] == '#') continue;
     auto fail = [&](const std::string& why) {
       error = "line " + std::to_string(number) + ": " + why + ": " + line;
       return false;
     };
+    std::vector<std::string> w;
+    if (!SplitWords(line, w)) return fail("unclosed quote");
+    if (w.empty() || w[0][0] == '#') continue;
     ScriptCommand c{};
     c.line = number;
     const std::string verb = Lower(w[0]);
