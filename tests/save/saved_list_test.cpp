@@ -1,0 +1,162 @@
+// The open dialog's list: which preview files it lists and in what order, and how presses in the
+// list and on the scroll bar move the selection.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "app/globals.h"
+#include "app/puzzle_app.h"
+#include "gfx/display.h"
+#include "platform/headless/headless_backend.h"
+#include "save/block_file.h"
+#include "save/saved_puzzle.h"
+#include "save_test_util.h"
+#include "ui/open_dialog.h"
+#include "ui/saved_list.h"
+
+using namespace savetest;
+
+namespace {
+void WritePreview(const std::string& path, int32_t width, int32_t height, uint16_t colour) {
+  BlockFile f(path, BlockFile::Mode::Write);
+  for (int32_t v : {252, 212, 0, 0, width, height}) f.WriteInt32(v);
+  std::vector<uint8_t> pixels(static_cast<size_t>(saved_puzzle::kPreviewPixels) * 2);
+  for (size_t i = 0; i < pixels.size(); i += 2) {
+    pixels[i] = static_cast<uint8_t>(colour);
+    pixels[i + 1] = static_cast<uint8_t>(colour >> 8);
+  }
+  f.Write(pixels.data(), pixels.size());
+}
+
+std::vector<std::string> Names(const PuzzleApp& app) {
+  std::vector<std::string> names;
+  for (const SavedEntry* e = app.savedList; e; e = e->next) names.push_back(e->name);
+  return names;
+}
+
+// `n` entries named "p0".."p<n-1>" from the head, as the list builder links them.
+void FillList(PuzzleApp& app, int n) {
+  SavedEntry* last = nullptr;
+  for (int i = 0; i < n; ++i) {
+    auto* e = new SavedEntry;
+    std::snprintf(e->name, sizeof e->name, "p%d", i);
+    e->thumbnail = std::make_unique<uint16_t[]>(saved_puzzle::kPreviewPixels);
+    for (int k = 0; k < saved_puzzle::kPreviewPixels; ++k) e->thumbnail[k] = static_cast<uint16_t>(i * 1000 + k);
+    e->previous = last;
+    (last ? last->next : app.savedList) = e;
+    last = e;
+  }
+  app.savedSel = app.savedTop = app.savedList;
+  app.savedCount = n;
+}
+
+int IndexOf(const PuzzleApp& app, const SavedEntry* entry) {
+  int i = 0;
+  for (const SavedEntry* e = app.savedList; e; e = e->next, ++i)
+    if (e == entry) return i;
+  return -1;
+}
+
+void Press(PuzzleApp& app, int x, int y) {
+  MouseX = x;
+  MouseY = y;
+  OpenHandler(app, msg::LeftDown, 0, 0);
+}
+
+TEST(SavedList, ListsReadablePreviewsNewestFoundFirst) {
+  ScratchDir dir;
+  WritePreview(dir / "a.prv", 200, 150, 0x1234);
+  WritePreview(dir / "b.prv", 200, 150, 0x4321);
+  WritePreview(dir / "c.prv", 199, 150, 0);                 // wrong size
+  WritePreview(dir / "e.PRV", 200, 150, 0);                 // the extension matches in any case
+  WritePreview(dir / "sixteen_letters_.prv", 200, 150, 0);  // name too long
+  WritePreview(dir / "x.y.prv", 200, 150, 0);               // the name ends at the first dot
+  WritePreview(dir / ".prv", 200, 150, 0);                  // no name at all
+  WritePreview(dir / "full.prv", 200, 150, 0);
+  std::vector<uint8_t> full = ReadBytes(dir / "full.prv");
+  WriteBytes(dir / "d.prv", std::vector<uint8_t>(full.begin(), full.begin() + full.size() / 2));  // cut short
+  WriteBytes(dir / "z.prv", {});                                                                  // empty
+
+  PuzzleApp app;
+  app.savedSelIndex = app.savedTopIndex = app.savedSelRow = 4;
+  BuildSavedList(app, dir.Path());
+  EXPECT_EQ(Names(app), (std::vector<std::string>{"x", "full", "e", "b", "a"}));
+  EXPECT_EQ(app.savedCount, 5);
+  EXPECT_EQ(app.savedSel, app.savedList);
+  EXPECT_EQ(app.savedTop, app.savedList);
+  EXPECT_EQ(app.savedSelIndex, 0);
+  EXPECT_EQ(app.savedTopIndex, 0);
+  EXPECT_EQ(app.savedSelRow, 0);
+  // Links both ways; the thumbnail is in the display's layout (5-6-5 here).
+  const SavedEntry* b = app.savedList->next->next->next;
+  EXPECT_EQ(b->previous->next, b);
+  EXPECT_EQ(b->next->previous, b);
+  EXPECT_EQ(b->thumbnail[0], 0x4321);
+  EXPECT_EQ(b->thumbnail[saved_puzzle::kPreviewPixels - 1], 0x4321);
+
+  BuildSavedList(app, dir.Path());  // a rebuild starts afresh
+  EXPECT_EQ(app.savedCount, 5);
+  FreeSavedList(app);
+  EXPECT_EQ(app.savedList, nullptr);
+  EXPECT_EQ(app.savedCount, 0);
+
+  ScratchDir empty;
+  BuildSavedList(app, empty.Path());
+  EXPECT_EQ(app.savedList, nullptr);
+  EXPECT_EQ(app.savedSel, nullptr);
+  EXPECT_EQ(app.savedCount, 0);
+}
+
+TEST(SavedList, PressesMoveTheSelectionAsInThePictureList) {
+  struct Case {
+    const char* name;
+    int entries;
+    int top;  // first row's index before the press
+    int x, y;
+    int sel, newTop;
+  } cases[] = {
+      {"scroll bar bottom, 25 entries", 25, 0, 380, 338, 24, 15},
+      {"scroll bar top", 25, 10, 380, 213, 0, 0},
+      {"scroll bar middle", 25, 0, 380, 275, 12, 3},
+      {"row 3", 25, 0, 250, 202 + 14 * 3 + 1, 3, 0},
+      {"row 3 with the list scrolled", 25, 5, 250, 202 + 14 * 3 + 1, 8, 5},
+      {"below the last entry", 2, 0, 250, 340, 1, 0},
+      {"left of the list", 25, 0, 215, 250, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PuzzleApp app;
+    FillList(app, c.entries);
+    for (int i = 0; i < c.top; ++i) app.savedTop = app.savedTop->next;
+    app.savedSel = app.savedTop;
+    app.savedTopIndex = app.savedSelIndex = c.top;
+    Press(app, c.x, c.y);
+    EXPECT_EQ(app.savedSelIndex, c.sel);
+    EXPECT_EQ(IndexOf(app, app.savedSel), c.sel);
+    EXPECT_EQ(app.savedTopIndex, c.newTop);
+    EXPECT_EQ(IndexOf(app, app.savedTop), c.newTop);
+    FreeSavedList(app);
+  }
+}
+
+TEST(SavedList, DrawingShowsTheSelectedThumbnailAndNotesItsRow) {
+  HeadlessBackend backend;
+  SetPlatform(&backend);
+  ASSERT_EQ(TheDisplay().Init(), 1);
+  PuzzleApp app;
+  FillList(app, 14);
+  for (int i = 0; i < 5; ++i) app.savedTop = app.savedTop->next;
+  app.savedTopIndex = 5;
+  app.savedSel = app.savedTop->next->next->next;
+  app.savedSelIndex = 8;
+  DrawSavedList(app);
+  EXPECT_EQ(app.savedSelRow, 3);
+  const uint16_t* back = TheDisplay().BackPixels();
+  for (int r : {0, 77, 149})
+    for (int c : {0, 100, 199})
+      EXPECT_EQ(back[(148 + r) * 800 + 400 + c], app.savedSel->thumbnail[r * 200 + c]) << c << "," << r;
+  FreeSavedList(app);
+  TheDisplay().Release();
+  SetPlatform(nullptr);
+}
+}  // namespace
