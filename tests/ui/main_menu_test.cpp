@@ -1,0 +1,117 @@
+// The main menu and the exit confirmation, played through the messages a player causes.
+#include <filesystem>
+
+#include "menu_fixture.h"
+#include "res/animation.h"
+#include "ui/main_menu.h"
+#include "ui/picture_list.h"
+
+namespace {
+using menutest::MenuTest;
+
+class MainMenuTest : public MenuTest {
+ protected:
+  // A puzzle on the table through the new-puzzle dialog, then back in the menu by the menu button.
+  void PuzzleThenMenu() {
+    WritePictures("a.yav", 1);
+    Start();
+    OpenNewPuzzle();
+    StartSelectedPuzzle();
+    game.Tick();
+    ClickOn(app().res.knopka);
+    ASSERT_EQ(app().screenHandler, &MainMenuHandler);
+    ASSERT_TRUE(app().puzzlePresent);
+  }
+};
+
+TEST_F(MainMenuTest, WithAnEmptyTableSaveAndInformationAreDeadAndEscapeCloses) {
+  Start();
+  ResourceSet& r = app().res;
+  for (Animation* b : {r.k_save, r.k_info}) {
+    MoveOnto(b);
+    EXPECT_EQ(b->CurrentFrame(), 0) << b->EntryName() << " must not highlight";
+    ClickOn(b);
+    EXPECT_EQ(app().screenHandler, &MainMenuHandler) << b->EntryName() << " must do nothing";
+  }
+  MoveOnto(r.k_new);
+  EXPECT_EQ(r.k_new->CurrentFrame(), 1);
+  Key(key::Escape);
+  EXPECT_TRUE(game.Closed()) << "Escape over an empty table ends the game without asking";
+}
+
+TEST_F(MainMenuTest, AClickActsOnTheButtonUnderTheRelease) {
+  WriteFile("readme.txt", "line\n");
+  Start();
+  ResourceSet& r = app().res;
+  int hx, hy, nx, ny;
+  ASSERT_TRUE(Middle(r.k_help, hx, hy));
+  ASSERT_TRUE(Middle(r.k_new, nx, ny));
+  game.Move(hx, hy);
+  game.Down(hx, hy);
+  EXPECT_EQ(app().screenHandler, &MainMenuHandler) << "nothing happens on the press";
+  game.Up(nx, ny);
+  EXPECT_EQ(app().screenHandler, &NewPuzzleHandler);
+  EXPECT_EQ(app().helpLineCount, 0) << "the help button under the press did not act";
+}
+
+TEST_F(MainMenuTest, WithAPuzzleEscapeAndBackReturnToPlayAndQuitClosesWithoutSaving) {
+  PuzzleThenMenu();
+  ResourceSet& r = app().res;
+  MoveOnto(r.k_info);
+  EXPECT_EQ(r.k_info->CurrentFrame(), 1);
+
+  Key(key::Escape);
+  EXPECT_EQ(app().screenHandler, &PlayHandler);
+  EXPECT_FALSE(app().menusOpen);
+  EXPECT_TRUE(app().puzzlePresent);
+
+  ClickOn(r.knopka);
+  ClickOn(r.k_exit);
+  ASSERT_EQ(app().screenHandler, &ExitHandler);
+  ClickOn(r.exitcancel);
+  EXPECT_EQ(app().screenHandler, &PlayHandler);
+  EXPECT_TRUE(app().puzzlePresent);
+  EXPECT_FALSE(game.Closed());
+
+  ClickOn(r.knopka);
+  ClickOn(r.k_exit);
+  ClickOn(r.exitno);
+  EXPECT_TRUE(game.Closed());
+  for (const auto& f : std::filesystem::directory_iterator(dir_)) {
+    const std::string ext = f.path().extension().string();
+    EXPECT_TRUE(ext != ".prv" && ext != ".prp") << "quitting saved " << f.path();
+  }
+}
+
+TEST_F(MainMenuTest, ExitConfirmationOverAnEmptyTableHasNoSaveAndGoesBackToTheMenu) {
+  Start();
+  ResourceSet& r = app().res;
+  ClickOn(r.k_exit);
+  ASSERT_EQ(app().screenHandler, &ExitHandler);
+  MoveOnto(r.exityes);
+  EXPECT_EQ(r.exityes->CurrentFrame(), 0);
+  ClickOn(r.exityes);
+  EXPECT_EQ(app().screenHandler, &ExitHandler) << "no puzzle to save";
+  ClickOn(r.exitcancel);
+  EXPECT_EQ(app().screenHandler, &MainMenuHandler);
+  EXPECT_TRUE(app().menusOpen);
+  ClickOn(r.k_exit);
+  Key(key::Escape);
+  EXPECT_EQ(app().screenHandler, &MainMenuHandler);
+  EXPECT_FALSE(game.Closed());
+}
+
+TEST_F(MainMenuTest, TheCloseButtonInsideADialogAsksAndDropsTheDialogsList) {
+  PuzzleThenMenu();
+  OpenNewPuzzle();
+  ASSERT_EQ(app().pictureCount, 1);
+  game.backend().Close();
+  game.Pump();
+  EXPECT_EQ(app().screenHandler, &ExitHandler);
+  EXPECT_EQ(app().pictureCount, 0);
+  EXPECT_EQ(app().pictureList, nullptr);
+  Key(key::Escape);
+  EXPECT_EQ(app().screenHandler, &PlayHandler);
+  EXPECT_TRUE(app().puzzlePresent);
+}
+}  // namespace

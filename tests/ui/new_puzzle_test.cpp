@@ -1,0 +1,219 @@
+// The new-puzzle dialog: which pictures are listed and in what order, the previews, scrolling by
+// the arrows, the rows and the scroll bar, and the ways out.
+#include "menu_fixture.h"
+#include "res/animation.h"
+#include "res/glass_picture.h"
+#include "ui/main_menu.h"
+#include "ui/picture_list.h"
+
+namespace {
+using menutest::MenuTest;
+using menutest::PictureBytes;
+using menutest::PictureColour;
+
+constexpr int kRowX = 290;  // inside the list's click area
+int RowY(int row) { return 202 + 14 * row + 7; }
+
+class NewPuzzleTest : public MenuTest {
+ protected:
+  std::vector<std::string> ListedNames() {
+    std::vector<std::string> names;
+    for (PictureEntry* e = app().pictureList; e; e = e->next) names.push_back(e->picture->EntryName());
+    return names;
+  }
+  int Index(const PictureEntry* wanted) {
+    int i = 0;
+    for (PictureEntry* e = app().pictureList; e; e = e->next, ++i)
+      if (e == wanted) return i;
+    return -1;
+  }
+  void PressRow(int row) {
+    game.Move(kRowX, RowY(row));
+    game.Down(kRowX, RowY(row));
+    game.Up(kRowX, RowY(row));
+    game.Tick();
+  }
+  // The scroll bar, away from the arrows.
+  std::vector<uint16_t> BarRegion() { return Region(377, 212, 390, 340); }
+};
+
+TEST_F(NewPuzzleTest, ListsPicturesNewestFoundFirstAndSkipsWhatIsNoPuzzlePicture) {
+  WritePictures("a.yav", 1, "first");
+  WriteFile("b.yav", "this is no pack at all");
+  {
+    PackWriter w;
+    ASSERT_TRUE(w.AddEntry("small", MakeTag("fons"), PictureBytes(0x1234, 400, 300)));
+    ASSERT_TRUE(w.AddEntry("notfons", MakeTag("fon0"), PictureBytes(0x1234)));
+    ASSERT_TRUE(w.AddEntry("second", MakeTag("fons"), PictureBytes(0x4321)));
+    ASSERT_TRUE(w.AddEntry("third", MakeTag("fons"), PictureBytes(0x5555)));
+    ASSERT_TRUE(w.Write(dir_ + "c.yav"));
+  }
+  Start();
+  OpenNewPuzzle();
+  // The broken b.yav hides nothing of c.yav; within a pack too the last found heads the list.
+  EXPECT_EQ(ListedNames(), (std::vector<std::string>{"third", "second", "first00"}));
+  EXPECT_EQ(app().pictureCount, 3);
+  EXPECT_EQ(app().pictureSel, app().pictureList);
+  EXPECT_STREQ(app().pictureList->picture->PackName(), "c.yav");
+}
+
+TEST_F(NewPuzzleTest, TwoPacksOfOnePictureListTheSecondPacksFirst) {
+  WritePictures("one.yav", 1, "one");
+  WritePictures("two.yav", 1, "two");
+  Start();
+  OpenNewPuzzle();
+  EXPECT_EQ(ListedNames(), (std::vector<std::string>{"two00", "one00"}));
+}
+
+TEST_F(NewPuzzleTest, ThePreviewSamplesThePictureAndShowsTheSelectedOne) {
+  std::vector<uint8_t> pixels(752 * 564);
+  for (int y = 0; y < 564; ++y)
+    for (int x = 0; x < 752; ++x) pixels[y * 752 + x] = static_cast<uint8_t>(x * 7 + y * 3);
+  std::vector<uint8_t> preview(200 * 150);
+  MakePreview(pixels.data(), preview.data());
+  for (int r : {0, 1, 77, 149})
+    for (int c : {0, 1, 113, 199}) EXPECT_EQ(preview[r * 200 + c], pixels[(r * 564 / 150) * 752 + c * 752 / 200]) << c << "," << r;
+
+  WritePictures("a.yav", 3);
+  Start();
+  OpenNewPuzzle();
+  EXPECT_EQ(Pixel(500, 223), PictureColour(2)) << "the head (last found) is previewed at (400, 148)";
+  PressRow(2);
+  EXPECT_EQ(Pixel(500, 223), PictureColour(0));
+}
+
+TEST_F(NewPuzzleTest, OnePictureHasNoScrollThumbAndDarkArrows) {
+  WritePictures("a.yav", 1);
+  Start();
+  ResourceSet& r = app().res;
+  OpenNewPuzzle();
+  for (Animation* arrow : {r.n_pointer_u, r.n_pointer_d}) {
+    MoveOnto(arrow);
+    EXPECT_EQ(arrow->CurrentFrame(), 0) << arrow->EntryName();
+  }
+  game.Move(700, 500);
+  game.Tick();
+  const auto withOne = BarRegion();
+  // The same bar with an empty list, and with two pictures (thumb at the top).
+  app().pictureCount = 0;
+  game.Tick();
+  EXPECT_EQ(BarRegion(), withOne) << "no thumb with a single picture";
+  app().pictureCount = 2;
+  game.Tick();
+  EXPECT_NE(BarRegion(), withOne) << "the thumb shows from two pictures on";
+  app().pictureCount = 1;
+}
+
+TEST_F(NewPuzzleTest, ScrollBarArrowsAndRowsMoveTheSelectionAsStated) {
+  WritePictures("a.yav", 25);
+  Start();
+  OpenNewPuzzle();
+  ResourceSet& r = app().res;
+
+  // The bottom of the scroll bar: (338 - 212) * 25 / 127 = 24, the last, with entry 15 on top.
+  game.Move(382, 338);
+  game.Down(382, 338);
+  game.Tick();
+  EXPECT_EQ(app().pictureSelIndex, 24);
+  EXPECT_EQ(Index(app().pictureSel), 24);
+  EXPECT_EQ(app().pictureTopIndex, 15);
+  EXPECT_EQ(Index(app().pictureTop), 15);
+  EXPECT_EQ(app().pictureSelRow, 9);
+  game.Up(382, 338);
+
+  // A row: the selection is the top plus the row.
+  game.Move(382, 213);
+  game.Down(382, 213);
+  game.Tick();
+  EXPECT_EQ(app().pictureTopIndex, 0);
+  PressRow(9);
+  EXPECT_EQ(app().pictureSelIndex, 9);
+  EXPECT_EQ(app().pictureSelRow, 9);
+
+  // Down on row 9 scrolls one row and keeps the selection in row 9.
+  MoveOnto(r.n_pointer_d);
+  EXPECT_EQ(r.n_pointer_d->CurrentFrame(), 1);
+  PressOn(r.n_pointer_d);
+  game.Tick();
+  EXPECT_EQ(app().pictureSelIndex, 10);
+  EXPECT_EQ(app().pictureTopIndex, 1);
+  EXPECT_EQ(Index(app().pictureTop), 1);
+  EXPECT_EQ(app().pictureSelRow, 9);
+
+  // Up from row 0 scrolls back.
+  PressRow(0);
+  EXPECT_EQ(app().pictureSelIndex, 1);
+  PressOn(r.n_pointer_u);
+  game.Tick();
+  EXPECT_EQ(app().pictureSelIndex, 0);
+  EXPECT_EQ(app().pictureTopIndex, 0);
+  EXPECT_EQ(app().pictureTop, app().pictureList);
+  MoveOnto(r.n_pointer_u);
+  EXPECT_EQ(r.n_pointer_u->CurrentFrame(), 0) << "nothing above the head";
+}
+
+TEST_F(NewPuzzleTest, AClickBelowTheLastEntrySelectsTheLast) {
+  WritePictures("a.yav", 3);
+  Start();
+  OpenNewPuzzle();
+  PressRow(8);
+  EXPECT_EQ(app().pictureSelIndex, 2);
+  EXPECT_EQ(app().pictureSel->next, nullptr);
+}
+
+TEST_F(NewPuzzleTest, AnEmptyListDoesNothing) {
+  Start();
+  OpenNewPuzzle();
+  EXPECT_EQ(app().pictureCount, 0);
+  PressRow(3);
+  game.Move(382, 300);
+  game.Down(382, 300);
+  ClickOn(app().res.n_open);
+  EXPECT_EQ(app().screenHandler, &NewPuzzleHandler);
+  EXPECT_FALSE(app().puzzlePresent);
+}
+
+TEST_F(NewPuzzleTest, CancelReturnsToTheMenuOrToThePuzzle) {
+  WritePictures("a.yav", 2);
+  Start();
+  OpenNewPuzzle();
+  ClickOn(app().res.n_cancel);
+  EXPECT_EQ(app().screenHandler, &MainMenuHandler);
+  EXPECT_TRUE(app().menusOpen);
+  EXPECT_EQ(app().pictureList, nullptr);
+
+  OpenNewPuzzle();
+  PressRow(1);
+  StartSelectedPuzzle();
+  EXPECT_STREQ(app().puzzleName, "pic00");
+  EXPECT_STREQ(app().puzzlePack, "a.yav");
+  EXPECT_FALSE(app().noGame);
+  EXPECT_EQ(app().pictureList, nullptr);
+
+  ClickOn(app().res.knopka);
+  OpenNewPuzzle();
+  Key(key::Escape);
+  EXPECT_EQ(app().screenHandler, &PlayHandler);
+  EXPECT_FALSE(app().menusOpen);
+  EXPECT_TRUE(app().puzzlePresent);
+  EXPECT_STREQ(app().puzzleName, "pic00");
+}
+
+TEST_F(NewPuzzleTest, APuzzleThatCannotBeCutLeavesAnEmptyTableUnderTheMenu) {
+  WritePictures("a.yav", 1);
+  Start();
+  OpenNewPuzzle();
+  StartSelectedPuzzle();
+  ClickOn(app().res.knopka);
+  OpenNewPuzzle();
+  std::snprintf(app().cutName, sizeof app().cutName, "nocut");
+  ClickOn(app().res.n_open);
+  EXPECT_FALSE(app().puzzlePresent);
+  EXPECT_TRUE(app().noGame);
+  EXPECT_EQ(app().screenHandler, &MainMenuHandler);
+  EXPECT_TRUE(app().menusOpen);
+  EXPECT_EQ(app().pictureList, nullptr);
+  Key(key::Escape);
+  EXPECT_TRUE(game.Closed());
+}
+}  // namespace

@@ -1,0 +1,154 @@
+// The options of a new puzzle: the cut, the toggles, the outlines of the hot areas and the number
+// field that edits the hint limits.
+#include "menu_fixture.h"
+#include "ui/number_field.h"
+
+namespace {
+using menutest::MenuTest;
+
+struct KeyCase {
+  const char* what;
+  int32_t start;
+  std::vector<uint32_t> keys;
+  std::vector<int32_t> stored;  // the target after each key
+  int cursor;                   // at the end
+};
+
+TEST(NumberField, KeysEditTheTextAtTheCursorAndStoreAtOnce) {
+  const KeyCase cases[] = {
+      {"typing over 10", 10, {'1', '2', '3'}, {10, 12, 123}, 2},
+      {"the cursor stays on the last digit", 5, {'1', '2', '3', '4'}, {1, 12, 123, 124}, 2},
+      {"backspace on the first digit", 10, {key::Backspace}, {10}, 0},
+      {"delete on the only digit", 7, {key::Delete}, {0}, 0},
+      {"backspace takes the digit under the cursor", 123, {key::Right, key::Backspace}, {123, 13}, 0},
+      {"delete keeps the cursor", 123, {key::Right, key::Delete}, {123, 13}, 1},
+      {"left stops at 0, right at the last digit", 4, {key::Left, key::Right, key::Right, key::Right}, {4, 4, 4, 4}, 2},
+      {"keypad and letters do nothing", 42, {96, 'A'}, {42, 42}, 0},
+  };
+  for (const KeyCase& c : cases) {
+    int32_t value = c.start;
+    NumberField field(464, 338, &value, 3, 999);
+    ASSERT_EQ(c.keys.size(), c.stored.size());
+    for (size_t i = 0; i < c.keys.size(); ++i) {
+      field.Key(c.keys[i]);
+      EXPECT_EQ(value, c.stored[i]) << c.what << ", key " << i;
+    }
+    EXPECT_EQ(field.Cursor(), c.cursor) << c.what;
+  }
+}
+
+TEST(NumberField, AValueAboveTheMaximumIsRefusedAndVanishesAtTheNextDraw) {
+  int32_t value = 10;
+  NumberField field(0, 0, &value, 3, 50);
+  field.Key('9');  // "90"
+  EXPECT_EQ(value, 10);
+  EXPECT_EQ(field.Cursor(), 1) << "the cursor moves on all the same";
+  EXPECT_STREQ(field.Text(), "90");
+  field.Draw();
+  EXPECT_STREQ(field.Text(), "10");
+}
+
+class OptionsTest : public MenuTest {
+ protected:
+  void OpenOptions() {
+    WritePictures("a.yav", 1);
+    Start();
+    OpenNewPuzzle();
+    ClickOn(app().res.n_opt);
+    ASSERT_EQ(app().screenHandler, &OptionsHandler);
+  }
+  void Press(int x, int y) {
+    game.Move(x, y);
+    game.Down(x, y);
+    game.Up(x, y);
+    game.Tick();
+  }
+  std::vector<uint16_t> CountLabel() { return Region(386, 186, 430, 210); }
+};
+
+TEST_F(OptionsTest, TheCutButtonTwiceRestoresTheCutAndTheLabel) {
+  OpenOptions();
+  game.Move(700, 560);
+  game.Tick();
+  const auto label160 = CountLabel();
+  PressOn(app().res.opt_pazl);
+  game.Move(700, 560);
+  game.Tick();
+  EXPECT_STREQ(app().cutName, "8x6");
+  const auto label48 = CountLabel();
+  EXPECT_NE(label48, label160);
+  PressOn(app().res.opt_pazl);
+  game.Move(700, 560);
+  game.Tick();
+  EXPECT_STREQ(app().cutName, "16x10");
+  EXPECT_EQ(CountLabel(), label160);
+}
+
+TEST_F(OptionsTest, TogglesAndOutlinesFollowTheHotAreas) {
+  OpenOptions();
+  game.Move(700, 560);
+  game.Tick();
+  EXPECT_NE(Pixel(463, 354), 0xFFFF);
+  game.Move(470, 345);
+  game.Tick();
+  EXPECT_EQ(Pixel(463, 354), 0xFFFF) << "outline of the turn-limit field";
+  EXPECT_EQ(Pixel(490, 337), 0xFFFF);
+
+  Press(175, 219);
+  EXPECT_FALSE(app().rotationEnabled);
+  Press(192, 275);
+  EXPECT_FALSE(app().joinEnabled);
+  Press(193, 276);
+  EXPECT_FALSE(app().joinEnabled) << "just outside the box";
+  Press(180, 230);
+  EXPECT_TRUE(app().rotationEnabled);
+}
+
+TEST_F(OptionsTest, TheLimitFieldOpensOnReleaseTakesKeysAndClosesOnTheNextPress) {
+  OpenOptions();
+  Press(470, 345);
+  ASSERT_NE(app().numberField, nullptr);
+  EXPECT_EQ(app().numberField->Target(), &app().turnHintLimit);
+  EXPECT_EQ(app().numberField->X(), 464);
+  EXPECT_EQ(app().numberField->Y(), 338);
+  for (uint32_t k : {'1', '2', '3'}) Key(k);
+  EXPECT_EQ(app().turnHintLimit, 123);
+  Key(key::Delete);
+  EXPECT_EQ(app().turnHintLimit, 12);
+
+  // A press anywhere closes it; the release on the other field opens that one.
+  Press(470, 380);
+  ASSERT_NE(app().numberField, nullptr);
+  EXPECT_EQ(app().numberField->Target(), &app().fetchHintLimit);
+  Key('0');
+  EXPECT_EQ(app().fetchHintLimit, 0);
+  Press(700, 560);
+  EXPECT_EQ(app().numberField, nullptr);
+  EXPECT_EQ(app().turnHintLimit, 12);
+}
+
+TEST_F(OptionsTest, BackRightClickAndEscapeReturnToTheListAsItWas) {
+  WritePictures("b.yav", 4, "more");
+  OpenOptions();
+  ClickOn(app().res.opt_exit);
+  EXPECT_EQ(app().screenHandler, &NewPuzzleHandler);
+  ASSERT_EQ(app().pictureCount, 5);
+  game.Move(290, 202 + 14 * 3 + 7);
+  game.Down(290, 202 + 14 * 3 + 7);
+  PictureEntry* chosen = app().pictureSel;
+
+  ClickOn(app().res.n_opt);
+  Press(470, 345);
+  ASSERT_NE(app().numberField, nullptr);
+  game.RDown(600, 500);
+  game.RUp(600, 500);
+  EXPECT_EQ(app().screenHandler, &NewPuzzleHandler);
+  EXPECT_EQ(app().numberField, nullptr);
+  EXPECT_EQ(app().pictureSel, chosen);
+
+  ClickOn(app().res.n_opt);
+  Key(key::Escape);
+  EXPECT_EQ(app().screenHandler, &NewPuzzleHandler);
+  EXPECT_EQ(app().pictureSel, chosen);
+}
+}  // namespace
