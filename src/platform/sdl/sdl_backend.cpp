@@ -1,0 +1,511 @@
+// The SDL backend: window, event translation, deadline timer, presenter, cursors, message box, audio.
+#include "platform/sdl/sdl_backend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+namespace {
+constexpr uint32_t kLeftButtonFlag = 1;
+constexpr uint32_t kRightButtonFlag = 2;
+constexpr int32_t kKeyDownBits = 1;                              // repeat count 1
+constexpr int32_t kKeyRepeatBits = 0x40000001;                   // ... the key was already down
+constexpr int32_t kKeyUpBits = static_cast<int32_t>(0xC0000001u);  // ... and is now released
+constexpr size_t kFramePixels = static_cast<size_t>(kScreenWidth) * kScreenHeight;
+constexpr size_t kRowBytes = kScreenWidth * sizeof(uint16_t);
+
+// SDL falls back to a driver without a screen when there is no display server; such a driver only
+// counts when the user asked for it by name.
+bool IsStandInDriver(const char* driver) {
+  return driver && (SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0);
+}
+
+bool DriverAskedFor(const char* driver) {
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if (!asked || !driver) return false;
+  std::string_view list(asked), name(driver);
+  while (!list.empty()) {
+    size_t comma = list.find(',');
+    std::string_view item = list.substr(0, comma);
+    if (item.size() == name.size() && SDL_strncasecmp(item.data(), name.data(), name.size()) == 0) return true;
+    if (comma == std::string_view::npos) break;
+    list.remove_prefix(comma + 1);
+  }
+  return false;
+}
+
+// The virtual-key code of a key, or 0 for keys the game has no code for.
+uint32_t VirtualKey(const SDL_Keysym& k) {
+  SDL_Keycode sym = k.sym;
+  if (sym >= SDLK_a && sym <= SDLK_z) return static_cast<uint32_t>('A' + (sym - SDLK_a));
+  if (sym >= SDLK_0 && sym <= SDLK_9) return static_cast<uint32_t>('0' + (sym - SDLK_0));
+  if (sym >= SDLK_F1 && sym <= SDLK_F12) return key::F1 + static_cast<uint32_t>(sym - SDLK_F1);
+  switch (sym) {
+    case SDLK_ESCAPE: return key::Escape;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return key::Return;
+    case SDLK_BACKSPACE: return key::Backspace;
+    case SDLK_TAB: return key::Tab;
+    case SDLK_SPACE: return key::Space;
+    case SDLK_DELETE: return key::Delete;
+    case SDLK_INSERT: return key::Insert;
+    case SDLK_HOME: return key::Home;
+    case SDLK_END: return key::End;
+    case SDLK_PAGEUP: return key::PageUp;
+    case SDLK_PAGEDOWN: return key::PageDown;
+    case SDLK_LEFT: return key::Left;
+    case SDLK_UP: return key::Up;
+    case SDLK_RIGHT: return key::Right;
+    case SDLK_DOWN: return key::Down;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT: return key::Shift;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL: return key::Control;
+    case SDLK_LALT:
+    case SDLK_RALT: return key::Alt;
+    case SDLK_PAUSE: return 19;
+    case SDLK_CAPSLOCK: return 20;
+    case SDLK_PRINTSCREEN: return 44;
+    // The keypad has codes of its own: its digits are not the main keyboard's.
+    case SDLK_KP_0: return 96;
+    case SDLK_KP_1: return 97;
+    case SDLK_KP_2: return 98;
+    case SDLK_KP_3: return 99;
+    case SDLK_KP_4: return 100;
+    case SDLK_KP_5: return 101;
+    case SDLK_KP_6: return 102;
+    case SDLK_KP_7: return 103;
+    case SDLK_KP_8: return 104;
+    case SDLK_KP_9: return 105;
+    case SDLK_KP_MULTIPLY: return 106;
+    case SDLK_KP_PLUS: return 107;
+    case SDLK_KP_MINUS: return 109;
+    case SDLK_KP_PERIOD: return 110;
+    case SDLK_KP_DIVIDE: return 111;
+    case SDLK_SEMICOLON: return 186;
+    case SDLK_EQUALS: return 187;
+    case SDLK_COMMA: return 188;
+    case SDLK_MINUS: return 189;
+    case SDLK_PERIOD: return 190;
+    case SDLK_SLASH: return 191;
+    case SDLK_BACKQUOTE: return 192;
+    case SDLK_LEFTBRACKET: return 219;
+    case SDLK_BACKSLASH: return 220;
+    case SDLK_RIGHTBRACKET: return 221;
+    case SDLK_QUOTE: return 222;
+    default: break;
+  }
+  // Under a non-Latin layout letters and digits still have their codes, from the key's place.
+  SDL_Scancode sc = k.scancode;
+  if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) return static_cast<uint32_t>('A' + (sc - SDL_SCANCODE_A));
+  if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9) return static_cast<uint32_t>('1' + (sc - SDL_SCANCODE_1));
+  if (sc == SDL_SCANCODE_0) return '0';
+  return 0;
+}
+
+SDL_SystemCursor SystemCursorOf(Cursor c) {
+  switch (c) {
+    case Cursor::Arrow: return SDL_SYSTEM_CURSOR_ARROW;
+    case Cursor::Wait: return SDL_SYSTEM_CURSOR_WAIT;
+    case Cursor::Move: return SDL_SYSTEM_CURSOR_SIZEALL;
+    case Cursor::SizeNS: return SDL_SYSTEM_CURSOR_SIZENS;
+    case Cursor::SizeWE: return SDL_SYSTEM_CURSOR_SIZEWE;
+    case Cursor::SizeNESW: return SDL_SYSTEM_CURSOR_SIZENESW;
+    case Cursor::SizeNWSE: return SDL_SYSTEM_CURSOR_SIZENWSE;
+  }
+  return SDL_SYSTEM_CURSOR_ARROW;
+}
+}  // namespace
+
+SdlAudioDevice::~SdlAudioDevice() { Close(); }
+
+void SdlAudioDevice::Callback(void* self, uint8_t* stream, int length) {
+  auto* device = static_cast<SdlAudioDevice*>(self);
+  device->mix_(device->user_, reinterpret_cast<int16_t*>(stream), length / 4);
+}
+
+bool SdlAudioDevice::Open(MixCallback mix, void* user) {
+  if (device_ || !mix) return false;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  mix_ = mix;
+  user_ = user;
+  SDL_AudioSpec want{};
+  want.freq = kSampleRate;
+  want.format = AUDIO_S16SYS;
+  want.channels = 2;
+  want.samples = 1024;
+  want.callback = &SdlAudioDevice::Callback;
+  want.userdata = this;
+  SDL_AudioSpec have{};
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);  // SDL converts to what the device takes
+  if (device_ == 0) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    mix_ = nullptr;
+    user_ = nullptr;
+    return false;
+  }
+  SDL_PauseAudioDevice(device_, 0);
+  return true;
+}
+
+void SdlAudioDevice::Close() {
+  if (!device_) return;
+  SDL_CloseAudioDevice(device_);
+  device_ = 0;
+  mix_ = nullptr;
+  user_ = nullptr;
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SdlAudioDevice::Lock() {
+  if (device_) SDL_LockAudioDevice(device_);
+}
+
+void SdlAudioDevice::Unlock() {
+  if (device_) SDL_UnlockAudioDevice(device_);
+}
+
+SdlBackend::SdlBackend(bool windowed) : windowed_(windowed) {}
+
+SdlBackend::~SdlBackend() {
+  audio_.Close();
+  ClosePresenter();
+  for (SDL_Cursor*& c : cursors_) {
+    if (c) SDL_FreeCursor(c);
+    c = nullptr;
+  }
+  if (window_) SDL_DestroyWindow(window_);
+  window_ = nullptr;
+  if (videoReady_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  SDL_Quit();
+}
+
+bool SdlBackend::CreateMainWindow(const char* title, WindowProc proc) {
+  if (hasWindow_ || !proc) return false;
+  // The window manager's close button is a message to the game, not the end of the program.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (IsStandInDriver(driver) && !DriverAskedFor(driver))
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    else
+      videoReady_ = true;
+  }
+  if (videoReady_) {
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED, w = kScreenWidth, h = kScreenHeight;
+    uint32_t flags = SDL_WINDOW_SHOWN;
+    if (windowed_) {
+      flags |= SDL_WINDOW_RESIZABLE;
+      // The largest whole multiple of the table that fits the desktop's free area.
+      SDL_Rect usable;
+      if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+        int scale = std::max(1, std::min((usable.w * 9 / 10) / kScreenWidth, (usable.h * 9 / 10) / kScreenHeight));
+        w *= scale;
+        h *= scale;
+      }
+    } else {
+      // Made borderless over the whole screen as well, because without a window manager nobody
+      // acts on the full-screen request (a bare X server such as Xvfb).
+      flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
+      SDL_Rect bounds;
+      if (SDL_GetDisplayBounds(0, &bounds) == 0) x = bounds.x, y = bounds.y, w = bounds.w, h = bounds.h;
+    }
+    window_ = SDL_CreateWindow(title ? title : "", x, y, w, h, flags);
+    if (!window_) {
+      std::fprintf(stderr, "tessaro: SDL: %s\n", SDL_GetError());
+      return false;
+    }
+    SDL_StopTextInput();  // keys only; no input method needed
+    SDL_EnableScreenSaver();  // a puzzle left on the table should not keep the screen awake
+  }
+  proc_ = proc;
+  hasWindow_ = true;
+  focused_ = true;
+  Send(msg::SetFocus, 0, 0);
+  return true;
+}
+
+void SdlBackend::DestroyMainWindow() {
+  if (!hasWindow_ || destroying_) return;
+  destroying_ = true;
+  Send(msg::Destroy, 0, 0);
+  ClosePresenter();
+  if (window_) SDL_DestroyWindow(window_);
+  window_ = nullptr;
+  hasWindow_ = false;
+  destroying_ = false;
+  proc_ = nullptr;
+  timers_.clear();
+}
+
+void SdlBackend::PostMessage(uint32_t message, uint32_t wParam, int32_t lParam) {
+  queue_.Post(Message{message, wParam, lParam});
+}
+
+void SdlBackend::PostQuitMessage(int code) { queue_.PostQuit(code); }
+
+void SdlBackend::DrainEvents() {
+  if (!videoReady_) return;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) Translate(e);
+}
+
+void SdlBackend::MarkDueTimers() {
+  const uint64_t now = SDL_GetTicks64();
+  for (Timer& t : timers_) {
+    if (now < t.deadline) continue;
+    queue_.SetTimerDue(t.id);
+    // A late loop does not earn extra ticks: the next one is a period from the one missed last.
+    t.deadline += t.periodMs;
+    if (t.deadline <= now) t.deadline = now + t.periodMs;
+  }
+}
+
+int SdlBackend::MsUntilNextDeadline() const {
+  if (timers_.empty()) return -1;
+  const uint64_t now = SDL_GetTicks64();
+  uint64_t next = UINT64_MAX;
+  for (const Timer& t : timers_) next = std::min(next, t.deadline);
+  return next <= now ? 0 : static_cast<int>(std::min<uint64_t>(next - now, 1u << 30));
+}
+
+bool SdlBackend::PeekMessage() {
+  DrainEvents();
+  MarkDueTimers();
+  return queue_.Pending();
+}
+
+bool SdlBackend::GetMessage(Message& out) {
+  for (;;) {
+    DrainEvents();
+    MarkDueTimers();
+    if (queue_.Take(out)) return out.message != msg::Quit;
+    int wait = MsUntilNextDeadline();
+    if (!videoReady_) {
+      // No event source: only the timer can bring anything.
+      if (wait < 0) {
+        out = Message{msg::Quit, 0, 0};
+        return false;
+      }
+      SDL_Delay(static_cast<uint32_t>(wait));
+      continue;
+    }
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, wait) != 0) Translate(e);
+  }
+}
+
+int32_t SdlBackend::DispatchMessage(const Message& m) {
+  if (m.message == msg::Quit) return 0;
+  return Send(m.message, m.wParam, m.lParam);
+}
+
+int32_t SdlBackend::DefaultProcessing(uint32_t message, uint32_t wParam, int32_t lParam) {
+  if (message == msg::Close) DestroyMainWindow();
+  return 0;
+}
+
+void SdlBackend::SetTimer(uint32_t id, uint32_t periodMs) {
+  periodMs = std::max<uint32_t>(periodMs, 1);
+  const uint64_t deadline = SDL_GetTicks64() + periodMs;
+  for (Timer& t : timers_) {
+    if (t.id == id) {
+      t.periodMs = periodMs;
+      t.deadline = deadline;
+      return;
+    }
+  }
+  timers_.push_back(Timer{id, periodMs, deadline});
+}
+
+void SdlBackend::KillTimer(uint32_t id) {
+  timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [id](const Timer& t) { return t.id == id; }),
+                timers_.end());
+  queue_.ClearTimer(id);
+}
+
+void SdlBackend::SetCursor(Cursor c) {
+  if (!videoReady_) return;
+  int index = static_cast<int>(c);
+  if (index < 0 || index >= 7) return;
+  if (!cursors_[index]) cursors_[index] = SDL_CreateSystemCursor(SystemCursorOf(c));
+  if (cursors_[index]) SDL_SetCursor(cursors_[index]);
+}
+
+void SdlBackend::ShowCursor(bool show) {
+  if (videoReady_) SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void SdlBackend::MessageBox(const char* text, const char* caption) {
+  text = text ? text : "";
+  caption = caption ? caption : "";
+  std::fprintf(stderr, "%s: %s\n", caption, text);
+  std::fflush(stderr);
+  if (videoReady_) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, window_);
+}
+
+bool SdlBackend::MakeRenderer() {
+  renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (!renderer_) return false;
+  const char* layout = SDL_getenv("TESSARO_PIXEL_LAYOUT");
+  const uint32_t format =
+      (layout && std::strcmp(layout, "555") == 0) ? SDL_PIXELFORMAT_RGB555 : SDL_PIXELFORMAT_RGB565;
+  texture_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
+  if (!texture_) return false;
+  uint32_t actual = 0;
+  int bpp = 0;
+  uint32_t r = 0, g = 0, b = 0, a = 0;
+  if (SDL_QueryTexture(texture_, &actual, nullptr, nullptr, nullptr) != 0 ||
+      !SDL_PixelFormatEnumToMasks(actual, &bpp, &r, &g, &b, &a) || bpp > 16 || bpp < 15)
+    return false;
+  masks_ = PixelMasks{static_cast<uint16_t>(r), static_cast<uint16_t>(g), static_cast<uint16_t>(b)};
+  // The table keeps its shape on any screen; the desktop's mode stays as it is.
+  SDL_RenderSetLogicalSize(renderer_, kScreenWidth, kScreenHeight);
+  shown_.clear();
+  return true;
+}
+
+bool SdlBackend::OpenPresenter(PixelMasks& masks) {
+  if (!videoReady_ || !window_) return false;
+  if (!renderer_ && !MakeRenderer()) {
+    std::fprintf(stderr, "tessaro: SDL: %s\n", SDL_GetError());
+    ClosePresenter();
+    return false;
+  }
+  masks = masks_;
+  return true;
+}
+
+void SdlBackend::ClosePresenter() {
+  if (texture_) SDL_DestroyTexture(texture_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  texture_ = nullptr;
+  renderer_ = nullptr;
+  shown_.clear();
+}
+
+void SdlBackend::Redraw() {
+  if (!renderer_ || shown_.empty()) return;
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+  SDL_RenderPresent(renderer_);
+}
+
+void SdlBackend::Present(const uint16_t* pixels) {
+  if (!renderer_ || !texture_ || !pixels) return;
+  int first = 0, last = kScreenHeight - 1;
+  if (shown_.size() == kFramePixels) {
+    const uint16_t* old = shown_.data();
+    while (first < kScreenHeight && std::memcmp(old + first * kScreenWidth, pixels + first * kScreenWidth, kRowBytes) == 0)
+      ++first;
+    if (first == kScreenHeight) return;  // nothing changed: nothing to upload or show
+    while (last > first && std::memcmp(old + last * kScreenWidth, pixels + last * kScreenWidth, kRowBytes) == 0)
+      --last;
+  } else {
+    shown_.resize(kFramePixels);
+  }
+  const SDL_Rect band{0, first, kScreenWidth, last - first + 1};
+  const size_t offset = static_cast<size_t>(first) * kScreenWidth;
+  if (SDL_UpdateTexture(texture_, &band, pixels + offset, static_cast<int>(kRowBytes)) != 0) {
+    shown_.clear();  // try the whole frame next time
+    return;
+  }
+  std::memcpy(shown_.data() + offset, pixels + offset, static_cast<size_t>(band.h) * kRowBytes);
+  ++shownFrames_;
+  Redraw();
+}
+
+int32_t SdlBackend::Send(uint32_t message, uint32_t wParam, int32_t lParam) {
+  if (!hasWindow_ || !proc_) return 0;
+  return proc_(message, wParam, lParam);
+}
+
+void SdlBackend::PostPointer(uint32_t message, int x, int y) {
+  x = std::clamp(x, 0, kScreenWidth - 1);
+  y = std::clamp(y, 0, kScreenHeight - 1);
+  // A button acts where the last move left the pointer, so the move goes first when it is needed.
+  if (message != msg::MouseMove && (x != lastX_ || y != lastY_))
+    queue_.Post(Message{msg::MouseMove, buttons_, PackPoint(x, y)});
+  switch (message) {
+    case msg::LeftDown: buttons_ |= kLeftButtonFlag; break;
+    case msg::LeftUp: buttons_ &= ~kLeftButtonFlag; break;
+    case msg::RightDown: buttons_ |= kRightButtonFlag; break;
+    case msg::RightUp: buttons_ &= ~kRightButtonFlag; break;
+  }
+  lastX_ = x;
+  lastY_ = y;
+  queue_.Post(Message{message, buttons_, PackPoint(x, y)});
+}
+
+// Mouse positions arrive already mapped to the renderer's 800 x 600 logical table (SDL scales
+// them while a logical size is set); outside the table they are clamped to its edge.
+void SdlBackend::Translate(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_MOUSEMOTION:
+      PostPointer(msg::MouseMove, e.motion.x, e.motion.y);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+      if (e.button.button == SDL_BUTTON_LEFT)
+        PostPointer(down ? msg::LeftDown : msg::LeftUp, e.button.x, e.button.y);
+      else if (e.button.button == SDL_BUTTON_RIGHT)
+        PostPointer(down ? msg::RightDown : msg::RightUp, e.button.x, e.button.y);
+      break;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      const uint32_t vk = VirtualKey(e.key.keysym);
+      if (vk == 0) break;
+      const bool down = e.type == SDL_KEYDOWN;
+      const bool system = vk == key::Alt || vk == key::F10 || (e.key.keysym.mod & KMOD_ALT) != 0;
+      const uint32_t message = down ? (system ? msg::SysKeyDown : msg::KeyDown) : (system ? msg::SysKeyUp : msg::KeyUp);
+      queue_.Post(Message{message, vk, down ? (e.key.repeat ? kKeyRepeatBits : kKeyDownBits) : kKeyUpBits});
+      break;
+    }
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          queue_.Post(Message{msg::Close, 0, 0});
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          if (focused_) {
+            focused_ = false;
+            Send(msg::KillFocus, 0, 0);
+          }
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          if (!focused_) {
+            focused_ = true;
+            Send(msg::SetFocus, 0, 0);
+          }
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          Redraw();
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+      shown_.clear();  // the texture's contents are gone: the next frame is uploaded whole
+      break;
+    case SDL_RENDER_DEVICE_RESET:
+      ClosePresenter();
+      if (!MakeRenderer()) ClosePresenter();
+      break;
+    case SDL_QUIT:
+      // Only a signal or the session's end gets here (the close button is the window event).
+      DestroyMainWindow();
+      break;
+    default:
+      break;
+  }
+}

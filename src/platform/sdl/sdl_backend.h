@@ -1,0 +1,113 @@
+// The SDL backend: the game's window, input, frame timer, cursors, message box, the presenter of
+// the back buffer (a streaming 16-bit texture scaled to the window) and the audio device.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/message_queue.h"
+#include "platform/platform.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Cursor;
+union SDL_Event;
+
+class SdlAudioDevice : public AudioDevice {
+ public:
+  static constexpr int kSampleRate = 44100;
+  ~SdlAudioDevice() override;
+
+  bool Open(MixCallback mix, void* user) override;
+  void Close() override;
+  bool IsOpen() const override { return device_ != 0; }
+  int SampleRate() const override { return kSampleRate; }
+  void Lock() override;
+  void Unlock() override;
+
+ private:
+  static void Callback(void* self, uint8_t* stream, int length);
+  uint32_t device_ = 0;
+  MixCallback mix_ = nullptr;
+  void* user_ = nullptr;
+};
+
+class SdlBackend : public Backend {
+ public:
+  // `windowed`: an 800 x 600 window instead of the whole screen; nothing else differs.
+  explicit SdlBackend(bool windowed);
+  ~SdlBackend() override;
+
+  // Without a display (no usable video driver) the window is a stand-in that still receives the
+  // game's messages, and OpenPresenter fails.
+  bool CreateMainWindow(const char* title, WindowProc proc) override;
+  void DestroyMainWindow() override;
+  bool HasMainWindow() const override { return hasWindow_; }
+
+  void PostMessage(uint32_t message, uint32_t wParam, int32_t lParam) override;
+  void PostQuitMessage(int code) override;
+  bool PeekMessage() override;
+  // Blocks in SDL until input arrives or the next timer deadline passes.
+  bool GetMessage(Message& out) override;
+  int32_t DispatchMessage(const Message& m) override;
+  int32_t DefaultProcessing(uint32_t message, uint32_t wParam, int32_t lParam) override;
+
+  void SetTimer(uint32_t id, uint32_t periodMs) override;
+  void KillTimer(uint32_t id) override;
+
+  void SetCursor(Cursor c) override;
+  void ShowCursor(bool show) override;
+  // Shows the box where a display allows it, and always writes the text to standard error.
+  void MessageBox(const char* text, const char* caption) override;
+
+  bool OpenPresenter(PixelMasks& masks) override;
+  // Uploads only the rows that changed since the last frame shown; an unchanged frame costs a
+  // compare and nothing else.
+  void Present(const uint16_t* pixels) override;
+  void ClosePresenter() override;
+
+  AudioDevice* Audio() override { return &audio_; }
+
+  // Frames actually uploaded and shown (tests and measurements).
+  int ShownFrames() const { return shownFrames_; }
+  // The SDL window, or null (no display, or no window yet).
+  SDL_Window* Window() const { return window_; }
+
+ private:
+  struct Timer {
+    uint32_t id;
+    uint32_t periodMs;
+    uint64_t deadline;
+  };
+  int32_t Send(uint32_t message, uint32_t wParam, int32_t lParam);
+  void Translate(const SDL_Event& e);
+  void PostPointer(uint32_t message, int x, int y);
+  void DrainEvents();
+  void MarkDueTimers();
+  int MsUntilNextDeadline() const;
+  void Redraw();
+  bool MakeRenderer();
+
+  bool windowed_;
+  bool videoReady_ = false;  // a real display is there
+  bool hasWindow_ = false;
+  bool destroying_ = false;
+  bool focused_ = false;
+  WindowProc proc_ = nullptr;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  PixelMasks masks_;
+  std::vector<uint16_t> shown_;  // the frame on screen, to find the changed rows
+  int shownFrames_ = 0;
+
+  MessageQueue queue_;
+  std::vector<Timer> timers_;
+  uint32_t buttons_ = 0;
+  int lastX_ = -1, lastY_ = -1;  // pointer position last posted
+
+  SDL_Cursor* cursors_[7] = {};
+  SdlAudioDevice audio_;
+};

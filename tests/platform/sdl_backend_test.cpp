@@ -1,0 +1,241 @@
+// The SDL backend on SDL's offscreen driver: when a driver without a screen counts as a display,
+// the presenter's layouts and change detection, event translation, and the frame timer.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <vector>
+
+#include "platform/sdl/sdl_backend.h"
+
+namespace {
+std::vector<Message> g_sent;
+
+int32_t Proc(uint32_t message, uint32_t wParam, int32_t lParam) {
+  g_sent.push_back(Message{message, wParam, lParam});
+  return 0;
+}
+
+class SdlOffscreen : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_sent.clear();
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    unsetenv("TESSARO_PIXEL_LAYOUT");
+  }
+  // Everything pending after the pushed events, as the game's loop takes it.
+  std::vector<Message> Drain(SdlBackend& b) {
+    std::vector<Message> got;
+    Message m;
+    while (b.PeekMessage() && b.GetMessage(m)) got.push_back(m);
+    return got;
+  }
+  void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1); }
+  SDL_Event Key(uint32_t type, SDL_Keycode sym, uint16_t mod = KMOD_NONE) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = sym;
+    e.key.keysym.scancode = SDL_GetScancodeFromKey(sym);
+    e.key.keysym.mod = mod;
+    return e;
+  }
+};
+}  // namespace
+
+TEST_F(SdlOffscreen, DriverWithoutScreenIsNoDisplayUnlessAskedForByName) {
+  unsetenv("SDL_VIDEODRIVER");
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");  // what SDL falls back to without an X server
+  SdlBackend backend(false);
+  ASSERT_TRUE(backend.CreateMainWindow("Tessaro", Proc));  // a stand-in that still gets messages
+  ASSERT_EQ(g_sent.size(), 1u);
+  EXPECT_EQ(g_sent[0].message, msg::SetFocus);
+  EXPECT_EQ(backend.Window(), nullptr);
+  PixelMasks masks;
+  EXPECT_FALSE(backend.OpenPresenter(masks));
+  backend.MessageBox("DirectDraw Init FAILED", "Tessaro");  // stderr only; must not hang
+  backend.DestroyMainWindow();
+  EXPECT_EQ(g_sent.back().message, msg::Destroy);
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
+}
+
+TEST_F(SdlOffscreen, PresenterReportsTheTextureLayout) {
+  struct Case {
+    const char* layout;
+    PixelMasks masks;
+  } cases[] = {{nullptr, {0xF800, 0x07E0, 0x001F}}, {"555", {0x7C00, 0x03E0, 0x001F}}};
+  for (const Case& c : cases) {
+    if (c.layout) setenv("TESSARO_PIXEL_LAYOUT", c.layout, 1);
+    SdlBackend backend(false);
+    ASSERT_TRUE(backend.CreateMainWindow("Tessaro", Proc));
+    ASSERT_NE(backend.Window(), nullptr);
+    EXPECT_STREQ(SDL_GetWindowTitle(backend.Window()), "Tessaro");
+    EXPECT_TRUE(SDL_GetWindowFlags(backend.Window()) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+    PixelMasks masks;
+    ASSERT_TRUE(backend.OpenPresenter(masks));
+    EXPECT_EQ(masks.red, c.masks.red);
+    EXPECT_EQ(masks.green, c.masks.green);
+    EXPECT_EQ(masks.blue, c.masks.blue);
+    backend.DestroyMainWindow();
+  }
+}
+
+TEST_F(SdlOffscreen, OnlyChangedFramesAreShown) {
+  SdlBackend backend(true);
+  ASSERT_TRUE(backend.CreateMainWindow("Tessaro", Proc));
+  EXPECT_FALSE(SDL_GetWindowFlags(backend.Window()) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+  PixelMasks masks;
+  ASSERT_TRUE(backend.OpenPresenter(masks));
+  std::vector<uint16_t> frame(kScreenWidth * kScreenHeight, 0x1234);
+  backend.Present(frame.data());
+  backend.Present(frame.data());
+  EXPECT_EQ(backend.ShownFrames(), 1);
+  frame[kScreenWidth * 300 + 5] = 0xFFFF;
+  backend.Present(frame.data());
+  backend.Present(frame.data());
+  EXPECT_EQ(backend.ShownFrames(), 2);
+  backend.ClosePresenter();  // focus lost: the next presenter shows the frame again
+  ASSERT_TRUE(backend.OpenPresenter(masks));
+  backend.Present(frame.data());
+  EXPECT_EQ(backend.ShownFrames(), 3);
+}
+
+TEST_F(SdlOffscreen, EventsBecomeTheGamesMessages) {
+  SdlBackend backend(true);  // an 800 x 600 window: window pixels are table pixels
+  ASSERT_TRUE(backend.CreateMainWindow("Tessaro", Proc));
+  PixelMasks masks;
+  ASSERT_TRUE(backend.OpenPresenter(masks));
+  const uint32_t id = SDL_GetWindowID(backend.Window());
+  Drain(backend);  // whatever the window's creation queued
+
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.windowID = id;
+  e.motion.x = 5000;
+  e.motion.y = -20;
+  Push(e);
+  auto moved = Drain(backend);
+  ASSERT_EQ(moved.size(), 1u);
+  EXPECT_EQ(moved[0].message, msg::MouseMove);
+  EXPECT_EQ(moved[0].lParam, PackPoint(799, 0));  // clamped to the table
+
+  e = SDL_Event{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.windowID = id;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.state = SDL_PRESSED;
+  e.button.x = 10;
+  e.button.y = 20;
+  Push(e);
+  e.type = SDL_MOUSEBUTTONUP;
+  e.button.state = SDL_RELEASED;
+  Push(e);  // same place: no move before it
+  e.button.button = SDL_BUTTON_MIDDLE;
+  Push(e);  // not a button the game knows
+  Push(Key(SDL_KEYDOWN, SDLK_a));
+  Push(Key(SDL_KEYUP, SDLK_ESCAPE));
+  Push(Key(SDL_KEYDOWN, SDLK_F4, KMOD_LALT));
+  Push(Key(SDL_KEYDOWN, SDLK_F10));
+  Push(Key(SDL_KEYDOWN, SDLK_KP_5));
+  Push(Key(SDL_KEYDOWN, SDLK_7));
+  Push(Key(SDL_KEYDOWN, SDLK_F12));
+  e = SDL_Event{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.windowID = id;
+  e.window.event = SDL_WINDOWEVENT_CLOSE;
+  Push(e);
+
+  auto got = Drain(backend);
+  struct Expect {
+    uint32_t message, wParam;
+    int32_t lParam;
+  } expected[] = {
+      {msg::MouseMove, 0, PackPoint(10, 20)},
+      {msg::LeftDown, 1, PackPoint(10, 20)},  {msg::LeftUp, 0, PackPoint(10, 20)},
+      {msg::KeyDown, 'A', 1},                 {msg::KeyUp, key::Escape, static_cast<int32_t>(0xC0000001u)},
+      {msg::SysKeyDown, key::F1 + 3, 1},      {msg::SysKeyDown, key::F10, 1},
+      {msg::KeyDown, 101, 1},                 {msg::KeyDown, '7', 1},
+      {msg::KeyDown, key::F12, 1},            {msg::Close, 0, 0},
+  };
+  ASSERT_EQ(got.size(), std::size(expected));
+  for (size_t i = 0; i < got.size(); ++i) {
+    EXPECT_EQ(got[i].message, expected[i].message) << i;
+    EXPECT_EQ(got[i].wParam, expected[i].wParam) << i;
+    EXPECT_EQ(got[i].lParam, expected[i].lParam) << i;
+  }
+  EXPECT_TRUE(backend.HasMainWindow());  // Close is only a message; its default processing ends
+  backend.DefaultProcessing(msg::Close, 0, 0);
+  EXPECT_FALSE(backend.HasMainWindow());
+}
+
+TEST_F(SdlOffscreen, FocusChangesAreSentAtOnceAndOnlyWhenTheyChange) {
+  SdlBackend backend(true);
+  ASSERT_TRUE(backend.CreateMainWindow("Tessaro", Proc));
+  Drain(backend);
+  g_sent.clear();
+  const uint32_t id = SDL_GetWindowID(backend.Window());
+  for (uint8_t ev : {SDL_WINDOWEVENT_FOCUS_GAINED, SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_LOST,
+                     SDL_WINDOWEVENT_FOCUS_GAINED}) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = id;
+    e.window.event = ev;
+    Push(e);
+  }
+  EXPECT_TRUE(Drain(backend).empty());  // nothing queued: the procedure got them directly
+  ASSERT_EQ(g_sent.size(), 2u);
+  EXPECT_EQ(g_sent[0].message, msg::KillFocus);
+  EXPECT_EQ(g_sent[1].message, msg::SetFocus);
+}
+
+TEST_F(SdlOffscreen, TimerTickArrivesAfterItsPeriodAndNeverDoubles) {
+  SdlBackend backend(true);
+  ASSERT_TRUE(backend.CreateMainWindow("Tessaro", Proc));
+  Drain(backend);
+  backend.SetTimer(1, 30);
+  const uint64_t start = SDL_GetTicks64();
+  Message m;
+  ASSERT_TRUE(backend.GetMessage(m));  // waits for the tick
+  EXPECT_EQ(m.message, msg::Timer);
+  EXPECT_EQ(m.wParam, 1u);
+  EXPECT_GE(SDL_GetTicks64() - start, 29u);
+
+  SDL_Delay(200);  // several periods pass unserved
+  backend.PostMessage(msg::KeyDown, 'B', 1);
+  auto got = Drain(backend);
+  ASSERT_EQ(got.size(), 2u);  // the key first, then one tick
+  EXPECT_EQ(got[0].message, msg::KeyDown);
+  EXPECT_EQ(got[1].message, msg::Timer);
+
+  backend.KillTimer(1);
+  SDL_Delay(60);
+  EXPECT_FALSE(backend.PeekMessage());
+  backend.PostQuitMessage(0);
+  EXPECT_FALSE(backend.GetMessage(m));
+  EXPECT_EQ(m.message, msg::Quit);
+}
+
+TEST_F(SdlOffscreen, AudioDevicePullsTheMixer) {
+  SdlBackend backend(true);
+  AudioDevice* audio = backend.Audio();
+  static int calls = 0;
+  calls = 0;
+  auto mix = [](void* user, int16_t* frames, int count) {
+    std::fill(frames, frames + 2 * count, int16_t{0});
+    ++*static_cast<int*>(user);
+  };
+  ASSERT_TRUE(audio->Open(mix, &calls));
+  EXPECT_EQ(audio->SampleRate(), 44100);
+  const uint64_t start = SDL_GetTicks64();
+  while (SDL_GetTicks64() - start < 2000) {
+    audio->Lock();
+    int seen = calls;
+    audio->Unlock();
+    if (seen > 0) break;
+    SDL_Delay(10);
+  }
+  EXPECT_GT(calls, 0);
+  audio->Close();
+  EXPECT_FALSE(audio->IsOpen());
+}
