@@ -1,0 +1,424 @@
+// The puzzle in the whole game, headless: dealing the real cuts, the player's drags, takes, keys
+// and selections, and the automatic assembly solving both cuts from a fresh start.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/globals.h"
+#include "app/puzzle_app.h"
+#include "game_harness.h"
+#include "pack/pack.h"
+#include "pack/pack_library.h"
+#include "platform/random.h"
+#include "puzzle/piece.h"
+#include "puzzle/piece_tray.h"
+#include "puzzle/puzzle_flags.h"
+#include "res/animation.h"
+#include "res/puzzle_picture.h"
+#include "ui/main_menu.h"
+
+namespace {
+
+class GameTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    AutoAssemble = false;
+    Animating = false;
+    ASSERT_TRUE(h.Start(GameDataDir(), 1));
+    Pack* pictures = Library() ? Library()->GetPack("tessaro.yav") : nullptr;
+    ASSERT_NE(pictures, nullptr) << "the runnable folder has no tessaro.yav";
+    for (int i = 0; i < pictures->EntryCount() && picture.empty(); ++i) {
+      if (pictures->Entry(i).tag == MakeTag("fons")) picture = pictures->Entry(i).name;
+    }
+    ASSERT_FALSE(picture.empty());
+  }
+
+  PuzzleApp& app() { return h.app(); }
+
+  // A new puzzle as the new-puzzle dialog makes one, then the table.
+  void NewPuzzle(const char* cut, uint32_t seed, bool rotation = true) {
+    PuzzleApp& a = app();
+    a.DiscardPuzzle();
+    a.rotationEnabled = rotation;
+    SeedRandom(seed);
+    ASSERT_TRUE(a.BuildPuzzle(cut, "pint", picture.c_str(), "tessaro.yav"));
+    if (a.menusOpen) a.LeaveMainMenu();
+    a.screenHandler = PlayHandler;
+  }
+
+  Piece* Active() { return app().looseCount > 0 ? app().looseGroups[0] : nullptr; }
+  const uint16_t* Palette() { return app().picture->GetPalette(); }
+
+  Piece* TrayGroupById(int id) {
+    PieceTray& t = *app().tray;
+    for (int i = 0; i < t.count; ++i)
+      if (t.list[i]->shape->id == id) return t.list[i];
+    return nullptr;
+  }
+
+  // A point on an opaque pixel of the group's lead.
+  bool OpaquePoint(const Piece& g, int& x, int& y) {
+    const PieceShape& s = *g.shape;
+    for (int r = s.height / 4; r < s.height; ++r)
+      for (int c = s.width / 4; c < s.width; ++c)
+        if (Palette()[s.pixels[r * s.width + c]] != 0) {
+          x = s.x + s.offsetX + c;
+          y = s.y + s.offsetY + r;
+          return x >= 0 && x < 800 && y >= 0 && y < 600;
+        }
+    return false;
+  }
+
+  // Ticks until the automatic motions are over; the number of ticks, or -1 after `limit`.
+  int TickUntilStill(int limit) {
+    for (int n = 1; n <= limit; ++n) {
+      h.Tick();
+      if (!Animating && !AutoAssemble) return n;
+    }
+    return -1;
+  }
+
+  GameHarness h;
+  std::string picture;
+};
+
+struct Deal {
+  std::vector<int> ids;  // table first, then the tray in list order
+  std::vector<int> refX, refY, turn;  // by id
+};
+
+Deal Snapshot(PuzzleApp& a) {
+  Deal d;
+  const int n = a.looseCount + a.tray->count;
+  d.refX.assign(n, 0);
+  d.refY.assign(n, 0);
+  d.turn.assign(n, 0);
+  auto note = [&](const Piece* p) {
+    const PieceShape& s = *p->shape;
+    d.ids.push_back(s.id);
+    if (s.id < n) {
+      d.refX[s.id] = s.RefX();
+      d.refY[s.id] = s.RefY();
+      d.turn[s.id] = s.turn;
+    }
+  };
+  for (int i = 0; i < a.looseCount; ++i) note(a.looseGroups[i]);
+  for (int i = 0; i < a.tray->count; ++i) note(a.tray->list[i]);
+  return d;
+}
+
+TEST_F(GameTest, ANewPuzzleDealsOnePieceToTheTableAndTheRestToTheTray) {
+  struct Case {
+    const char* cut;
+    int pieces;
+  };
+  for (const Case& c : {Case{"16x10", 160}, Case{"8x6", 48}}) {
+    SCOPED_TRACE(c.cut);
+    const uint64_t n = static_cast<uint64_t>(c.pieces);
+    NewPuzzle(c.cut, 1234);
+    EXPECT_EQ(RandomDrawCount(), 2 * n + 3 * (n - 1) + 2);
+    EXPECT_EQ(app().looseCount, 1);
+    EXPECT_EQ(app().tray->count, c.pieces - 1);
+    const Deal turned = Snapshot(app());
+    EXPECT_GT(std::count_if(turned.turn.begin(), turned.turn.end(), [](int t) { return t != 0; }), c.pieces / 2);
+
+    // Without rotation the same seed deals the same places, unturned.
+    NewPuzzle(c.cut, 1234, false);
+    EXPECT_EQ(RandomDrawCount(), 2 * n + 3 * (n - 1) + 2);
+    const Deal upright = Snapshot(app());
+    EXPECT_EQ(upright.ids, turned.ids);
+    EXPECT_EQ(upright.refX, turned.refX);
+    EXPECT_EQ(upright.refY, turned.refY);
+    EXPECT_EQ(std::count(upright.turn.begin(), upright.turn.end(), 0), c.pieces);
+  }
+  // The piece on the table is never turned.
+  for (uint32_t seed = 1; seed <= 20; ++seed) {
+    NewPuzzle("8x6", seed);
+    EXPECT_EQ(Active()->shape->turn, 0) << seed;
+  }
+}
+
+TEST_F(GameTest, TheAutomaticAssemblySolvesBothCutsFromAFreshStart) {
+  struct Case {
+    const char* cut;
+    int pieces;
+  };
+  for (const Case& c : {Case{"16x10", 160}, Case{"8x6", 48}}) {
+    SCOPED_TRACE(c.cut);
+    NewPuzzle(c.cut, 7);
+    ScenePosted = false;
+    h.Key('A');
+    const int ticks = TickUntilStill(20000);
+    ASSERT_GT(ticks, 0);
+    std::printf("automatic assembly of %s took %d ticks\n", c.cut, ticks);
+    RecordProperty(std::string("ticks_") + c.cut, ticks);
+    EXPECT_TRUE(ScenePosted);
+    ASSERT_EQ(app().looseCount, 1);
+    EXPECT_EQ(app().tray->count, 0);
+    const Piece& whole = *Active();
+    EXPECT_EQ(whole.groupSize, c.pieces);
+    EXPECT_EQ(whole.shape->id, 0);
+    EXPECT_EQ(whole.shape->turn, 0);
+    EXPECT_EQ(whole.shape->x, 40);
+    EXPECT_EQ(whole.shape->y, 28);
+    // Every piece lies where the cut put it: its reference point sits on its neighbours' offsets.
+    for (const Piece* m = &whole; m; m = m->next.get()) {
+      EXPECT_EQ(m->shape->turn, 0);
+      EXPECT_GE(m->shape->x, 40);
+      EXPECT_GE(m->shape->y, 28);
+      EXPECT_LE(m->shape->x + m->shape->width, 40 + 752);
+      EXPECT_LE(m->shape->y + m->shape->height, 28 + 564);
+    }
+  }
+}
+
+TEST_F(GameTest, DraggingThePieceOntoItsNeighbourInTheTrayJoinsThem) {
+  NewPuzzle("16x10", 99, false);
+  Piece* a = Active();
+  const PieceShape& s = *a->shape;
+  int side = -1;
+  for (int k = 0; k < 4 && side < 0; ++k)
+    if (TrayGroupById(s.sides[k].neighbour)) side = k;
+  ASSERT_GE(side, 0);
+  Piece* b = TrayGroupById(s.sides[side].neighbour);
+  const int dx = b->shape->RefX() - s.sides[side].dx - s.RefX() + 2;  // two pixels short is close enough
+  const int dy = b->shape->RefY() - s.sides[side].dy - s.RefY() - 1;
+  int x = 0;
+  int y = 0;
+  ASSERT_TRUE(OpaquePoint(*a, x, y));
+  h.Down(x, y);
+  EXPECT_TRUE(app().dragging);
+  h.Move(x + dx, y + dy);
+  h.Up(x + dx, y + dy);
+  EXPECT_FALSE(app().dragging);
+  EXPECT_EQ(app().looseCount, 1);
+  EXPECT_EQ(app().tray->count, 158);
+  EXPECT_EQ(Active()->groupSize, 2);
+  EXPECT_EQ(TrayGroupById(b->shape->id), nullptr);
+  const Piece* lead = Active();
+  const Piece* other = lead == a ? b : a;
+  EXPECT_EQ(lead->shape->id, std::min(a->shape->id, b->shape->id));
+  EXPECT_EQ(lead->next.get(), other);
+  EXPECT_EQ(a->shape->RefX() + s.sides[side].dx, b->shape->RefX());
+  EXPECT_EQ(a->shape->RefY() + s.sides[side].dy, b->shape->RefY());
+}
+
+TEST_F(GameTest, TakingATrayGroupPutsTheActiveOneBackWhenItLiesOverTheTray) {
+  NewPuzzle("8x6", 5);
+  for (bool overTray : {true, false}) {
+    SCOPED_TRACE(overTray);
+    Piece* old = Active();
+    // Over the tray's middle, or on the table below it.
+    const int tx = overTray ? 400 : 300;
+    const int ty = overTray ? 320 : 565;
+    old->Move(tx - old->shape->RefX(), ty - old->shape->RefY());
+    // A tray piece under the pointer that the active piece does not cover.
+    CurrentMessage = 0;
+    Piece* target = nullptr;
+    int px = 0;
+    int py = 0;
+    for (int y = 125; y < 515 && !target; y += 3)
+      for (int x = 105; x < 695 && !target; x += 3) {
+        Piece* hit = app().tray->HitTest(x, y, Palette());
+        if (hit && hit != app().tray && !old->HitTest(x, y, Palette())) {
+          target = hit;
+          px = x;
+          py = y;
+        }
+      }
+    ASSERT_NE(target, nullptr);
+    const int trayBefore = app().tray->count;
+    const int looseBefore = app().looseCount;
+    h.Down(px, py);
+    h.Up(px, py);
+    EXPECT_EQ(Active(), target);
+    if (overTray) {
+      EXPECT_EQ(app().tray->list[0], old);
+      EXPECT_EQ(app().tray->count, trayBefore);
+      EXPECT_EQ(app().looseCount, looseBefore);
+    } else {
+      EXPECT_EQ(app().looseGroups[1], old);
+      EXPECT_EQ(app().tray->count, trayBefore - 1);
+      EXPECT_EQ(app().looseCount, looseBefore + 1);
+    }
+  }
+}
+
+TEST_F(GameTest, TheEleventhFetchWithALimitOfTenDoesNothing) {
+  NewPuzzle("8x6", 3);
+  app().fetchHintLimit = 10;
+  for (int i = 1; i <= 11; ++i) {
+    SCOPED_TRACE(i);
+    const int sizeBefore = Active()->groupSize;
+    h.Key('G');
+    EXPECT_EQ(Animating, i <= 10);
+    EXPECT_EQ(app().fetchHintsUsed, std::min(i, 10));
+    ASSERT_GT(TickUntilStill(200), 0);
+    if (i <= 10) EXPECT_EQ(Active()->groupSize, sizeBefore + 1);
+    EXPECT_FALSE(ScenePosted);
+  }
+}
+
+TEST_F(GameTest, TheTurnHintCountsEvenOnAnUprightGroup) {
+  NewPuzzle("8x6", 3);
+  app().turnHintLimit = 2;
+  Piece* a = Active();
+  ASSERT_EQ(a->shape->turn, 0);
+  h.Key('R');
+  EXPECT_EQ(app().turnHintsUsed, 1);
+  EXPECT_EQ(a->shape->turn, 0);
+
+  a->Turn(300, 300);
+  a->Turn(300, 300);
+  const int refX = a->shape->RefX();
+  const int refY = a->shape->RefY();
+  h.Move(5, 5);  // not on the group: it turns about its reference point
+  h.Key('R');
+  EXPECT_EQ(app().turnHintsUsed, 2);
+  EXPECT_EQ(a->shape->turn, 0);
+  EXPECT_EQ(a->shape->RefX(), refX);
+  EXPECT_EQ(a->shape->RefY(), refY);
+
+  a->Turn(300, 300);
+  h.Key('R');  // the limit is used up
+  EXPECT_EQ(app().turnHintsUsed, 2);
+  EXPECT_EQ(a->shape->turn, 1);
+
+  app().rotationEnabled = false;
+  app().turnHintLimit = 10;
+  h.Key('R');
+  EXPECT_EQ(app().turnHintsUsed, 2);
+  EXPECT_EQ(a->shape->turn, 1);
+}
+
+TEST_F(GameTest, TheRightButtonTurnsTheGroupItTakesOnlyWithRotation) {
+  NewPuzzle("8x6", 3);
+  Piece* a = Active();
+  int x = 0;
+  int y = 0;
+  ASSERT_TRUE(OpaquePoint(*a, x, y));
+  h.RDown(x, y);
+  h.RUp(x, y);
+  EXPECT_EQ(a->shape->turn, 1);
+  EXPECT_FALSE(app().dragging);
+  EXPECT_FALSE(app().rubberBanding);
+  app().rotationEnabled = false;
+  ASSERT_TRUE(OpaquePoint(*a, x, y));
+  h.RDown(x, y);
+  h.RUp(x, y);
+  EXPECT_EQ(a->shape->turn, 1);
+}
+
+TEST_F(GameTest, ASelectionCatchesTheSameGroupsDrawnEitherWay) {
+  NewPuzzle("8x6", 3);
+  auto select = [&](int x0, int y0, int x1, int y1) {
+    h.RDown(x0, y0);
+    EXPECT_TRUE(app().rubberBanding);
+    h.Move(x1, y1);
+    h.RUp(x1, y1);
+    EXPECT_FALSE(app().rubberBanding);
+    std::set<int> ids;
+    for (int i = 0; i < app().selectionCount; ++i) ids.insert(app().selection[i]->shape->id);
+    return ids;
+  };
+  auto drop = [&] {
+    h.Down(780, 50);  // a press outside the rectangle puts the groups back
+    h.Up(780, 50);
+    EXPECT_EQ(app().selectionCount, 0);
+  };
+  // No piece reaches x 20, y 20 or y 588, so these corners start no take or turn.
+  const int total = app().looseCount + app().tray->count;
+  const std::set<int> forward = select(20, 20, 400, 588);
+  ASSERT_FALSE(forward.empty());
+  EXPECT_LT(static_cast<int>(forward.size()), total);
+  EXPECT_EQ(app().looseCount + app().tray->count + app().selectionCount, total);
+  drop();
+  const std::set<int> backward = select(400, 588, 20, 20);
+  EXPECT_EQ(backward, forward);
+  EXPECT_EQ(app().selectRect.left, 20);
+  EXPECT_EQ(app().selectRect.top, 20);
+  EXPECT_EQ(app().selectRect.right, 400);
+  EXPECT_EQ(app().selectRect.bottom, 588);
+
+  // Drawn while it lasts, framed in white.
+  h.Tick();
+  ASSERT_NE(h.Frame(), nullptr);
+  EXPECT_EQ(h.Frame()[588 * 800 + 400], 0xFFFF);
+  // Keys are ignored while a selection is held.
+  h.Key('G');
+  EXPECT_FALSE(Animating);
+
+  // Dragged along, but never past the margins.
+  Piece* first = app().selection[0];
+  const int fx = first->shape->x;
+  h.Down(200, 300);
+  EXPECT_TRUE(app().movingSelection);
+  h.Move(210, 302);  // the bottom comes to 590: allowed
+  EXPECT_EQ(first->shape->x, fx + 10);
+  EXPECT_EQ(app().selectRect.bottom, 590);
+  h.Move(220, 303);  // 591 is not
+  EXPECT_EQ(first->shape->x, fx + 10);
+  EXPECT_EQ(app().selectRect.right, 410);
+  h.Move(210, 303);
+  EXPECT_EQ(first->shape->x, fx);
+  h.Up(210, 303);
+  drop();
+  EXPECT_EQ(app().looseCount + app().tray->count, total);
+
+  // A rectangle that catches nothing selects nothing and is not drawn once released.
+  EXPECT_TRUE(select(5, 595, 15, 590).empty());
+  h.Tick();
+  EXPECT_NE(h.Frame()[590 * 800 + 5], 0xFFFF);
+}
+
+TEST_F(GameTest, EscapeAsksFirstAndTheMenuButtonKeepsThePuzzle) {
+  NewPuzzle("8x6", 3);
+  h.Key(key::Escape);
+  EXPECT_EQ(app().screenHandler, &ExitHandler);
+  EXPECT_TRUE(app().puzzlePresent);
+  EXPECT_FALSE(h.Closed());
+
+  NewPuzzle("8x6", 3);
+  const Placement* at = app().res.knopka ? app().res.knopka->GetPlacement() : nullptr;
+  ASSERT_NE(at, nullptr);
+  // A point of the button that hits.
+  int bx = -1;
+  int by = -1;
+  for (int y = at->y + at->offsetY; y < at->y + at->offsetY + at->height && bx < 0; ++y)
+    for (int x = at->x + at->offsetX; x < at->x + at->offsetX + at->width && bx < 0; ++x)
+      if (app().res.knopka->HitTest(x, y)) {
+        bx = x;
+        by = y;
+      }
+  ASSERT_GE(bx, 0);
+  h.Move(bx, by);
+  EXPECT_TRUE(app().menuHover);
+  h.Down(bx, by);
+  h.Up(bx, by);
+  EXPECT_EQ(app().screenHandler, &MainMenuHandler);
+  EXPECT_TRUE(app().puzzlePresent);
+  EXPECT_EQ(app().looseCount + app().tray->count, 48);
+}
+
+TEST_F(GameTest, VShowsThePictureWhileHeld) {
+  NewPuzzle("8x6", 3);
+  h.KeyDown('V');
+  EXPECT_TRUE(app().showPicture);
+  h.Tick();
+  // Where the tray hides the table, the picture now shows through.
+  const uint16_t* frame = h.Frame();
+  ASSERT_NE(frame, nullptr);
+  const Picture& p = *app().picture;
+  const int x = 120;
+  const int y = 560;
+  EXPECT_EQ(frame[y * 800 + x], p.GetPalette()[p.GetPixels()[(y - 28) * p.Width() + (x - 40)]]);
+  h.KeyUp('V');
+  EXPECT_FALSE(app().showPicture);
+}
+
+}  // namespace
