@@ -1,0 +1,175 @@
+// The help text and the help screen: splitting the file into lines, paging by the buttons and the
+// arrow keys, the scroll marker; and the information screen.
+#include <string>
+#include <vector>
+
+#include "menu_fixture.h"
+#include "ui/help_text.h"
+#include "ui/main_menu.h"
+
+namespace {
+using menutest::MenuTest;
+
+std::string Lines(int n) {
+  std::string text;
+  for (int i = 0; i < n; ++i) text += "line " + std::to_string(i) + "\n";
+  return text;
+}
+
+class HelpTest : public MenuTest {
+ protected:
+  std::vector<std::string> LoadedLines() {
+    LoadHelpText(app(), dir_);
+    std::vector<std::string> lines;
+    for (int i = 0; i < app().helpLineCount; ++i) lines.push_back(app().helpLines[i]);
+    return lines;
+  }
+  void OpenHelp() {
+    Start();
+    ClickOn(app().res.k_help);
+    ASSERT_EQ(app().screenHandler, &HelpHandler);
+  }
+  // True when the marker's opaque pixels lie at (589, y) in the last frame.
+  bool MarkerAt(int y) {
+    GlassPicture* marker = app().res.h_point;
+    const Placement* p = marker->GetPlacement();
+    const uint16_t* palette = marker->GetPalette();
+    const uint8_t* pixels = marker->GetPixels();
+    if (!p || !palette || !pixels) return false;
+    int opaque = 0;
+    for (int r = 0; r < p->height; ++r)
+      for (int c = 0; c < p->width; ++c) {
+        const uint16_t colour = palette[pixels[r * p->width + c]];
+        if (colour == 0) continue;
+        ++opaque;
+        if (Pixel(589 + c, y + r) != colour) return false;
+      }
+    return opaque > 0;
+  }
+};
+
+TEST_F(HelpTest, TheFileIsSplitAtLineFeedsKeepingItsLastCharacter) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"final line feed", "one\ntwo\n", {"one", "two"}},
+      {"no final line feed keeps the last byte", "one\ntwo", {"one", "two"}},
+      {"carriage returns before line feeds", "one\r\ntwo\r\n", {"one", "two"}},
+      {"carriage return at the very end", "one\r\ntwo\r", {"one", "two"}},
+      {"empty lines count", "a\n\nb\n", {"a", "", "b"}},
+      {"a lone line feed is one empty line", "\n", {""}},
+      {"one character", "x", {"x"}},
+      {"Windows-1251 bytes stay as they are", "\xcf\xf0\xe8\n", {"\xcf\xf0\xe8"}},
+  };
+  game.Start(dir_, 1);
+  for (const Case& c : cases) {
+    WriteFile("readme.txt", c.bytes);
+    EXPECT_EQ(LoadedLines(), c.lines) << c.what;
+  }
+}
+
+TEST_F(HelpTest, MissingEmptyOrOversizedFilesGiveNoLines) {
+  game.Start(dir_, 1);
+  EXPECT_TRUE(LoadedLines().empty()) << "missing";
+  WriteFile("readme.txt", "");
+  EXPECT_TRUE(LoadedLines().empty()) << "empty";
+  WriteFile("readme.txt", std::string(help_text::kMaxBytes + 1, 'a'));
+  EXPECT_TRUE(LoadedLines().empty()) << "above the cap";
+  WriteFile("readme.txt", std::string(help_text::kMaxBytes - 1, 'a') + "\n");
+  EXPECT_EQ(LoadedLines().size(), 1u) << "at the cap";
+  FreeHelpText(app());
+  EXPECT_EQ(app().helpLineCount, 0);
+  EXPECT_FALSE(app().helpLines);
+}
+
+TEST_F(HelpTest, NinetyFiveLinesPageByThirtyWithTheMarkerAtTheBottom) {
+  WriteFile("readme.txt", Lines(95));
+  OpenHelp();
+  ResourceSet& r = app().res;
+  EXPECT_EQ(app().helpLineCount, 95);
+  EXPECT_EQ(app().helpTop, 0);
+  EXPECT_TRUE(MarkerAt(299));
+  for (int top : {30, 60, 90, 90}) {
+    ClickOn(r.h_down);
+    EXPECT_EQ(app().helpTop, top);
+  }
+  EXPECT_TRUE(MarkerAt(363)) << "299 + 90 * 64 / 90";
+  ClickOn(r.h_up);
+  EXPECT_EQ(app().helpTop, 60);
+  EXPECT_TRUE(MarkerAt(299 + 60 * 64 / 90));
+
+  // The arrow keys go the other way: Up is the next page.
+  Key(key::Up);
+  EXPECT_EQ(app().helpTop, 90);
+  Key(key::Up);
+  EXPECT_EQ(app().helpTop, 90);
+  Key(key::Down);
+  EXPECT_EQ(app().helpTop, 60);
+}
+
+TEST_F(HelpTest, ThirtyLinesDoNotPageAndFewerDrawNoMarker) {
+  WriteFile("readme.txt", Lines(29));
+  OpenHelp();
+  game.Move(700, 560);
+  game.Tick();
+  EXPECT_FALSE(MarkerAt(299));
+  Key(key::Up);
+  EXPECT_EQ(app().helpTop, 0);
+  Key(key::Escape);
+
+  WriteFile("readme.txt", Lines(30));
+  ClickOn(app().res.k_help);
+  EXPECT_TRUE(MarkerAt(299));
+  ClickOn(app().res.h_down);
+  EXPECT_EQ(app().helpTop, 0);
+}
+
+TEST_F(HelpTest, LeavingFreesTheTextAndGoesBackWhereTheTableSays) {
+  WriteFile("readme.txt", Lines(40));
+  WritePictures("a.yav", 1);
+  OpenHelp();
+  game.RDown(700, 560);
+  game.RUp(700, 560);
+  EXPECT_EQ(app().screenHandler, &MainMenuHandler);
+  EXPECT_EQ(app().helpLineCount, 0);
+  EXPECT_FALSE(app().helpText);
+
+  OpenNewPuzzle();
+  StartSelectedPuzzle();
+  ClickOn(app().res.knopka);
+  ClickOn(app().res.k_help);
+  EXPECT_EQ(app().helpLineCount, 40) << "read again on every visit";
+  ClickOn(app().res.h_exit);
+  EXPECT_EQ(app().screenHandler, &PlayHandler);
+  EXPECT_FALSE(app().menusOpen);
+}
+
+TEST_F(HelpTest, TheInformationScreenShowsTheCutAndGoesBackToPlay) {
+  WritePictures("a.yav", 1);
+  Start();
+  OpenNewPuzzle();
+  StartSelectedPuzzle();
+  ClickOn(app().res.knopka);
+  ClickOn(app().res.k_info);
+  ASSERT_EQ(app().screenHandler, &InformationHandler);
+  game.Move(700, 560);
+  game.Tick();
+  const auto label160 = Region(386, 186, 430, 210);
+  std::snprintf(app().cutName, sizeof app().cutName, "8x6");
+  game.Tick();
+  EXPECT_NE(Region(386, 186, 430, 210), label160);
+  app().turnHintsUsed = 7;
+  const auto counts = Region(250, 332, 290, 356);
+  game.Tick();
+  EXPECT_NE(Region(250, 332, 290, 356), counts) << "the turn hints used are written at (253, 336)";
+
+  ClickOn(app().res.opt_pazl);
+  EXPECT_EQ(app().screenHandler, &InformationHandler) << "the cut button is only drawn here";
+  EXPECT_STREQ(app().cutName, "8x6");
+  Key(key::Escape);
+  EXPECT_EQ(app().screenHandler, &PlayHandler);
+  EXPECT_FALSE(app().menusOpen);
+}
+}  // namespace
