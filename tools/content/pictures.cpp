@@ -106,14 +106,20 @@ RgbaImage Julia() {
   const std::vector<C3> ramp{{0.05, 0.02, 0.12}, {0.45, 0.05, 0.35}, {0.95, 0.35, 0.25}, {1.0, 0.85, 0.45},
                              {0.55, 0.85, 0.75}, {0.10, 0.35, 0.45}, {0.05, 0.02, 0.12}};
   const std::complex<double> c(-0.7269, 0.1889);
-  return PerPixel([&](double x, double y) {
+  auto sample = [&](double x, double y) {
     std::complex<double> z((x - W / 2.0) * 1.9 / W, (y - H / 2.0) * 1.9 / W);
     int i = 0;
     const int kMax = 300;
     for (; i < kMax && std::norm(z) < 256; ++i) z = z * z + c;
     if (i == kMax) return C3{0.98, 0.95, 0.85};
     double smooth = i + 1 - std::log2(std::log2(std::norm(z)) / 2);
-    return Ramp(ramp, std::fmod(std::sqrt(smooth) * 0.3, 1.0));
+    return Ramp(ramp, std::fmod(std::log(smooth + 1) * 0.45, 1.0));
+  };
+  // Four samples a pixel: the set's edge is finer than a pixel.
+  return PerPixel([&](double x, double y) {
+    C3 a = sample(x - 0.25, y - 0.25), b = sample(x + 0.25, y - 0.25), c2 = sample(x - 0.25, y + 0.25),
+       d = sample(x + 0.25, y + 0.25);
+    return C3{(a.r + b.r + c2.r + d.r) / 4, (a.g + b.g + c2.g + d.g) / 4, (a.b + b.b + c2.b + d.b) / 4};
   });
 }
 
