@@ -23,6 +23,13 @@ class SdlOffscreen : public ::testing::Test {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     unsetenv("TESSARO_PIXEL_LAYOUT");
+    SoftwareRendering();
+  }
+  // SDL's own software renderer: the GL drivers behind the offscreen one leak at exit, which a
+  // leak-checking build would report against these tests. SDL forgets hints when it quits.
+  static void SoftwareRendering() {
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   }
   // Everything pending after the pushed events, as the game's loop takes it.
   std::vector<Message> Drain(SdlBackend& b) {
@@ -67,11 +74,9 @@ TEST_F(SdlOffscreen, PresenterReportsTheTextureLayout) {
   } cases[] = {{nullptr, {0xF800, 0x07E0, 0x001F}}, {"555", {0x7C00, 0x03E0, 0x001F}}};
   for (const Case& c : cases) {
     if (c.layout) setenv("TESSARO_PIXEL_LAYOUT", c.layout, 1);
-    SdlBackend backend(false);
+    SoftwareRendering();
+    SdlBackend backend(true);
     ASSERT_TRUE(backend.CreateMainWindow("Tessaro", Proc));
-    ASSERT_NE(backend.Window(), nullptr);
-    EXPECT_STREQ(SDL_GetWindowTitle(backend.Window()), "Tessaro");
-    EXPECT_TRUE(SDL_GetWindowFlags(backend.Window()) & SDL_WINDOW_FULLSCREEN_DESKTOP);
     PixelMasks masks;
     ASSERT_TRUE(backend.OpenPresenter(masks));
     EXPECT_EQ(masks.red, c.masks.red);
@@ -81,10 +86,21 @@ TEST_F(SdlOffscreen, PresenterReportsTheTextureLayout) {
   }
 }
 
+TEST_F(SdlOffscreen, FullScreenUnlessWindowed) {
+  for (bool windowed : {false, true}) {
+    SdlBackend backend(windowed);
+    ASSERT_TRUE(backend.CreateMainWindow("Tessaro", Proc));
+    ASSERT_NE(backend.Window(), nullptr);
+    EXPECT_STREQ(SDL_GetWindowTitle(backend.Window()), "Tessaro");
+    EXPECT_EQ((SDL_GetWindowFlags(backend.Window()) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP,
+              !windowed);
+    backend.DestroyMainWindow();
+  }
+}
+
 TEST_F(SdlOffscreen, OnlyChangedFramesAreShown) {
   SdlBackend backend(true);
   ASSERT_TRUE(backend.CreateMainWindow("Tessaro", Proc));
-  EXPECT_FALSE(SDL_GetWindowFlags(backend.Window()) & SDL_WINDOW_FULLSCREEN_DESKTOP);
   PixelMasks masks;
   ASSERT_TRUE(backend.OpenPresenter(masks));
   std::vector<uint16_t> frame(kScreenWidth * kScreenHeight, 0x1234);
