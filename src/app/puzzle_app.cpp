@@ -17,6 +17,7 @@
 #include "res/glass_picture.h"
 #include "res/picture.h"
 #include "res/puzzle_picture.h"
+#include "scene/scene_player.h"
 #include "ui/main_menu.h"
 #include "ui/picture_list.h"
 
@@ -30,6 +31,8 @@ int32_t PlayHandler(PuzzleApp& app, uint32_t message, uint32_t wParam, int32_t l
 PuzzleApp::PuzzleApp() { CreatePuzzleTray(*this); }
 
 PuzzleApp::~PuzzleApp() {
+  // A scene still playing goes before the packs its pictures come from.
+  DestroyScene(*this);
   // The puzzle itself goes first: Shutdown only unloads the table's images.
   DiscardPuzzle();
   Shutdown();

@@ -1,0 +1,197 @@
+// The scene player: items made from the script, the tick rule (an action when the counter reaches
+// the time awaited, shows and hides alternating), drawing in list order over the table frame, and
+// the menu button that ends the scene.
+#include "scene/scene_player.h"
+
+#include <cstring>
+#include <limits>
+#include <new>
+
+#include "app/globals.h"
+#include "app/puzzle_app.h"
+#include "gfx/display.h"
+#include "platform/messages.h"
+#include "platform/platform.h"
+#include "res/animation.h"
+#include "res/glass_picture.h"
+#include "res/masked_picture.h"
+#include "res/picture.h"
+#include "sound/sound_system.h"
+#include "ui/main_menu.h"
+
+namespace {
+constexpr int kSoundLevel = 100;
+
+std::unique_ptr<Picture> MakePicture(const SceneCommand& c) {
+  switch (c.kind) {
+    case SceneKind::Glas: return std::unique_ptr<Picture>(new (std::nothrow) GlassPicture(c.name, c.packName));
+    case SceneKind::Anim: return std::unique_ptr<Picture>(new (std::nothrow) Animation(c.name, c.packName));
+    case SceneKind::Simp: return std::unique_ptr<Picture>(new (std::nothrow) Picture(c.name, c.packName));
+    case SceneKind::Bitm: return std::unique_ptr<Picture>(new (std::nothrow) MaskedPicture(c.name, c.packName));
+    case SceneKind::Wave: break;
+  }
+  return nullptr;
+}
+}  // namespace
+
+ScenePlayer::ScenePlayer(const std::string& path) {
+  std::string bytes;
+  if (ReadSceneFile(path, bytes)) Parse(bytes);
+}
+
+ScenePlayer::~ScenePlayer() {
+  for (std::unique_ptr<SceneItem>& item : items_) {
+    item->picture.reset();
+    if (item->sound) SoundSystem::Release(item->sound->name, item->sound->packName);
+    item.reset();
+  }
+}
+
+void ScenePlayer::Parse(std::string_view fileBytes) {
+  std::vector<SceneCommand> commands = ParseSceneScript(fileBytes);
+  std::vector<std::unique_ptr<SceneItem>> made;
+  made.reserve(commands.size());
+  for (SceneCommand& c : commands) {
+    auto item = std::unique_ptr<SceneItem>(new (std::nothrow) SceneItem);
+    if (!item) continue;
+    item->kind = c.kind;
+    if (c.kind == SceneKind::Wave) {
+      item->sound.reset(new (std::nothrow) SceneSound);
+      if (!item->sound) continue;
+      item->sound->looping = c.looping;
+      std::memcpy(item->sound->name, c.name, sizeof item->sound->name);
+      std::memcpy(item->sound->packName, c.packName, sizeof item->sound->packName);
+    } else {
+      item->picture = MakePicture(c);
+      if (!item->picture) continue;
+    }
+    item->times = std::move(c.times);
+    item->timeCount = static_cast<uint32_t>(item->times.size());
+    // An item without times never acts.
+    if (item->timeCount > 0) {
+      item->nextDue = item->times[0];
+    } else {
+      item->nextAction = SceneAction::None;
+    }
+    made.push_back(std::move(item));
+  }
+  // Each new item goes to the front: the list runs from the file's last command to its first.
+  std::vector<std::unique_ptr<SceneItem>> list;
+  list.reserve(made.size() + items_.size());
+  for (auto it = made.rbegin(); it != made.rend(); ++it) list.push_back(std::move(*it));
+  for (std::unique_ptr<SceneItem>& older : items_) list.push_back(std::move(older));
+  items_ = std::move(list);
+}
+
+void ScenePlayer::Show(SceneItem& item) {
+  item.shown = true;
+  switch (item.kind) {
+    case SceneKind::Anim: {
+      auto& a = static_cast<Animation&>(*item.picture);
+      a.Load();
+      a.MoveAllBy(kPictureX, kPictureY);
+      break;
+    }
+    case SceneKind::Bitm: {
+      auto& m = static_cast<MaskedPicture&>(*item.picture);
+      m.Load();
+      m.SetDrawOffset(kPictureX, kPictureY);
+      break;
+    }
+    case SceneKind::Glas:
+    case SceneKind::Simp:
+      item.picture->Load();
+      item.picture->MoveBy(kPictureX, kPictureY);
+      break;
+    case SceneKind::Wave:
+      if (item.sound->looping) {
+        SoundSystem::PlayLooped(item.sound->name, item.sound->packName, kSoundLevel);
+      } else {
+        SoundSystem::PlayOnce(item.sound->name, item.sound->packName, kSoundLevel);
+      }
+      break;
+  }
+}
+
+void ScenePlayer::Hide(SceneItem& item) {
+  item.shown = false;
+  if (item.kind == SceneKind::Wave) {
+    SoundSystem::Stop(item.sound->name, item.sound->packName);
+  } else {
+    item.picture->Unload();
+  }
+}
+
+void ScenePlayer::Perform(SceneItem& item) {
+  if (item.nextAction == SceneAction::Show) {
+    Show(item);
+  } else {
+    Hide(item);
+  }
+  ++item.position;
+  if (static_cast<uint32_t>(item.position) < item.timeCount) {
+    item.nextDue = item.times[static_cast<size_t>(item.position)];
+    item.nextAction = item.nextAction == SceneAction::Show ? SceneAction::Hide : SceneAction::Show;
+  } else {
+    item.nextAction = SceneAction::None;
+  }
+}
+
+void ScenePlayer::Tick() {
+  for (std::unique_ptr<SceneItem>& item : items_) {
+    if (item->nextAction != SceneAction::None && item->counter == item->nextDue) Perform(*item);
+    // Years of ticks would overflow: the counter rests at its largest value instead.
+    if (item->counter < std::numeric_limits<int32_t>::max()) ++item->counter;
+  }
+}
+
+void ScenePlayer::Draw(PuzzleApp& app) {
+  ResourceSet& res = app.res;
+  for (Picture* p : {static_cast<Picture*>(res.rf), static_cast<Picture*>(res.lf), static_cast<Picture*>(res.bf),
+                     static_cast<Picture*>(res.tf), static_cast<Picture*>(res.knopka)}) {
+    if (p) p->Draw();
+  }
+  for (std::unique_ptr<SceneItem>& item : items_) {
+    if (!item->picture) continue;
+    item->picture->Draw();
+    if (item->kind == SceneKind::Anim) static_cast<Animation&>(*item->picture).NextFrame();
+  }
+  TheDisplay().Flip();
+}
+
+bool ScenePlayer::HandleMessage(PuzzleApp& app, uint32_t message, uint32_t wParam, int32_t lParam) {
+  Animation* knopka = app.res.knopka;
+  switch (message) {
+    case msg::Timer:
+      Tick();
+      Draw(app);
+      return false;
+    case msg::MouseMove:
+      if (knopka) knopka->SetFrame(knopka->HitTest(MouseX, MouseY) ? 1 : 0);
+      return false;
+    case msg::LeftUp:
+      if (!knopka || !knopka->HitTest(MouseX, MouseY)) return false;
+      app.EnterMainMenu();
+      if (HasPlatform()) Platform().SetCursor(WaitCursor);
+      app.screenHandler = MainMenuHandler;
+      return true;
+    default:
+      return false;
+  }
+}
+
+int32_t SceneHandler(PuzzleApp& app, uint32_t message, uint32_t wParam, int32_t lParam) {
+  ScenePlayer* scene = app.currentScene;
+  if (!scene) return 0;
+  if (scene->HandleMessage(app, message, wParam, lParam)) {
+    DestroyScene(app);
+    if (HasPlatform()) Platform().SetCursor(ArrowCursor);
+  }
+  return 0;
+}
+
+void DestroyScene(PuzzleApp& app) {
+  ScenePlayer* scene = app.currentScene;
+  app.currentScene = nullptr;
+  delete scene;
+}

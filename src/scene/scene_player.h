@@ -1,0 +1,84 @@
+// The scene player: a scripted scene of pictures, animations and sounds that appear and vanish at
+// fixed ticks on the table frame, played when a puzzle is solved, until the menu button is clicked.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "scene/scene_script.h"
+
+class PuzzleApp;
+class Picture;
+
+// A sound element: played once or looped at full level, stopped when hidden, released at the end.
+struct SceneSound {
+  bool looping = false;
+  char name[16] = {};
+  char packName[16] = {};
+};
+
+enum class SceneAction { Show, Hide, None };
+
+struct SceneItem {
+  int32_t counter = 0;  // ticks seen by this item
+  int32_t position = 0;  // index of the time now awaited
+  uint32_t timeCount = 0;
+  std::vector<int32_t> times;
+  int32_t nextDue = 0;
+  SceneAction nextAction = SceneAction::Show;
+  SceneKind kind = SceneKind::Simp;
+  std::unique_ptr<Picture> picture;  // Glas, Anim, Simp, Bitm
+  std::unique_ptr<SceneSound> sound;  // Wave
+
+  // Between a show and the hide after it (a picture missing from its pack is shown but draws
+  // nothing).
+  bool shown = false;
+};
+
+class ScenePlayer {
+ public:
+  static constexpr int kPictureX = 40;
+  static constexpr int kPictureY = 28;
+
+  // An empty player.
+  ScenePlayer() = default;
+  // Reads and parses the file; one that cannot be read gives an empty player.
+  explicit ScenePlayer(const std::string& path);
+  // Destroys every item from the front; sounds are released.
+  ~ScenePlayer();
+  ScenePlayer(const ScenePlayer&) = delete;
+  ScenePlayer& operator=(const ScenePlayer&) = delete;
+
+  // Makes the items of a script held in memory (the file's bytes as read), each new one at the
+  // front of the list.
+  void Parse(std::string_view fileBytes);
+
+  bool IsEmpty() const { return items_.empty(); }
+  // The scene screen's work. True when the menu button was released on: the menu is active again
+  // and the caller ends this player.
+  bool HandleMessage(PuzzleApp& app, uint32_t message, uint32_t wParam, int32_t lParam);
+  // One tick of every item, in list order.
+  void Tick();
+  // The frame edges, the menu button and the shown items, then the flip.
+  void Draw(PuzzleApp& app);
+
+  // The items in list order: the last command of the file first.
+  const std::vector<std::unique_ptr<SceneItem>>& Items() const { return items_; }
+
+ private:
+  void Perform(SceneItem& item);
+  static void Show(SceneItem& item);
+  static void Hide(SceneItem& item);
+
+  std::vector<std::unique_ptr<SceneItem>> items_;
+};
+
+// The scene screen: hands every message to the app's current scene, and ends the scene once its
+// menu button has been clicked.
+int32_t SceneHandler(PuzzleApp& app, uint32_t message, uint32_t wParam, int32_t lParam);
+
+// Ends the app's current scene, if any, and clears it.
+void DestroyScene(PuzzleApp& app);
