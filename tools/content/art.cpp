@@ -274,7 +274,7 @@ std::vector<ArtEntry> DrawInterface() {
   glass("exitfon", exitPanel, [&](cairo_t* cr) {
     DrawPanel(cr, exitPanel, "Leaving Tessaro");
     DrawLabel(cr, 400, 262, "Save the puzzle before you go?", 15, Face::Sans, kInk, Align::Centre);
-    DrawLabel(cr, 400, 286, "Back returns to the table.", 13, Face::Sans, Colour{0.38, 0.26, 0.16}, Align::Centre);
+    DrawLabel(cr, 400, 286, "Back cancels; Quit leaves unsaved.", 13, Face::Sans, Colour{0.38, 0.26, 0.16}, Align::Centre);
   });
   out.push_back(Button("exitcancel", {454, 336, 90, 34}, "Back"));
   out.push_back(Button("exityes", {256, 336, 90, 34}, "Save"));
