@@ -2,6 +2,9 @@
 // edges, and the decoding of UTF-8 and Windows-1251 bytes.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <vector>
 
 #include "platform/freetype/text_decode.h"
@@ -247,4 +250,28 @@ TEST(Text, StylesAndNullSurface) {
   f.weight = 700;
   EXPECT_GT(MeasureText("bold", &f).width, 0);
   RasterizeText(TextSurface{}, 0, 0, "nothing", &f, kWhite, true, 0);  // no pixels: no crash
+}
+
+namespace {
+// Run in a fresh process: fontconfig starts with a configuration that lists no fonts at all.
+int DrawWithoutFonts() {
+  char path[] = "/tmp/tessaro-fonts-XXXXXX";
+  int fd = mkstemp(path);
+  const char conf[] = "<?xml version=\"1.0\"?><fontconfig></fontconfig>\n";
+  bool wrote = fd >= 0 && write(fd, conf, sizeof conf - 1) == static_cast<ssize_t>(sizeof conf - 1);
+  if (fd >= 0) close(fd);
+  setenv("FONTCONFIG_FILE", path, 1);
+  Canvas c;
+  RasterizeText(c.surface, 10, 10, "Nothing", nullptr, kWhite, true, 0);
+  int x0, y0, x1, y1;
+  bool drew = c.Changed(x0, y0, x1, y1);
+  bool ok = wrote && !TextAvailable() && !drew && MeasureText("Nothing", nullptr).width == 0;
+  unlink(path);
+  return ok ? 0 : 1;
+}
+}  // namespace
+
+TEST(TextWithoutFonts, DrawsNothingAndSaysSo) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(std::exit(DrawWithoutFonts()), testing::ExitedWithCode(0), "");
 }
