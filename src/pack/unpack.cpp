@@ -43,7 +43,6 @@ size_t outRoom;
 // the stream, most significant first; past the end the stream reads as zeros.
 uint64_t bitAcc;
 int bitCount;
-uint16_t blockSize;
 uint8_t c_len[NC];
 uint8_t pt_len[NT];
 uint16_t c_table[4096];
@@ -65,6 +64,10 @@ void Flush(int count) {
 }
 
 void DecodeLzss(int64_t size) {
+  // The input in locals: stores into the window could alias the globals and force reloads.
+  const uint8_t* in = inPos;
+  int64_t avail = inLeft;
+  auto ReadByte = [&]() -> unsigned { return --avail >= 0 ? *in++ : 0u; };
   int w = 0;
   int64_t left = size;
   unsigned flags = 0x80;
@@ -97,7 +100,7 @@ void DecodeLzss(int64_t size) {
         p = (p + 1) & (kLzssWindow - 1);
       }
     } else {
-      window[w] = ReadByte();
+      window[w] = static_cast<uint8_t>(ReadByte());
       --left;
       if (++w == kLzssWindow) {
         Flush(kLzssWindow);
@@ -106,6 +109,8 @@ void DecodeLzss(int64_t size) {
     }
   }
   Flush(w);
+  inPos = in;
+  inLeft = avail;
 }
 
 inline void Refill() {
@@ -254,37 +259,90 @@ void ReadCLen() {
   MakeTable(NC, c_len, 12, c_table);
 }
 
-inline unsigned DecodeC() {
-  if (blockSize == 0) {
-    blockSize = static_cast<uint16_t>(GetBits(16));
-    ReadPtLen(NT, TBIT, 3);
-    ReadCLen();
-    ReadPtLen(NP, PBIT, -1);
-  }
-  --blockSize;
-  unsigned j = c_table[BitBuf() >> 4];
-  if (j >= NC) j = Walk(j, NC, 1u << 3);
-  Fill(c_len[j]);
-  return j;
-}
+// The bit state of the symbol loop, kept in locals and handed to the globals around the block
+// headers (rare), for the same aliasing reason as in the LZSS loop.
+struct LocalBits {
+  uint64_t acc;
+  int count;
+  const uint8_t* in;
+  int64_t avail;
 
-inline unsigned DecodeP() {
-  unsigned j = pt_table[BitBuf() >> 8];
-  if (j >= NP) j = Walk(j, NP, 1u << 7);
-  Fill(pt_len[j]);
-  if (j != 0) j = (1u << (j - 1)) + GetBits(static_cast<int>(j) - 1);
-  return j;
-}
+  void Load() {
+    acc = bitAcc;
+    count = bitCount;
+    in = inPos;
+    avail = inLeft;
+  }
+  void Store() const {
+    bitAcc = acc;
+    bitCount = count;
+    inPos = in;
+    inLeft = avail;
+  }
+  unsigned Buf() const { return static_cast<unsigned>(acc >> 48); }
+  void Refill() {
+    if (avail >= 8) {
+      uint64_t v;
+      std::memcpy(&v, in, 8);
+      v = __builtin_bswap64(v);
+      // Bits past the whole bytes taken are the stream's next bits too; ORing them twice is harmless.
+      acc |= v >> count;
+      int take = (63 - count) >> 3;
+      in += take;
+      avail -= take;
+      count += 8 * take;
+      return;
+    }
+    while (count <= 56) {
+      uint64_t b = --avail >= 0 ? *in++ : 0u;
+      acc |= b << (56 - count);
+      count += 8;
+    }
+  }
+  // Without a refill: the symbol loop refills once per symbol, enough for its longest symbol
+  // (16 + 20 + 12 bits on a damaged stream).
+  void Skip(int n) {
+    acc <<= n;
+    count -= n;
+  }
+  unsigned Take(int n) {
+    unsigned v = n > 0 ? Buf() >> (16 - n) : 0;
+    Skip(n);
+    return v;
+  }
+  unsigned Walk(unsigned j, unsigned limit, unsigned mask) const {
+    for (int steps = 0; j >= limit; ++steps) {
+      if (steps == 16 || j >= kTreeSize) return 0;
+      j = (Buf() & mask) ? right[j] : left[j];
+      mask >>= 1;
+    }
+    return j;
+  }
+};
 
 void DecodeHuffmanLz(int64_t size) {
-  blockSize = 0;
   bitAcc = 0;
   bitCount = 0;
   Refill();
+  LocalBits b;
+  b.Load();
+  uint16_t remaining = 0;  // symbols left in the block; a count read as 0 means 65536
   int w = 0;
   int64_t left = size;
   while (left > 0) {
-    unsigned c = DecodeC();
+    if (remaining == 0) {
+      b.Store();
+      remaining = static_cast<uint16_t>(GetBits(16));
+      ReadPtLen(NT, TBIT, 3);
+      ReadCLen();
+      ReadPtLen(NP, PBIT, -1);
+      b.Load();
+    }
+    --remaining;
+    if (b.count < 48) b.Refill();
+    unsigned c = c_table[b.acc >> 52];
+    if (c >= NC) c = b.Walk(c, NC, 1u << 3);
+    b.Skip(c_len[c]);
     if (c < 256) {
       window[w] = static_cast<uint8_t>(c);
       if (++w == kWindow) {
@@ -296,7 +354,10 @@ void DecodeHuffmanLz(int64_t size) {
     }
     int length = static_cast<int>(c) - 253;
     left -= length;
-    unsigned d = DecodeP();
+    unsigned j = pt_table[b.acc >> 56];
+    if (j >= NP) j = b.Walk(j, NP, 1u << 7);
+    b.Skip(pt_len[j]);
+    unsigned d = j == 0 ? 0 : (1u << (j - 1)) + b.Take(static_cast<int>(j) - 1);
     int p = (w - static_cast<int>(d) - 1) & (kWindow - 1);
     if (w + length < kWindow && p + length <= w) {
       std::memcpy(window + w, window + p, static_cast<size_t>(length));
@@ -313,6 +374,7 @@ void DecodeHuffmanLz(int64_t size) {
     }
   }
   Flush(w);
+  b.Store();
 }
 }  // namespace
 

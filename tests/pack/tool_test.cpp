@@ -28,7 +28,8 @@ int RunTool(const std::string& args, std::string* output = nullptr) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// A 3 x 2 palette PNG: index 0 fully transparent red, 1 black, 2 white.
+// A 3 x 2 palette PNG: index 0 fully transparent red, 1 black, 2 white, 3 a green that only the
+// 5-6-5 layout keeps.
 void WritePalettePng(const std::string& path) {
   FILE* f = std::fopen(path.c_str(), "wb");
   ASSERT_NE(f, nullptr);
@@ -37,8 +38,8 @@ void WritePalettePng(const std::string& path) {
   png_init_io(png, f);
   png_set_IHDR(png, info, 3, 2, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
-  png_color colours[3] = {{255, 0, 0}, {0, 0, 0}, {255, 255, 255}};
-  png_set_PLTE(png, info, colours, 3);
+  png_color colours[4] = {{255, 0, 0}, {0, 0, 0}, {255, 255, 255}, {0, 4, 0}};
+  png_set_PLTE(png, info, colours, 4);
   png_byte alpha[1] = {0};
   png_set_tRNS(png, info, alpha, 1, nullptr);
   png_write_info(png, info);
@@ -71,11 +72,13 @@ TEST(PackTool, BuildListAndExtract) {
   int32_t place[6];
   std::memcpy(place, d + 8, sizeof place);
   EXPECT_EQ(std::vector<int32_t>(place, place + 6), (std::vector<int32_t>{5, -6, 316, 180, 3, 2}));
-  uint16_t palette[3];
+  uint16_t palette[5];
   std::memcpy(palette, d + 32, sizeof palette);
   EXPECT_EQ(palette[0], 0x0000);  // transparent
   EXPECT_EQ(palette[1], 0x0841);  // opaque black stays non-zero
   EXPECT_EQ(palette[2], 0xFFFF);
+  EXPECT_EQ(palette[3], 0x0841);  // would be 0 in 5-5-5
+  EXPECT_EQ(palette[4], 0x0000);  // beyond the PNG's palette
   EXPECT_EQ(std::vector<uint8_t>(d + 544, d + 550), (std::vector<uint8_t>{0, 1, 2, 2, 1, 0}));
 
   std::string listing;

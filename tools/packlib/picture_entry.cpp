@@ -19,7 +19,8 @@ constexpr int64_t kMaxPixels = 64 << 20;
 uint16_t To565(uint8_t r, uint8_t g, uint8_t b, bool transparent) {
   if (transparent) return 0;
   uint16_t c = static_cast<uint16_t>((r >> 3) << 11 | (g >> 2) << 5 | (b >> 3));
-  return c == 0 ? uint16_t{0x0841} : c;
+  // 0x0020 loses its one green bit in the 5-5-5 layout and would read as 0 there.
+  return (c == 0 || c == 0x0020) ? uint16_t{0x0841} : c;
 }
 
 std::vector<uint8_t> MakePictureEntry(uint32_t tag, const Placement& placement, const std::array<uint16_t, 256>& palette565,

@@ -15,8 +15,8 @@ constexpr size_t kPictureHeader = 544;
 std::vector<uint8_t> MakePictureEntry(uint32_t tag, const Placement& placement, const std::array<uint16_t, 256>& palette565,
                                       const std::vector<uint8_t>& pixels);
 
-// 8-bit colour to 5-6-5. Opaque colours that would come out as 0 become 0x0841, since colour 0 is
-// transparent to the game; `transparent` gives 0.
+// 8-bit colour to 5-6-5. Opaque colours that would read as 0 in the 5-6-5 or the 5-5-5 layout
+// become 0x0841, since colour 0 is transparent to the game; `transparent` gives 0.
 uint16_t To565(uint8_t r, uint8_t g, uint8_t b, bool transparent = false);
 
 struct PalettePng {
