@@ -350,14 +350,31 @@ struct Channel {
 struct Pen {
   Channel red, green, blue;
   uint16_t solid;
+  // For 5-6-5 and 5-5-5 all three channels blend in one multiply: green moves to the upper half
+  // of a 32-bit word, leaving at least five spare bits above every channel.
+  bool packed = false;
+  uint32_t spread = 0;
+  uint32_t solidSpread = 0;
+  uint16_t keep = 0;  // bits of no channel stay as they are
 
   Pen(const PixelMasks& masks, uint32_t colour)
       : red(masks.red, colour & 0xFF), green(masks.green, (colour >> 8) & 0xFF),
-        blue(masks.blue, (colour >> 16) & 0xFF), solid(red.Solid() | green.Solid() | blue.Solid()) {}
+        blue(masks.blue, (colour >> 16) & 0xFF), solid(red.Solid() | green.Solid() | blue.Solid()) {
+    packed = masks.blue == 0x001F && ((masks.red == 0xF800 && masks.green == 0x07E0) ||
+                                      (masks.red == 0x7C00 && masks.green == 0x03E0));
+    spread = static_cast<uint32_t>(masks.red | masks.blue) | (static_cast<uint32_t>(masks.green) << 16);
+    solidSpread = (solid | (static_cast<uint32_t>(solid) << 16)) & spread;
+    keep = static_cast<uint16_t>(~(masks.red | masks.green | masks.blue));
+  }
 
   uint16_t Blend(uint16_t pixel, int alpha) const {
-    uint16_t others = static_cast<uint16_t>(pixel & ~(red.mask | green.mask | blue.mask));
-    return static_cast<uint16_t>(others | red.Blend(pixel, alpha) | green.Blend(pixel, alpha) |
+    if (packed) {
+      const uint32_t a = static_cast<uint32_t>(alpha + 4) >> 3;  // 0..32
+      const uint32_t back = (pixel | (static_cast<uint32_t>(pixel) << 16)) & spread;
+      const uint32_t mixed = ((((solidSpread - back) * a) >> 5) + back) & spread;
+      return static_cast<uint16_t>(mixed | (mixed >> 16) | (pixel & keep));
+    }
+    return static_cast<uint16_t>((pixel & keep) | red.Blend(pixel, alpha) | green.Blend(pixel, alpha) |
                                  blue.Blend(pixel, alpha));
   }
 };
