@@ -2,6 +2,7 @@
 // reading a shape from its stored blob.
 #include "puzzle/piece.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -9,6 +10,9 @@
 #include "platform/random.h"
 
 namespace {
+constexpr int64_t kScreenW = 800;
+constexpr int64_t kScreenH = 600;
+
 int32_t ReadI32(const uint8_t* p) {
   return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
                               static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
@@ -17,6 +21,60 @@ int32_t ReadI32(const uint8_t* p) {
 bool FitsSignedByte(int v) { return v >= -128 && v <= 127; }
 
 Placement MemberPlacement(const PieceShape& s) { return Placement{s.x, s.y, s.offsetX, s.offsetY, s.width, s.height}; }
+
+// Fills the shape's drawing cache for `palette`; false when there is no memory for it.
+bool PrepareColours(PieceShape& s, const uint16_t* palette) {
+  if (!s.colours) {
+    s.colours.reset(new (std::nothrow) uint16_t[s.PixelCount()]);
+    if (!s.colours) return false;
+  }
+  s.runs.clear();
+  uint16_t* out = s.colours.get();
+  int32_t used = 0;
+  for (int r = 0; r < s.height; ++r) {
+    const uint8_t* src = s.pixels + static_cast<size_t>(r) * s.width;
+    for (int c = 0; c < s.width;) {
+      if (palette[src[c]] == 0) {
+        ++c;
+        continue;
+      }
+      PieceShape::Run run{r, c, 0, used};
+      for (; c < s.width && palette[src[c]] != 0; ++c) out[used++] = palette[src[c]];
+      run.length = used - run.offset;
+      s.runs.push_back(run);
+    }
+  }
+  s.coloursPalette = palette;
+  return true;
+}
+
+// A short copy inlined: most runs are a few dozen pixels, where a call costs more than the copy.
+inline void CopyColours(uint16_t* __restrict dst, const uint16_t* __restrict src, int n) {
+  for (int i = 0; i < n; ++i) dst[i] = src[i];
+}
+
+// Copies the opaque runs of one shape into the surface, clipped to the screen.
+void DrawShape(PieceShape& s, const uint16_t* palette) {
+  uint16_t* surface = DrawSurface();
+  if (!surface || !s.pixels || s.width <= 0 || s.height <= 0) return;
+  if (s.coloursPalette != palette && !PrepareColours(s, palette)) {
+    BlitIndexedTransparent(MemberPlacement(s), palette, s.pixels);
+    return;
+  }
+  const int64_t left = int64_t{s.x} + s.offsetX;
+  const int64_t top = int64_t{s.y} + s.offsetY;
+  if (left >= kScreenW || top >= kScreenH || left + s.width <= 0 || top + s.height <= 0) return;
+  const uint16_t* colours = s.colours.get();
+  for (const PieceShape::Run& run : s.runs) {
+    const int64_t y = top + run.row;
+    if (y < 0 || y >= kScreenH) continue;
+    const int64_t x0 = left + run.start;
+    const int64_t from = std::max<int64_t>(x0, 0);
+    const int64_t to = std::min<int64_t>(x0 + run.length, kScreenW);
+    if (from >= to) continue;
+    CopyColours(surface + y * kScreenW + from, colours + run.offset + (from - x0), static_cast<int>(to - from));
+  }
+}
 }  // namespace
 
 bool TakeShapeBlob(std::unique_ptr<uint8_t[]> blob, size_t size, PieceShape& out) {
@@ -66,7 +124,7 @@ void Piece::StartMotion(int32_t state, int32_t x, int32_t y) {
 void Piece::Draw(const uint16_t* palette) {
   if (!palette) return;
   for (Piece* m = this; m; m = m->next.get()) {
-    if (m->shape && m->shape->pixels) BlitIndexedTransparent(MemberPlacement(*m->shape), palette, m->shape->pixels);
+    if (m->shape) DrawShape(*m->shape, palette);
   }
 }
 
@@ -88,6 +146,7 @@ void Piece::TurnShape(PieceShape& s, int px, int py) {
     scratch.reset(new (std::nothrow) uint8_t[n]);
     if (!scratch) return;
   }
+  s.coloursPalette = nullptr;  // the pixels move: the colours are made again on the next draw
   s.turn = static_cast<uint8_t>((s.turn + 1) % 4);
   const int oldX = s.x;
   s.x = px + py - s.y - h;

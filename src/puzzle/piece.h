@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "gfx/blit.h"
 
@@ -41,6 +42,19 @@ struct PieceShape {
   uint8_t id = 0;
   SideLink sides[4];          // clockwise
   std::unique_ptr<uint8_t[]> storage;
+
+  // What drawing keeps between frames: the runs of opaque pixels, row by row, with their colours
+  // in one palette packed one run after another, so that a frame copies colours instead of
+  // looking up and testing every pixel. Made on the first draw with a palette; turning drops it.
+  struct Run {
+    int32_t row;
+    int32_t start;
+    int32_t length;
+    int32_t offset;  // of its first colour in `colours`
+  };
+  std::unique_ptr<uint16_t[]> colours;
+  std::vector<Run> runs;
+  const uint16_t* coloursPalette = nullptr;
 
   int RefX() const { return x + refX; }
   int RefY() const { return y + refY; }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "gfx/blit.h"
 #include "platform/random.h"
 #include "puzzle_test_util.h"
 #include "save/block_file.h"
@@ -121,6 +122,34 @@ TEST(PieceHitTest, TransparentPixelsAreNotHitAndMembersHitTheLead) {
   EXPECT_EQ(group->HitTest(115, 105, TestPalette()), group.get());
   EXPECT_EQ(group->HitTest(120, 105, TestPalette()), nullptr);
   EXPECT_EQ(group->HitTest(99, 105, TestPalette()), nullptr);
+}
+
+TEST(PieceDraw, DrawsWhatTheTransparentBlitDrawsAfterTurnsAndAtTheEdges) {
+  std::vector<uint16_t> drawn(800 * 600);
+  std::vector<uint16_t> reference(800 * 600);
+  // Holes, a transparent border and a run that ends at the right edge.
+  auto pattern = [](size_t i) { return static_cast<uint8_t>((i % 7 == 0 || i % 13 < 2) ? 0 : 1 + i % 250); };
+  PieceSpec spec;
+  spec.w = 23;
+  spec.h = 17;
+  const int places[][2] = {{100, 100}, {-10, -5}, {790, 590}, {-22, 300}, {400, 599}, {799, -16}, {900, 100}};
+  std::unique_ptr<Piece> p(MakePieceWith(spec, pattern));
+  for (int turn = 0; turn < 5; ++turn) {
+    for (const auto& at : places) {
+      SCOPED_TRACE(testing::Message() << "turn " << turn << " at " << at[0] << ", " << at[1]);
+      p->Move(at[0] - p->shape->x, at[1] - p->shape->y);
+      std::fill(drawn.begin(), drawn.end(), 0x5555);
+      std::fill(reference.begin(), reference.end(), 0x5555);
+      SetDrawSurface(drawn.data());
+      p->Draw(TestPalette());
+      SetDrawSurface(reference.data());
+      const PieceShape& s = *p->shape;
+      BlitIndexedTransparent(Placement{s.x, s.y, s.offsetX, s.offsetY, s.width, s.height}, TestPalette(), s.pixels);
+      ASSERT_EQ(drawn, reference);
+    }
+    p->Turn(50, 70);
+  }
+  SetDrawSurface(nullptr);
 }
 
 TEST(FindMissingNeighbour, NamesTheFirstMemberThatNeedsIt) {

@@ -1,0 +1,172 @@
+// The puzzle's costs on the real "16x10" cut: a whole table frame with every piece loose and the
+// tray drawn (against a plain copy of one frame's bytes), a join attempt among 160 loose groups, and
+// building a new puzzle. Reads the runnable folder beside the bench program's build folder.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/globals.h"
+#include "app/puzzle_app.h"
+#include "gfx/display.h"
+#include "pack/pack.h"
+#include "pack/pack_library.h"
+#include "platform/files.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/random.h"
+#include "puzzle/piece.h"
+#include "puzzle/piece_tray.h"
+#include "ratio.h"
+#include "res/puzzle_picture.h"
+
+namespace {
+constexpr int kW = 800, kH = 600;
+
+// The game, started once on the headless backend with the runnable folder's data.
+struct Table {
+  HeadlessBackend backend;
+  std::string picture;
+  bool ready = false;
+
+  Table() {
+    SetPlatform(&backend);
+    const std::string dir = ReadExeDirectory(nullptr) + "../game/";
+    SetDataFolders(dir.c_str());
+    if (!TheDisplay().Init() || !FileExists(dir + "pint")) return;
+    SetLibrary(new PackLibrary(ExeDirectory));
+    TheApp().Init();
+    Pack* pictures = Library()->GetPack("tessaro.yav");
+    for (int i = 0; pictures && i < pictures->EntryCount() && picture.empty(); ++i) {
+      if (pictures->Entry(i).tag == MakeTag("fons")) picture = pictures->Entry(i).name;
+    }
+    ready = !picture.empty() && Build();
+  }
+
+  bool Build() {
+    PuzzleApp& app = TheApp();
+    app.DiscardPuzzle();
+    SeedRandom(1);
+    return app.BuildPuzzle("16x10", "pint", picture.c_str(), "tessaro.yav");
+  }
+
+  // Every tray group onto the table, where it lies; the tray stays, empty.
+  void AllLoose() {
+    PuzzleApp& app = TheApp();
+    while (app.tray->count > 0) {
+      Piece* g = app.tray->Remove(app.tray->list[0]);
+      app.looseGroups[app.looseCount++] = g;
+    }
+  }
+};
+
+Table& TheTable() {
+  static Table table;
+  return table;
+}
+
+void BM_PuzzleFrameCopy(benchmark::State& state) {
+  std::vector<uint16_t> source(kW * kH, 0x1234);
+  std::vector<uint16_t> target(kW * kH);
+  for (auto _ : state) {
+    std::memcpy(target.data(), source.data(), kW * kH * 2);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * kW * kH * 2);
+}
+
+void BM_PuzzleTableFrame160Loose(benchmark::State& state) {
+  Table& t = TheTable();
+  if (!t.ready || !t.Build()) {
+    state.SkipWithError("no runnable folder with pint and tessaro.yav beside the build");
+    return;
+  }
+  t.AllLoose();
+  PuzzleApp& app = TheApp();
+  state.counters["loose"] = app.looseCount;
+  for (auto _ : state) {
+    app.DrawTable();
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * kW * kH * 2);
+}
+
+void BM_TryJoin160Loose(benchmark::State& state) {
+  Table& t = TheTable();
+  if (!t.ready || !t.Build()) {
+    state.SkipWithError("no runnable folder with pint and tessaro.yav beside the build");
+    return;
+  }
+  t.AllLoose();
+  PuzzleApp& app = TheApp();
+  // The active piece far from every neighbour: the search looks at every pair and finds none.
+  app.looseGroups[0]->Move(2000, 2000);
+  bool joined = false;
+  for (auto _ : state) {
+    joined |= app.TryJoin();
+    benchmark::DoNotOptimize(joined);
+  }
+  if (joined) state.SkipWithError("a join happened");
+  state.counters["loose"] = app.looseCount;
+}
+
+void BM_BuildPuzzle16x10(benchmark::State& state) {
+  Table& t = TheTable();
+  if (!t.ready) {
+    state.SkipWithError("no runnable folder with pint and tessaro.yav beside the build");
+    return;
+  }
+  for (auto _ : state) {
+    if (!t.Build()) {
+      state.SkipWithError("the puzzle was not built");
+      break;
+    }
+  }
+}
+
+// The parts of the frame: the table's own images without a puzzle, and the 160 pieces alone.
+void BM_PuzzleBackdropOnly(benchmark::State& state) {
+  Table& t = TheTable();
+  if (!t.ready) {
+    state.SkipWithError("no runnable folder with pint and tessaro.yav beside the build");
+    return;
+  }
+  PuzzleApp& app = TheApp();
+  const bool present = app.puzzlePresent;
+  app.puzzlePresent = false;
+  for (auto _ : state) {
+    app.DrawTable();
+    benchmark::ClobberMemory();
+  }
+  app.puzzlePresent = present;
+}
+
+void BM_PuzzlePiecesOnly(benchmark::State& state) {
+  Table& t = TheTable();
+  if (!t.ready || !t.Build()) {
+    state.SkipWithError("no runnable folder with pint and tessaro.yav beside the build");
+    return;
+  }
+  t.AllLoose();
+  PuzzleApp& app = TheApp();
+  const uint16_t* palette = app.picture->GetPalette();
+  int64_t pixels = 0;
+  for (int i = 0; i < app.looseCount; ++i) pixels += static_cast<int64_t>(app.looseGroups[i]->shape->PixelCount());
+  for (auto _ : state) {
+    for (int i = app.looseCount - 1; i >= 0; --i) app.looseGroups[i]->Draw(palette);
+    benchmark::ClobberMemory();
+  }
+  state.counters["boxPixels"] = static_cast<double>(pixels);
+}
+}  // namespace
+
+BENCHMARK(BM_PuzzleFrameCopy);
+BENCHMARK(BM_PuzzleTableFrame160Loose);
+BENCHMARK(BM_TryJoin160Loose);
+BENCHMARK(BM_BuildPuzzle16x10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PuzzleBackdropOnly);
+BENCHMARK(BM_PuzzlePiecesOnly);
+TESSARO_RATIO(BM_PuzzleTableFrame160Loose, BM_PuzzleFrameCopy);
+TESSARO_RATIO(BM_PuzzleBackdropOnly, BM_PuzzleFrameCopy);
+TESSARO_RATIO(BM_PuzzlePiecesOnly, BM_PuzzleFrameCopy);
