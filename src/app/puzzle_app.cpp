@@ -19,7 +19,9 @@
 #include "res/puzzle_picture.h"
 #include "scene/scene_player.h"
 #include "ui/main_menu.h"
+#include "ui/number_field.h"
 #include "ui/picture_list.h"
+#include "ui/saved_list.h"
 
 int32_t IdleHandler(PuzzleApp&, uint32_t, uint32_t, int32_t) { return 0; }
 
@@ -33,6 +35,10 @@ PuzzleApp::PuzzleApp() { CreatePuzzleTray(*this); }
 PuzzleApp::~PuzzleApp() {
   // A scene still playing goes before the packs its pictures come from.
   DestroyScene(*this);
+  // So do the dialogs' lists, whose pictures are registered with the packs.
+  FreePictureList(*this);
+  FreeSavedList(*this);
+  CloseNumberField(*this);
   // The puzzle itself goes first: Shutdown only unloads the table's images.
   DiscardPuzzle();
   Shutdown();
