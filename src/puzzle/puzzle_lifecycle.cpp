@@ -12,6 +12,8 @@ void CreatePuzzleTray(PuzzleApp& app) {
 }
 
 void DestroyPuzzleTray(PuzzleApp& app) {
+  // The end of the game object: whatever groups are left go with the tray.
+  DestroyPuzzleGroups(app);
   delete app.tray;
   app.tray = nullptr;
 }
