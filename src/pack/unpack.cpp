@@ -330,6 +330,7 @@ void DecodeHuffmanLz(int64_t size) {
   int w = 0;
   int64_t left = size;
   while (left > 0) {
+    if (b.count < 48) b.Refill();
     if (remaining == 0) {
       b.Store();
       remaining = static_cast<uint16_t>(GetBits(16));
@@ -337,9 +338,9 @@ void DecodeHuffmanLz(int64_t size) {
       ReadCLen();
       ReadPtLen(NP, PBIT, -1);
       b.Load();
+      if (b.count < 48) b.Refill();
     }
     --remaining;
-    if (b.count < 48) b.Refill();
     unsigned c = c_table[b.acc >> 52];
     if (c >= NC) c = b.Walk(c, NC, 1u << 3);
     b.Skip(c_len[c]);

@@ -64,6 +64,20 @@ TEST(Encoders, RoundTrip) {
   }
 }
 
+TEST(Encoders, HuffmanLzBlockBoundariesAnywhere) {
+  // Small blocks put block headers at every bit position, the end of the input included.
+  std::vector<uint8_t> data = MixedData(6000, 4);
+  for (size_t blockSymbols : {1u, 2u, 3u, 5u, 17u, 100u, 1000u}) {
+    for (size_t n : {1u, 40u, 333u, 6000u}) {
+      std::vector<uint8_t> in(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(n));
+      std::vector<uint8_t> s = EncodeHuffmanLz(in, 1, blockSymbols);
+      std::vector<uint8_t> out(n);
+      EXPECT_EQ(UnpackStream(out.data(), n, s.data(), s.size()), n);
+      EXPECT_EQ(out, in) << "blocks of " << blockSymbols << ", " << n << " bytes";
+    }
+  }
+}
+
 TEST(Encoders, CompressWhatRepeats) {
   std::vector<uint8_t> zeros(100000, 0);
   EXPECT_LT(EncodeLzss(zeros).size(), 1300u);  // 3-byte references of 273 bytes

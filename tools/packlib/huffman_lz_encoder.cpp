@@ -294,7 +294,8 @@ std::vector<Token> Parse(std::span<const uint8_t> data) {
 }
 }  // namespace
 
-std::vector<uint8_t> EncodeHuffmanLz(std::span<const uint8_t> data, uint8_t method) {
+std::vector<uint8_t> EncodeHuffmanLz(std::span<const uint8_t> data, uint8_t method, size_t blockSymbols) {
+  blockSymbols = std::clamp<size_t>(blockSymbols, 1, kBlockSymbols);
   std::vector<uint8_t> out;
   out.reserve(data.size() / 2 + 16);
   uint32_t n = static_cast<uint32_t>(data.size());
@@ -303,8 +304,8 @@ std::vector<uint8_t> EncodeHuffmanLz(std::span<const uint8_t> data, uint8_t meth
   std::vector<Token> tokens = Parse(data);
   BitWriter bits(out);
   BlockWriter block(bits);
-  for (size_t at = 0; at < tokens.size(); at += kBlockSymbols)
-    block.Write(tokens.data() + at, std::min(kBlockSymbols, tokens.size() - at));
+  for (size_t at = 0; at < tokens.size(); at += blockSymbols)
+    block.Write(tokens.data() + at, std::min(blockSymbols, tokens.size() - at));
   bits.Finish();
   return out;
 }
