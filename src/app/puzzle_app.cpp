@@ -39,7 +39,9 @@ PuzzleApp::~PuzzleApp() {
   FreePictureList(*this);
   FreeSavedList(*this);
   CloseNumberField(*this);
-  // The puzzle itself goes first: Shutdown only unloads the table's images.
+  // The puzzle itself goes first. Shutdown, which the window's end runs, clears puzzlePresent
+  // without freeing anything, so whatever of a puzzle is still held is freed here.
+  if (picture || looseCount > 0 || selectionCount > 0) puzzlePresent = true;
   DiscardPuzzle();
   Shutdown();
   DestroyResources();
