@@ -250,6 +250,16 @@ TEST(Text, StylesAndNullSurface) {
   f.weight = 700;
   EXPECT_GT(MeasureText("bold", &f).width, 0);
   RasterizeText(TextSurface{}, 0, 0, "nothing", &f, kWhite, true, 0);  // no pixels: no crash
+
+  f.height = 1 << 30;  // a wild size is capped at the screen
+  f.width = -(1 << 30);
+  EXPECT_EQ(MeasureText("W", &f).height, kH);
+  Canvas huge;
+  RasterizeText(huge.surface, -50, -50, "WMW\xC0\xDF", &f, kWhite, false, 0);
+  int x0, y0, x1, y1;
+  ASSERT_TRUE(huge.Changed(x0, y0, x1, y1));
+  EXPECT_GE(y0, 0);
+  EXPECT_LT(y1, kH);
 }
 
 namespace {

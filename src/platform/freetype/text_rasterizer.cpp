@@ -36,6 +36,7 @@ constexpr int kMaxCharWidth = kScreenWidth;
 constexpr int kMaxGlyphSide = 2048;
 constexpr size_t kMaxFonts = 16;
 constexpr size_t kMaxRareGlyphs = 4096;
+constexpr size_t kMaxCachedBytesPerFont = 8u << 20;
 // Characters below this (ASCII, Latin, Cyrillic) are found by index rather than by hashing.
 constexpr uint32_t kDirectGlyphs = 0x500;
 
@@ -73,6 +74,7 @@ struct SizedFont {
   int strikeThickness = 1;
   std::array<std::unique_ptr<Glyph>, kDirectGlyphs> direct;
   std::unordered_map<uint32_t, std::unique_ptr<Glyph>> rare;
+  size_t cachedBytes = 0;  // coverage bytes held by the glyphs above
 
   ~SizedFont() {
     if (face) FT_Done_Face(face);
@@ -312,16 +314,26 @@ std::unique_ptr<Glyph> RenderGlyph(SizedFont& font, uint32_t c) {
   return glyph;
 }
 
+// A glyph of the font, rendered on first use. The reference lasts until the next call.
 const Glyph& GlyphOf(SizedFont& font, uint32_t c) {
   if (c < kDirectGlyphs) {
-    auto& slot = font.direct[c];
-    if (!slot) slot = RenderGlyph(font, c);
-    return *slot;
+    if (font.direct[c]) return *font.direct[c];
+  } else if (auto it = font.rare.find(c); it != font.rare.end()) {
+    return *it->second;
   }
-  auto it = font.rare.find(c);
-  if (it != font.rare.end()) return *it->second;
-  if (font.rare.size() >= kMaxRareGlyphs) font.rare.clear();
-  return *font.rare.emplace(c, RenderGlyph(font, c)).first->second;
+  std::unique_ptr<Glyph> glyph = RenderGlyph(font, c);
+  // Huge sizes make huge glyphs, and text can hold many characters: past the budget the font
+  // starts its cache afresh.
+  if (font.cachedBytes + glyph->coverage.size() > kMaxCachedBytesPerFont ||
+      (c >= kDirectGlyphs && font.rare.size() >= kMaxRareGlyphs)) {
+    for (auto& g : font.direct) g.reset();
+    font.rare.clear();
+    font.cachedBytes = 0;
+  }
+  font.cachedBytes += glyph->coverage.size();
+  std::unique_ptr<Glyph>& slot = c < kDirectGlyphs ? font.direct[c] : font.rare[c];
+  slot = std::move(glyph);
+  return *slot;
 }
 
 // One channel of the surface's layout.
