@@ -83,6 +83,25 @@ class GameTest : public testing::Test {
     return -1;
   }
 
+  // Ticks until the puzzle reports itself solved; the ticks taken, or -1 after `limit`. The report
+  // is left unhandled and dropped: the picture's scene would take the table away.
+  int TickUntilSolved(int limit) {
+    HeadlessBackend& b = h.backend();
+    for (int n = 1; n <= limit; ++n) {
+      b.FireTimer();
+      while (b.PeekMessage()) {
+        Message m;
+        if (!b.GetMessage(m)) return -1;
+        if (m.message == WM_PLAYSCENE) {
+          b.Queue().Clear();
+          return n;
+        }
+        b.DispatchMessage(m);
+      }
+    }
+    return -1;
+  }
+
   GameHarness h;
   std::string picture;
 };
@@ -153,11 +172,13 @@ TEST_F(GameTest, TheAutomaticAssemblySolvesBothCutsFromAFreshStart) {
     NewPuzzle(c.cut, 7);
     ScenePosted = false;
     h.Key('A');
-    const int ticks = TickUntilStill(20000);
+    const int ticks = TickUntilSolved(20000);
     ASSERT_GT(ticks, 0);
     std::printf("automatic assembly of %s took %d ticks\n", c.cut, ticks);
     RecordProperty(std::string("ticks_") + c.cut, ticks);
     EXPECT_TRUE(ScenePosted);
+    EXPECT_FALSE(AutoAssemble);
+    EXPECT_FALSE(Animating);
     ASSERT_EQ(app().looseCount, 1);
     EXPECT_EQ(app().tray->count, 0);
     const Piece& whole = *Active();
@@ -166,14 +187,26 @@ TEST_F(GameTest, TheAutomaticAssemblySolvesBothCutsFromAFreshStart) {
     EXPECT_EQ(whole.shape->turn, 0);
     EXPECT_EQ(whole.shape->x, 40);
     EXPECT_EQ(whole.shape->y, 28);
-    // Every piece lies where the cut put it: its reference point sits on its neighbours' offsets.
+    // Every piece lies where the cut put it: inside the picture, each neighbour at its offset.
+    std::vector<const PieceShape*> byId(256, nullptr);
+    for (const Piece* m = &whole; m; m = m->next.get()) byId[m->shape->id] = m->shape.get();
+    int links = 0;
     for (const Piece* m = &whole; m; m = m->next.get()) {
-      EXPECT_EQ(m->shape->turn, 0);
-      EXPECT_GE(m->shape->x, 40);
-      EXPECT_GE(m->shape->y, 28);
-      EXPECT_LE(m->shape->x + m->shape->width, 40 + 752);
-      EXPECT_LE(m->shape->y + m->shape->height, 28 + 564);
+      const PieceShape& s = *m->shape;
+      EXPECT_EQ(s.turn, 0);
+      EXPECT_GE(s.x, 40);
+      EXPECT_GE(s.y, 28);
+      EXPECT_LE(s.x + s.width, 40 + 752);
+      EXPECT_LE(s.y + s.height, 28 + 564);
+      for (const SideLink& side : s.sides) {
+        const PieceShape* n = byId[side.neighbour];
+        if (!n || n == &s) continue;
+        ++links;
+        EXPECT_EQ(s.RefX() + side.dx, n->RefX()) << int{s.id} << " to " << int{n->id};
+        EXPECT_EQ(s.RefY() + side.dy, n->RefY()) << int{s.id} << " to " << int{n->id};
+      }
     }
+    EXPECT_GT(links, c.pieces * 3);
   }
 }
 
