@@ -1,7 +1,10 @@
 // The SDL backend: window, event translation, deadline timer, presenter, cursors, message box, audio.
 #include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/window_icon.h"
 
 #include <SDL.h>
+
+#include <string>
 
 #include <algorithm>
 #include <cstdio>
@@ -219,6 +222,10 @@ bool SdlBackend::CreateMainWindow(const char* title, WindowProc proc) {
     if (!window_) {
       std::fprintf(stderr, "tessaro: SDL: %s\n", SDL_GetError());
       return false;
+    }
+    if (char* base = SDL_GetBasePath()) {
+      SetWindowIconFromFile(window_, (std::string(base) + "tessaro.png").c_str());
+      SDL_free(base);
     }
     SDL_StopTextInput();  // keys only; no input method needed
     SDL_EnableScreenSaver();  // a puzzle left on the table should not keep the screen awake
