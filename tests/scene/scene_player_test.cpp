@@ -1,0 +1,227 @@
+// The scene player in the headless game: the tick rule, the show and hide of every kind at the
+// picture area's offset, the drawing order, the sounds, the menu button, and the scene request.
+#include <unistd.h>
+
+#include "scene_fixture.h"
+
+#include "pack/pack_library.h"
+#include "res/masked_picture.h"
+#include "ui/main_menu.h"
+
+namespace scenetest {
+namespace {
+
+// Inside both pictures "red" (10..109) and "blue" (60..159), moved by the picture area's offset.
+constexpr int kOverlapX = 40 + 80, kOverlapY = 28 + 80;
+
+TEST_F(SceneTest, AGlassPictureWithTimes0And30ShowsFromTick0Through29) {
+  Start();
+  Play(Script({"arc0 tp 0", "gla0 red 2", "0 30", "fon0 back 1", "0"}));
+  ASSERT_TRUE(Playing());
+  for (int tick = 0; tick <= 31; ++tick) {
+    game.Tick();
+    const bool shown = tick < 30;
+    EXPECT_EQ(Item(1).picture->IsLoaded(), shown) << "tick " << tick;
+    EXPECT_EQ(Pixel(40 + 20, 28 + 20), shown ? kRed : kBack) << "tick " << tick;
+  }
+  EXPECT_EQ(Item(1).position, 2);
+  EXPECT_EQ(Item(1).nextAction, SceneAction::None);
+  EXPECT_EQ(Item(1).counter, 32);
+}
+
+TEST_F(SceneTest, TheFirstPictureOfTheFileIsDrawnOnTop) {
+  Start();
+  Play(Script({"arc0 tp 0", "gla0 red 1", "0", "gla0 blue 1", "0", "fon0 back 1", "0"}));
+  game.Tick();
+  EXPECT_EQ(Pixel(kOverlapX, kOverlapY), kRed);
+  EXPECT_EQ(Pixel(40 + 150, 28 + 150), kBlue);
+  EXPECT_EQ(Pixel(40 + 300, 28 + 300), kBack);
+
+  Play(Script({"arc0 tp 0", "gla0 blue 1", "0", "gla0 red 1", "0", "fon0 back 1", "0"}));
+  game.Tick();
+  EXPECT_EQ(Pixel(kOverlapX, kOverlapY), kBlue);
+}
+
+TEST_F(SceneTest, TimesThatDoNotRiseAreNeverReached) {
+  Start();
+  Play(Script({"arc0 tp 0", "gla0 red 2", "5 3", "gla0 blue 0", "", "fon0 back 1", "0"}));
+  for (int tick = 0; tick < 200; ++tick) {
+    game.Tick();
+    EXPECT_EQ(Item(2).picture->IsLoaded(), tick >= 5) << "tick " << tick;
+  }
+  // Without times an item never acts.
+  EXPECT_FALSE(Item(1).picture->IsLoaded());
+  EXPECT_EQ(Item(1).nextAction, SceneAction::None);
+  EXPECT_EQ(Pixel(40 + 150, 28 + 150), kBack);
+}
+
+TEST_F(SceneTest, EveryKindShowsAtThePictureAreaAndStartsAfreshAfterAHide) {
+  Start();
+  Play(Script({"arc0 tp 0", "bitm mask 1", "0", "ani0 anim 1", "0", "gla0 red 5", "0 1 2 3 4", "fon0 back 1", "0"}));
+  game.Tick();
+  const Placement* back = Item(0).picture->GetPlacement();
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->x + back->offsetX, 40);
+  EXPECT_EQ(back->y + back->offsetY, 28);
+  // The masked picture draws its base where its mask holds, moved by the drawing offset.
+  auto& mask = static_cast<MaskedPicture&>(*Item(3).picture);
+  EXPECT_EQ(mask.DrawOffsetX(), 40);
+  EXPECT_EQ(mask.DrawOffsetY(), 28);
+  EXPECT_EQ(Pixel(40 + 305, 28 + 320), kGreen);
+  EXPECT_EQ(Pixel(40 + 330, 28 + 320), kBack);
+
+  // The animation draws a frame a tick and stays on its last one, every frame moved.
+  std::vector<uint16_t> seen;
+  for (int tick = 1; tick < 6; ++tick) {
+    const int frame = std::min(tick - 1, 2);
+    seen.push_back(Pixel(40 + 200 + 10 * frame + 5, 28 + 205));
+    game.Tick();
+  }
+  EXPECT_EQ(seen, (std::vector<uint16_t>{kFrame[0], kFrame[1], kFrame[2], kFrame[2], kFrame[2]}));
+  EXPECT_EQ(static_cast<Animation&>(*Item(2).picture).CurrentFrame(), 2);
+
+  // Hidden at 1 and 3, shown again at 2 and 4: each show starts from the pack's own place.
+  const Placement* red = Item(1).picture->GetPlacement();
+  ASSERT_NE(red, nullptr);
+  EXPECT_EQ(red->x + red->offsetX, 40 + 10);
+  EXPECT_EQ(red->y + red->offsetY, 28 + 10);
+}
+
+TEST_F(SceneTest, ALoopPlaysUntilTheSceneEndsAndEverySoundIsReleased) {
+  Start();
+  Play(Script({"arc0 tp 0", "wavc loop 1", "2", "wave once 2", "0 3"}));
+  game.Tick(3);
+  ASSERT_NE(Sound("loop"), nullptr);
+  ASSERT_NE(Sound("once"), nullptr);
+  EXPECT_TRUE(SoundSystem::IsPlaying(Sound("once")));
+  game.Tick();
+  EXPECT_FALSE(SoundSystem::IsPlaying(Sound("once"))) << "hidden at tick 3";
+  game.Tick(60);  // far past the loop's length
+  EXPECT_TRUE(SoundSystem::IsPlaying(Sound("loop")));
+  EXPECT_TRUE(Item(1).shown);
+
+  int x = 0, y = 0;
+  Knob(x, y);
+  game.Click(x, y);
+  EXPECT_EQ(Sound("loop"), nullptr);
+  EXPECT_EQ(Sound("once"), nullptr);
+  Pack* tp = Library()->GetPack("tp");
+  ASSERT_NE(tp, nullptr);
+  EXPECT_EQ(tp->CachedCount(), 0);
+}
+
+TEST_F(SceneTest, OnlyAReleaseOnTheMenuButtonEndsTheScene) {
+  Start();
+  NewPuzzle();
+  Play(Script({"arc0 tp 0", "gla0 red 1", "0", "fon0 back 1", "0"}));
+  ASSERT_TRUE(Playing());
+  EXPECT_FALSE(app().puzzlePresent);
+  game.Tick();
+  ScenePlayer* playing = scene();
+  int kx = 0, ky = 0;
+  Knob(kx, ky);
+  const Placement* knob = app().res.knopka->GetPlacement();
+  const int left = knob->x + knob->offsetX, top = knob->y + knob->offsetY;
+  struct Point {
+    const char* what;
+    int x, y;
+  };
+  const Point beside[] = {{"the knob's transparent corner", left + 1, top + 1},
+                          {"just right of the knob", left + knob->width + 1, ky},
+                          {"on a picture of the scene", 40 + 20, 28 + 20},
+                          {"on the frame", 790, 300}};
+  for (const Point& p : beside) {
+    game.Click(p.x, p.y);
+    game.Tick();
+    EXPECT_EQ(scene(), playing) << p.what;
+    EXPECT_EQ(app().screenHandler, &SceneHandler) << p.what;
+    EXPECT_EQ(app().res.knopka->CurrentFrame(), 0) << p.what;
+  }
+  // A press on the knob is not yet a click; moving over it lights it.
+  game.Move(kx, ky);
+  EXPECT_EQ(app().res.knopka->CurrentFrame(), 1);
+  game.Down(kx, ky);
+  EXPECT_EQ(scene(), playing);
+
+  game.Up(kx, ky);
+  EXPECT_EQ(scene(), nullptr);
+  EXPECT_EQ(app().screenHandler, &MainMenuHandler);
+  EXPECT_TRUE(app().menusOpen);
+  EXPECT_FALSE(app().puzzlePresent);
+  EXPECT_EQ(game.backend().LastCursor(), Cursor::Arrow);
+  game.Tick();
+  EXPECT_EQ(app().screenHandler, &MainMenuHandler);
+}
+
+TEST_F(SceneTest, AScriptWithoutCommandsReturnsToTheMainMenu) {
+  struct Case {
+    const char* what;
+    std::string file;
+    bool folder = false;  // a folder in place of the file: it cannot be read
+  };
+  const Case cases[] = {{"an empty file", ""},
+                        {"a file of one byte", "\n"},
+                        {"only unknown tags", "note x 1\r\n0\r\n"},
+                        {"a file larger than any script", "gla0 red 1\r\n0\r\n" + std::string(scene_limits::kMaxFileBytes, ' ')},
+                        {"a folder", "", true}};
+  Start();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    NewPuzzle();
+    ASSERT_TRUE(app().puzzlePresent);
+    std::filesystem::remove_all(dir_ + "t.scn");
+    if (c.folder) std::filesystem::create_directory(dir_ + "t.scn");
+    else WriteFile(dir_ + "t.scn", c.file);
+    std::snprintf(app().puzzleName, sizeof app().puzzleName, "t");
+    game.backend().PostMessage(WM_PLAYSCENE, 0, 0);
+    game.Pump();
+    EXPECT_FALSE(app().puzzlePresent);
+    EXPECT_EQ(scene(), nullptr);
+    EXPECT_EQ(app().screenHandler, &MainMenuHandler);
+    EXPECT_TRUE(app().menusOpen);
+  }
+}
+
+TEST_F(SceneTest, ARequestWithoutASceneFileChangesNothing) {
+  Start();
+  NewPuzzle();
+  const int loose = app().looseCount;
+  game.backend().PostMessage(WM_PLAYSCENE, 0, 0);
+  game.Pump();
+  game.Tick();
+  EXPECT_EQ(app().screenHandler, &PlayHandler);
+  EXPECT_TRUE(app().puzzlePresent);
+  EXPECT_EQ(app().looseCount, loose);
+  EXPECT_EQ(scene(), nullptr);
+  EXPECT_STREQ(app().puzzleName, "pic");
+}
+
+TEST_F(SceneTest, TheCurrentDirectoryComesBeforeTheGameFolder) {
+  const std::string elsewhere = dir_ + "cwd/";
+  std::filesystem::create_directory(elsewhere);
+  const auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(elsewhere);
+  Start();
+  WriteFile(elsewhere + "t.scn", Script({"arc0 tp 0", "gla0 blue 1", "0"}));
+  Play(Script({"arc0 tp 0", "gla0 red 1", "0"}));
+  ASSERT_TRUE(Playing());
+  EXPECT_STREQ(Item(0).picture->EntryName(), "blue");
+  game.Stop();
+  std::filesystem::current_path(previous);
+}
+
+TEST_F(SceneTest, ASecondRequestStartsTheSceneOver) {
+  Start();
+  Play(Script({"arc0 tp 0", "wavc loop 1", "0"}));
+  game.Tick(5);
+  game.backend().PostMessage(WM_PLAYSCENE, 0, 0);
+  game.Pump();
+  ASSERT_TRUE(Playing());
+  EXPECT_EQ(Item(0).counter, 0);
+  EXPECT_EQ(SoundSystem::LoadedCount(), 0) << "the first scene released its loop";
+  game.Tick();
+  EXPECT_EQ(SoundSystem::LoadedCount(), 1);
+}
+
+}  // namespace
+}  // namespace scenetest
