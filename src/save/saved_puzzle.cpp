@@ -14,6 +14,7 @@
 #include "pack/pack.h"
 #include "puzzle/piece.h"
 #include "puzzle/piece_tray.h"
+#include "puzzle/puzzle_flags.h"
 #include "res/puzzle_picture.h"
 #include "save/block_file.h"
 
@@ -192,6 +193,7 @@ bool ReadPuzzleFile(PuzzleApp& app, BlockFile& f) {
   app.looseCount = 0;
   for (Group& g : looseGroups) app.looseGroups[app.looseCount++] = g.release();
   app.puzzlePresent = true;
+  ScenePosted = false;  // a puzzle that is not solved yet, as after cutting a new one
   return true;
 }
 

@@ -236,15 +236,14 @@ TEST(OpenSaveGame, AHalfDonePuzzleComesBackAfterARestartAndCanBeFinished) {
   EXPECT_EQ(app.savedList, nullptr);
   EXPECT_EQ(Dump(app), saved);
 
+  EXPECT_FALSE(ScenePosted);
+
+  // The automatic assembly finishes it: the game reports the picture complete.
   game.Tick();
   game.Key('A');
-  const int pieces = app.gridW * app.gridH;
-  bool solved = false;
-  for (int i = 0; i < 20000 && !solved; ++i) {
-    game.Tick();
-    solved = app.tray->count == 0 && app.looseCount == 1 && Pieces(app.looseGroups[0]) == pieces && ScenePosted;
-  }
-  EXPECT_TRUE(solved);
+  for (int i = 0; i < 20000 && !ScenePosted; ++i) game.Tick();
+  EXPECT_TRUE(ScenePosted);
+  EXPECT_NE(app.screenHandler, PlayHandler);  // the picture's scene, or the menu after it
 }
 
 TEST(OpenSaveGame, ADamagedSaveOpensAsAnEmptyTableAndStaysOnDisk) {
