@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "res/picture.h"
 #include "scene/scene_script.h"
 
 class PuzzleApp;
-class Picture;
 
 // A sound element: played once or looped at full level, stopped when hidden, released at the end.
 struct SceneSound {
