@@ -61,7 +61,7 @@ void BlitIndexedTransparent(const Placement& p, const uint16_t* palette, const u
   const int n = c.right - c.left + 1;
   const uint8_t* src = pixels + static_cast<size_t>(c.srcY) * p.width + c.srcX;
   uint16_t* dst = g_surface + c.top * kW + c.left;
-  for (int row = c.top; row <= c.bottom; ++row, src += p.width, dst += kW) LookupRowTransparent(dst, src, palette, n);
+  LookupRect(dst, kW, src, p.width, palette, n, c.bottom - c.top + 1, true);
 }
 
 void BlitIndexed(const Placement& p, const uint16_t* palette, const uint8_t* pixels) {
@@ -70,7 +70,7 @@ void BlitIndexed(const Placement& p, const uint16_t* palette, const uint8_t* pix
   const int n = c.right - c.left + 1;
   const uint8_t* src = pixels + static_cast<size_t>(c.srcY) * p.width + c.srcX;
   uint16_t* dst = g_surface + c.top * kW + c.left;
-  for (int row = c.top; row <= c.bottom; ++row, src += p.width, dst += kW) LookupRow(dst, src, palette, n);
+  LookupRect(dst, kW, src, p.width, palette, n, c.bottom - c.top + 1, false);
 }
 
 void Blit16(const Placement& p, const uint16_t* pixels16) {

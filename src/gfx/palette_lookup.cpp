@@ -1,5 +1,6 @@
 // The row kernels. With AVX-512BW the whole 256-colour palette fits in eight registers and 32
-// pixels are looked up with four two-table permutes; elsewhere a plain loop does it.
+// pixels are looked up with four two-table permutes, the end of a row with masked loads and
+// stores; elsewhere a plain loop does it.
 #include "gfx/palette_lookup.h"
 
 #if defined(__x86_64__)
@@ -24,8 +25,8 @@ struct Tables {
   __m512i t[8];
 };
 
-__attribute__((target("avx512bw"))) inline __m512i Lookup32(const Tables& p, const uint8_t* src) {
-  __m512i ix = _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src)));
+__attribute__((target("avx512bw,avx512vl"))) inline __m512i Lookup32(const Tables& p, __m256i indices) {
+  __m512i ix = _mm512_cvtepu8_epi16(indices);
   // Each permute picks by the low six bits from 64 colours; bits 6 and 7 choose among the four.
   __m512i a = _mm512_permutex2var_epi16(p.t[0], ix, p.t[1]);
   __m512i b = _mm512_permutex2var_epi16(p.t[2], ix, p.t[3]);
@@ -36,41 +37,48 @@ __attribute__((target("avx512bw"))) inline __m512i Lookup32(const Tables& p, con
   return _mm512_mask_blend_epi16(bit7, _mm512_mask_blend_epi16(bit6, a, b), _mm512_mask_blend_epi16(bit6, c, d));
 }
 
-__attribute__((target("avx512bw"))) void WideRow(uint16_t* dst, const uint8_t* src, const uint16_t* palette, int n,
-                                                 bool transparent) {
+__attribute__((target("avx512bw,avx512vl"))) void WideRect(uint16_t* dst, int dstStride, const uint8_t* src,
+                                                              int srcStride, const uint16_t* palette, int n, int rows,
+                                                              bool transparent) {
+  // The palette goes into registers once per picture, not once per row.
   Tables p;
   for (int k = 0; k < 8; ++k) p.t[k] = _mm512_loadu_si512(palette + 32 * k);
-  int i = 0;
-  for (; i + 32 <= n; i += 32) {
-    __m512i colours = Lookup32(p, src + i);
-    if (transparent)
-      _mm512_mask_storeu_epi16(dst + i, _mm512_test_epi16_mask(colours, colours), colours);
-    else
-      _mm512_storeu_si512(dst + i, colours);
+  const int whole = n & ~31;
+  // The short end of each row: masked loads and stores touch only its own bytes.
+  const __mmask32 rest = static_cast<__mmask32>((1ull << (n - whole)) - 1);
+  for (int r = 0; r < rows; ++r, dst += dstStride, src += srcStride) {
+    for (int i = 0; i < whole; i += 32) {
+      __m512i colours = Lookup32(p, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i)));
+      if (transparent)
+        _mm512_mask_storeu_epi16(dst + i, _mm512_test_epi16_mask(colours, colours), colours);
+      else
+        _mm512_storeu_si512(dst + i, colours);
+    }
+    if (rest) {
+      __m512i colours = Lookup32(p, _mm256_maskz_loadu_epi8(rest, src + whole));
+      __mmask32 write = transparent ? rest & _mm512_test_epi16_mask(colours, colours) : rest;
+      _mm512_mask_storeu_epi16(dst + whole, write, colours);
+    }
   }
-  if (transparent)
-    ScalarRowTransparent(dst + i, src + i, palette, n - i);
-  else
-    ScalarRow(dst + i, src + i, palette, n - i);
 }
 
 bool HasWide() {
-  static const bool has = __builtin_cpu_supports("avx512bw");
+  static const bool has = __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
   return has;
 }
 #endif
 }  // namespace
 
-void LookupRow(uint16_t* dst, const uint8_t* src, const uint16_t* palette, int n) {
+void LookupRect(uint16_t* dst, int dstStride, const uint8_t* src, int srcStride, const uint16_t* palette, int n,
+                int rows, bool transparent) {
+  if (n <= 0 || rows <= 0) return;
 #if defined(__x86_64__)
-  if (n >= 32 && HasWide()) return WideRow(dst, src, palette, n, false);
+  if (n >= 16 && HasWide()) return WideRect(dst, dstStride, src, srcStride, palette, n, rows, transparent);
 #endif
-  ScalarRow(dst, src, palette, n);
-}
-
-void LookupRowTransparent(uint16_t* dst, const uint8_t* src, const uint16_t* palette, int n) {
-#if defined(__x86_64__)
-  if (n >= 32 && HasWide()) return WideRow(dst, src, palette, n, true);
-#endif
-  ScalarRowTransparent(dst, src, palette, n);
+  for (int r = 0; r < rows; ++r, dst += dstStride, src += srcStride) {
+    if (transparent)
+      ScalarRowTransparent(dst, src, palette, n);
+    else
+      ScalarRow(dst, src, palette, n);
+  }
 }

@@ -1,9 +1,10 @@
-// Row kernels of the 8-bit blits: palette lookups with a vector path where the processor has one.
+// Kernels of the 8-bit blits: palette lookups over a rectangle, with a vector path where the
+// processor has one.
 #pragma once
 
 #include <cstdint>
 
-// dst[i] = palette[src[i]] for i < n.
-void LookupRow(uint16_t* dst, const uint8_t* src, const uint16_t* palette, int n);
-// The same, skipping pixels whose palette colour is 0.
-void LookupRowTransparent(uint16_t* dst, const uint8_t* src, const uint16_t* palette, int n);
+// For each of `rows` rows: dst[i] = palette[src[i]] for i < n; then dst += dstStride, src += srcStride.
+// With `transparent`, pixels whose palette colour is 0 are skipped.
+void LookupRect(uint16_t* dst, int dstStride, const uint8_t* src, int srcStride, const uint16_t* palette, int n,
+                int rows, bool transparent);
