@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "app/globals.h"
@@ -14,6 +16,7 @@
 #include "puzzle/piece_tray.h"
 #include "puzzle/puzzle_flags.h"
 #include "puzzle_fixture.h"
+#include "save/block_file.h"
 #include "res/animation.h"
 #include "res/puzzle_picture.h"
 #include "ui/main_menu.h"
@@ -351,5 +354,34 @@ TEST(OpenSaveGame, AnEmptyListSendsLoadBackToTheMenu) {
   ClickOn(game, app.res.l_load);
   EXPECT_EQ(app.screenHandler, MainMenuHandler);
   EXPECT_TRUE(app.noGame);
+}
+TEST(OpenSaveGame, TheDriverReportsTheSavedList) {
+  GameFolder folder;
+  // Two previews; a quote in a name must come out escaped.
+  for (const char* name : {"b.prv", "a\"q.prv"}) {
+    BlockFile f(folder / name, BlockFile::Mode::Write);
+    for (int32_t v : {252, 212, 0, 0, 200, 150}) f.WriteInt32(v);
+    std::vector<uint8_t> pixels(60000, 0x42);
+    f.Write(pixels.data(), pixels.size());
+  }
+  int x = 0, y = 0;
+  {
+    GameHarness game;
+    ASSERT_TRUE(game.Start(folder.Path(), 1));
+    ASSERT_TRUE(PointOn(game.app().res.k_open, x, y));
+  }
+  const std::string script = folder / "open.txt";
+  char text[128];
+  std::snprintf(text, sizeof text, "tick 1\nmove %d %d\ndown %d %d\nup %d %d\nstate\n", x, y, x, y, x, y);
+  WriteBytes(script, std::vector<uint8_t>(text, text + std::strlen(text)));
+  const std::string command = std::string(TESSARO_GAME_DIR) + "/tessaro-headless --dir '" + folder.Path() + "' '" + script + "'";
+  FILE* p = popen(command.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string out;
+  char buf[4096];
+  while (size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+  EXPECT_EQ(pclose(p), 0);
+  EXPECT_NE(out.find("\"screen\":\"open\""), std::string::npos) << out;
+  EXPECT_NE(out.find(",\"savedCount\":2,\"savedSelIndex\":0,\"savedNames\":[\"b\",\"a\\\"q\"]"), std::string::npos) << out;
 }
 }  // namespace
