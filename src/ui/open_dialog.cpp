@@ -19,6 +19,7 @@
 #include "ui/dialogs.h"
 #include "ui/main_menu.h"
 #include "ui/saved_list.h"
+#include "ui/screen_util.h"
 
 namespace {
 constexpr int kRows = 10;
@@ -28,19 +29,10 @@ constexpr int kRowStep = 14;
 constexpr int kThumbX = 377;
 constexpr int kThumbTop = 212;
 
-bool Over(Picture* p) { return p && p->HitTest(MouseX, MouseY) != nullptr; }
-
-void Highlight(Animation* button, bool on) {
-  if (button) button->SetFrame(on ? 1 : 0);
-}
-
-void Draw(Picture* p) {
-  if (p) p->Draw();
-}
-
-void ShowCursor(Cursor c) {
-  if (HasPlatform()) Platform().SetCursor(c);
-}
+using ui::Draw;
+using ui::Highlight;
+using ui::Over;
+using ui::ShowCursor;
 
 bool InList(int x, int y) { return x > 215 && x < 364 && y > 202 && y < 342; }
 bool InScrollBar(int x, int y) { return x > 377 && x < 388 && y > 212 && y < 339; }

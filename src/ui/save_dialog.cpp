@@ -11,21 +11,13 @@
 #include "res/glass_picture.h"
 #include "save/saved_puzzle.h"
 #include "ui/dialogs.h"
+#include "ui/screen_util.h"
 
 namespace {
-bool Over(Picture* p) { return p && p->HitTest(MouseX, MouseY) != nullptr; }
-
-void Highlight(Animation* button, bool on) {
-  if (button) button->SetFrame(on ? 1 : 0);
-}
-
-void Draw(Picture* p) {
-  if (p) p->Draw();
-}
-
-void ShowCursor(Cursor c) {
-  if (HasPlatform()) Platform().SetCursor(c);
-}
+using ui::Draw;
+using ui::Highlight;
+using ui::Over;
+using ui::ShowCursor;
 
 void BackToPlay(PuzzleApp& app) {
   app.screenHandler = PlayHandler;
