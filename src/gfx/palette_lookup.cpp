@@ -62,9 +62,11 @@ __attribute__((target("avx512bw,avx512vl"))) void WideRect(uint16_t* dst, int ds
   }
 }
 
+bool g_plain = false;
+
 bool HasWide() {
   static const bool has = __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
-  return has;
+  return has && !g_plain;
 }
 #endif
 }  // namespace
@@ -81,4 +83,12 @@ void LookupRect(uint16_t* dst, int dstStride, const uint8_t* src, int srcStride,
     else
       ScalarRow(dst, src, palette, n);
   }
+}
+
+void UsePlainLookups(bool plain) {
+#if defined(__x86_64__)
+  g_plain = plain;
+#else
+  (void)plain;
+#endif
 }

@@ -8,3 +8,6 @@
 // With `transparent`, pixels whose palette colour is 0 are skipped.
 void LookupRect(uint16_t* dst, int dstStride, const uint8_t* src, int srcStride, const uint16_t* palette, int n,
                 int rows, bool transparent);
+
+// Makes the kernels use the plain loop even where the vector path exists (tests compare the two).
+void UsePlainLookups(bool plain);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "gfx/blit.h"
+#include "gfx/palette_lookup.h"
 
 namespace {
 constexpr int W = 800, H = 600;
@@ -86,23 +87,43 @@ TEST_F(Blits, Blit16CopiesPixelsUnchanged) {
   EXPECT_EQ(Changed(), 24);
 }
 
-TEST_F(Blits, WideRowsMatchThePixelByPixelRule) {
-  // Rows long enough for the vector path, with a tail, clipped on the left.
-  const int w = 77, h = 3;
-  std::vector<uint8_t> px(w * h);
-  for (size_t i = 0; i < px.size(); ++i) px[i] = static_cast<uint8_t>((i * 37 + 11) % 256);
-  Placement p{-5, 10, 0, 0, w, h};
-  BlitIndexed(p, palette, px.data());
-  for (int r = 0; r < h; ++r)
-    for (int c = 5; c < w; ++c) ASSERT_EQ(At(c - 5, 10 + r), palette[px[r * w + c]]) << c << "," << r;
-  surface.assign(W * H, kBackground);
-  BlitIndexedTransparent(p, palette, px.data());
-  for (int r = 0; r < h; ++r)
-    for (int c = 5; c < w; ++c) {
-      uint8_t index = px[r * w + c];
-      ASSERT_EQ(At(c - 5, 10 + r), index ? palette[index] : kBackground) << c << "," << r;
-    }
-  EXPECT_EQ(At(w - 5, 10), kBackground);
+class BlitPaths : public Blits, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    Blits::SetUp();
+    UsePlainLookups(GetParam());
+  }
+  void TearDown() override {
+    UsePlainLookups(false);
+    Blits::TearDown();
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(PlainAndVector, BlitPaths, ::testing::Values(true, false));
+
+TEST_P(BlitPaths, RowsOfEveryLengthMatchThePixelByPixelRule) {
+  // Rows shorter and longer than a vector, with ends of every length, clipped on the left.
+  for (int w : {1, 15, 16, 31, 32, 33, 63, 64, 77}) {
+    const int h = 3;
+    std::vector<uint8_t> px(w * h);
+    for (size_t i = 0; i < px.size(); ++i) px[i] = static_cast<uint8_t>((i * 37 + 11) % 256);
+    Placement p{-1, 10, 0, 0, w, h};
+    surface.assign(W * H, kBackground);
+    BlitIndexed(p, palette, px.data());
+    for (int r = 0; r < h; ++r)
+      for (int c = 1; c < w; ++c) ASSERT_EQ(At(c - 1, 10 + r), palette[px[r * w + c]]) << w << ": " << c << "," << r;
+    EXPECT_EQ(Changed(), (w - 1) * h) << w;
+    surface.assign(W * H, kBackground);
+    BlitIndexedTransparent(p, palette, px.data());
+    int drawn = 0;
+    for (int r = 0; r < h; ++r)
+      for (int c = 1; c < w; ++c) {
+        uint8_t index = px[r * w + c];
+        drawn += index != 0;
+        ASSERT_EQ(At(c - 1, 10 + r), index ? palette[index] : kBackground) << w << ": " << c << "," << r;
+      }
+    EXPECT_EQ(Changed(), drawn) << w;
+  }
 }
 
 TEST_F(Blits, HitTests) {
