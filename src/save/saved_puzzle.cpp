@@ -51,9 +51,10 @@ bool ReadPlacement(BlockFile& f, Placement& p) {
 }
 
 // What the reader takes from a group beyond what the record reader checks: every member has its
-// pixels and a place on or near the table, all share one turn, no id is used twice in the puzzle,
-// and the lead's size is its chain's length.
+// pixels and a place on or near the table, all share one turn, every id is one of the grid's and
+// none is used twice in the puzzle, and the lead's size is its chain's length.
 struct GroupCheck {
+  int cells = 0;  // gridW x gridH: the ids run from 0 to cells - 1
   std::bitset<kMaxPieces> ids;
   int pieces = 0;
   int64_t pixels = 0;
@@ -63,7 +64,7 @@ struct GroupCheck {
     int members = 0;
     for (const Piece* m = &lead; m; m = m->next.get()) {
       const PieceShape* s = m->shape.get();
-      if (!s || !s->pixels || s->turn != lead.shape->turn || ids.test(s->id)) return false;
+      if (!s || !s->pixels || s->turn != lead.shape->turn || s->id >= cells || ids.test(s->id)) return false;
       if (!PlausibleBox(Placement{s->x, s->y, s->offsetX, s->offsetY, s->width, s->height})) return false;
       ids.set(s->id);
       pixels += static_cast<int64_t>(s->PixelCount());
@@ -166,6 +167,7 @@ bool ReadPuzzleFile(PuzzleApp& app, BlockFile& f) {
   if (!ReadPlacement(f, trayRect) || !PlausibleBox(trayRect) || trayRect.width <= 0 || trayRect.height <= 0)
     return false;
   GroupCheck check;
+  check.cells = gridW * gridH;
   std::vector<Group> trayGroups, looseGroups;
   if (!ReadGroups(f, trayGroups, check) || !ReadGroups(f, looseGroups, check)) return false;
   if (f.Failed() || check.pieces != gridW * gridH) return false;

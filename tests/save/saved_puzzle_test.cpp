@@ -183,6 +183,7 @@ TEST_F(SavedPuzzleTest, FilesThatDoNotFitAreRefused) {
       {"turn 4", [](auto& d) { d[kTrayRecord + kTurn] = 4; }},
       {"turns differ within a group", [](auto& d) { d[kActiveMember + kTurn] = 0; }},
       {"id used twice", [](auto& d) { d[kLastLoose + kId] = 0; }},
+      {"id beyond the grid", [](auto& d) { d[kLastLoose + kId] = 4; }},
       {"group size not the chain's length", Int(kActiveLead + kGroupSize, 3)},
       {"last record says more follow", Int(kLastLoose + kMore, 1)},
       {"grid 3 x 2 for 4 pieces", Int(kGridW, 3)},
