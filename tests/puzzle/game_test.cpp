@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,14 +23,37 @@
 #include "res/puzzle_picture.h"
 #include "ui/main_menu.h"
 
+#include <unistd.h>
+
 namespace {
+
+// The game's data linked into a folder of its own, so that what a test writes stays there.
+class ScratchGameFolder {
+ public:
+  ScratchGameFolder() {
+    path = std::filesystem::path(testing::TempDir()) /
+           ("puzzle_game_" + std::to_string(::getpid()) + "_" +
+            testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(path);
+    std::filesystem::create_directories(path);
+    for (const auto& e : std::filesystem::directory_iterator(GameDataDir()))
+      if (e.is_regular_file()) std::filesystem::create_symlink(e.path(), path / e.path().filename());
+  }
+  ~ScratchGameFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+  std::string Dir() const { return path.string() + "/"; }
+
+  std::filesystem::path path;
+};
 
 class GameTest : public testing::Test {
  protected:
   void SetUp() override {
     AutoAssemble = false;
     Animating = false;
-    ASSERT_TRUE(h.Start(GameDataDir(), 1));
+    ASSERT_TRUE(h.Start(folder.Dir(), 1));
     Pack* pictures = Library() ? Library()->GetPack("tessaro.yav") : nullptr;
     ASSERT_NE(pictures, nullptr) << "the runnable folder has no tessaro.yav";
     for (int i = 0; i < pictures->EntryCount() && picture.empty(); ++i) {
@@ -102,6 +126,7 @@ class GameTest : public testing::Test {
     return -1;
   }
 
+  ScratchGameFolder folder;
   GameHarness h;
   std::string picture;
 };
@@ -436,6 +461,17 @@ TEST_F(GameTest, EscapeAsksFirstAndTheMenuButtonKeepsThePuzzle) {
   EXPECT_EQ(app().screenHandler, &MainMenuHandler);
   EXPECT_TRUE(app().puzzlePresent);
   EXPECT_EQ(app().looseCount + app().tray->count, 48);
+}
+
+TEST_F(GameTest, F12WritesAScreenshotOfTheTable) {
+  NewPuzzle("8x6", 3);
+  h.Tick();
+  h.Key(key::F12);
+  const auto shot = folder.path / "Screenshots" / "00.tga";
+  ASSERT_TRUE(std::filesystem::exists(shot));
+  EXPECT_EQ(std::filesystem::file_size(shot), 1440018u);
+  h.Key(key::F12);
+  EXPECT_TRUE(std::filesystem::exists(folder.path / "Screenshots" / "01.tga"));
 }
 
 TEST_F(GameTest, VShowsThePictureWhileHeld) {
