@@ -12,32 +12,13 @@ bool AddPicture(const ManifestItem& item, PackWriter& writer, std::string& error
     return false;
   }
   Placement p;
-  const struct {
-    const char* key;
-    int32_t* field;
-  } fields[] = {{"x", &p.x}, {"y", &p.y}, {"ox", &p.offsetX}, {"oy", &p.offsetY}};
-  for (const auto& f : fields) {
-    int64_t v = 0;
-    if (item.Has(f.key) && !item.Int(f.key, v, error)) return false;
-    if (v < INT32_MIN || v > INT32_MAX) {
-      error = std::string(f.key) + "= out of range";
-      return false;
-    }
-    *f.field = static_cast<int32_t>(v);
-  }
-  if (!item.Has("file")) {
-    error = "missing file=";
-    return false;
-  }
+  std::string path;
   PalettePng image;
-  if (!ReadPalettePng(item.Path("file"), image, error)) return false;
+  if (!ManifestPlacement(item, p, error) || !item.File("file", path, error) || !ReadPalettePng(path, image, error))
+    return false;
   p.width = image.width;
   p.height = image.height;
-  if (!writer.AddEntry(item.name, tag, MakePictureEntry(tag, p, image.palette565, image.pixels))) {
-    error = writer.Error();
-    return false;
-  }
-  return true;
+  return AddItemEntry(item, writer, tag, MakePictureEntry(tag, p, image.palette565, image.pixels), error);
 }
 }  // namespace
 

@@ -8,21 +8,15 @@ namespace {
 bool AddRaw(const ManifestItem& item, PackWriter& writer, std::string& error) {
   uint32_t tag = 0;
   if (!item.OnlyKeys({"tag", "file"}, error) || !item.Tag("tag", tag, error)) return false;
-  if (!item.Has("file")) {
-    error = "missing file=";
-    return false;
-  }
-  std::ifstream in(item.Path("file"), std::ios::binary);
+  std::string path;
+  if (!item.File("file", path, error)) return false;
+  std::ifstream in(path, std::ios::binary);
   if (!in) {
-    error = "cannot read " + item.Path("file");
+    error = "cannot read " + path;
     return false;
   }
   std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!writer.AddEntry(item.name, tag, bytes)) {
-    error = writer.Error();
-    return false;
-  }
-  return true;
+  return AddItemEntry(item, writer, tag, bytes, error);
 }
 }  // namespace
 

@@ -2,6 +2,7 @@
 #include "packlib/manifest.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 
@@ -49,10 +50,20 @@ std::string ManifestItem::Get(const std::string& key) const {
   return it == values.end() ? std::string() : it->second;
 }
 
-std::string ManifestItem::Path(const std::string& key) const {
-  std::string v = Get(key);
-  if (v.empty() || v[0] == '/') return v;
-  return folder + v;
+std::string ManifestItem::Path(const std::string& key) const { return Resolve(Get(key)); }
+
+std::string ManifestItem::Resolve(const std::string& path) const {
+  if (path.empty() || path[0] == '/') return path;
+  return folder + path;
+}
+
+bool ManifestItem::File(const std::string& key, std::string& path, std::string& error) const {
+  if (Get(key).empty()) {
+    error = "missing " + key + "=";
+    return false;
+  }
+  path = Path(key);
+  return true;
 }
 
 bool ManifestItem::Int(const std::string& key, int64_t& out, std::string& error) const {
@@ -93,6 +104,30 @@ bool ManifestItem::OnlyKeys(std::initializer_list<const char*> known, std::strin
       error = "unknown key " + key + "= for " + kind;
       return false;
     }
+  }
+  return true;
+}
+
+bool AddItemEntry(const ManifestItem& item, PackWriter& writer, uint32_t tag, std::span<const uint8_t> bytes,
+                  std::string& error) {
+  if (writer.AddEntry(item.name, tag, bytes)) return true;
+  error = writer.Error();
+  return false;
+}
+
+bool ManifestPlacement(const ManifestItem& item, Placement& out, std::string& error) {
+  const struct {
+    const char* key;
+    int32_t* field;
+  } fields[] = {{"x", &out.x}, {"y", &out.y}, {"ox", &out.offsetX}, {"oy", &out.offsetY}};
+  for (const auto& f : fields) {
+    int64_t v = 0;
+    if (item.Has(f.key) && !item.Int(f.key, v, error)) return false;
+    if (v < INT32_MIN || v > INT32_MAX) {
+      error = std::string(f.key) + "= out of range";
+      return false;
+    }
+    *f.field = static_cast<int32_t>(v);
   }
   return true;
 }
@@ -141,10 +176,11 @@ bool ParseManifestLine(const std::string& text, ManifestItem& item, std::string&
   return true;
 }
 
-bool AddManifest(const std::string& manifestPath, PackWriter& writer, std::string& error) {
-  std::ifstream in(manifestPath);
+bool ForEachManifestLine(const std::string& path, const std::function<bool(const ManifestItem&, std::string&)>& handle,
+                         std::string& error) {
+  std::ifstream in(path);
   if (!in) {
-    error = "cannot read " + manifestPath;
+    error = "cannot read " + path;
     return false;
   }
   std::string text;
@@ -152,22 +188,30 @@ bool AddManifest(const std::string& manifestPath, PackWriter& writer, std::strin
   while (std::getline(in, text)) {
     ++line;
     ManifestItem item;
-    item.folder = FolderOf(manifestPath);
+    item.folder = FolderOf(path);
     item.line = line;
     std::string why;
     bool ok = ParseManifestLine(text, item, why);
     if (!ok && why.empty()) continue;
-    if (ok) {
-      const ManifestKind* kind = FindManifestKind(item.kind);
-      if (!kind)
-        why = "unknown kind " + item.kind;
-      else if (kind->handler(item, writer, why))
-        continue;
-    }
-    error = manifestPath + ":" + std::to_string(line) + ": " + why;
+    if (ok && handle(item, why)) continue;
+    error = path + ":" + std::to_string(line) + ": " + why;
     return false;
   }
   return true;
+}
+
+bool AddManifest(const std::string& manifestPath, PackWriter& writer, std::string& error) {
+  return ForEachManifestLine(
+      manifestPath,
+      [&writer](const ManifestItem& item, std::string& why) {
+        const ManifestKind* kind = FindManifestKind(item.kind);
+        if (!kind) {
+          why = "unknown kind " + item.kind;
+          return false;
+        }
+        return kind->handler(item, writer, why);
+      },
+      error);
 }
 
 bool BuildPackFromManifest(const std::string& manifestPath, const std::string& outPath, std::string& error) {

@@ -3,11 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "gfx/blit.h"
 #include "packlib/pack_writer.h"
 
 // One parsed manifest line.
@@ -22,6 +25,10 @@ struct ManifestItem {
   std::string Get(const std::string& key) const;
   // A path value resolved against the manifest's folder (absolute paths stay as they are).
   std::string Path(const std::string& key) const;
+  // Any path resolved the same way (for lists of files in one value).
+  std::string Resolve(const std::string& path) const;
+  // The resolved path of a required file key; false (error set) when it is missing.
+  bool File(const std::string& key, std::string& path, std::string& error) const;
   // An integer value; false (error set) when missing or not a number.
   bool Int(const std::string& key, int64_t& out, std::string& error) const;
   // A 4-character tag value; false (error set) when missing or not 4 characters.
@@ -39,12 +46,22 @@ struct ManifestKind {
   const char* usage;  // one line for MANIFEST.md and error messages
 };
 
+// Adds the item's entry under its name; false (error set) when the writer refuses it.
+bool AddItemEntry(const ManifestItem& item, PackWriter& writer, uint32_t tag, std::span<const uint8_t> bytes,
+                  std::string& error);
+// The optional keys x= y= ox= oy= (default 0) as a Placement's position; width and height stay 0.
+bool ManifestPlacement(const ManifestItem& item, Placement& out, std::string& error);
+
 // Every known kind (the list is manifest_kinds.inc, one line per kind).
 const std::vector<const ManifestKind*>& ManifestKinds();
 const ManifestKind* FindManifestKind(const std::string& name);
 
 // Parses one line ("#" comments and blank lines give false with no error).
 bool ParseManifestLine(const std::string& text, ManifestItem& item, std::string& error);
+// Calls `handle` with every line of a manifest-style file (comments and blank lines skipped),
+// each item's folder set to the file's; stops at the first failure with "FILE:LINE: reason".
+bool ForEachManifestLine(const std::string& path, const std::function<bool(const ManifestItem&, std::string&)>& handle,
+                         std::string& error);
 // Reads the manifest and adds every line to `writer`; false with "FILE:LINE: reason" in `error`.
 bool AddManifest(const std::string& manifestPath, PackWriter& writer, std::string& error);
 // AddManifest, then writes the pack.
