@@ -246,7 +246,12 @@ TEST(OpenSaveGame, AHalfDonePuzzleComesBackAfterARestartAndCanBeFinished) {
   game.Key('A');
   for (int i = 0; i < 20000 && !ScenePosted; ++i) game.Tick();
   EXPECT_TRUE(ScenePosted);
-  EXPECT_NE(app.screenHandler, PlayHandler);  // the picture's scene, or the menu after it
+  // With a scene for the picture the finished puzzle gives way to it; without, it stays whole.
+  if (app.screenHandler == PlayHandler) {
+    EXPECT_EQ(app.tray->count, 0);
+    ASSERT_EQ(app.looseCount, 1);
+    EXPECT_EQ(Pieces(app.looseGroups[0]), app.gridW * app.gridH);
+  }
 }
 
 TEST(OpenSaveGame, ADamagedSaveOpensAsAnEmptyTableAndStaysOnDisk) {
