@@ -82,6 +82,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   folder = std::string(pattern) + "/";
   SetDataFolders(folder.c_str());
   WritePicture(folder + "pic");
+  std::atexit([] {
+    for (const char* name : {"pic", "f.prp"}) std::remove((folder + name).c_str());
+    rmdir(folder.c_str());
+  });
   return 0;
 }
 
