@@ -162,11 +162,37 @@ void BM_PuzzlePiecesOnly(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_PuzzleFrameCopy);
+// The same frame when a group under the active one moves every time, so the kept table layer is
+// redrawn (and kept again) on every frame: the cost of a frame in which the table changes.
+void BM_PuzzleTableFrameChanging(benchmark::State& state) {
+  Table& t = TheTable();
+  if (!t.ready || !t.Build()) {
+    state.SkipWithError("no runnable folder with pint and tessaro.yav beside the build");
+    return;
+  }
+  t.AllLoose();
+  PuzzleApp& app = TheApp();
+  Piece* under = app.looseCount > 1 ? app.looseGroups[1] : nullptr;
+  if (!under) {
+    state.SkipWithError("fewer than two loose groups");
+    return;
+  }
+  int step = 1;
+  for (auto _ : state) {
+    under->Move(step, 0);
+    step = -step;
+    app.DrawTable();
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * kW * kH * 2);
+}
 BENCHMARK(BM_PuzzleTableFrame160Loose);
+BENCHMARK(BM_PuzzleTableFrameChanging);
 BENCHMARK(BM_TryJoin160Loose);
 BENCHMARK(BM_BuildPuzzle16x10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PuzzleBackdropOnly);
 BENCHMARK(BM_PuzzlePiecesOnly);
 TESSARO_RATIO(BM_PuzzleTableFrame160Loose, BM_PuzzleFrameCopy);
+TESSARO_RATIO(BM_PuzzleTableFrameChanging, BM_PuzzleFrameCopy);
 TESSARO_RATIO(BM_PuzzleBackdropOnly, BM_PuzzleFrameCopy);
 TESSARO_RATIO(BM_PuzzlePiecesOnly, BM_PuzzleFrameCopy);

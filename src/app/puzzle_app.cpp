@@ -76,18 +76,28 @@ void PuzzleApp::DestroyResources() {
 }
 
 void PuzzleApp::DrawTable() {
-  for (Picture* p : {static_cast<Picture*>(res.mainfon), static_cast<Picture*>(res.rf), static_cast<Picture*>(res.lf),
-                     static_cast<Picture*>(res.bf), static_cast<Picture*>(res.tf), static_cast<Picture*>(levelBadge),
-                     static_cast<Picture*>(res.knopka)}) {
-    if (p) p->Draw();
-  }
-  if (menuHover && res.knopka) {
-    if (const Placement* at = res.knopka->GetPlacement()) {
-      TheDisplay().SetTextBackMode(1);
-      TheDisplay().DrawShadowText(at->x, at->y - at->height / 2, "Menu", 0xFFFF, 0);
+  Picture* const backdrop[] = {res.mainfon, res.rf, res.lf, res.bf, res.tf, levelBadge, res.knopka};
+  uint16_t* frame = TheDisplay().BackPixels();
+  LayerKey key;
+  for (Picture* p : backdrop) key.Add(p);
+  key.Add(menuHover ? 1u : 0u);
+  key.Add(static_cast<uint64_t>(redMask) << 32 | static_cast<uint64_t>(greenMask) << 16 | blueMask);
+  key.Add(puzzlePresent ? 1u : 0u);
+  if (puzzlePresent) AddPuzzleLayerKey(*this, key);
+
+  if (menuHover) TheDisplay().SetTextBackMode(1);
+  if (!tableLayer.Restore(key.Value(), frame)) {
+    for (Picture* p : backdrop) {
+      if (p) p->Draw();
     }
+    if (menuHover && res.knopka) {
+      if (const Placement* at = res.knopka->GetPlacement())
+        TheDisplay().DrawShadowText(at->x, at->y - at->height / 2, "Menu", 0xFFFF, 0);
+    }
+    if (puzzlePresent) DrawPuzzleLayer(*this);
+    tableLayer.Keep(key.Value(), frame);
   }
-  if (puzzlePresent) DrawPuzzle(*this);
+  if (puzzlePresent) DrawPuzzleTop(*this);
 }
 
 void PuzzleApp::EnterMainMenu() {

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/resource_set.h"
+#include "app/table_layer.h"
 #include "gfx/blit.h"
 
 class PuzzleApp;
@@ -77,6 +78,7 @@ class PuzzleApp : public AppBase {
   ScenePlayer* currentScene = nullptr;
 
   ResourceSet res;
+  TableLayer tableLayer;  // the table as last drawn under the active group
   GlassPicture* levelBadge = nullptr;
   bool menuHover = false;
   std::unique_ptr<uint16_t[]> thumbnail;  // kThumbWidth x kThumbHeight, display layout
