@@ -19,13 +19,7 @@ constexpr int kPage = help_text::kPageLines;
 
 void Leave(PuzzleApp& app) {
   FreeHelpText(app);
-  if (app.noGame) {
-    app.ResetButtons();
-    app.screenHandler = MainMenuHandler;
-  } else {
-    app.LeaveMainMenu();
-    app.screenHandler = PlayHandler;
-  }
+  ui::ReturnFromDialog(app);
 }
 
 void NextPage(PuzzleApp& app) {

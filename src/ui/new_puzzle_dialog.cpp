@@ -12,6 +12,7 @@
 #include "ui/number_field.h"
 #include "ui/picture_list.h"
 #include "ui/screen_util.h"
+#include "ui/scroll_list.h"
 
 using ui::Draw;
 using ui::Highlight;
@@ -19,70 +20,19 @@ using ui::Over;
 using ui::ShowCursor;
 
 namespace {
-constexpr int kRows = 10;
-constexpr int kRowY = 202;
-constexpr int kRowStep = 14;
-constexpr int kBarTop = 212;
-
-bool InList(int x, int y) { return x > 215 && x < 364 && y > 202 && y < 342; }
-bool InScrollBar(int x, int y) { return x > 377 && x < 388 && y > 212 && y < 339; }
-
 void CopyName(char (&to)[16], const char* from) {
   std::memset(to, 0, sizeof to);
   for (size_t i = 0; from && i < 15 && from[i]; ++i) to[i] = from[i];
 }
 
-// A press on the list: the arrows, a row or the scroll bar; the first that applies acts alone.
-void PressList(PuzzleApp& app) {
-  ResourceSet& r = app.res;
-  PictureEntry* sel = app.pictureSel;
-  if (Over(r.n_pointer_u) && sel && sel->previous) {
-    --app.pictureSelIndex;
-    // The row is the one drawn last; the first row never moves above the head.
-    if (app.pictureSelRow == 0 && app.pictureTopIndex > 0 && app.pictureTop && app.pictureTop->previous) {
-      --app.pictureTopIndex;
-      app.pictureTop = app.pictureTop->previous;
-    }
-    app.pictureSel = sel->previous;
-  } else if (Over(r.n_pointer_d) && sel && sel->next) {
-    app.pictureSel = sel->next;
-    ++app.pictureSelIndex;
-    // Two presses between frames see a stale row; the first row never runs past the end.
-    if (app.pictureSelRow == kRows - 1 && app.pictureTop && app.pictureTop->next) {
-      ++app.pictureTopIndex;
-      app.pictureTop = app.pictureTop->next;
-    }
-  } else if (InList(MouseX, MouseY)) {
-    if (!app.pictureTop) return;
-    const int row = (MouseY - kRowY) / kRowStep;
-    app.pictureSel = app.pictureTop;
-    app.pictureSelIndex = app.pictureTopIndex;
-    for (int i = 0; i < row && app.pictureSel->next; ++i) {
-      app.pictureSel = app.pictureSel->next;
-      ++app.pictureSelIndex;
-    }
-  } else if (InScrollBar(MouseX, MouseY)) {
-    if (!app.pictureList || app.pictureCount <= 0) return;
-    app.pictureSelIndex = (MouseY - kBarTop) * app.pictureCount / 127;
-    app.pictureTopIndex = app.pictureSelIndex - (kRows - 1);
-    if (app.pictureTopIndex < 0) app.pictureTopIndex = 0;
-    app.pictureTop = app.pictureList;
-    for (int i = 0; i < app.pictureTopIndex && app.pictureTop->next; ++i) app.pictureTop = app.pictureTop->next;
-    app.pictureSel = app.pictureTop;
-    for (int i = app.pictureTopIndex; i < app.pictureSelIndex && app.pictureSel->next; ++i)
-      app.pictureSel = app.pictureSel->next;
-  }
+ui::ListView<PictureEntry> List(PuzzleApp& app) {
+  return {app.pictureList, app.pictureSel, app.pictureTop, app.pictureSelIndex, app.pictureTopIndex, app.pictureSelRow,
+          app.pictureCount};
 }
 
 void Cancel(PuzzleApp& app) {
   FreePictureList(app);
-  if (app.noGame) {
-    app.ResetButtons();
-    app.screenHandler = MainMenuHandler;
-  } else {
-    app.LeaveMainMenu();
-    app.screenHandler = PlayHandler;
-  }
+  ui::ReturnFromDialog(app);
 }
 
 void ToOptions(PuzzleApp& app) {
@@ -136,7 +86,7 @@ int32_t NewPuzzleHandler(PuzzleApp& app, uint32_t message, uint32_t wParam, int3
       break;
     }
     case msg::LeftDown:
-      PressList(app);
+      ui::PressList(List(app), app.res.n_pointer_u, app.res.n_pointer_d);
       break;
     case msg::LeftUp:
       if (Over(r.n_cancel))

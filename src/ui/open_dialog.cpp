@@ -20,73 +20,30 @@
 #include "ui/main_menu.h"
 #include "ui/saved_list.h"
 #include "ui/screen_util.h"
+#include "ui/scroll_list.h"
 
 namespace {
-constexpr int kRows = 10;
-constexpr int kRowX = 227;
-constexpr int kRowY = 202;
-constexpr int kRowStep = 14;
-constexpr int kThumbX = 377;
-constexpr int kThumbTop = 212;
+using ui::kListBarTop;
+using ui::kListBarX;
+using ui::kListRows;
+using ui::kListRowStep;
+using ui::kListRowX;
+using ui::kListRowY;
 
 using ui::Draw;
 using ui::Highlight;
 using ui::Over;
 using ui::ShowCursor;
 
-bool InList(int x, int y) { return x > 215 && x < 364 && y > 202 && y < 342; }
-bool InScrollBar(int x, int y) { return x > 377 && x < 388 && y > 212 && y < 339; }
-
-// The list's press: scroll arrows, a row, or the scroll bar; the first that applies acts alone.
-void PressList(PuzzleApp& app) {
-  ResourceSet& r = app.res;
-  SavedEntry* sel = app.savedSel;
-  if (Over(r.l_pointer_u) && sel && sel->previous) {
-    --app.savedSelIndex;
-    if (app.savedSelRow == 0 && app.savedTopIndex > 0) {
-      --app.savedTopIndex;
-      app.savedTop = app.savedTop->previous;
-    }
-    app.savedSel = sel->previous;
-  } else if (Over(r.l_pointer_d) && sel && sel->next) {
-    app.savedSel = sel->next;
-    ++app.savedSelIndex;
-    // Presses between two frames see a stale row; the top never runs past the list's end.
-    if (app.savedSelRow == kRows - 1 && app.savedTop->next) {
-      ++app.savedTopIndex;
-      app.savedTop = app.savedTop->next;
-    }
-  } else if (InList(MouseX, MouseY)) {
-    if (!app.savedTop) return;
-    int row = (MouseY - kRowY) / kRowStep;
-    app.savedSel = app.savedTop;
-    app.savedSelIndex = app.savedTopIndex;
-    for (int i = 0; i < row && app.savedSel->next; ++i) {
-      app.savedSel = app.savedSel->next;
-      ++app.savedSelIndex;
-    }
-  } else if (InScrollBar(MouseX, MouseY)) {
-    if (!app.savedList || app.savedCount <= 0) return;
-    app.savedSelIndex = (MouseY - kThumbTop) * app.savedCount / 127;
-    app.savedTopIndex = app.savedSelIndex - (kRows - 1);
-    if (app.savedTopIndex < 0) app.savedTopIndex = 0;
-    app.savedTop = app.savedList;
-    for (int i = 0; i < app.savedTopIndex && app.savedTop->next; ++i) app.savedTop = app.savedTop->next;
-    app.savedSel = app.savedTop;
-    for (int i = app.savedTopIndex; i < app.savedSelIndex && app.savedSel->next; ++i) app.savedSel = app.savedSel->next;
-  }
+ui::ListView<SavedEntry> List(PuzzleApp& app) {
+  return {app.savedList, app.savedSel, app.savedTop, app.savedSelIndex, app.savedTopIndex, app.savedSelRow,
+          app.savedCount};
 }
 
 // Back from the dialog: to the menu while the table is empty, else to the puzzle.
 void Cancel(PuzzleApp& app) {
   FreeSavedList(app);
-  if (app.noGame) {
-    app.ResetButtons();
-    app.screenHandler = MainMenuHandler;
-  } else {
-    app.LeaveMainMenu();
-    app.screenHandler = PlayHandler;
-  }
+  ui::ReturnFromDialog(app);
 }
 
 void LoadSelected(PuzzleApp& app) {
@@ -157,18 +114,18 @@ void DrawSavedList(PuzzleApp& app) {
   Draw(r.l_pointer_d);
   Display& d = TheDisplay();
   int row = 0;
-  for (SavedEntry* e = app.savedTop; e && row < kRows; e = e->next, ++row) {
-    int y = kRowY + kRowStep * row;
+  for (SavedEntry* e = app.savedTop; e && row < kListRows; e = e->next, ++row) {
+    int y = kListRowY + kListRowStep * row;
     if (e == app.savedSel) {
       Blit16(app.previewRect, e->thumbnail.get());
-      d.DrawShadowText(kRowX, y, e->name, 0xFFFF, 0);
+      d.DrawShadowText(kListRowX, y, e->name, 0xFFFF, 0);
       app.savedSelRow = row;
     } else {
-      d.DrawShadowText(kRowX, y, e->name, 0, 0);
+      d.DrawShadowText(kListRowX, y, e->name, 0, 0);
     }
   }
   if (app.savedCount > 1 && r.l_pointer)
-    r.l_pointer->DrawAt(kThumbX, kThumbTop + app.savedSelIndex * 115 / (app.savedCount - 1));
+    r.l_pointer->DrawAt(kListBarX, kListBarTop + app.savedSelIndex * 115 / (app.savedCount - 1));
 }
 
 int32_t OpenHandler(PuzzleApp& app, uint32_t message, uint32_t wParam, int32_t) {
@@ -191,7 +148,7 @@ int32_t OpenHandler(PuzzleApp& app, uint32_t message, uint32_t wParam, int32_t) 
       break;
     }
     case msg::LeftDown:
-      PressList(app);
+      ui::PressList(List(app), app.res.l_pointer_u, app.res.l_pointer_d);
       break;
     case msg::LeftUp:
       if (Over(r.l_cancel))

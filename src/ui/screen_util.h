@@ -1,6 +1,8 @@
 // Small helpers the menu screens share: hit tests at the last pointer position, button frames,
-// drawing an image that may be missing, and the cursor.
+// drawing an image that may be missing, the cursor, and the way back from a dialog.
 #pragma once
+
+class PuzzleApp;
 
 #include "app/globals.h"
 #include "platform/platform.h"
@@ -27,4 +29,7 @@ inline void ShowCursor(Cursor c) {
 inline bool Inside(int x, int y, int left, int top, int right, int bottom) {
   return x >= left && x <= right && y >= top && y <= bottom;
 }
+// Leaves a dialog: back to the main menu while the table is empty (its images stay loaded, its
+// buttons at rest), else out of the menus to the puzzle.
+void ReturnFromDialog(PuzzleApp& app);
 }  // namespace ui

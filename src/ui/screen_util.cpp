@@ -1,0 +1,17 @@
+// The way back from a dialog; see screen_util.h.
+#include "ui/screen_util.h"
+
+#include "app/puzzle_app.h"
+#include "ui/main_menu.h"
+
+namespace ui {
+void ReturnFromDialog(PuzzleApp& app) {
+  if (app.noGame) {
+    app.ResetButtons();
+    app.screenHandler = MainMenuHandler;
+  } else {
+    app.LeaveMainMenu();
+    app.screenHandler = PlayHandler;
+  }
+}
+}  // namespace ui
