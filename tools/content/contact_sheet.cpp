@@ -239,23 +239,31 @@ bool WriteContactSheets(const std::string& folder) {
     for (const char* n : {"exitfon", "exitcancel", "exityes", "exitno"}) s.Draw(art[n], std::string(n) == "exitno");
     save(s, "screen_exit.png");
   }
-  {  // Every entry on its own, both frames, on a grey ground.
-    Screen s(1000, 1400);
+  {  // Every entry on its own, both frames, on a grey ground; laid out once to size the sheet.
+    constexpr int kSheetWidth = 1200;
+    auto layOut = [&](Screen* s) {
+      int x = 8, y = 8, rowH = 0;
+      for (const std::string& n : order) {
+        if (n == "mainfon" || n == "lf" || n == "rf" || n == "bf" || n == "tf") continue;
+        const Reduced& r = art[n];
+        for (size_t f = 0; f < r.frames.size(); ++f) {
+          const IndexedImage& img = r.frames[f];
+          const int cell = std::max(img.width, 120);  // room for the label
+          if (x + cell > kSheetWidth - 8) x = 8, y += rowH + 22, rowH = 0;
+          if (s) {
+            s->Blit(img, x, y, r.opaque);
+            s->Text(x, y + img.height + 2, n + (r.frames.size() > 1 ? (f ? " 1" : " 0") : ""), 1, 1, 1, true);
+          }
+          x += cell + 10;
+          rowH = std::max(rowH, img.height);
+        }
+      }
+      return y + rowH + 30;
+    };
+    Screen s(kSheetWidth, layOut(nullptr));
     cairo_set_source_rgb(s.cr, 0.5, 0.5, 0.55);
     cairo_paint(s.cr);
-    int x = 8, y = 8, rowH = 0;
-    for (const std::string& n : order) {
-      if (n == "mainfon" || n == "lf" || n == "rf" || n == "bf" || n == "tf") continue;
-      const Reduced& r = art[n];
-      for (size_t f = 0; f < r.frames.size(); ++f) {
-        const IndexedImage& img = r.frames[f];
-        if (x + img.width > 992) x = 8, y += rowH + 22, rowH = 0;
-        s.Blit(img, x, y, r.opaque);
-        s.Text(x, y + img.height + 2, n + (r.frames.size() > 1 ? (f ? " 1" : " 0") : ""), 1, 1, 1, true);
-        x += std::max(img.width, 90) + 10;
-        rowH = std::max(rowH, img.height);
-      }
-    }
+    layOut(&s);
     save(s, "sheet_pint.png");
   }
   for (int which = 0; which < 2; ++which) {  // The cuts, every piece in its own colour.
