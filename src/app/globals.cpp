@@ -10,8 +10,12 @@ int32_t MouseY = 0;
 uint32_t CurrentMessage = 0;
 bool DisplayLost = false;
 
-void SetDataFolders(const char* directory) {
-  std::strncpy(ExeDirectory, directory ? directory : "", sizeof ExeDirectory - 1);
-  ExeDirectory[sizeof ExeDirectory - 1] = '\0';
+bool SetDataFolders(const char* directory) {
+  if (!directory) directory = "";
+  const size_t length = std::strlen(directory);
+  const bool fits = length < sizeof ExeDirectory;
+  std::memcpy(ExeDirectory, directory, fits ? length + 1 : 1);
+  if (!fits) ExeDirectory[0] = '\0';
   std::memcpy(DataDirectory, ExeDirectory, sizeof DataDirectory);
+  return fits;
 }

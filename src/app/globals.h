@@ -32,5 +32,6 @@ constexpr Cursor SizeWECursor = Cursor::SizeWE;
 constexpr Cursor SizeNESWCursor = Cursor::SizeNESW;
 constexpr Cursor SizeNWSECursor = Cursor::SizeNWSE;
 
-// Sets ExeDirectory and DataDirectory (tests and the scripted driver point them elsewhere).
-void SetDataFolders(const char* directory);
+// Sets ExeDirectory and DataDirectory (tests and the scripted driver point them elsewhere). False,
+// with both left empty, when the folder does not fit: a cut path would name another folder.
+bool SetDataFolders(const char* directory);

@@ -48,7 +48,11 @@ void StartFrameTimer() { Platform().SetTimer(FrameTimer, FramePeriodMs); }
 void StopFrameTimer() { Platform().KillTimer(FrameTimer); }
 
 bool InitApplication(const char* exeDirectory, int64_t seed) {
-  SetDataFolders(exeDirectory);
+  if (!SetDataFolders(exeDirectory)) {
+    std::fprintf(stderr, "tessaro: the game's folder has a path too long to use (%zu bytes, at most %zu): %s\n",
+                 std::strlen(exeDirectory), sizeof ExeDirectory - 1, exeDirectory);
+    return false;
+  }
   MouseX = MouseY = 0;
   DisplayLost = false;
   SeedRandom(seed >= 0 ? static_cast<uint32_t>(seed) : TimeSeconds());

@@ -2,6 +2,8 @@
 // start-up, focus loss and return, the messages that never reach a screen, closing.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "app/globals.h"
 #include "app/puzzle_app.h"
 #include "game_harness.h"
@@ -34,6 +36,16 @@ TEST(StartUp, WithoutADisplayShowsTheFailureAndReportsIt) {
   EXPECT_EQ(game.backend().MessageBoxes()[0].text, "DirectDraw Init FAILED");
   EXPECT_EQ(game.backend().MessageBoxes()[0].caption, "Tessaro");
   EXPECT_FALSE(game.backend().HasMainWindow());
+}
+
+TEST(StartUp, AFolderPathTooLongToHoldIsRefusedNotCut) {
+  GameHarness game;
+  const std::string deep = GameDataDir() + std::string(300, 'x') + "/";
+  EXPECT_FALSE(game.Start(deep));
+  EXPECT_FALSE(game.backend().HasMainWindow());
+  EXPECT_STREQ(ExeDirectory, "");
+  EXPECT_TRUE(SetDataFolders(GameDataDir().c_str()));
+  EXPECT_EQ(std::string(DataDirectory), GameDataDir());
 }
 
 TEST(StartUp, TakesThePixelLayoutFromThePresenter) {
