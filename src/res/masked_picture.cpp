@@ -13,6 +13,9 @@
 namespace {
 constexpr int kW = 800;
 constexpr int kH = 600;
+
+// Drawing walks the mask rows at the width padded to 32 bits, whatever stride the entry stores.
+uint32_t DrawStride(int32_t width) { return (static_cast<uint32_t>(width) + 31) / 32 * 4; }
 }  // namespace
 
 MaskedPicture::~MaskedPicture() {
@@ -31,8 +34,10 @@ void MaskedPicture::Load() {
     std::memcpy(&at, data + kPlacementOffset, sizeof at);
     const uint32_t stride = entry_layout::U32(data + kStrideOffset);
     const uint8_t* name = data + kBaseNameOffset;
+    // The hit test steps rows by the stored stride, the drawing by the padded width: both must fit.
     ok = entry_layout::SaneCoordinates(at) && stride >= (static_cast<uint32_t>(at.width) + 7) / 8 &&
-         static_cast<uint64_t>(stride) * static_cast<uint64_t>(at.height) <= size - kMaskOffset &&
+         static_cast<uint64_t>(std::max(stride, DrawStride(at.width))) * static_cast<uint64_t>(at.height) <=
+             size - kMaskOffset &&
          std::memchr(name, 0, 16) != nullptr;
     if (ok) {
       std::memcpy(baseName, name, 16);
@@ -127,7 +132,7 @@ void MaskedPicture::Draw() {
   const long long bottom = std::min({static_cast<long long>(y0) + placement->height - 1, kH - 1LL, baseH - 1LL, kH - 1 - dy});
   if (left > right || top > bottom) return;
   for (long long y = top; y <= bottom; ++y) {
-    const uint8_t* maskRow = mask + static_cast<size_t>(y - y0) * maskStride;
+    const uint8_t* maskRow = mask + static_cast<size_t>(y - y0) * DrawStride(placement->width);
     const uint8_t* src = basePixels + static_cast<size_t>(y) * baseW;
     uint16_t* dst = surface + static_cast<size_t>(y + dy) * kW;
     for (long long x = left; x <= right; ++x) {

@@ -104,6 +104,8 @@ class ResourceTest : public ::testing::Test {
     w.AddEntry("base", MakeTag("fon0"), PictureBytes("fon0", Base()));
     w.AddEntry("region", MakeTag("bitm"), MaskBytes(kRegion, 4, "base", InRegion, 8));
     w.AddEntry("region2", MakeTag("bitm"), MaskBytes(kRegion, 4, "base", InRegion, 8));
+    // Rows stored 8 bytes apart, twice the padded width of 16 pixels.
+    w.AddEntry("region_wide", MakeTag("bitm"), MaskBytes(kRegion, 8, "base", InRegion, 8));
     Image puzzle = Base();
     puzzle.at = {0, 0, 3, 5, kBaseW, kBaseH};
     w.AddEntry("photo", MakeTag("fons"), PictureBytes("fons", puzzle));
@@ -332,6 +334,25 @@ TEST_F(ResourceTest, MaskedPictureDrawsAndHitsOnlyInsideItsMask) {
   EXPECT_EQ(At(8, 4), kBackground);
   EXPECT_EQ(Drawn(), 64);
   EXPECT_NE(m.HitTest(8, 4), nullptr);
+}
+
+// Drawing steps the mask by the row width padded to 32 bits; the hit test by the stored stride.
+TEST_F(ResourceTest, MaskedPictureDrawsByThePaddedWidthAndHitsByTheStoredStride) {
+  MaskedPicture m("region_wide", "pint");
+  m.Load();
+  ASSERT_TRUE(m.IsLoaded());
+  const Image base = Base();
+  m.Draw();
+  for (int y = 0; y < 40; ++y) {
+    for (int x = 0; x < 40; ++x) {
+      const bool inRect = x >= 8 && x < 24 && y >= 4 && y < 12;
+      // Read 4 bytes apart, an even row is the stored row y / 2 and an odd row its unused tail.
+      const bool drawn = inRect && (y - 4) % 2 == 0 && InRegion(x - 8, (y - 4) / 2);
+      const uint16_t want = drawn ? base.palette[base.pixels[y * kBaseW + x]] : kBackground;
+      EXPECT_EQ(At(x, y), want) << x << "," << y;
+      EXPECT_EQ(m.HitTest(x, y) != nullptr, inRect && InRegion(x - 8, y - 4)) << x << "," << y;
+    }
+  }
 }
 
 TEST_F(ResourceTest, MaskedPictureNeverDrawsOutsideTheSurface) {
