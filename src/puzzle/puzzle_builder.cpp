@@ -63,6 +63,17 @@ bool StampPieces(PuzzleApp& app) {
   return true;
 }
 
+// The ids must be the grid's cells: the fetch looks for no other id, and a saved puzzle with
+// another could not be opened again. Id 0 leads a finished puzzle onto the picture's place, so
+// its box is the picture's corner.
+bool PiecesFitGrid(const PuzzleApp& app) {
+  for (int i = 0; i < app.looseCount; ++i) {
+    const PieceShape& s = *app.looseGroups[i]->shape;
+    if (s.id >= app.gridW * app.gridH || (s.id == 0 && (s.x != 0 || s.y != 0))) return false;
+  }
+  return true;
+}
+
 // Leaves the table empty after a puzzle that could not be made.
 void AbandonPuzzle(PuzzleApp& app, bool entryHeld) {
   DestroyPuzzleGroups(app);
@@ -115,7 +126,7 @@ bool PuzzleApp::BuildPuzzle(const char* cut, const char* cutPackName, const char
   const bool entryHeld = LoadPieceSet(cutCopy, cutPackCopy);
   fetchHintsUsed = 0;
   turnHintsUsed = 0;
-  if (!entryHeld || !StampPieces(*this)) {
+  if (!entryHeld || !PiecesFitGrid(*this) || !StampPieces(*this)) {
     AbandonPuzzle(*this, entryHeld);
     return false;
   }

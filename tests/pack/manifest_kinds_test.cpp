@@ -160,14 +160,15 @@ uint8_t Frame1(int x, int y) { return x == y ? 0 : 3; }
 // The region of the mask: black pixels of a 1-bit PNG.
 bool RegionDark(int x, int y) { return (x * 7 + y) % 3 == 0; }
 
-// A 2 x 2 cut of 20 x 10 boxes (ids 5 to 8, row by row) over the top-left of the picture.
+// A 2 x 2 cut of 20 x 10 boxes (ids 0 to 3, row by row; a puzzle's ids are its grid's cells) over
+// the top-left of the picture.
 std::string CutText() {
   return "# a small cut: ids row by row\n"
-         "piece 5 x=0  y=0  refx=10 refy=5 mask=p.png right=6 bottom=7\n"
-         "piece 6 x=20 y=0  refx=10 refy=5 mask=p.png left=5 bottom=8\n"
+         "piece 0 x=0  y=0  refx=10 refy=5 mask=p.png right=1 bottom=2\n"
+         "piece 1 x=20 y=0  refx=10 refy=5 mask=p.png left=0 bottom=3\n"
          "\n"
-         "piece 7 x=0  y=10 refx=10 refy=5 mask=p.png top=5 right=8\n"
-         "piece 8 x=20 y=10 refx=10 refy=5 mask=p.png top=6 left=7\n";
+         "piece 2 x=0  y=10 refx=10 refy=5 mask=p.png top=0 right=3\n"
+         "piece 3 x=20 y=10 refx=10 refy=5 mask=p.png top=1 left=2\n";
 }
 
 class ManifestKinds : public ::testing::Test {
@@ -329,7 +330,7 @@ TEST_F(ManifestKinds, PieceSetMakesAPuzzle) {
   ASSERT_EQ(byId.size(), 4u);
   // Neighbours on top, right, bottom, left; 0xFF where there is none (no piece has that id).
   const std::map<int, std::array<int, 4>> sides = {
-      {5, {255, 6, 7, 255}}, {6, {255, 255, 8, 5}}, {7, {5, 8, 255, 255}}, {8, {6, 255, 255, 7}}};
+      {0, {255, 1, 2, 255}}, {1, {255, 255, 3, 0}}, {2, {0, 3, 255, 255}}, {3, {1, 255, 255, 2}}};
   const int step[4][2] = {{0, -10}, {20, 0}, {0, 10}, {-20, 0}};
   for (const auto& [id, s] : byId) {
     SCOPED_TRACE(id);
@@ -344,7 +345,7 @@ TEST_F(ManifestKinds, PieceSetMakesAPuzzle) {
       EXPECT_EQ(s->sides[k].dy, linked ? step[k][1] : 0) << k;
     }
     // Stamped: inside pixels show the picture, outline pixels index 1, the rest index 0.
-    const int boxX = (id - 5) % 2 * 20, boxY = (id - 5) / 2 * 10;
+    const int boxX = id % 2 * 20, boxY = id / 2 * 10;
     for (int y = 0; y < 10; ++y)
       for (int x = 0; x < 20; ++x) {
         const uint8_t g = PieceGrey(x, y);

@@ -234,6 +234,10 @@ TEST_F(CutTest, APieceSetThatDoesNotHoldTogetherStartsNoPuzzle) {
       {"a box outside the picture", [](CutSpec& c) { c.pieces[1].x = 21; }},
       {"a box left of the picture", [](CutSpec& c) { c.pieces[0].x = -1; }},
       {"two pieces with one id", [](CutSpec& c) { c.pieces[1].id = 0; }},
+      // The fetch looks for ids 0..count-1 only: a piece beyond them would be reported solved.
+      {"an id beyond the grid", [](CutSpec& c) { c.pieces[1].id = 2; c.pieces[0].sides[1].neighbour = 2; }},
+      // The solved test puts the lowest id's box on the picture's corner.
+      {"the lowest id off the picture's corner", [](CutSpec& c) { c.pieces[0].id = 1; c.pieces[1].id = 0; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -248,6 +252,7 @@ TEST_F(CutTest, APieceSetThatDoesNotHoldTogetherStartsNoPuzzle) {
     EXPECT_EQ(app.picture, nullptr);
     // The cut's entry is not left in use.
     if (Pack* pack = Library()->GetPack("cuts")) EXPECT_EQ(pack->CachedUses("two"), -1);
+    app.DiscardPuzzle();  // a case that wrongly built must not leave its puzzle to the next
   }
 }
 
