@@ -143,6 +143,7 @@ int32_t MainWndProc(uint32_t message, uint32_t wParam, int32_t lParam) {
         OpenExitConfirmation(app);
         return 0;
       }
+      if (!DisplayLost) app.screenHandler(app, message, wParam, lParam);
       break;
     default:
       if (!DisplayLost) app.screenHandler(app, message, wParam, lParam);

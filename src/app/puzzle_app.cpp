@@ -83,6 +83,7 @@ void PuzzleApp::DrawTable() {
   key.Add(menuHover ? 1u : 0u);
   key.Add(static_cast<uint64_t>(redMask) << 32 | static_cast<uint64_t>(greenMask) << 16 | blueMask);
   key.Add(puzzlePresent ? 1u : 0u);
+  key.Add(puzzleSerial);
   if (puzzlePresent) AddPuzzleLayerKey(*this, key);
 
   if (menuHover) TheDisplay().SetTextBackMode(1);
@@ -138,6 +139,8 @@ bool PuzzleApp::HasScene() const { return FileExists(std::string(puzzleName) + "
 
 void PuzzleApp::DiscardPuzzle() {
   if (!puzzlePresent) return;
+  // The next puzzle's pieces may come at the same addresses and places as these.
+  ++puzzleSerial;
   delete picture;
   picture = nullptr;
   DestroyPuzzleGroups(*this);

@@ -78,7 +78,8 @@ class PuzzleApp : public AppBase {
   ScenePlayer* currentScene = nullptr;
 
   ResourceSet res;
-  TableLayer tableLayer;  // the table as last drawn under the active group
+  TableLayer tableLayer;     // the table as last drawn under the active group
+  uint32_t puzzleSerial = 0;  // counts discarded puzzles, so no kept layer outlives its puzzle
   GlassPicture* levelBadge = nullptr;
   bool menuHover = false;
   std::unique_ptr<uint16_t[]> thumbnail;  // kThumbWidth x kThumbHeight, display layout
