@@ -185,8 +185,6 @@ class ManifestKinds : public ::testing::Test {
     std::filesystem::create_directory(dir / "cut");
     WriteGreyPng(dir / "cut/p.png", 20, 10, 8, true, PieceGrey);
     WriteFile(dir / "cut/cut.txt", Bytes(CutText()));
-    WriteFile(dir / "cut/hi.txt", Bytes("piece 255 x=20 y=0 refx=10 refy=5 mask=p.png left=254\n"
-                                        "piece 254 x=0 y=0 refx=10 refy=5 mask=p.png right=255\n"));
     WriteFile(dir / "tick.wav", WavBytes(WavSpec{.samples = SampleBytes(Ramp(500)), .oddChunkFirst = true}));
     std::vector<uint8_t> stereo8;
     for (int i = 0; i < 301; ++i) stereo8.push_back(static_cast<uint8_t>(i));  // a partial frame at the end
@@ -215,8 +213,7 @@ class ManifestKinds : public ::testing::Test {
                     "sound w_tick file=tick.wav\n"
                     "sound w_tock file=tock.wav tag=wavc\n"
                     "picture pic tag=fons file=pic.png\n"
-                    "pieceset 2x2 file=cut/cut.txt gridw=2 gridh=2\n"
-                    "pieceset hi file=cut/hi.txt gridw=2 gridh=1\n"),
+                    "pieceset 2x2 file=cut/cut.txt gridw=2 gridh=2\n"),
               "");
     library = std::make_unique<PackLibrary>(dir.path().c_str());
     SetLibrary(library.get());
@@ -355,25 +352,14 @@ TEST_F(ManifestKinds, PieceSetMakesAPuzzle) {
   }
   app.DiscardPuzzle();
 
-  // With ids 254 and 255 in use, a side without a neighbour names 253.
-  ASSERT_TRUE(app.LoadPieceSet("hi", "kinds"));
-  ASSERT_EQ(app.looseCount, 2);
-  for (int i = 0; i < 2; ++i) {
-    const PieceShape& s = *app.looseGroups[i]->shape;
-    EXPECT_EQ(s.sides[0].neighbour, 253);
-    EXPECT_EQ(s.sides[s.id == 254 ? 1 : 3].neighbour, s.id == 254 ? 255 : 254);
-    EXPECT_EQ(s.sides[s.id == 254 ? 1 : 3].dx, s.id == 254 ? 20 : -20);
-  }
-  app.puzzlePresent = true;  // let the discard drop the set's entry as a puzzle would
-  app.DiscardPuzzle();
 }
 
 // Each manifest must stop the build with a message naming the line and the reason; no pack is
 // written. `cut` replaces cut/bad.txt when given.
 TEST_F(ManifestKinds, RefusesWhatTheGameCouldNotUse) {
   const std::string cut = dir / "cut/bad.txt";
-  const std::string ok = "piece 5 x=0 y=0 refx=10 refy=5 mask=p.png right=6\n";
-  const std::string six = "piece 6 x=20 y=0 refx=10 refy=5 mask=p.png left=5\n";
+  const std::string ok = "piece 0 x=0 y=0 refx=10 refy=5 mask=p.png right=1\n";
+  const std::string six = "piece 1 x=20 y=0 refx=10 refy=5 mask=p.png left=0\n";
   const std::string setLine = "pieceset s file=cut/bad.txt gridw=2 gridh=1\n";
   WriteGreyPng(dir / "cut/black.png", 4, 4, 8, false, [](int, int) { return 0; });
   WriteGreyPng(dir / "grey.png", 4, 4, 8, false, [](int, int) { return 0; });
@@ -416,26 +402,28 @@ TEST_F(ManifestKinds, RefusesWhatTheGameCouldNotUse) {
       {"pieceset s file=cut/bad.txt gridw=16 gridh=16\n", ok + six, "gridw x gridh must be 1 to 255 pieces"},
       {"pieceset s file=cut/none.txt gridw=2 gridh=1\n", "", "cannot read"},
       {setLine, ok, "bad.txt: 1 pieces, but gridw x gridh = 2"},
-      {setLine, ok + six + "piece 7 x=0 y=10 refx=10 refy=5 mask=p.png\n", "bad.txt:3: more pieces than gridw x gridh = 2"},
-      {setLine, ok + "piece 5 x=20 y=0 refx=10 refy=5 mask=p.png left=5\n", "bad.txt:2: piece 5 given twice"},
+      {setLine, ok + six + "piece 2 x=0 y=10 refx=10 refy=5 mask=p.png\n", "bad.txt:3: more pieces than gridw x gridh = 2"},
+      {setLine, ok + "piece 0 x=20 y=0 refx=10 refy=5 mask=p.png left=0\n", "bad.txt:2: piece 0 given twice"},
+      {setLine, ok + "piece 2 x=20 y=0 refx=10 refy=5 mask=p.png left=0\n",
+       "bad.txt:2: piece 2: ids run from 0 to gridw x gridh - 1 = 1"},
       {setLine, ok + "grid 2x1\n", "bad.txt:2: expected piece ID"},
-      {setLine, ok + "piece 6 x=20 y=0 refx=10 refy=5 mask=p.png left=5 spin=1\n", "bad.txt:2: unknown key spin="},
+      {setLine, ok + "piece 1 x=20 y=0 refx=10 refy=5 mask=p.png left=0 spin=1\n", "bad.txt:2: unknown key spin="},
       {setLine, ok + "piece 256 x=20 y=0 refx=10 refy=5 mask=p.png\n", "piece id 256 is not a number"},
-      {setLine, ok + "piece 6 x=20 y=0 refx=10 refy=5 mask=p.png left=five\n", "left=five is neither - nor a piece id"},
-      {setLine, ok + "piece 6 x=20 y=0 refx=10 refy=5 left=5\n", "bad.txt:2: missing mask="},
-      {setLine, ok + "piece 6 x=20 y=0 refx=10 refy=5 mask=black.png left=5\n", "black.png has no pixel inside"},
-      {setLine, ok + "piece 6 x=800 y=0 refx=10 refy=5 mask=p.png left=5\n", "x=800 y=0 lies outside"},
-      {setLine, ok + "piece 6 x=740 y=0 refx=10 refy=5 mask=p.png left=5\n", "bad.txt:2: piece 6: the box 20 x 10 at (740, 0) leaves"},
-      {setLine, ok + "piece 6 x=20 y=0 refx=200 refy=5 mask=p.png left=5\n", "refx= and refy= must lie in -128 to 127"},
-      {setLine, ok + "piece 6 x=20 y=0 refx=-110 refy=5 mask=p.png left=5\n", "piece 6: width - refx and height - refy"},
-      {setLine, "piece 5 x=0 y=0 refx=10 refy=5 mask=p.png\npiece 4 x=20 y=0 refx=10 refy=5 mask=p.png\n",
-       "bad.txt:2: piece 4: the lowest id must have its box at the picture's top-left corner"},
-      {setLine, ok + "piece 6 x=20 y=0 refx=10 refy=5 mask=p.png\n", "bad.txt:1: piece 5: right=6, but piece 6's left= is -"},
-      {setLine, ok + "piece 6 x=20 y=0 refx=10 refy=5 mask=p.png left=5 right=5\n", "piece 6: right=5, but piece 5's left= is -"},
-      {setLine, ok + "piece 6 x=20 y=0 refx=10 refy=5 mask=p.png left=5 top=9\n", "piece 6: top=9 names no piece of the set"},
-      {setLine, ok + "piece 6 x=20 y=0 refx=10 refy=5 mask=p.png left=5 bottom=6\n", "piece 6: bottom=6 names the piece itself"},
-      {setLine, "piece 5 x=0 y=0 refx=10 refy=5 mask=p.png right=6\npiece 6 x=200 y=0 refx=10 refy=5 mask=p.png left=5\n",
-       "piece 5: the reference point of piece 6 lies more than 127 pixels"},
+      {setLine, ok + "piece 1 x=20 y=0 refx=10 refy=5 mask=p.png left=five\n", "left=five is neither - nor a piece id"},
+      {setLine, ok + "piece 1 x=20 y=0 refx=10 refy=5 left=0\n", "bad.txt:2: missing mask="},
+      {setLine, ok + "piece 1 x=20 y=0 refx=10 refy=5 mask=black.png left=0\n", "black.png has no pixel inside"},
+      {setLine, ok + "piece 1 x=800 y=0 refx=10 refy=5 mask=p.png left=0\n", "x=800 y=0 lies outside"},
+      {setLine, ok + "piece 1 x=740 y=0 refx=10 refy=5 mask=p.png left=0\n", "bad.txt:2: piece 1: the box 20 x 10 at (740, 0) leaves"},
+      {setLine, ok + "piece 1 x=20 y=0 refx=200 refy=5 mask=p.png left=0\n", "refx= and refy= must lie in -128 to 127"},
+      {setLine, ok + "piece 1 x=20 y=0 refx=-110 refy=5 mask=p.png left=0\n", "piece 1: width - refx and height - refy"},
+      {setLine, "piece 1 x=0 y=0 refx=10 refy=5 mask=p.png\npiece 0 x=20 y=0 refx=10 refy=5 mask=p.png\n",
+       "bad.txt:2: piece 0: the lowest id must have its box at the picture's top-left corner"},
+      {setLine, ok + "piece 1 x=20 y=0 refx=10 refy=5 mask=p.png\n", "bad.txt:1: piece 0: right=1, but piece 1's left= is -"},
+      {setLine, ok + "piece 1 x=20 y=0 refx=10 refy=5 mask=p.png left=0 right=0\n", "piece 1: right=0, but piece 0's left= is -"},
+      {setLine, ok + "piece 1 x=20 y=0 refx=10 refy=5 mask=p.png left=0 top=9\n", "piece 1: top=9 names no piece of the set"},
+      {setLine, ok + "piece 1 x=20 y=0 refx=10 refy=5 mask=p.png left=0 bottom=1\n", "piece 1: bottom=1 names the piece itself"},
+      {setLine, "piece 0 x=0 y=0 refx=10 refy=5 mask=p.png right=1\npiece 1 x=200 y=0 refx=10 refy=5 mask=p.png left=0\n",
+       "piece 0: the reference point of piece 1 lies more than 127 pixels"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.manifest + c.cut);

@@ -203,6 +203,13 @@ bool AddPieceSet(const ManifestItem& item, PackWriter& writer, std::string& erro
           why = "more pieces than gridw x gridh = " + std::to_string(gridW * gridH);
           return false;
         }
+        // The game finds a missing neighbour by id among 0 .. gridW x gridH - 1, and saved puzzles
+        // hold no other ids.
+        if (piece.id >= gridW * gridH) {
+          why = "piece " + std::to_string(piece.id) + ": ids run from 0 to gridw x gridh - 1 = " +
+                std::to_string(gridW * gridH - 1);
+          return false;
+        }
         index[static_cast<size_t>(piece.id)] = static_cast<int>(pieces.size());
         pieces.push_back(std::move(piece));
         return true;
@@ -216,9 +223,8 @@ bool AddPieceSet(const ManifestItem& item, PackWriter& writer, std::string& erro
   auto where = [&path](const CutPiece& p) { return path + ":" + std::to_string(p.line) + ": piece " + std::to_string(p.id) + ": "; };
   if (!CheckCut(pieces, index, where, error)) return false;
 
-  // A side without a neighbour names an id that no piece has (the set has at most 255 of 256).
-  uint8_t none = 0xFF;
-  while (index[none] >= 0) --none;
+  // A side without a neighbour names 255, which no piece has (ids stop at 254).
+  const uint8_t none = 0xFF;
   std::vector<uint8_t> entry;
   Append32(entry, static_cast<uint32_t>(pieces.size()));
   Append32(entry, static_cast<uint32_t>(gridW));
