@@ -80,9 +80,7 @@ int32_t NewPuzzleHandler(PuzzleApp& app, uint32_t message, uint32_t wParam, int3
       break;
     case msg::MouseMove: {
       for (Animation* b : {r.n_opt, r.n_cancel, r.n_open}) Highlight(b, Over(b));
-      PictureEntry* sel = app.pictureSel;
-      Highlight(r.n_pointer_u, Over(r.n_pointer_u) && sel && sel->previous);
-      Highlight(r.n_pointer_d, Over(r.n_pointer_d) && sel && sel->next);
+      ui::HighlightListArrows(List(app), r.n_pointer_u, r.n_pointer_d);
       break;
     }
     case msg::LeftDown:

@@ -142,9 +142,7 @@ int32_t OpenHandler(PuzzleApp& app, uint32_t message, uint32_t wParam, int32_t) 
     case msg::MouseMove: {
       Highlight(r.l_cancel, Over(r.l_cancel));
       Highlight(r.l_load, Over(r.l_load));
-      SavedEntry* sel = app.savedSel;
-      Highlight(r.l_pointer_u, Over(r.l_pointer_u) && sel && sel->previous);
-      Highlight(r.l_pointer_d, Over(r.l_pointer_d) && sel && sel->next);
+      ui::HighlightListArrows(List(app), r.l_pointer_u, r.l_pointer_d);
       break;
     }
     case msg::LeftDown:

@@ -30,6 +30,13 @@ struct ListView {
   int32_t& count;
 };
 
+// The arrows light up under the pointer only while there is somewhere to go.
+template <class Entry>
+void HighlightListArrows(ListView<Entry> v, Animation* up, Animation* down) {
+  Highlight(up, Over(up) && v.sel && v.sel->previous);
+  Highlight(down, Over(down) && v.sel && v.sel->next);
+}
+
 // The press on the list at the last pointer position: the up arrow, the down arrow, a row, or the
 // scroll bar; the first that applies acts alone.
 template <class Entry>
