@@ -37,29 +37,13 @@ HeadlessBackend::HeadlessBackend() = default;
 HeadlessBackend::~HeadlessBackend() = default;
 
 bool HeadlessBackend::CreateMainWindow(const char* title, WindowProc proc) {
-  if (!windowAvailable_ || !proc || hasWindow_) return false;
+  if (!windowAvailable_ || !proc || HasMainWindow()) return false;
   title_ = title ? title : "";
-  proc_ = proc;
-  hasWindow_ = true;
-  Send(msg::SetFocus, 0, 0);
+  OpenWindow(proc);
   return true;
 }
 
-void HeadlessBackend::DestroyMainWindow() {
-  if (!hasWindow_ || destroying_) return;
-  destroying_ = true;
-  Send(msg::Destroy, 0, 0);
-  hasWindow_ = false;
-  destroying_ = false;
-  proc_ = nullptr;
-  timers_.clear();
-}
-
-void HeadlessBackend::PostMessage(uint32_t message, uint32_t wParam, int32_t lParam) {
-  queue_.Post(Message{message, wParam, lParam});
-}
-
-void HeadlessBackend::PostQuitMessage(int code) { queue_.PostQuit(code); }
+void HeadlessBackend::CloseWindowResources() { timers_.clear(); }
 
 bool HeadlessBackend::PeekMessage() { return queue_.Pending(); }
 
@@ -72,16 +56,6 @@ bool HeadlessBackend::GetMessage(Message& out) {
   }
   queue_.Take(out);
   return out.message != msg::Quit;
-}
-
-int32_t HeadlessBackend::DispatchMessage(const Message& m) {
-  if (m.message == msg::Quit) return 0;
-  return Send(m.message, m.wParam, m.lParam);
-}
-
-int32_t HeadlessBackend::DefaultProcessing(uint32_t message, uint32_t wParam, int32_t lParam) {
-  if (message == msg::Close) DestroyMainWindow();
-  return 0;
 }
 
 void HeadlessBackend::SetTimer(uint32_t id, uint32_t periodMs) {
@@ -170,9 +144,4 @@ bool HeadlessBackend::FireTimer() {
     audioFrames_ = target;
   }
   return true;
-}
-
-int32_t HeadlessBackend::Send(uint32_t message, uint32_t wParam, int32_t lParam) {
-  if (!hasWindow_ || !proc_) return 0;
-  return proc_(message, wParam, lParam);
 }

@@ -9,6 +9,7 @@
 
 #include "platform/message_queue.h"
 #include "platform/platform.h"
+#include "platform/window_backend.h"
 
 // An audio device that plays nothing: the backend pulls the mixer on every fired tick and keeps
 // what it produced.
@@ -38,23 +39,17 @@ class RecordingAudioDevice : public AudioDevice {
   std::vector<int16_t> recorded_;
 };
 
-class HeadlessBackend : public Backend {
+class HeadlessBackend : public WindowBackend {
  public:
   HeadlessBackend();
   ~HeadlessBackend() override;
 
   bool CreateMainWindow(const char* title, WindowProc proc) override;
-  void DestroyMainWindow() override;
-  bool HasMainWindow() const override { return hasWindow_; }
 
-  void PostMessage(uint32_t message, uint32_t wParam, int32_t lParam) override;
-  void PostQuitMessage(int code) override;
   bool PeekMessage() override;
   // Never blocks: with nothing pending it asks the idle handler for more input; when there is none
   // it reports the quit request with code 0.
   bool GetMessage(Message& out) override;
-  int32_t DispatchMessage(const Message& m) override;
-  int32_t DefaultProcessing(uint32_t message, uint32_t wParam, int32_t lParam) override;
 
   void SetTimer(uint32_t id, uint32_t periodMs) override;
   void KillTimer(uint32_t id) override;
@@ -118,24 +113,19 @@ class HeadlessBackend : public Backend {
   const std::vector<Box>& MessageBoxes() const { return boxes_; }
 
   RecordingAudioDevice& Recorder() { return audio_; }
-  MessageQueue& Queue() { return queue_; }
   const std::string& Title() const { return title_; }
 
  private:
+  void CloseWindowResources() override;
   struct Timer {
     uint32_t id;
     uint32_t periodMs;
   };
-  int32_t Send(uint32_t message, uint32_t wParam, int32_t lParam);
   void PostButton(uint32_t message, int x, int y);
   void PostKey(bool down, uint32_t vk);
 
-  MessageQueue queue_;
   std::function<bool()> idle_;
-  WindowProc proc_ = nullptr;
   std::string title_;
-  bool hasWindow_ = false;
-  bool destroying_ = false;
   bool windowAvailable_ = true;
 
   std::vector<Timer> timers_;

@@ -188,7 +188,7 @@ SdlBackend::~SdlBackend() {
 }
 
 bool SdlBackend::CreateMainWindow(const char* title, WindowProc proc) {
-  if (hasWindow_ || !proc) return false;
+  if (HasMainWindow() || !proc) return false;
   // The window manager's close button is a message to the game, not the end of the program.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
@@ -230,31 +230,17 @@ bool SdlBackend::CreateMainWindow(const char* title, WindowProc proc) {
     SDL_StopTextInput();  // keys only; no input method needed
     SDL_EnableScreenSaver();  // a puzzle left on the table should not keep the screen awake
   }
-  proc_ = proc;
-  hasWindow_ = true;
   focused_ = true;
-  Send(msg::SetFocus, 0, 0);
+  OpenWindow(proc);
   return true;
 }
 
-void SdlBackend::DestroyMainWindow() {
-  if (!hasWindow_ || destroying_) return;
-  destroying_ = true;
-  Send(msg::Destroy, 0, 0);
+void SdlBackend::CloseWindowResources() {
   ClosePresenter();
   if (window_) SDL_DestroyWindow(window_);
   window_ = nullptr;
-  hasWindow_ = false;
-  destroying_ = false;
-  proc_ = nullptr;
   timers_.clear();
 }
-
-void SdlBackend::PostMessage(uint32_t message, uint32_t wParam, int32_t lParam) {
-  queue_.Post(Message{message, wParam, lParam});
-}
-
-void SdlBackend::PostQuitMessage(int code) { queue_.PostQuit(code); }
 
 void SdlBackend::DrainEvents() {
   if (!videoReady_) return;
@@ -305,16 +291,6 @@ bool SdlBackend::GetMessage(Message& out) {
     SDL_Event e;
     if (SDL_WaitEventTimeout(&e, wait) != 0) Translate(e);
   }
-}
-
-int32_t SdlBackend::DispatchMessage(const Message& m) {
-  if (m.message == msg::Quit) return 0;
-  return Send(m.message, m.wParam, m.lParam);
-}
-
-int32_t SdlBackend::DefaultProcessing(uint32_t message, uint32_t wParam, int32_t lParam) {
-  if (message == msg::Close) DestroyMainWindow();
-  return 0;
 }
 
 void SdlBackend::SetTimer(uint32_t id, uint32_t periodMs) {
@@ -426,11 +402,6 @@ void SdlBackend::Present(const uint16_t* pixels) {
   std::memcpy(shown_.data() + offset, pixels + offset, static_cast<size_t>(band.h) * kRowBytes);
   ++shownFrames_;
   Redraw();
-}
-
-int32_t SdlBackend::Send(uint32_t message, uint32_t wParam, int32_t lParam) {
-  if (!hasWindow_ || !proc_) return 0;
-  return proc_(message, wParam, lParam);
 }
 
 void SdlBackend::PostPointer(uint32_t message, int x, int y) {

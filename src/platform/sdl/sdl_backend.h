@@ -8,6 +8,7 @@
 
 #include "platform/message_queue.h"
 #include "platform/platform.h"
+#include "platform/window_backend.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -34,7 +35,7 @@ class SdlAudioDevice : public AudioDevice {
   void* user_ = nullptr;
 };
 
-class SdlBackend : public Backend {
+class SdlBackend : public WindowBackend {
  public:
   // `windowed`: an 800 x 600 window instead of the whole screen; nothing else differs.
   explicit SdlBackend(bool windowed);
@@ -43,16 +44,10 @@ class SdlBackend : public Backend {
   // Without a display (no usable video driver) the window is a stand-in that still receives the
   // game's messages, and OpenPresenter fails.
   bool CreateMainWindow(const char* title, WindowProc proc) override;
-  void DestroyMainWindow() override;
-  bool HasMainWindow() const override { return hasWindow_; }
 
-  void PostMessage(uint32_t message, uint32_t wParam, int32_t lParam) override;
-  void PostQuitMessage(int code) override;
   bool PeekMessage() override;
   // Blocks in SDL until input arrives or the next timer deadline passes.
   bool GetMessage(Message& out) override;
-  int32_t DispatchMessage(const Message& m) override;
-  int32_t DefaultProcessing(uint32_t message, uint32_t wParam, int32_t lParam) override;
 
   void SetTimer(uint32_t id, uint32_t periodMs) override;
   void KillTimer(uint32_t id) override;
@@ -76,12 +71,12 @@ class SdlBackend : public Backend {
   SDL_Window* Window() const { return window_; }
 
  private:
+  void CloseWindowResources() override;
   struct Timer {
     uint32_t id;
     uint32_t periodMs;
     uint64_t deadline;
   };
-  int32_t Send(uint32_t message, uint32_t wParam, int32_t lParam);
   void Translate(const SDL_Event& e);
   void PostPointer(uint32_t message, int x, int y);
   void DrainEvents();
@@ -92,10 +87,7 @@ class SdlBackend : public Backend {
 
   bool windowed_;
   bool videoReady_ = false;  // a real display is there
-  bool hasWindow_ = false;
-  bool destroying_ = false;
   bool focused_ = false;
-  WindowProc proc_ = nullptr;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
@@ -103,7 +95,6 @@ class SdlBackend : public Backend {
   std::vector<uint16_t> shown_;  // the frame on screen, to find the changed rows
   int shownFrames_ = 0;
 
-  MessageQueue queue_;
   std::vector<Timer> timers_;
   uint32_t buttons_ = 0;
   int lastX_ = -1, lastY_ = -1;  // pointer position last posted
