@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 
+#include "bench_game.h"
 #include "ratio.h"
 
 std::vector<RatioPair>& RatioPairs() {
@@ -41,6 +42,7 @@ int main(int argc, char** argv) {
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatios();
+  EndBench();
   benchmark::Shutdown();
   return 0;
 }

@@ -10,11 +10,11 @@
 
 #include "app/globals.h"
 #include "app/puzzle_app.h"
+#include "bench_game.h"
 #include "gfx/display.h"
 #include "pack/pack.h"
 #include "pack/pack_library.h"
 #include "platform/files.h"
-#include "platform/headless/headless_backend.h"
 #include "platform/random.h"
 #include "puzzle/piece.h"
 #include "puzzle/piece_tray.h"
@@ -26,12 +26,11 @@ constexpr int kW = 800, kH = 600;
 
 // The game, started once on the headless backend with the runnable folder's data.
 struct Table {
-  HeadlessBackend backend;
   std::string picture;
   bool ready = false;
 
   Table() {
-    SetPlatform(&backend);
+    UseBenchPlatform();
     const std::string dir = ReadExeDirectory(nullptr) + "../game/";
     SetDataFolders(dir.c_str());
     if (!TheDisplay().Init() || !FileExists(dir + "pint")) return;
@@ -61,10 +60,7 @@ struct Table {
   }
 };
 
-Table& TheTable() {
-  static Table table;
-  return table;
-}
+Table& TheTable() { return BenchFixture<Table>(); }
 
 void BM_PuzzleFrameCopy(benchmark::State& state) {
   std::vector<uint16_t> source(kW * kH, 0x1234);

@@ -13,11 +13,11 @@
 
 #include "app/globals.h"
 #include "app/puzzle_app.h"
+#include "bench_game.h"
 #include "res/puzzle_picture.h"
 #include "pack/pack.h"
 #include "pack/pack_library.h"
 #include "platform/files.h"
-#include "platform/headless/headless_backend.h"
 #include "platform/random.h"
 #include "puzzle/piece.h"
 #include "puzzle/piece_tray.h"
@@ -57,7 +57,6 @@ void PlaceBesideNeighbour(PuzzleApp& app) {
 // A "16x10" puzzle with a third of its pieces out of the tray and some of those joined, saved
 // once into a scratch folder; the game object keeps no picture loaded, so opening decodes it.
 struct SavedGame {
-  HeadlessBackend backend;
   std::unique_ptr<PuzzleApp> app;
   std::string folder;
   std::string prp, prv;
@@ -67,7 +66,7 @@ struct SavedGame {
   bool ready = false;
 
   SavedGame() {
-    if (!HasPlatform()) SetPlatform(&backend);
+    UseBenchPlatform();
     const std::string data = ReadExeDirectory(nullptr) + "../game/";
     if (!FileExists(data + "pint")) return;
     char pattern[] = "/tmp/tessaro-save-bench-XXXXXX";
@@ -130,10 +129,7 @@ struct SavedGame {
   }
 };
 
-SavedGame& Game() {
-  static SavedGame game;
-  return game;
-}
+SavedGame& Game() { return BenchFixture<SavedGame>(); }
 
 void Counters(benchmark::State& state, const SavedGame& g) {
   state.counters["prp_bytes"] = static_cast<double>(g.prpBytes.size());
