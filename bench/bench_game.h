@@ -7,6 +7,10 @@
 
 // Makes the shared headless backend the platform when there is none yet.
 void UseBenchPlatform();
+// Starts the game object once on the shared backend with the data of the runnable folder beside
+// the bench program's build folder (display, packs, the always-loaded pictures). False when that
+// folder or its "pint" pack is missing.
+bool StartBenchGame();
 // Runs `end` when the benchmarks are done; the last registered runs first.
 void AtBenchEnd(std::function<void()> end);
 // After the last benchmark: the registered ends, then the game's own exit steps, then the backend.

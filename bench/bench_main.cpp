@@ -3,9 +3,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 
 #include "bench_game.h"
+#include "gfx/palette_lookup.h"
 #include "ratio.h"
 
 std::vector<RatioPair>& RatioPairs() {
@@ -39,6 +41,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
+  // TESSARO_PLAIN_BLITS=1 measures the plain loops that machines without the vector units run.
+  const char* plain = std::getenv("TESSARO_PLAIN_BLITS");
+  if (plain && *plain && *plain != '0') UsePlainLookups(true);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatios();

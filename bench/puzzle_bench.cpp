@@ -30,12 +30,7 @@ struct Table {
   bool ready = false;
 
   Table() {
-    UseBenchPlatform();
-    const std::string dir = ReadExeDirectory(nullptr) + "../game/";
-    SetDataFolders(dir.c_str());
-    if (!TheDisplay().Init() || !FileExists(dir + "pint")) return;
-    SetLibrary(new PackLibrary(ExeDirectory));
-    TheApp().Init();
+    if (!StartBenchGame()) return;
     Pack* pictures = Library()->GetPack("tessaro.yav");
     for (int i = 0; pictures && i < pictures->EntryCount() && picture.empty(); ++i) {
       if (pictures->Entry(i).tag == MakeTag("fons")) picture = pictures->Entry(i).name;

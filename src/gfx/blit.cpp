@@ -83,6 +83,15 @@ void Blit16(const Placement& p, const uint16_t* pixels16) {
     std::memcpy(dst, src, static_cast<size_t>(n) * 2);
 }
 
+void Blit16Transparent(const Placement& p, const uint16_t* pixels16) {
+  Clip c;
+  if (!ClipToSurface(p, c)) return;
+  const int n = c.right - c.left + 1;
+  const uint16_t* src = pixels16 + static_cast<size_t>(c.srcY) * p.width + c.srcX;
+  uint16_t* dst = g_surface + c.top * kW + c.left;
+  CopyNonZeroRect(dst, kW, src, p.width, n, c.bottom - c.top + 1);
+}
+
 void HLine(int x1, int y, int x2, uint32_t colour) {
   if (!g_surface) return;
   if (x1 > x2) std::swap(x1, x2);

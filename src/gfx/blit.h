@@ -36,6 +36,9 @@ void BlitIndexedTransparent(const Placement& p, const uint16_t* palette, const u
 void BlitIndexed(const Placement& p, const uint16_t* palette, const uint8_t* pixels);
 // Copies 16-bit pixels unchanged (`pixels16` holds width x height values); clipped likewise.
 void Blit16(const Placement& p, const uint16_t* pixels16);
+// The same, leaving the surface alone wherever the pixel is 0: BlitIndexedTransparent of pixels
+// already looked up in their palette.
+void Blit16Transparent(const Placement& p, const uint16_t* pixels16);
 // A drawing routine that draws nothing (the default of an unloaded object).
 void DrawNothing(const Placement& p, const uint16_t* palette, const uint8_t* pixels);
 

@@ -20,6 +20,43 @@ void ScalarRowTransparent(uint16_t* __restrict dst, const uint8_t* __restrict sr
   }
 }
 
+void ScalarNonZero(uint16_t* __restrict dst, const uint16_t* __restrict src, int n) {
+  for (int i = 0; i < n; ++i) {
+    if (src[i]) dst[i] = src[i];
+  }
+}
+
+#if defined(__x86_64__)
+// Branch-free: the surface's own value is written back where the source is 0, so that scattered
+// transparent pixels cost no mispredicted jumps.
+void Sse2NonZeroRect(uint16_t* dst, int dstStride, const uint16_t* src, int srcStride, int n, int rows) {
+  const __m128i zero = _mm_setzero_si128();
+  const int whole = n & ~7;
+  for (int r = 0; r < rows; ++r, dst += dstStride, src += srcStride) {
+    for (int i = 0; i < whole; i += 8) {
+      const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+      __m128i* d = reinterpret_cast<__m128i*>(dst + i);
+      _mm_storeu_si128(d, _mm_or_si128(_mm_and_si128(_mm_cmpeq_epi16(s, zero), _mm_loadu_si128(d)), s));
+    }
+    ScalarNonZero(dst + whole, src + whole, n - whole);
+  }
+}
+
+__attribute__((target("avx2"))) void Avx2NonZeroRect(uint16_t* dst, int dstStride, const uint16_t* src,
+                                                     int srcStride, int n, int rows) {
+  const __m256i zero = _mm256_setzero_si256();
+  const int whole = n & ~15;
+  for (int r = 0; r < rows; ++r, dst += dstStride, src += srcStride) {
+    for (int i = 0; i < whole; i += 16) {
+      const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+      __m256i* d = reinterpret_cast<__m256i*>(dst + i);
+      _mm256_storeu_si256(d, _mm256_or_si256(_mm256_and_si256(_mm256_cmpeq_epi16(s, zero), _mm256_loadu_si256(d)), s));
+    }
+    ScalarNonZero(dst + whole, src + whole, n - whole);
+  }
+}
+#endif
+
 #if defined(__x86_64__)
 struct Tables {
   __m512i t[8];
@@ -68,6 +105,11 @@ bool HasWide() {
   static const bool has = __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
   return has && !g_plain;
 }
+
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has && !g_plain;
+}
 #endif
 }  // namespace
 
@@ -83,6 +125,16 @@ void LookupRect(uint16_t* dst, int dstStride, const uint8_t* src, int srcStride,
     else
       ScalarRow(dst, src, palette, n);
   }
+}
+
+void CopyNonZeroRect(uint16_t* dst, int dstStride, const uint16_t* src, int srcStride, int n, int rows) {
+  if (n <= 0 || rows <= 0) return;
+#if defined(__x86_64__)
+  if (HasAvx2()) return Avx2NonZeroRect(dst, dstStride, src, srcStride, n, rows);
+  Sse2NonZeroRect(dst, dstStride, src, srcStride, n, rows);
+#else
+  for (int r = 0; r < rows; ++r, dst += dstStride, src += srcStride) ScalarNonZero(dst, src, n);
+#endif
 }
 
 void UsePlainLookups(bool plain) {

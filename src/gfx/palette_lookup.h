@@ -9,5 +9,8 @@
 void LookupRect(uint16_t* dst, int dstStride, const uint8_t* src, int srcStride, const uint16_t* palette, int n,
                 int rows, bool transparent);
 
+// For each of `rows` rows: dst[i] = src[i] for i < n where src[i] is not 0.
+void CopyNonZeroRect(uint16_t* dst, int dstStride, const uint16_t* src, int srcStride, int n, int rows);
+
 // Makes the kernels use the plain loop even where the vector path exists (tests compare the two).
 void UsePlainLookups(bool plain);

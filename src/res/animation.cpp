@@ -15,6 +15,7 @@ constexpr uint64_t kMaxFrameBytes = 256ull << 20;
 Animation::~Animation() { Animation::Unload(); }
 
 void Animation::FreeFrames() {
+  ShowConverted(nullptr);
   frames.clear();
   frameCount = 0;
 }
@@ -29,7 +30,7 @@ void Animation::Load() {
     return;
   }
   header = data;
-  frames.clear();
+  FreeFrames();
   frames.resize(count);
   uint64_t total = 0;
   bool ok = true;
@@ -64,6 +65,7 @@ void Animation::Load() {
   placement = frames[currentFrame].placement;
   palette = frames[currentFrame].palette;
   pixels = frames[currentFrame].pixels;
+  ShowConverted(&frames[currentFrame].converted);
   tag = entry_layout::kAnimation;
   loaded = true;
 }
@@ -76,10 +78,11 @@ void Animation::Unload() {
 
 void Animation::SetFrame(int i) {
   if (!loaded || i == currentFrame || i < 0 || i >= frameCount) return;
-  const Frame& f = frames[static_cast<size_t>(i)];
+  Frame& f = frames[static_cast<size_t>(i)];
   placement = f.placement;
   palette = f.palette;
   pixels = f.pixels;
+  ShowConverted(&f.converted);
   currentFrame = i;
 }
 
