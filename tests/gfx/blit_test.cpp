@@ -126,6 +126,27 @@ TEST_P(BlitPaths, RowsOfEveryLengthMatchThePixelByPixelRule) {
   }
 }
 
+TEST_P(BlitPaths, TransparentCopyOfLookedUpPixelsMatchesTheTransparentBlit) {
+  // A surface of varied values: the copy must keep every one under a transparent pixel. Rows
+  // around each vector width, clipped at the left, the right and the bottom.
+  for (int w : {1, 7, 8, 9, 15, 16, 17, 33, 77}) {
+    const int h = 4;
+    std::vector<uint8_t> px(w * h);
+    for (size_t i = 0; i < px.size(); ++i) px[i] = static_cast<uint8_t>(i % 5 == 0 || i % 11 < 3 ? 0 : i * 37 % 256);
+    std::vector<uint16_t> looked(px.size());
+    for (size_t i = 0; i < px.size(); ++i) looked[i] = palette[px[i]];
+    for (Placement p : {Placement{-1, 10, 0, 0, w, h}, Placement{W - w + 2, 20, 0, 0, w, h},
+                        Placement{3, H - 2, 0, 0, w, h}, Placement{100, 30, 4, 5, w, h}}) {
+      for (int i = 0; i < W * H; ++i) surface[i] = static_cast<uint16_t>(i * 31 + 1);
+      BlitIndexedTransparent(p, palette, px.data());
+      const std::vector<uint16_t> want = surface;
+      for (int i = 0; i < W * H; ++i) surface[i] = static_cast<uint16_t>(i * 31 + 1);
+      Blit16Transparent(p, looked.data());
+      ASSERT_EQ(surface, want) << "width " << w << " at " << p.x << "," << p.y;
+    }
+  }
+}
+
 TEST_F(Blits, HitTests) {
   auto px = Picture(10, 8);
   Placement p{20, 30, 5, 5, 10, 8};  // top-left (25, 35)
