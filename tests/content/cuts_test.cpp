@@ -136,9 +136,10 @@ TEST_P(Cuts, ObeyEveryRuleOfThePieceSet) {
   EXPECT_EQ(linked, 2 * ((gridW - 1) * gridH + gridW * (gridH - 1)));
 }
 
-INSTANTIATE_TEST_SUITE_P(BothCuts, Cuts,
-                         ::testing::Values(std::make_tuple("16x10", 16, 10), std::make_tuple("8x6", 8, 6)),
-                         [](const auto& info) { return std::get<1>(info.param) == 16 ? "Cut16x10" : "Cut8x6"; });
+INSTANTIATE_TEST_SUITE_P(EveryCut, Cuts,
+                         ::testing::Values(std::make_tuple("16x10", 16, 10), std::make_tuple("8x6", 8, 6),
+                                           std::make_tuple("12x9", 12, 9), std::make_tuple("20x12", 20, 12)),
+                         [](const auto& info) { return std::string("Cut") + std::get<0>(info.param); });
 
 // Stamping a picture through every piece and laying the pieces in place gives the picture back,
 // except on the outlines, which show palette index 1.
