@@ -83,7 +83,8 @@ TEST_P(Cuts, ObeyEveryRuleOfThePieceSet) {
   EXPECT_EQ(byId.begin()->second->x, 0) << "the lowest id starts the picture";
   EXPECT_EQ(byId.begin()->second->y, 0);
 
-  // Every pixel in exactly one piece; outlines only where another piece touches.
+  // Every pixel in exactly one piece; outlines exactly where another piece or the picture's edge
+  // touches.
   std::vector<int> owner(kW * kH, -1);
   int overlaps = 0;
   for (const Shape& s : cut.pieces)
@@ -105,7 +106,7 @@ TEST_P(Cuts, ObeyEveryRuleOfThePieceSet) {
         int x = s.x + c, y = s.y + r;
         bool touches = false;
         for (auto [ax, ay] : {std::pair{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}})
-          if (ax >= 0 && ay >= 0 && ax < kW && ay < kH && owner[ay * kW + ax] != s.id) touches = true;
+          if (ax < 0 || ay < 0 || ax >= kW || ay >= kH || owner[ay * kW + ax] != s.id) touches = true;
         if (m == 0xA0 && !touches) ++strayOutline;
         if (m == 0xFF && touches) ++missingOutline;
       }

@@ -221,7 +221,8 @@ bool MakePieceSet(int gridW, int gridH, uint64_t seed, PieceSetOut& out, std::st
     for (int x = 0; x < W; ++x) {
       int o = owner[static_cast<size_t>(y) * W + x];
       auto other = [&](int ax, int ay) {
-        return ax >= 0 && ay >= 0 && ax < W && ay < H && owner[static_cast<size_t>(ay) * W + ax] != o;
+        // The picture's own edge is outlined too, so that a border piece never merges into the table.
+        return ax < 0 || ay < 0 || ax >= W || ay >= H || owner[static_cast<size_t>(ay) * W + ax] != o;
       };
       bool edge = other(x - 1, y) || other(x + 1, y) || other(x, y - 1) || other(x, y + 1);
       ShapeOut& s = out.pieces[o];
