@@ -96,3 +96,18 @@ std::string ReadExeDirectory(const char* argv0) {
   }
   return argv0 ? FolderOf(argv0) : std::string();
 }
+
+const char* WriteFailureText(int error) {
+  switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return "the disk is full";
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return "the folder cannot be written";
+    default:
+      return "the file could not be written";
+  }
+}

@@ -19,6 +19,10 @@ bool DeleteFile(const std::string& path);
 // Moves `from` over `to` in one step (same folder), so that `to` is either old or new, never half.
 bool ReplaceFile(const std::string& from, const std::string& to);
 
+// Why writing a file failed, in words for the player, from the errno of the failed call: "the disk
+// is full", "the folder cannot be written", or "the file could not be written".
+const char* WriteFailureText(int error);
+
 // Seconds since the epoch, for seeding the random generator.
 uint32_t TimeSeconds();
 

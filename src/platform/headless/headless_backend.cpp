@@ -31,6 +31,11 @@ void RecordingAudioDevice::Pull(int frameCount) {
   size_t start = recorded_.size();
   recorded_.resize(start + static_cast<size_t>(frameCount) * 2, 0);
   mix_(user_, recorded_.data() + start, frameCount);
+  framesPulled_ += static_cast<uint64_t>(frameCount);
+  // Dropping the oldest samples once the recording holds twice what is kept keeps the cost of
+  // the move amortised over many pulls.
+  constexpr size_t kKept = size_t{kKeptSeconds} * kSampleRate * 2;
+  if (recorded_.size() >= 2 * kKept) recorded_.erase(recorded_.begin(), recorded_.end() - kKept);
 }
 
 HeadlessBackend::HeadlessBackend() = default;
