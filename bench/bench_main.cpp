@@ -25,11 +25,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
   }
   void PrintRatios() const {
-    std::printf("\nratios (figure / baseline, same run):\n");
+    bool heading = false;
     for (const RatioPair& pair : RatioPairs()) {
       auto f = times_.find(pair.figure);
       auto b = times_.find(pair.baseline);
       if (f == times_.end() || b == times_.end() || b->second <= 0) continue;
+      if (!heading) std::printf("\nratios (figure / baseline, same run):\n");
+      heading = true;
       std::printf("  %-40s / %-28s = %.2f\n", pair.figure.c_str(), pair.baseline.c_str(), f->second / b->second);
     }
   }

@@ -85,6 +85,9 @@ void BM_MenuFrame(benchmark::State& state) {
     for (Picture* p : frame) p->Draw();
     benchmark::ClobberMemory();
   }
+  size_t copies = 0;
+  for (Picture* p : frame) copies += p->ConvertedBytes();
+  state.counters["copyBytes"] = static_cast<double>(copies);
   app.res.UnloadMenuImages();
   state.SetBytesProcessed(state.iterations() * kW * kH * 2);
 }

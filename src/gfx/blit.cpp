@@ -1,6 +1,7 @@
 // Blits, hit tests, lines and rectangles over the back buffer; see blit.h.
 #include "gfx/blit.h"
 
+#include "gfx/opaque_spans.h"
 #include "gfx/palette_lookup.h"
 
 #include <algorithm>
@@ -83,13 +84,16 @@ void Blit16(const Placement& p, const uint16_t* pixels16) {
     std::memcpy(dst, src, static_cast<size_t>(n) * 2);
 }
 
-void Blit16Transparent(const Placement& p, const uint16_t* pixels16) {
+void Blit16Transparent(const Placement& p, const uint16_t* pixels16, const OpaqueSpans& spans) {
   Clip c;
-  if (!ClipToSurface(p, c)) return;
-  const int n = c.right - c.left + 1;
-  const uint16_t* src = pixels16 + static_cast<size_t>(c.srcY) * p.width + c.srcX;
-  uint16_t* dst = g_surface + c.top * kW + c.left;
-  CopyNonZeroRect(dst, kW, src, p.width, n, c.bottom - c.top + 1);
+  if (!ClipToSurface(p, c) || spans.rowStart.size() != static_cast<size_t>(p.height) + 1) return;
+  const uint32_t from = static_cast<uint32_t>(c.srcX);
+  const uint32_t to = from + static_cast<uint32_t>(c.right - c.left + 1);
+  const OpaqueSpan* all = spans.spans.data();
+  for (int row = c.top, r = c.srcY; row <= c.bottom; ++row, ++r) {
+    CopySpansRow(g_surface + row * kW + c.left, pixels16 + static_cast<size_t>(r) * p.width, all + spans.rowStart[r],
+                 all + spans.rowStart[r + 1], from, to);
+  }
 }
 
 void HLine(int x1, int y, int x2, uint32_t colour) {

@@ -3,6 +3,10 @@
 // stores; elsewhere a plain loop does it.
 #include "gfx/palette_lookup.h"
 
+#include <cstring>
+
+#include "gfx/opaque_spans.h"
+
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -20,40 +24,55 @@ void ScalarRowTransparent(uint16_t* __restrict dst, const uint8_t* __restrict sr
   }
 }
 
-void ScalarNonZero(uint16_t* __restrict dst, const uint16_t* __restrict src, int n) {
-  for (int i = 0; i < n; ++i) {
-    if (src[i]) dst[i] = src[i];
+// One row of a transparent copy. Vectors of the compiler's own kind: the same code runs as plain
+// 128-bit steps on every x86-64 and as 256-bit steps where AVX2 is there. A stretch's end is
+// one more vector ending at its last pixel: doing a pixel twice leaves it as doing it once.
+template <class V>
+__attribute__((always_inline)) inline void SpansRow(uint16_t* dst, const uint16_t* src, const OpaqueSpan* span,
+                                                    const OpaqueSpan* end, uint32_t from, uint32_t to) {
+  constexpr uint32_t kLanes = sizeof(V) / sizeof(uint16_t);
+  for (; span != end && span->start < to; ++span) {
+    const uint32_t a = span->start > from ? span->start : from;
+    const uint32_t b = span->start + span->length < to ? span->start + span->length : to;
+    if (a >= b) continue;
+    uint16_t* d = dst + (a - from);
+    const uint16_t* s = src + a;
+    const uint32_t n = b - a;
+    if (n < kLanes) {
+      for (uint32_t i = 0; i < n; ++i) {
+        if (s[i]) d[i] = s[i];
+      }
+    } else if (span->mixed) {
+      // Branch-free: where the source is 0 the surface's own value is written back.
+      auto select = [](uint16_t* to16, const uint16_t* from16) {
+        V sv, dv;
+        std::memcpy(&sv, from16, sizeof sv);
+        std::memcpy(&dv, to16, sizeof dv);
+        dv = (dv & reinterpret_cast<V>(sv == 0)) | sv;
+        std::memcpy(to16, &dv, sizeof dv);
+      };
+      uint32_t i = 0;
+      for (; i + kLanes <= n; i += kLanes) select(d + i, s + i);
+      if (i < n) select(d + n - kLanes, s + n - kLanes);
+    } else {
+      // The library's copy: on long stretches it beats any loop of vector stores.
+      std::memcpy(d, s, n * sizeof(uint16_t));
+    }
   }
+}
+
+using Vector16 = uint16_t __attribute__((vector_size(16)));
+using Vector32 = uint16_t __attribute__((vector_size(32)));
+
+void PlainSpansRow(uint16_t* dst, const uint16_t* src, const OpaqueSpan* span, const OpaqueSpan* end, uint32_t from,
+                   uint32_t to) {
+  SpansRow<Vector16>(dst, src, span, end, from, to);
 }
 
 #if defined(__x86_64__)
-// Branch-free: the surface's own value is written back where the source is 0, so that scattered
-// transparent pixels cost no mispredicted jumps.
-void Sse2NonZeroRect(uint16_t* dst, int dstStride, const uint16_t* src, int srcStride, int n, int rows) {
-  const __m128i zero = _mm_setzero_si128();
-  const int whole = n & ~7;
-  for (int r = 0; r < rows; ++r, dst += dstStride, src += srcStride) {
-    for (int i = 0; i < whole; i += 8) {
-      const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-      __m128i* d = reinterpret_cast<__m128i*>(dst + i);
-      _mm_storeu_si128(d, _mm_or_si128(_mm_and_si128(_mm_cmpeq_epi16(s, zero), _mm_loadu_si128(d)), s));
-    }
-    ScalarNonZero(dst + whole, src + whole, n - whole);
-  }
-}
-
-__attribute__((target("avx2"))) void Avx2NonZeroRect(uint16_t* dst, int dstStride, const uint16_t* src,
-                                                     int srcStride, int n, int rows) {
-  const __m256i zero = _mm256_setzero_si256();
-  const int whole = n & ~15;
-  for (int r = 0; r < rows; ++r, dst += dstStride, src += srcStride) {
-    for (int i = 0; i < whole; i += 16) {
-      const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
-      __m256i* d = reinterpret_cast<__m256i*>(dst + i);
-      _mm256_storeu_si256(d, _mm256_or_si256(_mm256_and_si256(_mm256_cmpeq_epi16(s, zero), _mm256_loadu_si256(d)), s));
-    }
-    ScalarNonZero(dst + whole, src + whole, n - whole);
-  }
+__attribute__((target("avx2"))) void Avx2SpansRow(uint16_t* dst, const uint16_t* src, const OpaqueSpan* span,
+                                                  const OpaqueSpan* end, uint32_t from, uint32_t to) {
+  SpansRow<Vector32>(dst, src, span, end, from, to);
 }
 #endif
 
@@ -127,14 +146,12 @@ void LookupRect(uint16_t* dst, int dstStride, const uint8_t* src, int srcStride,
   }
 }
 
-void CopyNonZeroRect(uint16_t* dst, int dstStride, const uint16_t* src, int srcStride, int n, int rows) {
-  if (n <= 0 || rows <= 0) return;
+void CopySpansRow(uint16_t* dst, const uint16_t* src, const OpaqueSpan* spans, const OpaqueSpan* end, uint32_t from,
+                  uint32_t to) {
 #if defined(__x86_64__)
-  if (HasAvx2()) return Avx2NonZeroRect(dst, dstStride, src, srcStride, n, rows);
-  Sse2NonZeroRect(dst, dstStride, src, srcStride, n, rows);
-#else
-  for (int r = 0; r < rows; ++r, dst += dstStride, src += srcStride) ScalarNonZero(dst, src, n);
+  if (HasAvx2()) return Avx2SpansRow(dst, src, spans, end, from, to);
 #endif
+  PlainSpansRow(dst, src, spans, end, from, to);
 }
 
 void UsePlainLookups(bool plain) {

@@ -9,8 +9,13 @@
 void LookupRect(uint16_t* dst, int dstStride, const uint8_t* src, int srcStride, const uint16_t* palette, int n,
                 int rows, bool transparent);
 
-// For each of `rows` rows: dst[i] = src[i] for i < n where src[i] is not 0.
-void CopyNonZeroRect(uint16_t* dst, int dstStride, const uint16_t* src, int srcStride, int n, int rows);
+struct OpaqueSpan;
+
+// One row of a transparent copy of 16-bit pixels: each span's part within source columns
+// [from, to) goes to dst + (column - from), whole where the span holds no 0, else only its
+// non-zero pixels. Spans run left to right.
+void CopySpansRow(uint16_t* dst, const uint16_t* src, const OpaqueSpan* spans, const OpaqueSpan* end, uint32_t from,
+                  uint32_t to);
 
 // Makes the kernels use the plain loop even where the vector path exists (tests compare the two).
 void UsePlainLookups(bool plain);

@@ -24,11 +24,22 @@ const uint16_t* ConvertedPixels::For(const uint16_t* palette, const uint8_t* pix
   source_ = pixels;
   width_ = width;
   height_ = height;
+  spansFound_ = false;
   return data_.get();
+}
+
+const OpaqueSpans& ConvertedPixels::Spans() {
+  if (!spansFound_ && data_) {
+    FindOpaqueSpans(data_.get(), width_, height_, spans_);
+    spansFound_ = true;
+  }
+  return spans_;
 }
 
 void ConvertedPixels::Clear() {
   data_.reset();
+  spans_ = OpaqueSpans();
+  spansFound_ = false;
   count_ = 0;
   source_ = nullptr;
   width_ = height_ = 0;

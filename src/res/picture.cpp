@@ -113,7 +113,10 @@ void Picture::DrawPlaced(const Placement& at) {
   const bool opaque = drawRoutine == BlitIndexed;
   if (opaque || drawRoutine == BlitIndexedTransparent) {
     if (const uint16_t* looked = shown->For(palette, pixels, at.width, at.height)) {
-      (opaque ? Blit16 : Blit16Transparent)(at, looked);
+      if (opaque)
+        Blit16(at, looked);
+      else
+        Blit16Transparent(at, looked, shown->Spans());
       return;
     }
   }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "gfx/blit.h"
+#include "gfx/opaque_spans.h"
 #include "gfx/palette_lookup.h"
 
 namespace {
@@ -127,21 +128,30 @@ TEST_P(BlitPaths, RowsOfEveryLengthMatchThePixelByPixelRule) {
 }
 
 TEST_P(BlitPaths, TransparentCopyOfLookedUpPixelsMatchesTheTransparentBlit) {
-  // A surface of varied values: the copy must keep every one under a transparent pixel. Rows
-  // around each vector width, clipped at the left, the right and the bottom.
-  for (int w : {1, 7, 8, 9, 15, 16, 17, 33, 77}) {
+  // Rows of scattered, of no, of only and of edge-wise transparent pixels, around each vector and
+  // block width, clipped at the left, the right and the bottom and drawn at an offset.
+  for (int w : {1, 7, 8, 9, 15, 16, 17, 33, 77, 200}) {
     const int h = 4;
     std::vector<uint8_t> px(w * h);
-    for (size_t i = 0; i < px.size(); ++i) px[i] = static_cast<uint8_t>(i % 5 == 0 || i % 11 < 3 ? 0 : i * 37 % 256);
+    for (int c = 0; c < w; ++c) {
+      const uint8_t colour = static_cast<uint8_t>(1 + c * 37 % 255);
+      px[c] = c % 5 == 0 || c % 11 < 3 ? 0 : colour;
+      px[w + c] = colour;
+      px[2 * w + c] = 0;
+      px[3 * w + c] = c < 21 || c >= w - 5 ? 0 : colour;
+    }
     std::vector<uint16_t> looked(px.size());
     for (size_t i = 0; i < px.size(); ++i) looked[i] = palette[px[i]];
+    OpaqueSpans spans;
+    FindOpaqueSpans(looked.data(), w, h, spans);
     for (Placement p : {Placement{-1, 10, 0, 0, w, h}, Placement{W - w + 2, 20, 0, 0, w, h},
                         Placement{3, H - 2, 0, 0, w, h}, Placement{100, 30, 4, 5, w, h}}) {
+      // A surface of varied values: the copy must keep every one under a transparent pixel.
       for (int i = 0; i < W * H; ++i) surface[i] = static_cast<uint16_t>(i * 31 + 1);
       BlitIndexedTransparent(p, palette, px.data());
       const std::vector<uint16_t> want = surface;
       for (int i = 0; i < W * H; ++i) surface[i] = static_cast<uint16_t>(i * 31 + 1);
-      Blit16Transparent(p, looked.data());
+      Blit16Transparent(p, looked.data(), spans);
       ASSERT_EQ(surface, want) << "width " << w << " at " << p.x << "," << p.y;
     }
   }
