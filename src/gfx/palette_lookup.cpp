@@ -1,6 +1,7 @@
 // The row kernels. With AVX-512BW the whole 256-colour palette fits in eight registers and 32
 // pixels are looked up with four two-table permutes, the end of a row with masked loads and
-// stores; elsewhere a plain loop does it.
+// stores; elsewhere a plain loop does it. The transparent copy of looked-up pixels runs in 256-bit
+// vectors with AVX2 and in 128-bit ones elsewhere.
 #include "gfx/palette_lookup.h"
 
 #include <cstring>

@@ -1,5 +1,5 @@
-// Kernels of the 8-bit blits: palette lookups over a rectangle, with a vector path where the
-// processor has one.
+// Kernels of the blits: palette lookups over a rectangle, and the row copy of looked-up pixels
+// that leaves out the transparent ones, each with a vector path where the processor has one.
 #pragma once
 
 #include <cstdint>
