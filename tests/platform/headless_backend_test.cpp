@@ -1,6 +1,8 @@
 // The headless backend: what the window procedure sees, the non-blocking loop, the virtual timer,
 // the presenter's change counting, the PNG frames and the recorded sound.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <png.h>
 
 #include <cstdio>
@@ -104,6 +106,16 @@ TEST_F(Headless, MouseInputIsClampedPackedAndPrecededByAMove) {
   EXPECT_EQ(got[2].lParam, PackPoint(799, 599));
   EXPECT_EQ(got[3].message, msg::RightUp);
   EXPECT_EQ(got[3].lParam, PackPoint(799, 599));
+
+  // The wheel: a move to the pointer, then the signed turn in the high word, either way.
+  for (int notches : {2, -3, 9999}) {
+    backend.Wheel(notches, 300, 900);
+    got = Pump();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[1].message, msg::MouseWheel);
+    EXPECT_EQ(got[1].lParam, PackPoint(300, 599));
+    EXPECT_EQ(WheelNotches(got[1].wParam), std::min(notches, 273));
+  }
 }
 
 TEST_F(Headless, AltCombinationsAndF10ArriveAsSystemKeys) {

@@ -123,6 +123,12 @@ void HeadlessBackend::LeftUp(int x, int y) { PostButton(msg::LeftUp, x, y); }
 void HeadlessBackend::RightDown(int x, int y) { PostButton(msg::RightDown, x, y); }
 void HeadlessBackend::RightUp(int x, int y) { PostButton(msg::RightUp, x, y); }
 
+void HeadlessBackend::Wheel(int notches, int x, int y) {
+  MouseMove(x, y);
+  queue_.Post(Message{msg::MouseWheel, WheelParam(notches, buttons_), PackPoint(std::clamp(x, 0, kScreenWidth - 1),
+                                                           std::clamp(y, 0, kScreenHeight - 1))});
+}
+
 void HeadlessBackend::PostKey(bool down, uint32_t vk) {
   bool system = altHeld_ || vk == key::Alt || vk == key::F10;
   if (vk == key::Alt) altHeld_ = down;

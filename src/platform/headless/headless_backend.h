@@ -78,6 +78,8 @@ class HeadlessBackend : public WindowBackend {
   void LeftUp(int x, int y);
   void RightDown(int x, int y);
   void RightUp(int x, int y);
+  // Turns the wheel by `notches` (positive away from the player) with the pointer at (x, y).
+  void Wheel(int notches, int x, int y);
   // Keys by virtual-key code; while Alt is held, and for F10, they arrive as system keys.
   void KeyDown(uint32_t vk);
   void KeyUp(uint32_t vk);
