@@ -7,16 +7,12 @@
 #include <new>
 #include <utility>
 
+#include "pack/bytes.h"
 #include "platform/random.h"
 
 namespace {
 constexpr int64_t kScreenW = 800;
 constexpr int64_t kScreenH = 600;
-
-int32_t ReadI32(const uint8_t* p) {
-  return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                              static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
-}
 
 bool FitsSignedByte(int v) { return v >= -128 && v <= 127; }
 
@@ -80,8 +76,8 @@ void DrawShape(PieceShape& s, const uint16_t* palette) {
 bool TakeShapeBlob(std::unique_ptr<uint8_t[]> blob, size_t size, PieceShape& out) {
   if (!blob || size < PieceShape::kHeaderSize) return false;
   const uint8_t* h = blob.get();
-  const int32_t width = ReadI32(h + 16);
-  const int32_t height = ReadI32(h + 20);
+  const int32_t width = ReadLeI32(h + 16);
+  const int32_t height = ReadLeI32(h + 20);
   if (width <= 0 || height <= 0) return false;
   if (static_cast<uint64_t>(width) * static_cast<uint64_t>(height) != size - PieceShape::kHeaderSize) return false;
   const int8_t refX = static_cast<int8_t>(h[29]);
@@ -90,10 +86,10 @@ bool TakeShapeBlob(std::unique_ptr<uint8_t[]> blob, size_t size, PieceShape& out
   if (!FitsSignedByte(width - refX) || !FitsSignedByte(height - refY)) return false;
   if (h[28] != 0) return false;  // a cut is stored upright
 
-  out.x = ReadI32(h + 0);
-  out.y = ReadI32(h + 4);
-  out.offsetX = ReadI32(h + 8);
-  out.offsetY = ReadI32(h + 12);
+  out.x = ReadLeI32(h + 0);
+  out.y = ReadLeI32(h + 4);
+  out.offsetX = ReadLeI32(h + 8);
+  out.offsetY = ReadLeI32(h + 12);
   out.width = width;
   out.height = height;
   out.turn = 0;

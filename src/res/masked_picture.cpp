@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 
+#include "pack/bytes.h"
 #include "pack/pack_library.h"
 #include "res/entry_layout.h"
 
@@ -32,7 +33,7 @@ void MaskedPicture::Load() {
   char baseName[16] = {};
   if (ok) {
     std::memcpy(&at, data + kPlacementOffset, sizeof at);
-    const uint32_t stride = entry_layout::U32(data + kStrideOffset);
+    const uint32_t stride = ReadLe32(data + kStrideOffset);
     const uint8_t* name = data + kBaseNameOffset;
     // The hit test steps rows by the stored stride, the drawing by the padded width: both must fit.
     ok = entry_layout::SaneCoordinates(at) && stride >= (static_cast<uint32_t>(at.width) + 7) / 8 &&
@@ -50,7 +51,7 @@ void MaskedPicture::Load() {
   }
   header = data;
   placement = reinterpret_cast<Placement*>(data + kPlacementOffset);
-  maskStride = entry_layout::U32(data + kStrideOffset);
+  maskStride = ReadLe32(data + kStrideOffset);
   mask = data + kMaskOffset;
   AcquireBase(baseName);
   if (base && !base->IsLoaded()) base->Load();

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <new>
 
+#include "pack/bytes.h"
 #include "platform/files.h"
 
 namespace {
@@ -68,17 +69,6 @@ bool ReadAll(int fd, uint8_t* data, size_t length) {
   return true;
 }
 
-void PutWord(uint8_t* p, uint32_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-  p[2] = static_cast<uint8_t>(v >> 16);
-  p[3] = static_cast<uint8_t>(v >> 24);
-}
-
-uint32_t GetWord(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
-}
 }  // namespace
 
 bool CompressBlock(const uint8_t* data, uint32_t length, uint8_t* out, uint32_t capacity, uint32_t& outLength) {
@@ -179,14 +169,14 @@ bool BlockFile::Read(void* data, size_t length) {
 
 bool BlockFile::WriteInt32(int32_t value) {
   uint8_t bytes[4];
-  PutWord(bytes, static_cast<uint32_t>(value));
+  StoreLe32(bytes, static_cast<uint32_t>(value));
   return Write(bytes, 4);
 }
 
 bool BlockFile::ReadInt32(int32_t& value) {
   uint8_t bytes[4];
   if (!Read(bytes, 4)) return false;
-  value = static_cast<int32_t>(GetWord(bytes));
+  value = static_cast<int32_t>(ReadLe32(bytes));
   return true;
 }
 
@@ -201,16 +191,16 @@ bool BlockFile::WriteBlock() {
     header[1] = packed;
   }
   uint8_t head[8];
-  PutWord(head, header[0]);
-  PutWord(head + 4, header[1]);
+  StoreLe32(head, header[0]);
+  StoreLe32(head + 4, header[1]);
   return WriteAll(file, head, sizeof head) && WriteAll(file, payload, header[1]);
 }
 
 bool BlockFile::LoadBlock() {
   uint8_t head[8];
   if (!ReadAll(file, head, sizeof head)) return false;
-  header[0] = GetWord(head);
-  header[1] = GetWord(head + 4);
+  header[0] = ReadLe32(head);
+  header[1] = ReadLe32(head + 4);
   // A compressed payload is always shorter than a block and a stored one exactly a block long;
   // no other length is allocated.
   if (header[0] != kBlockSize || header[1] == 0 || header[1] > kBlockSize) return false;

@@ -11,6 +11,7 @@
 #include "app/globals.h"
 #include "app/puzzle_app.h"
 #include "gfx/pixel_layout.h"
+#include "pack/bytes.h"
 #include "pack/pack.h"
 #include "puzzle/piece.h"
 #include "puzzle/piece_tray.h"
@@ -114,7 +115,7 @@ bool ReadPreviewFile(BlockFile& f, uint16_t* pixels) {
   std::vector<uint8_t> bytes(kPreviewPixels * 2);
   if (!f.Read(bytes.data(), bytes.size())) return false;
   for (int i = 0; i < kPreviewPixels; ++i)
-    pixels[i] = static_cast<uint16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
+    pixels[i] = ReadLe16(bytes.data() + 2 * i);
   ToDisplayLayout(pixels, kPreviewPixels);
   return true;
 }

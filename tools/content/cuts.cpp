@@ -1,6 +1,7 @@
 // Classic jigsaw cuts: a jittered grid whose inner edges carry a knob to one side or the other,
 // filled by pixel centres so that neighbours share every boundary exactly.
 #include "cuts.h"
+#include "pack/bytes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -86,10 +87,6 @@ void FillPolygon(const std::vector<Pt>& poly, int width, int height, Fn&& plot) 
       for (int x = xa; x < xb; ++x) plot(x, y);
     }
   }
-}
-
-void Put32(std::vector<uint8_t>& out, int32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
 }
 
 bool FitsByte(int v) { return v >= -128 && v <= 127; }
@@ -257,7 +254,7 @@ bool MakePieceSet(int gridW, int gridH, uint64_t seed, PieceSetOut& out, std::st
 std::vector<uint8_t> ShapeBlob(const ShapeOut& s) {
   std::vector<uint8_t> out;
   out.reserve(48 + s.mask.size());
-  for (int32_t v : {s.x, s.y, 0, 0, s.width, s.height, 0}) Put32(out, v);
+  for (int32_t v : {s.x, s.y, 0, 0, s.width, s.height, 0}) Append32(out, v);
   out.push_back(0);  // turn
   out.push_back(static_cast<uint8_t>(s.refX));
   out.push_back(static_cast<uint8_t>(s.refY));

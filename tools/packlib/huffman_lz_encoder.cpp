@@ -11,6 +11,7 @@
 #include <numeric>
 #include <queue>
 
+#include "pack/bytes.h"
 #include "packlib/encoders.h"
 #include "packlib/match_finder.h"
 
@@ -300,7 +301,7 @@ std::vector<uint8_t> EncodeHuffmanLz(std::span<const uint8_t> data, uint8_t meth
   out.reserve(data.size() / 2 + 16);
   uint32_t n = static_cast<uint32_t>(data.size());
   out.push_back(method == 3 ? 3 : 1);
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(n >> (8 * i)));
+  Append32(out, n);
   std::vector<Token> tokens = Parse(data);
   BitWriter bits(out);
   BlockWriter block(bits);
