@@ -1,8 +1,9 @@
 // Synthesis of "w_slip" and the sound-entry layout.
-#include "pack/bytes.h"
 #include "sound.h"
 
 #include <cmath>
+
+#include "pack/bytes.h"
 
 namespace content {
 std::vector<int16_t> SynthesizeSnap() {

@@ -12,19 +12,13 @@
 #include <queue>
 
 #include "pack/bytes.h"
+#include "pack/stream_format.h"
 #include "packlib/encoders.h"
 #include "packlib/match_finder.h"
 
 namespace {
-constexpr int kWindow = 8192;
+using namespace huffman_lz;
 constexpr int kMaxLength = 257;
-constexpr int NC = 512;
-constexpr int NP = 14;
-constexpr int NT = 19;
-constexpr int CBIT = 9;
-constexpr int PBIT = 4;
-constexpr int TBIT = 5;
-constexpr int kMaxCodeLength = 16;
 constexpr size_t kBlockSymbols = 65535;
 
 struct Token {

@@ -1,5 +1,4 @@
 // Colour reduction under the palette rules, the picture-entry layout and PNG output.
-#include "pack/bytes.h"
 #include "packlib/indexed_image.h"
 
 #include <libimagequant.h>
@@ -7,6 +6,8 @@
 
 #include <cstdio>
 #include <cstring>
+
+#include "pack/bytes.h"
 
 namespace imaging {
 

@@ -6,11 +6,12 @@
 #include <cstring>
 
 #include "pack/bytes.h"
+#include "pack/stream_format.h"
 #include "packlib/encoders.h"
 #include "packlib/match_finder.h"
 
 namespace {
-constexpr int kWindow = 4096;
+constexpr int kWindow = lzss::kWindow;
 constexpr int kMaxLength = 273;
 
 class LzssWriter {

@@ -1,5 +1,4 @@
 // Picture entries and the palette PNG reader behind the manifest's "picture" kind.
-#include "pack/bytes.h"
 #include "packlib/picture_entry.h"
 
 #include <png.h>
@@ -7,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+
+#include "pack/bytes.h"
 
 namespace {
 
