@@ -15,6 +15,7 @@
 #include "pack/pack_library.h"
 #include "platform/files.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/platform.h"
 #include "platform/random.h"
 #include "puzzle/piece.h"
 #include "puzzle/piece_tray.h"
@@ -22,7 +23,6 @@
 #include "res/puzzle_picture.h"
 
 namespace {
-constexpr int kW = 800, kH = 600;
 
 // The game, started once on the headless backend with the runnable folder's data.
 struct Table {
@@ -67,13 +67,13 @@ Table& TheTable() {
 }
 
 void BM_PuzzleFrameCopy(benchmark::State& state) {
-  std::vector<uint16_t> source(kW * kH, 0x1234);
-  std::vector<uint16_t> target(kW * kH);
+  std::vector<uint16_t> source(kScreenWidth * kScreenHeight, 0x1234);
+  std::vector<uint16_t> target(kScreenWidth * kScreenHeight);
   for (auto _ : state) {
-    std::memcpy(target.data(), source.data(), kW * kH * 2);
+    std::memcpy(target.data(), source.data(), kScreenWidth * kScreenHeight * 2);
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(state.iterations() * kW * kH * 2);
+  state.SetBytesProcessed(state.iterations() * kScreenWidth * kScreenHeight * 2);
 }
 
 void BM_PuzzleTableFrame160Loose(benchmark::State& state) {
@@ -89,7 +89,7 @@ void BM_PuzzleTableFrame160Loose(benchmark::State& state) {
     app.DrawTable();
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(state.iterations() * kW * kH * 2);
+  state.SetBytesProcessed(state.iterations() * kScreenWidth * kScreenHeight * 2);
 }
 
 void BM_TryJoin160Loose(benchmark::State& state) {
@@ -184,7 +184,7 @@ void BM_PuzzleTableFrameChanging(benchmark::State& state) {
     app.DrawTable();
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(state.iterations() * kW * kH * 2);
+  state.SetBytesProcessed(state.iterations() * kScreenWidth * kScreenHeight * 2);
 }
 BENCHMARK(BM_PuzzleTableFrame160Loose);
 BENCHMARK(BM_PuzzleTableFrameChanging);

@@ -8,12 +8,13 @@
 #include <utility>
 
 #include "pack/bytes.h"
+#include "platform/platform.h"
 #include "platform/random.h"
 #include "puzzle/piece_layout.h"
 
 namespace {
-constexpr int64_t kScreenW = 800;
-constexpr int64_t kScreenH = 600;
+constexpr int64_t kScreenW = kScreenWidth;
+constexpr int64_t kScreenH = kScreenHeight;
 
 bool FitsSignedByte(int v) { return v >= -128 && v <= 127; }
 

@@ -2,14 +2,15 @@
 // word that says whether another member follows.
 #include <new>
 
+#include "platform/platform.h"
 #include "puzzle/piece.h"
 #include "puzzle/piece_layout.h"
 #include "save/block_file.h"
 
 namespace {
 // No piece is larger than the table.
-constexpr int32_t kMaxSide = 800;
-constexpr int64_t kMaxPixels = 800 * 600;
+constexpr int32_t kMaxSide = kScreenWidth;
+constexpr int64_t kMaxPixels = int64_t{kScreenWidth} * kScreenHeight;
 
 void WriteRecord(BlockFile& f, const Piece& p, bool more) {
   static const PieceShape kEmpty;

@@ -13,6 +13,7 @@
 #include "gfx/pixel_layout.h"
 #include "pack/bytes.h"
 #include "pack/pack.h"
+#include "platform/platform.h"
 #include "puzzle/piece.h"
 #include "puzzle/piece_tray.h"
 #include "puzzle/puzzle_flags.h"
@@ -28,7 +29,7 @@ constexpr int32_t kMaxHintLimit = 999;
 constexpr int32_t kMaxCoordinate = 1 << 20;
 // The boxes of all pieces of a cut cover the picture about twice over (tabs overlap); four
 // tables' worth is a generous cap on what a file may make us allocate in total.
-constexpr int64_t kMaxTotalPixels = 4LL * 800 * 600;
+constexpr int64_t kMaxTotalPixels = 4LL * kScreenWidth * kScreenHeight;
 
 bool WithinTable(int32_t v) { return v >= -kMaxCoordinate && v <= kMaxCoordinate; }
 

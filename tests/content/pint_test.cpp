@@ -6,6 +6,7 @@
 
 #include "app/resource_set.h"
 #include "content_fixture.h"
+#include "platform/platform.h"
 #include "res/animation.h"
 #include "res/glass_picture.h"
 #include "res/picture.h"
@@ -193,8 +194,8 @@ TEST_F(Pint, ScreensFindTheirArtWhereTheyDrawAndClick) {
   // The ticks mark their boxes: most of their ink lies inside 175..192.
   for (auto [tick, top] : {std::pair{"opt_galr", 219}, {"opt_galj", 258}}) {
     int inside = 0, all = 0;
-    for (int y = 0; y < 600; ++y)
-      for (int x = 0; x < 800; ++x)
+    for (int y = 0; y < kScreenHeight; ++y)
+      for (int x = 0; x < kScreenWidth; ++x)
         if (Get(tick).HitTest(x, y)) {
           ++all;
           inside += x >= 175 && x <= 192 && y >= top && y <= top + 17;

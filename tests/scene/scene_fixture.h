@@ -21,6 +21,7 @@
 #include "pack/pack.h"
 #include "packlib/pack_writer.h"
 #include "packlib/picture_entry.h"
+#include "platform/platform.h"
 #include "res/animation.h"
 #include "scene/scene_player.h"
 #include "sound/sound_system.h"
@@ -157,7 +158,7 @@ class SceneTest : public ::testing::Test {
 
   uint16_t Pixel(int x, int y) const {
     const uint16_t* f = game.Frame();
-    return f ? f[y * 800 + x] : 0;
+    return f ? f[y * kScreenWidth + x] : 0;
   }
 
   static const SoundEntry* Sound(const char* name) {

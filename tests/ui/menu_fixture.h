@@ -19,6 +19,7 @@
 #include "pack/pack.h"
 #include "packlib/pack_writer.h"
 #include "packlib/picture_entry.h"
+#include "platform/platform.h"
 #include "res/animation.h"
 #include "res/glass_picture.h"
 #include "res/picture.h"
@@ -125,7 +126,7 @@ class MenuTest : public ::testing::Test {
 
   uint16_t Pixel(int x, int y) const {
     const uint16_t* f = game.Frame();
-    return f ? f[y * 800 + x] : 0;
+    return f ? f[y * kScreenWidth + x] : 0;
   }
 
   // The frame's pixels in a rectangle, for comparing two frames.
@@ -134,7 +135,7 @@ class MenuTest : public ::testing::Test {
     const uint16_t* f = game.Frame();
     if (!f) return v;
     for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x) v.push_back(f[y * 800 + x]);
+      for (int x = x0; x < x1; ++x) v.push_back(f[y * kScreenWidth + x]);
     return v;
   }
 
