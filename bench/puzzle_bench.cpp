@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
 #include "app/puzzle_app.h"
 #include "gfx/display.h"
 #include "pack/pack.h"
 #include "pack/pack_library.h"
 #include "platform/files.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/paths.h"
 #include "platform/platform.h"
 #include "platform/random.h"
 #include "puzzle/piece.h"

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
 #include "app/puzzle_app.h"
 #include "pack/bytes.h"
+#include "platform/paths.h"
 #include "res/puzzle_picture.h"
 #include "pack/pack.h"
 #include "pack/pack_library.h"

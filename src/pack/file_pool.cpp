@@ -13,9 +13,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/globals.h"
 #include "pack/pack.h"
 #include "pack/unpack.h"
+#include "platform/paths.h"
 
 namespace {
 // Keys are kept whole rather than cut to 15 characters: a cut key would let two files share one

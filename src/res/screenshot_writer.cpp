@@ -10,10 +10,10 @@
 #include <memory>
 #include <new>
 
-#include "app/globals.h"
 #include "gfx/blit.h"
 #include "gfx/pixel_layout.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <memory>
 #include <vector>
 
-#include "app/globals.h"
 #include "app/puzzle_app.h"
 #include "gfx/pixel_layout.h"
 #include "pack/bytes.h"
 #include "pack/pack.h"
+#include "platform/paths.h"
 #include "platform/platform.h"
 #include "puzzle/piece.h"
 #include "puzzle/piece_tray.h"

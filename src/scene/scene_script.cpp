@@ -7,9 +7,9 @@
 #include <cstring>
 #include <limits>
 
-#include "app/globals.h"
 #include "pack/pack.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 
 namespace {
 

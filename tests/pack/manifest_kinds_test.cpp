@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
 #include "app/puzzle_app.h"
 #include "pack/bytes.h"
 #include "pack/pack.h"
@@ -22,6 +21,7 @@
 #include "packlib/entry_bytes.h"
 #include "packlib/manifest.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/paths.h"
 #include "puzzle/piece.h"
 #include "puzzle/piece_tray.h"
 #include "res/animation.h"

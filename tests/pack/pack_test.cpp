@@ -4,13 +4,13 @@
 
 #include <cstring>
 
-#include "app/globals.h"
 #include "pack/bytes.h"
 #include "pack/file_pool.h"
 #include "pack/pack.h"
 #include "pack/pack_library.h"
 #include "pack_fixtures.h"
 #include "packlib/pack_writer.h"
+#include "platform/paths.h"
 
 using namespace packtest;
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
 #include "gfx/blit.h"
 #include "gfx/pixel_layout.h"
 #include "pack/pack_library.h"
+#include "platform/paths.h"
 #include "platform/platform.h"
 #include "res/animation.h"
 #include "res/glass_picture.h"

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
 #include "gfx/blit.h"
 #include "gfx/pixel_layout.h"
+#include "platform/paths.h"
 #include "platform/platform.h"
 
 namespace {

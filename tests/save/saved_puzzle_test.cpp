@@ -13,10 +13,10 @@
 #include <cstring>
 #include <functional>
 
-#include "app/globals.h"
 #include "gfx/pixel_layout.h"
 #include "pack/bytes.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "puzzle_fixture.h"
 #include "save/block_file.h"
 

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
 #include "pack/bytes.h"
 #include "pack/pack_library.h"
 #include "packlib/pack_writer.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/paths.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
 #include "command.h"
 #include "gfx/blit.h"
 #include "gfx/pixel_layout.h"
 #include "pack/pack_library.h"
+#include "platform/paths.h"
 #include "platform/platform.h"
 #include "res/animation.h"
 #include "res/masked_picture.h"

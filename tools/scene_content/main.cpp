@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
 #include "fest.h"
 #include "pack/bytes.h"
 #include "pack/file_pool.h"
 #include "pack/pack.h"
 #include "pack/pack_library.h"
 #include "packlib/pack_writer.h"
+#include "platform/paths.h"
 #include "sound.h"
 
 namespace {
