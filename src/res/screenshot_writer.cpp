@@ -3,8 +3,6 @@
 // again, so every screenshot on disk is a whole picture.
 #include "res/screenshot_writer.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -21,16 +19,6 @@ bool PlainPrefix(const char* prefix) {
   if (std::strlen(prefix) > 15) return false;
   if (std::strchr(prefix, '/') || std::strchr(prefix, '\\')) return false;
   return std::strstr(prefix, "..") == nullptr;
-}
-
-bool WriteAll(int fd, const uint8_t* data, size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
 }
 
 // The top bits of one channel of a display pixel.
@@ -80,7 +68,7 @@ std::string ScreenshotWriter::Save(const char* prefix) {
   }
   if (fd < 0) return "";
   const bool ok = WriteAll(fd, header, sizeof header) && WriteAll(fd, body.get(), bodySize);
-  const bool closed = ::close(fd) == 0;
+  const bool closed = CloseFile(fd);
   if (!ok || !closed) {
     DeleteFile(path);
     return "";

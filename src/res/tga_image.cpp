@@ -5,13 +5,12 @@
 // bit 4), so that a file shows the way its header says.
 #include "res/tga_image.h"
 
-#include <cstdio>
 #include <cstring>
 #include <new>
-#include <vector>
 
 #include "gfx/pixel_layout.h"
 #include "pack/bytes.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -92,19 +91,9 @@ int TgaImage::Read(const char* path) {
   Free();
   fileName = path ? path : "";
   if (!path) return 0;
-  std::FILE* f = std::fopen(path, "rb");
-  if (!f) return 0;
-  std::vector<uint8_t> bytes;
-  bool ok = std::fseek(f, 0, SEEK_END) == 0;
-  long size = ok ? std::ftell(f) : -1;
-  ok = ok && size >= 0 && static_cast<uint64_t>(size) <= tga_limits::kMaxFileBytes && std::fseek(f, 0, SEEK_SET) == 0;
-  if (ok) {
-    bytes.resize(static_cast<size_t>(size));
-    ok = std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  }
-  std::fclose(f);
-  if (!ok) return 0;
-  return ReadBytes(bytes.data(), bytes.size());
+  std::string bytes;
+  if (!ReadWholeFile(path, tga_limits::kMaxFileBytes, bytes)) return 0;
+  return ReadBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 
 int TgaImage::ReadBytes(const uint8_t* data, size_t size) {

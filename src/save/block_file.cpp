@@ -2,12 +2,9 @@
 // for a full buffer and at close, read back one block at a time.
 #include "save/block_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <new>
 
@@ -46,29 +43,6 @@ Inflater& TheInflater() {
   return i;
 }
 
-// write() and read() may move fewer bytes than asked without anything being wrong.
-bool WriteAll(int fd, const uint8_t* data, size_t length) {
-  while (length > 0) {
-    ssize_t n = ::write(fd, data, length);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    length -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
-bool ReadAll(int fd, uint8_t* data, size_t length) {
-  while (length > 0) {
-    ssize_t n = ::read(fd, data, length);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    length -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
 }  // namespace
 
 bool CompressBlock(const uint8_t* data, uint32_t length, uint8_t* out, uint32_t capacity, uint32_t& outLength) {
@@ -103,11 +77,11 @@ BlockFile::BlockFile(const std::string& path_, Mode mode_) : path(path_), mode(m
   if (buffer && !path.empty()) {
     if (mode == Mode::Read) {
       filePath = path;
-      file = ::open(filePath.c_str(), O_RDONLY | O_CLOEXEC);
+      file = OpenForRead(filePath);
     } else {
       // A pending file left by an interrupted save is started afresh.
       filePath = PendingPath(path);
-      file = ::open(filePath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+      file = OpenForWrite(filePath);
     }
   }
   if (file < 0) {
@@ -227,7 +201,7 @@ bool BlockFile::Close() {
       writeFailed = true;
     }
   }
-  bool closedCleanly = ::close(file) == 0;
+  bool closedCleanly = CloseFile(file);
   file = -1;
   if (mode == Mode::Write) {
     // A stream that failed in any way (also a write refused on a read stream) never replaces the
