@@ -13,6 +13,19 @@
 #include <new>
 
 namespace {
+// write() and read() may move fewer bytes than asked without anything being wrong.
+template <typename Io, typename Byte>
+bool MoveAll(Io io, int fd, Byte* p, size_t length) {
+  while (length > 0) {
+    const ssize_t n = io(fd, p, length);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    length -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool EndsWithIgnoringCase(std::string_view name, std::string_view suffix) {
@@ -96,28 +109,10 @@ int OpenForRead(const std::string& path) { return open(path.c_str(), O_RDONLY | 
 int OpenForWrite(const std::string& path) { return open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666); }
 
 bool WriteAll(int fd, const void* data, size_t length) {
-  const uint8_t* p = static_cast<const uint8_t*>(data);
-  while (length > 0) {
-    const ssize_t n = write(fd, p, length);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    p += n;
-    length -= static_cast<size_t>(n);
-  }
-  return true;
+  return MoveAll(write, fd, static_cast<const uint8_t*>(data), length);
 }
 
-bool ReadAll(int fd, void* data, size_t length) {
-  uint8_t* p = static_cast<uint8_t*>(data);
-  while (length > 0) {
-    const ssize_t n = read(fd, p, length);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    p += n;
-    length -= static_cast<size_t>(n);
-  }
-  return true;
-}
+bool ReadAll(int fd, void* data, size_t length) { return MoveAll(read, fd, static_cast<uint8_t*>(data), length); }
 
 bool CloseFile(int fd) { return close(fd) == 0; }
 
