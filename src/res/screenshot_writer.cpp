@@ -3,6 +3,7 @@
 // again, so every screenshot on disk is a whole picture.
 #include "res/screenshot_writer.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -41,6 +42,7 @@ ScreenshotWriter::ScreenshotWriter() {
 
 std::string ScreenshotWriter::Save(const char* prefix) {
   if (!prefix) prefix = "";
+  failure = "nothing to save";
   const uint16_t* surface = DrawSurface();
   if (!surface || !PlainPrefix(prefix)) return "";
 
@@ -66,10 +68,15 @@ std::string ScreenshotWriter::Save(const char* prefix) {
     path = folder + "/" + name;
     fd = CreateNewFile(path);
   }
-  if (fd < 0) return "";
+  if (fd < 0) {
+    failure = errno == EEXIST ? "all 100 names are taken" : WriteFailureText(errno);
+    return "";
+  }
   const bool ok = WriteAll(fd, header, sizeof header) && WriteAll(fd, body.get(), bodySize);
+  const int writeError = errno;
   const bool closed = CloseFile(fd);
   if (!ok || !closed) {
+    failure = WriteFailureText(ok ? errno : writeError);
     DeleteFile(path);
     return "";
   }
