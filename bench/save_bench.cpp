@@ -11,9 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
 #include "app/puzzle_app.h"
 #include "bench_game.h"
+#include "pack/bytes.h"
+#include "platform/paths.h"
 #include "res/puzzle_picture.h"
 #include "pack/pack.h"
 #include "pack/pack_library.h"
@@ -112,8 +113,7 @@ struct SavedGame {
     BlockFile in(prp, BlockFile::Mode::Read);
     std::vector<uint8_t> block(kBlock);
     for (size_t at = 0; at < prpBytes.size();) {
-      uint32_t payload = static_cast<uint32_t>(prpBytes[at + 4] | prpBytes[at + 5] << 8 | prpBytes[at + 6] << 16 |
-                                               prpBytes[at + 7] << 24);
+      uint32_t payload = ReadLe32(prpBytes.data() + at + 4);
       if (!in.Read(block.data(), kBlock)) return;
       streamData.insert(streamData.end(), block.begin(), block.end());
       at += 8 + payload;
@@ -181,8 +181,7 @@ void BM_OpenBaselineInflate(benchmark::State& state) {
   std::vector<uint8_t> out(kBlock);
   for (auto _ : state) {
     for (size_t at = 0; at + 8 <= g.prpBytes.size();) {
-      uint32_t payload = static_cast<uint32_t>(g.prpBytes[at + 4] | g.prpBytes[at + 5] << 8 |
-                                               g.prpBytes[at + 6] << 16 | g.prpBytes[at + 7] << 24);
+      uint32_t payload = ReadLe32(g.prpBytes.data() + at + 4);
       if (payload < kBlock) {
         z_stream z{};
         inflateInit2(&z, -15);

@@ -4,6 +4,7 @@
 
 #include <new>
 
+#include "pack/bytes.h"
 #include "pack/pack.h"
 #include "res/entry_layout.h"
 
@@ -24,7 +25,7 @@ void Animation::Load() {
   uint32_t size = 0;
   uint8_t* data = LoadEntry(size);
   if (!data) return;
-  const uint32_t count = size >= 12 ? entry_layout::U32(data + 8) : 0;
+  const uint32_t count = size >= 12 ? ReadLe32(data + 8) : 0;
   if (count < 1 || count > static_cast<uint32_t>(entry_layout::kMaxFrames) || 12 + 12ull * count > size) {
     ReleaseLoadedEntry();
     return;
@@ -36,9 +37,9 @@ void Animation::Load() {
   bool ok = true;
   for (uint32_t i = 0; i < count && ok; ++i) {
     const uint8_t* record = data + 12 + 12 * i;
-    const uint32_t offset = entry_layout::U32(record);
-    const uint32_t unpacked = entry_layout::U32(record + 4);
-    const uint32_t stored = entry_layout::U32(record + 8);
+    const uint32_t offset = ReadLe32(record);
+    const uint32_t unpacked = ReadLe32(record + 4);
+    const uint32_t stored = ReadLe32(record + 8);
     total += unpacked;
     ok = unpacked >= kPixelOffset && unpacked <= pack_limits::kMaxEntrySize && total <= kMaxFrameBytes;
     if (!ok) break;

@@ -11,11 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
 #include "gfx/blit.h"
 #include "gfx/palette_lookup.h"
 #include "gfx/pixel_layout.h"
 #include "pack/pack_library.h"
+#include "platform/paths.h"
+#include "platform/platform.h"
 #include "res/animation.h"
 #include "res/glass_picture.h"
 #include "res/masked_picture.h"
@@ -31,7 +32,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kSurface = 800 * 600;
+constexpr int kSurface = kScreenWidth * kScreenHeight;
 constexpr int kGuard = 4096;
 constexpr uint16_t kCanary = 0x5A5A;
 constexpr uint16_t kBackground = 0x1234;
@@ -165,7 +166,7 @@ class ResourceTest : public ::testing::Test {
   }
 
   Pack* Pint() { return library_->GetPack("pint"); }
-  uint16_t At(int x, int y) const { return surface_[static_cast<size_t>(y) * 800 + x]; }
+  uint16_t At(int x, int y) const { return surface_[static_cast<size_t>(y) * kScreenWidth + x]; }
   void ClearSurface() { std::fill(surface_.begin(), surface_.begin() + kSurface, kBackground); }
   bool GuardIntact() const {
     return std::all_of(surface_.begin() + kSurface, surface_.end(), [](uint16_t v) { return v == kCanary; });

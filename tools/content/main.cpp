@@ -10,6 +10,7 @@
 #include "contact_sheet.h"
 #include "cuts.h"
 #include "pack/pack.h"
+#include "packlib/entry_bytes.h"
 #include "packlib/pack_writer.h"
 #include "packlib/photo_import.h"
 #include "pictures.h"
@@ -30,17 +31,11 @@ bool AddArt(PackWriter& pack, const ArtEntry& e) {
                          imaging::PictureEntryBytes(tag, e.layout, q));
   }
   std::vector<uint8_t> descriptor(8, 0);
-  auto put32 = [&](uint32_t v) {
-    for (int i = 0; i < 4; ++i) descriptor.push_back(static_cast<uint8_t>(v >> (8 * i)));
-  };
-  put32(static_cast<uint32_t>(e.frames.size()));
+  Append32(descriptor, static_cast<uint32_t>(e.frames.size()));
   for (const RgbaImage& frame : e.frames) {
     imaging::IndexedImage q = imaging::QuantizeArt(frame, dither);
     if (q.pixels.empty()) return false;
-    BlockRef b = pack.AddBlock(imaging::PictureEntryBytes("gla0", e.layout, q));
-    put32(b.offset);
-    put32(b.unpackedSize);
-    put32(b.storedSize);
+    AppendBlockRef(descriptor, pack.AddBlock(imaging::PictureEntryBytes("gla0", e.layout, q)));
   }
   return pack.AddEntry(e.name, MakeTag("ani0"), descriptor);
 }
@@ -53,18 +48,10 @@ bool AddPieceSet(PackWriter& pack, const char* name, int gridW, int gridH, uint6
     return false;
   }
   std::vector<uint8_t> entry;
-  auto put32 = [&](uint32_t v) {
-    for (int i = 0; i < 4; ++i) entry.push_back(static_cast<uint8_t>(v >> (8 * i)));
-  };
-  put32(static_cast<uint32_t>(set.pieces.size()));
-  put32(static_cast<uint32_t>(gridW));
-  put32(static_cast<uint32_t>(gridH));
-  for (const ShapeOut& s : set.pieces) {
-    BlockRef b = pack.AddBlock(ShapeBlob(s));
-    put32(b.offset);
-    put32(b.unpackedSize);
-    put32(b.storedSize);
-  }
+  Append32(entry, static_cast<uint32_t>(set.pieces.size()));
+  Append32(entry, static_cast<uint32_t>(gridW));
+  Append32(entry, static_cast<uint32_t>(gridH));
+  for (const ShapeOut& s : set.pieces) AppendBlockRef(entry, pack.AddBlock(ShapeBlob(s)));
   return pack.AddEntry(name, MakeTag("cut0"), entry);
 }
 
