@@ -5,7 +5,7 @@
 #include "platform/files.h"
 
 int GameMain(int argc, char** argv) {
-  if (!InitApplication(ReadExeDirectory(argc > 0 ? argv[0] : "").c_str(), -1)) {
+  if (!InitApplication(ReadDataFolder(argc > 0 ? argv[0] : "").c_str(), -1)) {
     ExitApplication();
     return 1;
   }
