@@ -11,6 +11,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+. "$(dirname "$0")/../support/real_game.sh"
 
 # A copy of the runnable folder without scene files, so that the solved table stays on screen.
 mkdir "$work/game"
@@ -41,28 +42,8 @@ SCRIPT
 "$work/game/tessaro-headless" --seed 1 "$work/expected.txt" >"$work/expected.log"
 grep -q '"largestGroup":160' "$work/expected.log" || { echo "headless run did not solve the puzzle"; exit 1; }
 
-display=:$((300 + RANDOM % 500))
-Xvfb "$display" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-
-"$work/game/tessaro" >"$work/game.log" 2>&1 &
-game_pid=$!
-window=$(timeout 20 xdotool search --sync --name '^Tessaro$' | head -n 1)
-[ -n "$window" ] || { echo "no window titled Tessaro"; exit 1; }
-geometry=$(xdotool getwindowgeometry "$window" | awk '/Geometry/ {print $2}')
-[ "$geometry" = "800x600" ] || { echo "the window does not cover the screen: $geometry"; exit 1; }
-
-shot() { import -display "$display" -window root "$work/$1.png"; }
-# Pixels that differ by more than a little between a live screen and a wanted frame.
-differing() { { compare -metric AE -fuzz 6% "$work/$1.png" "$work/$2.png" null: 2>&1 || true; } | awk '{print int($1)}'; }
-expect_like() {
-  local live=$1 want=$2 limit=$3 n
-  n=$(differing "$live" "$want")
-  echo "$live: $n pixels differ from $want (limit $limit)"
-  [ "$n" -le "$limit" ] || { echo "FAIL: $live does not show what $want shows"; exit 1; }
-}
+start_x
+start_game "$work/game/tessaro"
 
 sleep 1
 shot live-menu
