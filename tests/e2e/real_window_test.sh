@@ -4,13 +4,6 @@
 # is compared with the frame the headless driver draws for the same input.
 set -euo pipefail
 game_dir=$(cd "${1:?usage: real_window_test.sh GAME_DIR}" && pwd)
-work=$(mktemp -d)
-cleanup() {
-  kill "${game_pid:-}" "${xvfb_pid:-}" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
 . "$(dirname "$0")/../support/real_game.sh"
 
 # A copy of the runnable folder without scene files, so that the solved table stays on screen.
@@ -22,14 +15,7 @@ rm -f "$work/game/tessaro" "$work/game/tessaro-headless"
 cp "$game_dir/tessaro" "$game_dir/tessaro-headless" "$work/game/"
 
 # What the screens must look like: the headless driver with the same input.
-cat >"$work/expected.txt" <<SCRIPT
-tick 2
-shot $work/want-menu.png
-move 416 163
-down 416 163
-up 416 163
-tick 2
-shot $work/want-new.png
+{ menu_and_new_script; cat <<SCRIPT; } >"$work/expected.txt"
 move 448 334
 down 448 334
 up 448 334
@@ -45,14 +31,7 @@ grep -q '"largestGroup":160' "$work/expected.log" || { echo "headless run did no
 start_x
 start_game "$work/game/tessaro"
 
-sleep 1
-shot live-menu
-expect_like live-menu want-menu 2000
-
-xdotool mousemove 416 163 click 1
-sleep 1
-shot live-new
-expect_like live-new want-new 2000
+expect_menu_and_new
 
 xdotool mousemove 448 334 click 1
 sleep 1

@@ -1,16 +1,9 @@
 #!/usr/bin/env bash
 # The Debian package: built with CPack under Debian's name, its dependencies found by
 # dpkg-shlibdeps, lintian, desktop-file-validate and appstreamcli content with it; unpacked, its
-# game starts in an X server and draws what the packaged headless driver draws.
+# game starts in an X server and draws its packaged data as the headless driver does.
 set -euo pipefail
 build=$(cd "${1:?usage: package_test.sh BUILD_DIR}" && pwd)
-work=$(mktemp -d)
-cleanup() {
-  kill "${game_pid:-}" "${xvfb_pid:-}" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
 . "$(dirname "$0")/../support/real_game.sh"
 fail() { echo "FAIL: $*"; exit 1; }
 for tool in cpack dpkg-deb lintian desktop-file-validate appstreamcli Xvfb xdotool xprop import compare; do
@@ -42,26 +35,13 @@ appstreamcli validate --no-net "$usr"/share/metainfo/*.metainfo.xml || fail "app
 stray=$(cd "$work/root" && find . -type f | grep -Ev '^\./usr/(games|share/(tessaro|applications|metainfo|icons/hicolor|man/man[16]|doc/tessaro))/' || true)
 [ -z "$stray" ] || fail "files outside the game's places: $stray"
 
-cat >"$work/expected.txt" <<SCRIPT
-tick 2
-shot $work/want-menu.png
-move 416 163
-down 416 163
-up 416 163
-tick 2
-shot $work/want-new.png
-SCRIPT
-"$usr/games/tessaro-headless" --seed 1 "$work/expected.txt" >/dev/null
+menu_and_new_script >"$work/expected.txt"
+# The wanted frames from the packaged data named outright, so that the game must find it itself.
+"$build/game/tessaro-headless" --seed 1 --dir "$usr/share/tessaro" "$work/expected.txt" >/dev/null
 start_x
 start_game "$usr/games/tessaro"
 # The window icon comes from the installed data as well.
 xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (64 x 64)' || fail "the window has no icon"
-sleep 1
-shot live-menu
-expect_like live-menu want-menu 2000
-xdotool mousemove 416 163 click 1
-sleep 1
-shot live-new
-expect_like live-new want-new 2000
+expect_menu_and_new
 kill -0 "$game_pid" || { cat "$work/game.log"; fail "the game is gone"; }
 echo "1 passed, 0 failed"

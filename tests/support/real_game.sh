@@ -1,5 +1,12 @@
-# Shell helpers for tests that run the real game in an X server; source this after setting $work
-# (a scratch folder). The caller's cleanup kills $game_pid and $xvfb_pid.
+# Shell helpers for tests that run the real game in an X server. Sourcing makes $work, a scratch
+# folder, and on exit stops the game and the server and removes $work.
+work=$(mktemp -d)
+cleanup() {
+  kill "${game_pid:-}" "${xvfb_pid:-}" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
 
 # An 800 x 600 X server on a display of its own; exports DISPLAY.
 start_x() {
@@ -30,4 +37,21 @@ expect_like() {
   n=$(differing "$live" "$want")
   echo "$live: $n pixels differ from $want (limit $limit)"
   [ "$n" -le "$limit" ] || { echo "FAIL: $live does not show what $want shows"; exit 1; }
+}
+
+# Headless driver input that draws the main menu into $work/want-menu.png and, after a click on
+# New puzzle, the new-puzzle dialog into $work/want-new.png.
+menu_and_new_script() {
+  printf '%s\n' "tick 2" "shot $work/want-menu.png" "move 416 163" "down 416 163" "up 416 163" "tick 2" \
+    "shot $work/want-new.png"
+}
+# The same input on the live game: each screen must look like its wanted frame.
+expect_menu_and_new() {
+  sleep 1
+  shot live-menu
+  expect_like live-menu want-menu 2000
+  xdotool mousemove 416 163 click 1
+  sleep 1
+  shot live-new
+  expect_like live-new want-new 2000
 }
