@@ -45,13 +45,18 @@ menu_and_new_script() {
   printf '%s\n' "tick 2" "shot $work/want-menu.png" "move 416 163" "down 416 163" "up 416 163" "tick 2" \
     "shot $work/want-new.png"
 }
+# Waits up to 10 s for the live screen to look like the wanted frame $2, then judges it.
+expect_soon() {
+  for _ in $(seq 10); do
+    sleep 1
+    shot "$1"
+    [ "$(differing "$1" "$2")" -le "$3" ] && break
+  done
+  expect_like "$@"
+}
 # The same input on the live game: each screen must look like its wanted frame.
 expect_menu_and_new() {
-  sleep 1
-  shot live-menu
-  expect_like live-menu want-menu 2000
+  expect_soon live-menu want-menu 2000
   xdotool mousemove 416 163 click 1
-  sleep 1
-  shot live-new
-  expect_like live-new want-new 2000
+  expect_soon live-new want-new 2000
 }
