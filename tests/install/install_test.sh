@@ -14,7 +14,8 @@ for exe in games/tessaro games/tessaro-pack games/tessaro-headless; do
   [ -x "$exe" ] || fail "$exe is missing"
 done
 for file in share/tessaro/pint share/tessaro/fest share/tessaro/tessaro.yav share/tessaro/readme.txt \
-            share/tessaro/tessaro.png share/tessaro/licences/CC-BY-4.0.txt share/doc/tessaro/copyright; do
+            share/tessaro/tessaro.png share/tessaro/licences/CC-BY-4.0.txt share/doc/tessaro/copyright \
+            share/doc/tessaro/LICENSE; do
   [ -s "$file" ] || fail "$file is missing"
 done
 ls share/tessaro/*.scn >/dev/null || fail "no scene files"
