@@ -160,6 +160,16 @@ std::string ReadExeDirectory(const char* argv0) {
   return argv0 ? FolderOf(argv0) : std::string();
 }
 
+std::string DataFolderFor(const std::string& exeDirectory) {
+  if (exeDirectory.size() < 2 || FileExists(exeDirectory + "pint")) return exeDirectory;
+  // Relative to the executable, so that an installed tree works wherever it is moved.
+  const std::string parent = FolderOf(std::string_view(exeDirectory).substr(0, exeDirectory.size() - 1));
+  const std::string installed = parent + "share/tessaro/";
+  return !parent.empty() && FileExists(installed + "pint") ? installed : exeDirectory;
+}
+
+std::string ReadDataFolder(const char* argv0) { return DataFolderFor(ReadExeDirectory(argv0)); }
+
 const char* WriteFailureText(int error) {
   switch (error) {
     case ENOSPC:

@@ -51,3 +51,9 @@ uint32_t TimeSeconds();
 std::string ExeDirectoryFromCommandLine(std::string_view commandLine);
 // The folder of the running executable (from /proc/self/exe, else from argv0), trailing '/'.
 std::string ReadExeDirectory(const char* argv0);
+// The folder holding the game's data for an executable in `exeDirectory`: that folder itself when
+// "pint" lies there (the build's runnable folder), else PREFIX/share/tessaro/ for an executable
+// installed in PREFIX/games/ or PREFIX/bin/; `exeDirectory` when neither has the data.
+std::string DataFolderFor(const std::string& exeDirectory);
+// DataFolderFor the running executable: the folder the game and its tools start on.
+std::string ReadDataFolder(const char* argv0);

@@ -69,6 +69,30 @@ TEST(ReadExeDirectory, IsTheFolderOfTheRunningExecutable) {
   EXPECT_EQ(folder + "test_platform", std::string(self, static_cast<size_t>(n)));
 }
 
+// The build's runnable folder holds the data beside the executable; an install puts the executable
+// in PREFIX/games or PREFIX/bin and the data in PREFIX/share/tessaro.
+TEST(DataFolderFor, BesideTheExecutableElseTheInstalledShareFolder) {
+  TempFolder root;
+  for (const char* dir : {"run", "usr", "usr/games", "usr/bin", "usr/share", "usr/share/tessaro", "both",
+                          "both/games", "both/share", "both/share/tessaro", "bare", "bare/games"})
+    ASSERT_TRUE(MakeDirectory(root / dir)) << dir;
+  for (const char* file : {"run/pint", "usr/share/tessaro/pint", "both/games/pint", "both/share/tessaro/pint"})
+    Touch(root / file);
+  struct Case {
+    const char* exe;
+    const char* data;
+  } cases[] = {
+      {"run/", "run/"},
+      {"usr/games/", "usr/share/tessaro/"},
+      {"usr/bin/", "usr/share/tessaro/"},
+      {"both/games/", "both/games/"},  // data beside the executable wins
+      {"bare/games/", "bare/games/"},  // no data anywhere: the executable's own folder
+  };
+  for (const Case& c : cases) EXPECT_EQ(DataFolderFor(root / c.exe), root / c.data) << c.exe;
+  EXPECT_EQ(DataFolderFor(""), "");
+  EXPECT_EQ(DataFolderFor("/"), "/");
+}
+
 TEST(FindFiles, MatchesTheExtensionIgnoringCaseAndSorts) {
   TempFolder dir;
   ASSERT_FALSE(dir.path().empty());

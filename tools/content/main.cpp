@@ -1,6 +1,7 @@
 // tessaro-content: makes the game's default data. Every command writes the same bytes on every
 // run, so the build can make the data again whenever the generator changes.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <string>
@@ -134,7 +135,7 @@ int Usage() {
                "usage: tessaro-content pint OUT\n"
                "       tessaro-content pictures OUT.yav\n"
                "       tessaro-content photos OUT.yav NAME=IMAGE...\n"
-               "       tessaro-content icon OUT.png\n"
+               "       tessaro-content icon OUT.png [SIZE]\n"
                "       tessaro-content sheets FOLDER\n");
   return 2;
 }
@@ -147,7 +148,12 @@ int main(int argc, char** argv) {
   if (cmd == "pint" && argc == 3) return MakePint(out);
   if (cmd == "pictures" && argc == 3) return MakePictures(out);
   if (cmd == "photos") return MakePhotos(out, argc - 3, argv + 3);
-  if (cmd == "icon" && argc == 3) return imaging::WritePng(out, DrawIcon(64)) ? 0 : 1;
+  if (cmd == "icon" && (argc == 3 || argc == 4)) {
+    // 64 pixels for the window; the desktop's icon theme asks for the other sizes.
+    const int size = argc == 4 ? std::atoi(argv[3]) : 64;
+    if (size < 16 || size > 512) return Usage();
+    return imaging::WritePng(out, DrawIcon(size)) ? 0 : 1;
+  }
   if (cmd == "sheets" && argc == 3) return WriteContactSheets(out) ? 0 : 1;
   return Usage();
 }
