@@ -2,7 +2,6 @@
 #include "app/main_window.h"
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "app/globals.h"
@@ -11,6 +10,7 @@
 #include "gfx/display.h"
 #include "pack/file_pool.h"
 #include "pack/pack_library.h"
+#include "photos/import_screen.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "platform/random.h"
@@ -34,11 +34,12 @@ void ShowInitFailure() {
 
 void StartGame() {
   SoundSystem::Init();
-  SetLibrary(new PackLibrary(ExeDirectory));
+  SetLibrary(new PackLibrary(ExeDirectory, DataDirectory));
   PuzzleApp& app = TheApp();
   app.Init();
   app.EnterMainMenu();
   app.screenHandler = MainMenuHandler;
+  BeginPhotoImport(app);
   StartFrameTimer();
   Platform().SetCursor(ArrowCursor);
 }
@@ -47,10 +48,10 @@ void StartGame() {
 void StartFrameTimer() { Platform().SetTimer(FrameTimer, FramePeriodMs); }
 void StopFrameTimer() { Platform().KillTimer(FrameTimer); }
 
-bool InitApplication(const char* exeDirectory, int64_t seed) {
-  if (!SetDataFolders(exeDirectory)) {
-    std::fprintf(stderr, "tessaro: the game's folder has a path too long to use (%zu bytes, at most %zu): %s\n",
-                 std::strlen(exeDirectory), sizeof ExeDirectory - 1, exeDirectory);
+bool InitApplication(const char* exeDirectory, int64_t seed, const char* dataDirectory) {
+  if (!SetDataFolders(exeDirectory, dataDirectory)) {
+    std::fprintf(stderr, "tessaro: the game's folder has a path too long to use (at most %zu bytes): %s %s\n",
+                 sizeof ExeDirectory - 1, exeDirectory, dataDirectory ? dataDirectory : "");
     return false;
   }
   MouseX = MouseY = 0;

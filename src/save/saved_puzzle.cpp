@@ -201,7 +201,7 @@ bool ReadPuzzleFile(PuzzleApp& app, BlockFile& f) {
   return true;
 }
 
-bool SavePuzzle(PuzzleApp& app) { return SavePuzzle(app, ExeDirectory); }
+bool SavePuzzle(PuzzleApp& app) { return SavePuzzle(app, DataDirectory); }
 
 bool SavePuzzle(PuzzleApp& app, const std::string& directory) {
   if (!app.puzzlePresent || !PlainNameField(app.puzzleName)) return false;

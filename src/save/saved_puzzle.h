@@ -21,7 +21,7 @@ constexpr uint32_t kPreviewBytes = 24 + kPreviewPixels * 2;
 // `directory` (with its trailing '/') + name + extension (".prv", ".prp").
 std::string SavedPuzzlePath(const std::string& directory, const char* name, const char* extension);
 
-// Writes both files of the puzzle on the table into ExeDirectory, the puzzle file first, so that
+// Writes both files of the puzzle on the table into DataDirectory, the puzzle file first, so that
 // a listed preview always has its puzzle. Each file replaces the earlier one only once it has
 // been written in full; when the puzzle file fails, the preview is not written and the previous
 // save stays as it was. True when both were written.

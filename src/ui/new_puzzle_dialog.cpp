@@ -107,7 +107,7 @@ void OpenNewPuzzleDialog(PuzzleApp& app) {
   ResourceSet& r = app.res;
   for (Animation* b : {r.n_cancel, r.n_open, r.n_pointer_d, r.n_pointer_u, r.n_opt}) Highlight(b, false);
   ShowCursor(WaitCursor);
-  BuildPictureList(app, ExeDirectory);
+  BuildPictureList(app);
   ShowCursor(ArrowCursor);
   app.screenHandler = NewPuzzleHandler;
 }

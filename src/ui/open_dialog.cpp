@@ -55,7 +55,7 @@ void LoadSelected(PuzzleApp& app) {
     return;
   }
   ShowCursor(WaitCursor);
-  BlockFile stream(SavedPuzzlePath(ExeDirectory, app.savedSel->name, ".prp"), BlockFile::Mode::Read);
+  BlockFile stream(SavedPuzzlePath(DataDirectory, app.savedSel->name, ".prp"), BlockFile::Mode::Read);
   FreeSavedList(app);
   app.DiscardPuzzle();
   bool loaded = ReadPuzzleFile(app, stream) && !stream.Failed();
@@ -167,7 +167,7 @@ void OpenOpenDialog(PuzzleApp& app) {
   ResourceSet& r = app.res;
   for (Animation* b : {r.l_cancel, r.l_load, r.l_pointer_d, r.l_pointer_u}) Highlight(b, false);
   ShowCursor(WaitCursor);
-  BuildSavedList(app, ExeDirectory);
+  BuildSavedList(app, DataDirectory);
   app.screenHandler = OpenHandler;
   ShowCursor(ArrowCursor);
 }

@@ -9,7 +9,7 @@
 #include "pack/pack.h"
 #include "pack/pack_library.h"
 #include "pack_fixtures.h"
-#include "packlib/pack_writer.h"
+#include "pack/pack_writer.h"
 #include "platform/paths.h"
 
 using namespace packtest;

@@ -17,6 +17,7 @@ int32_t InformationHandler(PuzzleApp&, uint32_t, uint32_t, int32_t) __attribute_
 int32_t OpenHandler(PuzzleApp&, uint32_t, uint32_t, int32_t) __attribute__((weak));
 int32_t SaveHandler(PuzzleApp&, uint32_t, uint32_t, int32_t) __attribute__((weak));
 int32_t SceneHandler(PuzzleApp&, uint32_t, uint32_t, int32_t) __attribute__((weak));
+int32_t PhotoImportHandler(PuzzleApp&, uint32_t, uint32_t, int32_t) __attribute__((weak));
 
 namespace {
 const char* ScreenName(ScreenHandler h) {
@@ -28,7 +29,7 @@ const char* ScreenName(ScreenHandler h) {
       {IdleHandler, "idle"},       {MainMenuHandler, "menu"}, {ExitHandler, "exit"},
       {NewPuzzleHandler, "new"},   {OpenHandler, "open"},     {SaveHandler, "save"},
       {OptionsHandler, "options"}, {HelpHandler, "help"},     {InformationHandler, "info"},
-      {PlayHandler, "play"},       {SceneHandler, "scene"},
+      {PlayHandler, "play"},       {SceneHandler, "scene"},    {PhotoImportHandler, "photos"},
   };
   for (const Named& s : screens)
     if (s.handler && s.handler == h) return s.name;
