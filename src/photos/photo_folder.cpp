@@ -103,17 +103,26 @@ bool WriteIndex(const std::string& path, const std::vector<IndexRecord>& records
 
 std::vector<std::string> ListPhotoFiles(const std::string& folder) {
   std::vector<std::string> files;
-  for (const char* extension : {".jpg", ".jpeg", ".png", ".bmp", ".gif", ".webp"})
+  for (const char* extension : kPhotoExtensions)
     for (std::string& name : FindFiles(folder, extension))
       if (PlainFileName(name)) files.push_back(std::move(name));
   std::sort(files.begin(), files.end());
   return files;
 }
 
+bool IsPhotoName(const std::string& name) {
+  if (!PlainFileName(name)) return false;
+  const size_t dot = name.rfind('.');
+  if (dot == std::string::npos || dot == 0) return false;
+  std::string extension = name.substr(dot);
+  for (char& c : extension) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  return std::find(std::begin(kPhotoExtensions), std::end(kPhotoExtensions), extension) != std::end(kPhotoExtensions);
+}
+
 std::string AdoptPhoto(const std::string& path, const std::string& pictures) {
   std::string bytes;
   const std::string name = BaseName(path);
-  if (!PlainFileName(name) || !ReadWholeFile(path, kPhotoCap, bytes) || !MakeDirectories(pictures)) return {};
+  if (!IsPhotoName(name) || !ReadWholeFile(path, kPhotoCap, bytes) || !MakeDirectories(pictures)) return {};
   for (int k = 1; k < 1000; ++k) {
     const std::string candidate = k == 1 ? name : WithSuffix(name, k);
     const std::string target = pictures + candidate;

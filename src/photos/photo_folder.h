@@ -29,11 +29,17 @@ struct IndexRecord {
 bool ReadIndex(const std::string& path, std::vector<IndexRecord>& records);
 bool WriteIndex(const std::string& path, const std::vector<IndexRecord>& records);
 
-// The image files of `folder` the import takes (".jpg", ".jpeg", ".png", ".bmp", ".gif", ".webp"),
-// sorted; names with control characters are left out, since the index could not hold them.
+// The extensions the import takes, lower case. WebP is listed although the reader does not take
+// it, so that such a file is told as skipped rather than silently passed over.
+inline constexpr const char* kPhotoExtensions[] = {".jpg", ".jpeg", ".png", ".bmp", ".gif",
+                                                   ".tga", ".ppm", ".pgm", ".pnm", ".webp"};
+// The image files of `folder` the import takes, sorted; names with control characters are left
+// out, since the index could not hold them.
 std::vector<std::string> ListPhotoFiles(const std::string& folder);
+// True for a plain file name with one of those extensions (ignoring case).
+bool IsPhotoName(const std::string& name);
 
-// Copies a photo named on the command line into `pictures` unless a file of the same name and
+// Copies a photo named on the command line (with a photo's extension) into `pictures` unless a file of the same name and
 // contents lies there already; a different file of that name gets a "-2", "-3", ... before its
 // extension. The name inside `pictures`, or empty when the photo could not be read or written.
 std::string AdoptPhoto(const std::string& path, const std::string& pictures);

@@ -100,7 +100,7 @@ bool LoadImageFile(const std::string& path, RgbaImage& out, std::string& error, 
   int w = 0, h = 0, channels = 0;
   if (!stbi_info_from_file(f, &w, &h, &channels)) {
     std::fclose(f);
-    error = std::string("not a picture this tool can read (") + stbi_failure_reason() + ")";
+    error = std::string("not a picture that can be read (") + stbi_failure_reason() + ")";
     return false;
   }
   if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) {

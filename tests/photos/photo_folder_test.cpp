@@ -150,6 +150,8 @@ TEST(PlayerPhotos, PhotosOnTheCommandLineAreAddedAndTheFirstIsPlayed) {
   WriteJpeg(elsewhere / "beach.jpg", 200);
   EXPECT_EQ(photos::AdoptPhoto(elsewhere / "beach.jpg", dir / "Pictures/"), "beach-2.jpg");
   EXPECT_EQ(photos::AdoptPhoto(elsewhere / "missing.jpg", dir / "Pictures/"), "");
+  savetest::WriteBytes(elsewhere / "notes.txt", {'x'});
+  EXPECT_EQ(photos::AdoptPhoto(elsewhere / "notes.txt", dir / "Pictures/"), "") << "the import would never list it";
 }
 
 // After a first import of three photos, each change converts only what it must.
