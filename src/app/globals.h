@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/platform.h"
+#include "puzzle/puzzle_flags.h"
 
 // The executable's folder with its trailing '/', or empty; packs, saved puzzles and the help text
 // are found by prefixing it. DataDirectory is a copy made at start-up (screenshots, file pool).
@@ -18,8 +19,6 @@ extern uint32_t CurrentMessage;
 // True from the loss of the focus until the display has been made again; no screen sees messages.
 extern bool DisplayLost;
 
-// Posted by the puzzle once the picture is complete; plays its scene.
-constexpr uint32_t WM_PLAYSCENE = 1025;
 constexpr uint32_t FrameTimer = 1;
 constexpr uint32_t FramePeriodMs = 66;
 

@@ -12,7 +12,6 @@
 #include "pack/pack.h"
 #include "pack/pack_library.h"
 #include "platform/files.h"
-#include "puzzle/puzzle_lifecycle.h"
 #include "res/animation.h"
 #include "res/glass_picture.h"
 #include "res/picture.h"
@@ -30,7 +29,7 @@ int32_t PlayHandler(PuzzleApp& app, uint32_t message, uint32_t wParam, int32_t l
   return 0;
 }
 
-PuzzleApp::PuzzleApp() { CreatePuzzleTray(*this); }
+PuzzleApp::PuzzleApp() = default;
 
 PuzzleApp::~PuzzleApp() {
   // A scene still playing goes before the packs its pictures come from.
@@ -41,11 +40,10 @@ PuzzleApp::~PuzzleApp() {
   CloseNumberField(*this);
   // The puzzle itself goes first. Shutdown, which the window's end runs, clears puzzlePresent
   // without freeing anything, so whatever of a puzzle is still held is freed here.
-  if (picture || looseCount > 0 || selectionCount > 0) puzzlePresent = true;
-  DiscardPuzzle();
+  if (table.picture || table.looseCount > 0 || table.selectionCount > 0) table.puzzlePresent = true;
+  table.DiscardPuzzle();
   Shutdown();
   DestroyResources();
-  DestroyPuzzleTray(*this);
 }
 
 void PuzzleApp::Init() {
@@ -57,17 +55,17 @@ void PuzzleApp::Init() {
     if (p) p->Load();
   }
   levelBadge = res.u_expert;
-  SetTrayColours(*this, MakeColour(170, 200, 200), MakeColour(0, 0, 180), MakeColour(0, 0, 240));
-  turnHintLimit = 10;
-  fetchHintLimit = 10;
+  table.SetTrayColours(MakeColour(170, 200, 200), MakeColour(0, 0, 180), MakeColour(0, 0, 240));
+  settings.turnHintLimit = 10;
+  settings.fetchHintLimit = 10;
 }
 
 void PuzzleApp::LoadResources() {
   res.Construct();
   screenHandler = PlayHandler;
-  selectionCount = 0;
-  rubberBanding = false;
-  movingSelection = false;
+  table.selectionCount = 0;
+  table.rubberBanding = false;
+  table.movingSelection = false;
 }
 
 void PuzzleApp::DestroyResources() {
@@ -80,29 +78,29 @@ void PuzzleApp::DrawTable() {
   uint16_t* frame = TheDisplay().BackPixels();
   LayerKey key;
   for (Picture* p : backdrop) key.Add(p);
-  key.Add(menuHover ? 1u : 0u);
+  key.Add(table.menuHover ? 1u : 0u);
   key.Add(static_cast<uint64_t>(redMask) << 32 | static_cast<uint64_t>(greenMask) << 16 | blueMask);
-  key.Add(puzzlePresent ? 1u : 0u);
-  key.Add(puzzleSerial);
-  if (puzzlePresent) AddPuzzleLayerKey(*this, key);
+  key.Add(table.puzzlePresent ? 1u : 0u);
+  key.Add(table.puzzleSerial);
+  if (table.puzzlePresent) table.AddLayerKey(key);
 
-  if (menuHover) TheDisplay().SetTextBackMode(1);
+  if (table.menuHover) TheDisplay().SetTextBackMode(1);
   if (!tableLayer.Restore(key.Value(), frame)) {
     for (Picture* p : backdrop) {
       if (p) p->Draw();
     }
-    if (menuHover && res.knopka) {
+    if (table.menuHover && res.knopka) {
       if (const Placement* at = res.knopka->GetPlacement())
         TheDisplay().DrawShadowText(at->x, at->y - at->height / 2, "Menu", 0xFFFF, 0);
     }
-    if (puzzlePresent) DrawPuzzleLayer(*this);
+    if (table.puzzlePresent) table.DrawLayer();
     tableLayer.Keep(key.Value(), frame);
   }
-  if (puzzlePresent) DrawPuzzleTop(*this);
+  if (table.puzzlePresent) table.DrawTop();
 }
 
 void PuzzleApp::EnterMainMenu() {
-  menuHover = false;
+  table.menuHover = false;
   if (res.knopka) res.knopka->SetFrame(1);
   thumbnail = std::make_unique<uint16_t[]>(kThumbWidth * kThumbHeight);
   thumbnailRect = Placement{252, 212, 0, 0, kThumbWidth, kThumbHeight};
@@ -121,9 +119,9 @@ void PuzzleApp::LeaveMainMenu() {
   thumbnail.reset();
   res.UnloadMenuImages();
   menusOpen = false;
-  selectionCount = 0;
-  rubberBanding = false;
-  movingSelection = false;
+  table.selectionCount = 0;
+  table.rubberBanding = false;
+  table.movingSelection = false;
 }
 
 void PuzzleApp::ResetButtons() {
@@ -135,25 +133,18 @@ void PuzzleApp::ResetButtons() {
   }
 }
 
-bool PuzzleApp::HasScene() const { return FileExists(std::string(puzzleName) + ".scn"); }
+bool PuzzleApp::HasScene() const { return FileExists(std::string(table.puzzleName) + ".scn"); }
 
-void PuzzleApp::DiscardPuzzle() {
-  if (!puzzlePresent) return;
-  // The next puzzle's pieces may come at the same addresses and places as these.
-  ++puzzleSerial;
-  delete picture;
-  picture = nullptr;
-  DestroyPuzzleGroups(*this);
-  if (PackLibrary* library = Library()) {
-    if (Pack* pack = library->GetPack(cutPack)) pack->ReleaseEntry(cutName);
-  }
-  puzzlePresent = false;
-  noGame = true;
+void PuzzleApp::StartPuzzle(int index) {
+  PictureEntry* entry = pictureList;
+  for (int i = 0; entry && i < index; ++i) entry = entry->next;
+  if (index < 0 || !entry || !entry->picture) return;
+  table.BuildPuzzle(settings.cutName, settings.cutPack, entry->picture->EntryName(), entry->picture->PackName());
 }
 
 void PuzzleApp::Shutdown() {
-  if (!puzzlePresent) return;
-  puzzlePresent = false;
+  if (!table.puzzlePresent) return;
+  table.puzzlePresent = false;
   for (Picture* p : {static_cast<Picture*>(res.knopka), static_cast<Picture*>(res.mainfon), static_cast<Picture*>(res.rf),
                      static_cast<Picture*>(res.lf), static_cast<Picture*>(res.bf), static_cast<Picture*>(res.tf),
                      static_cast<Picture*>(res.u_easy), static_cast<Picture*>(res.u_master),

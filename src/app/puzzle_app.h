@@ -7,7 +7,10 @@
 #include <memory>
 
 #include "app/resource_set.h"
-#include "app/table_layer.h"
+#include "puzzle/puzzle_settings.h"
+#include "puzzle/puzzle_table.h"
+#include "res/table_layer.h"
+#include "ui/number_field.h"
 #include "gfx/blit.h"
 
 class PuzzleApp;
@@ -35,7 +38,6 @@ class AppBase {
 
 class PuzzleApp : public AppBase {
  public:
-  static constexpr int kMaxGroups = 256;
   static constexpr int kThumbWidth = 200;
   static constexpr int kThumbHeight = 150;
 
@@ -52,77 +54,31 @@ class PuzzleApp : public AppBase {
   void LeaveMainMenu();
   void ResetButtons();
   bool HasScene() const;
-  void DiscardPuzzle();
   void Shutdown() override;
   void DrawPictureList();
   // Destroys the resource set (end of the game object's life, and tests).
   void DestroyResources();
 
-  // The puzzle (src/puzzle).
+  // The play screen (src/puzzle/play_screen.cpp).
   void PlayScreen(uint32_t message, uint32_t wParam, int32_t lParam) override;
+  // Makes the puzzle of the picture list's entry at `index` with the settings' cut.
   void StartPuzzle(int index);
-  bool BuildPuzzle(const char* cut, const char* cutPackName, const char* name, const char* pack);
-  bool LoadPieceSet(const char* cut, const char* cutPackName);
-  void ScatterPieces();
-  bool TryJoin();
-  void UpdateGroupBounds();
-  void TurnActiveAtPointer();
-  void CollectSelection();
-  void DropSelection();
-  void ArrangeSelection();
-  int FetchNeighbour(int memberId, int neighbourId, int& x, int& y, int& turn);
-  void KeepActiveOnTable();
-  void PickSmallestGroup();
 
   ScreenHandler screenHandler = IdleHandler;
   ScenePlayer* currentScene = nullptr;
 
   ResourceSet res;
   TableLayer tableLayer;     // the table as last drawn under the active group
-  uint32_t puzzleSerial = 0;  // counts discarded puzzles, so no kept layer outlives its puzzle
   GlassPicture* levelBadge = nullptr;
-  bool menuHover = false;
   std::unique_ptr<uint16_t[]> thumbnail;  // kThumbWidth x kThumbHeight, display layout
   Placement thumbnailRect{252, 212, 0, 0, 200, 150};
   Placement previewRect{400, 148, 0, 0, 200, 150};
 
   bool menusOpen = false;  // the menu images are loaded (between EnterMainMenu and LeaveMainMenu)
-  bool puzzlePresent = false;
-  bool noGame = true;
-  bool showPicture = false;
-  char puzzleName[16] = "";
-  char puzzlePack[16] = "";
 
-  // Settings of a puzzle.
-  char cutName[16] = "16x10";
-  char cutPack[16] = "pint";
-  bool rotationEnabled = true;
-  bool joinEnabled = true;
-  int32_t turnHintLimit = 10;
-  int32_t fetchHintLimit = 10;
-  NumberField* numberField = nullptr;
-
-  // The puzzle on the table.
-  PieceTray* tray = nullptr;
-  PuzzlePicture* picture = nullptr;
-  Piece* looseGroups[kMaxGroups] = {};
-  int32_t looseCount = 0;
-  int32_t gridW = 0;
-  int32_t gridH = 0;
-  int32_t fetchHintsUsed = 0;
-  int32_t turnHintsUsed = 0;
-
-  // The play screen's drag and selection.
-  bool dragging = false;
-  int32_t dragAnchorX = 0;
-  int32_t dragAnchorY = 0;
-  Piece* selection[kMaxGroups] = {};
-  int32_t selectionCount = 0;
-  struct {
-    int32_t left = 0, top = 0, right = 0, bottom = 0;
-  } selectRect;
-  bool rubberBanding = false;
-  bool movingSelection = false;
+  PuzzleSettings settings;
+  PuzzleTable table{settings};
+  std::unique_ptr<NumberField> numberField;
 
   // The new-puzzle dialog's picture list.
   PictureEntry* pictureList = nullptr;

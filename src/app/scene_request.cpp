@@ -11,9 +11,9 @@
 
 void PlaySceneRequest(PuzzleApp& app) {
   // Looked up in the current directory and then beside the executable.
-  const std::string path = FindSceneFile(app.puzzleName);
+  const std::string path = FindSceneFile(app.table.puzzleName);
   if (path.empty()) return;
-  app.DiscardPuzzle();
+  app.table.DiscardPuzzle();
   // A second request while a scene plays starts it over instead of leaking the first.
   DestroyScene(app);
   app.currentScene = new (std::nothrow) ScenePlayer(path);

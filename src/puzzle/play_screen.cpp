@@ -23,9 +23,9 @@ constexpr uint32_t kKeyG = 'G';
 constexpr uint32_t kKeyR = 'R';
 constexpr uint32_t kKeyV = 'V';
 
-const uint16_t* Palette(const PuzzleApp& app) { return app.picture ? app.picture->GetPalette() : nullptr; }
+const uint16_t* Palette(const PuzzleApp& app) { return app.table.picture ? app.table.picture->GetPalette() : nullptr; }
 
-Piece* Active(PuzzleApp& app) { return app.looseCount > 0 ? app.looseGroups[0] : nullptr; }
+Piece* Active(PuzzleApp& app) { return app.table.looseCount > 0 ? app.table.looseGroups[0] : nullptr; }
 
 bool HitsActive(PuzzleApp& app, int x, int y) {
   Piece* active = Active(app);
@@ -33,7 +33,7 @@ bool HitsActive(PuzzleApp& app, int x, int y) {
 }
 
 bool InsideSelectRect(const PuzzleApp& app, int x, int y) {
-  const auto& r = app.selectRect;
+  const auto& r = app.table.selectRect;
   return r.left < x && x < r.right && r.top < y && y < r.bottom;
 }
 
@@ -45,30 +45,30 @@ void SetMenuFrame(PuzzleApp& app, int frame) {
 
 // Makes a tray group the active one; the old active group goes into the tray if it lies there.
 void TakeFromTray(PuzzleApp& app, Piece* group) {
-  if (!app.tray->Remove(group)) return;
-  if (app.looseCount > 0) app.tray->Adopt(app.looseGroups[0]);
-  if (app.looseCount >= PuzzleApp::kMaxGroups) {
-    app.tray->InsertFirst(group);
+  if (!app.table.tray->Remove(group)) return;
+  if (app.table.looseCount > 0) app.table.tray->Adopt(app.table.looseGroups[0]);
+  if (app.table.looseCount >= PuzzleTable::kMaxGroups) {
+    app.table.tray->InsertFirst(group);
     return;
   }
-  for (int j = app.looseCount; j > 0; --j) app.looseGroups[j] = app.looseGroups[j - 1];
-  app.looseGroups[0] = group;
-  ++app.looseCount;
+  for (int j = app.table.looseCount; j > 0; --j) app.table.looseGroups[j] = app.table.looseGroups[j - 1];
+  app.table.looseGroups[0] = group;
+  ++app.table.looseCount;
 }
 
 // Makes the loose group at position i the active one, the same way.
 void TakeLoose(PuzzleApp& app, int i) {
-  if (app.looseCount > 0 && app.tray->Adopt(app.looseGroups[0])) --i;
-  if (i <= 0 || i >= app.looseCount) return;
-  Piece* group = app.looseGroups[i];
-  for (int j = i; j > 0; --j) app.looseGroups[j] = app.looseGroups[j - 1];
-  app.looseGroups[0] = group;
+  if (app.table.looseCount > 0 && app.table.tray->Adopt(app.table.looseGroups[0])) --i;
+  if (i <= 0 || i >= app.table.looseCount) return;
+  Piece* group = app.table.looseGroups[i];
+  for (int j = i; j > 0; --j) app.table.looseGroups[j] = app.table.looseGroups[j - 1];
+  app.table.looseGroups[0] = group;
 }
 
 // The first loose group behind the active one under the pointer, or 0.
 int LooseHit(PuzzleApp& app, int x, int y) {
-  for (int i = 1; i < app.looseCount; ++i) {
-    if (app.looseGroups[i] && app.looseGroups[i]->HitTest(x, y, Palette(app))) return i;
+  for (int i = 1; i < app.table.looseCount; ++i) {
+    if (app.table.looseGroups[i] && app.table.looseGroups[i]->HitTest(x, y, Palette(app))) return i;
   }
   return 0;
 }
@@ -76,10 +76,10 @@ int LooseHit(PuzzleApp& app, int x, int y) {
 void Fetch(PuzzleApp& app) {
   if (Animating) return;
   if (AutoAssemble) {
-    app.PickSmallestGroup();
+    app.table.PickSmallestGroup();
   } else {
-    if (app.fetchHintsUsed >= app.fetchHintLimit) return;
-    ++app.fetchHintsUsed;
+    if (app.settings.fetchHintsUsed >= app.settings.fetchHintLimit) return;
+    ++app.settings.fetchHintsUsed;
   }
   Piece* active = Active(app);
   if (!active || !active->shape) return;
@@ -88,8 +88,8 @@ void Fetch(PuzzleApp& app) {
 }
 
 void TurnHint(PuzzleApp& app) {
-  if (Animating || !app.rotationEnabled || app.turnHintsUsed >= app.turnHintLimit) return;
-  ++app.turnHintsUsed;
+  if (Animating || !app.settings.rotationEnabled || app.settings.turnHintsUsed >= app.settings.turnHintLimit) return;
+  ++app.settings.turnHintsUsed;
   Piece* active = Active(app);
   if (!active || !active->shape) return;
   int px = active->shape->RefX();
@@ -103,7 +103,7 @@ void TurnHint(PuzzleApp& app) {
 
 void OnKeyDown(PuzzleApp& app, uint32_t vk) {
   if (vk == kKeyV) {
-    app.showPicture = true;
+    app.table.showPicture = true;
   } else if (vk == key::F12) {
     ScreenshotWriter writer;
     writer.Save(nullptr);
@@ -131,7 +131,7 @@ void OnKeyUp(PuzzleApp& app, uint32_t vk) {
       TurnHint(app);
       break;
     case kKeyV:
-      app.showPicture = false;
+      app.table.showPicture = false;
       break;
     default:
       break;
@@ -139,15 +139,15 @@ void OnKeyUp(PuzzleApp& app, uint32_t vk) {
 }
 
 void OnTimer(PuzzleApp& app) {
-  if (Piece* active = Active(app)) active->Tick(app);
+  if (Piece* active = Active(app)) active->Tick(app.table);
   app.DrawTable();
-  if (app.rubberBanding || app.selectionCount > 0) {
-    const auto& r = app.selectRect;
+  if (app.table.rubberBanding || app.table.selectionCount > 0) {
+    const auto& r = app.table.selectRect;
     FrameRect(r.left, r.top, r.right, r.bottom, 0xFFFF);
-    if (app.selectionCount > 0) {
+    if (app.table.selectionCount > 0) {
       FillRect(r.left + 1, r.top + 1, r.right - 1, r.bottom - 1, MakeColour(0, 160, 80));
-      for (int i = app.selectionCount - 1; i >= 0; --i) {
-        if (app.selection[i]) app.selection[i]->Draw(Palette(app));
+      for (int i = app.table.selectionCount - 1; i >= 0; --i) {
+        if (app.table.selection[i]) app.table.selection[i]->Draw(Palette(app));
       }
     }
   }
@@ -157,15 +157,15 @@ void OnTimer(PuzzleApp& app) {
 void OnMouseMove(PuzzleApp& app) {
   const int x = MouseX;
   const int y = MouseY;
-  if (app.rubberBanding) {
-    app.selectRect.right = x;
-    app.selectRect.bottom = y;
+  if (app.table.rubberBanding) {
+    app.table.selectRect.right = x;
+    app.table.selectRect.bottom = y;
     return;
   }
-  if (app.movingSelection) {
-    int dx = x - app.dragAnchorX;
-    int dy = y - app.dragAnchorY;
-    auto& r = app.selectRect;
+  if (app.table.movingSelection) {
+    int dx = x - app.table.dragAnchorX;
+    int dy = y - app.table.dragAnchorY;
+    auto& r = app.table.selectRect;
     if (r.left + dx < 10 || r.top + dy < 10 || r.right + dx > 790 || r.bottom + dy > 590) {
       dx = 0;
       dy = 0;
@@ -174,60 +174,60 @@ void OnMouseMove(PuzzleApp& app) {
     r.right += dx;
     r.top += dy;
     r.bottom += dy;
-    for (int i = 0; i < app.selectionCount; ++i) {
-      if (app.selection[i]) app.selection[i]->Move(dx, dy);
+    for (int i = 0; i < app.table.selectionCount; ++i) {
+      if (app.table.selection[i]) app.table.selection[i]->Move(dx, dy);
     }
-    app.dragAnchorX = x;
-    app.dragAnchorY = y;
+    app.table.dragAnchorX = x;
+    app.table.dragAnchorY = y;
     return;
   }
-  if (app.dragging && app.looseCount > 0) {
-    app.looseGroups[0]->Move(x - app.dragAnchorX, y - app.dragAnchorY);
-    app.TryJoin();
+  if (app.table.dragging && app.table.looseCount > 0) {
+    app.table.looseGroups[0]->Move(x - app.table.dragAnchorX, y - app.table.dragAnchorY);
+    app.table.TryJoin();
   }
-  app.dragAnchorX = x;
-  app.dragAnchorY = y;
-  if (app.tray->HitTest(x, y, Palette(app))) return;  // also what moves or resizes the tray
-  app.menuHover = MenuButtonHit(app, x, y);
+  app.table.dragAnchorX = x;
+  app.table.dragAnchorY = y;
+  if (app.table.tray->HitTest(x, y, Palette(app))) return;  // also what moves or resizes the tray
+  app.table.menuHover = MenuButtonHit(app, x, y);
 }
 
 void OnLeftDown(PuzzleApp& app) {
   const int x = MouseX;
   const int y = MouseY;
-  app.dragAnchorX = x;
-  app.dragAnchorY = y;
-  if (app.selectionCount != 0) {
+  app.table.dragAnchorX = x;
+  app.table.dragAnchorY = y;
+  if (app.table.selectionCount != 0) {
     if (InsideSelectRect(app, x, y))
-      app.movingSelection = true;
+      app.table.movingSelection = true;
     else
-      app.DropSelection();
+      app.table.DropSelection();
   }
-  if (app.movingSelection) return;
+  if (app.table.movingSelection) return;
   if (HitsActive(app, x, y)) {
-    app.dragging = true;
+    app.table.dragging = true;
     return;
   }
-  Piece* hit = app.tray->HitTest(x, y, Palette(app));  // starts a tray drag on its body or frame
-  if (hit == app.tray) return;
+  Piece* hit = app.table.tray->HitTest(x, y, Palette(app));  // starts a tray drag on its body or frame
+  if (hit == app.table.tray.get()) return;
   if (hit) {
     TakeFromTray(app, hit);
-    app.dragging = true;
+    app.table.dragging = true;
     return;
   }
   if (const int i = LooseHit(app, x, y)) {
     TakeLoose(app, i);
-    app.dragging = true;
+    app.table.dragging = true;
     return;
   }
   if (MenuButtonHit(app, x, y)) SetMenuFrame(app, 1);
 }
 
 void OnLeftUp(PuzzleApp& app) {
-  app.dragging = false;
+  app.table.dragging = false;
   if (Animating) return;
-  app.movingSelection = false;
-  if (app.selectionCount != 0) return;
-  if (app.tray->HitTest(MouseX, MouseY, Palette(app))) return;  // ends a tray drag
+  app.table.movingSelection = false;
+  if (app.table.selectionCount != 0) return;
+  if (app.table.tray->HitTest(MouseX, MouseY, Palette(app))) return;  // ends a tray drag
   SetMenuFrame(app, 0);
   if (MenuButtonHit(app, MouseX, MouseY)) {
     app.EnterMainMenu();
@@ -239,44 +239,46 @@ void OnLeftUp(PuzzleApp& app) {
 void OnRightDown(PuzzleApp& app) {
   const int x = MouseX;
   const int y = MouseY;
-  if (app.selectionCount > 0) {
-    if (InsideSelectRect(app, x, y)) app.ArrangeSelection();
-    app.DropSelection();
+  if (app.table.selectionCount > 0) {
+    if (InsideSelectRect(app, x, y)) app.table.ArrangeSelection();
+    app.table.DropSelection();
   }
-  app.dragAnchorX = x;
-  app.dragAnchorY = y;
+  app.table.dragAnchorX = x;
+  app.table.dragAnchorY = y;
   if (!HitsActive(app, x, y)) {
-    Piece* hit = app.tray->HitTest(x, y, Palette(app));
-    if (hit && hit != app.tray) {
+    Piece* hit = app.table.tray->HitTest(x, y, Palette(app));
+    if (hit && hit != app.table.tray.get()) {
       TakeFromTray(app, hit);
     } else if (const int i = LooseHit(app, x, y)) {
       TakeLoose(app, i);
     } else {
-      app.rubberBanding = true;
-      app.selectRect = {x, y, x, y};
+      app.table.rubberBanding = true;
+      app.table.selectRect = {x, y, x, y};
       return;
     }
   }
   // The right button only turns; it never starts a drag.
-  if (app.rotationEnabled) app.TurnActiveAtPointer();
+  if (app.settings.rotationEnabled) app.table.TurnActiveAtPointer();
 }
 
 void OnRightUp(PuzzleApp& app) {
-  if (app.rubberBanding) {
-    auto& r = app.selectRect;
+  if (app.table.rubberBanding) {
+    auto& r = app.table.selectRect;
     r.right = MouseX;
     r.bottom = MouseY;
     if (r.left > r.right) std::swap(r.left, r.right);
     if (r.top > r.bottom) std::swap(r.top, r.bottom);
-    app.CollectSelection();
+    app.table.CollectSelection();
   }
-  app.rubberBanding = false;
+  app.table.rubberBanding = false;
 }
 }  // namespace
 
 void PuzzleApp::PlayScreen(uint32_t message, uint32_t wParam, int32_t lParam) {
-  if (!puzzlePresent || !tray) return;
-  const bool selecting = rubberBanding || selectionCount > 0;
+  if (!table.puzzlePresent || !table.tray) return;
+  table.pointerX = MouseX;
+  table.pointerY = MouseY;
+  const bool selecting = table.rubberBanding || table.selectionCount > 0;
   switch (message) {
     case msg::KeyDown:
       if (!selecting) OnKeyDown(*this, wParam);
@@ -291,7 +293,7 @@ void PuzzleApp::PlayScreen(uint32_t message, uint32_t wParam, int32_t lParam) {
       if (!Animating) OnMouseMove(*this);
       break;
     case msg::LeftDown:
-      if (!Animating && !rubberBanding) OnLeftDown(*this);
+      if (!Animating && !table.rubberBanding) OnLeftDown(*this);
       break;
     case msg::LeftUp:
       OnLeftUp(*this);

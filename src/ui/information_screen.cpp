@@ -36,13 +36,13 @@ int32_t InformationHandler(PuzzleApp& app, uint32_t message, uint32_t wParam, in
                          static_cast<Picture*>(r.inf_rot), static_cast<Picture*>(r.inf_joke),
                          static_cast<Picture*>(r.inf_win), static_cast<Picture*>(r.opt_win)})
         Draw(p);
-      if (app.rotationEnabled) Draw(r.opt_galr);
-      if (app.joinEnabled) Draw(r.opt_galj);
+      if (app.settings.rotationEnabled) Draw(r.opt_galr);
+      if (app.settings.joinEnabled) Draw(r.opt_galj);
       TheDisplay().DrawShadowText(390, 190, PieceCountLabel(app), 0, 0);
-      WriteCount(253, 336, app.turnHintsUsed);
-      WriteCount(253, 372, app.fetchHintsUsed);
-      WriteCount(464, 336, app.turnHintLimit);
-      WriteCount(464, 372, app.fetchHintLimit);
+      WriteCount(253, 336, app.settings.turnHintsUsed);
+      WriteCount(253, 372, app.settings.fetchHintsUsed);
+      WriteCount(464, 336, app.settings.turnHintLimit);
+      WriteCount(464, 372, app.settings.fetchHintLimit);
       TheDisplay().Flip();
       break;
     case msg::MouseMove:

@@ -38,7 +38,7 @@ void ToExitConfirmation(PuzzleApp& app) {
 
 // Back from the exit confirmation: to the menu while the table is empty, else to the puzzle.
 void GoBack(PuzzleApp& app) {
-  if (app.noGame) {
+  if (app.table.noGame) {
     app.screenHandler = MainMenuHandler;
   } else {
     app.screenHandler = PlayHandler;
@@ -57,21 +57,21 @@ int32_t MainMenuHandler(PuzzleApp& app, uint32_t message, uint32_t wParam, int32
       break;
     case msg::MouseMove:
       for (Animation* b : {r.k_exit, r.k_help, r.k_open, r.k_new}) Highlight(b, Over(b));
-      Highlight(r.k_info, Over(r.k_info) && !app.noGame);
-      Highlight(r.k_save, Over(r.k_save) && !app.noGame);
+      Highlight(r.k_info, Over(r.k_info) && !app.table.noGame);
+      Highlight(r.k_save, Over(r.k_save) && !app.table.noGame);
       break;
     case msg::LeftUp:
       // Every button under the pointer acts in turn; the screen installed last stays.
       if (Over(r.k_exit)) ToExitConfirmation(app);
       if (Over(r.k_help)) OpenHelpScreen(app);
       if (Over(r.k_open)) OpenOpenDialog(app);
-      if (Over(r.k_save) && !app.noGame) OpenSaveDialog(app);
+      if (Over(r.k_save) && !app.table.noGame) OpenSaveDialog(app);
       if (Over(r.k_new)) OpenNewPuzzleDialog(app);
-      if (Over(r.k_info) && !app.noGame) OpenInformationScreen(app);
+      if (Over(r.k_info) && !app.table.noGame) OpenInformationScreen(app);
       break;
     case msg::KeyUp:
       if (wParam != key::Escape) break;
-      if (app.noGame) {
+      if (app.table.noGame) {
         app.LeaveMainMenu();
         CloseGame(app);
       } else {
@@ -97,7 +97,7 @@ int32_t ExitHandler(PuzzleApp& app, uint32_t message, uint32_t wParam, int32_t) 
     case msg::MouseMove:
       Highlight(r.exitcancel, Over(r.exitcancel));
       Highlight(r.exitno, Over(r.exitno));
-      Highlight(r.exityes, Over(r.exityes) && !app.noGame);
+      Highlight(r.exityes, Over(r.exityes) && !app.table.noGame);
       break;
     case msg::LeftUp:
       if (Over(r.exitcancel)) {
@@ -106,7 +106,7 @@ int32_t ExitHandler(PuzzleApp& app, uint32_t message, uint32_t wParam, int32_t) 
         app.screenHandler = IdleHandler;
         app.LeaveMainMenu();
         Platform().PostMessage(msg::Close, 0, 0);
-      } else if (Over(r.exityes) && !app.noGame) {
+      } else if (Over(r.exityes) && !app.table.noGame) {
         app.ResetButtons();
         OpenSaveDialog(app);
       }
@@ -121,7 +121,7 @@ int32_t ExitHandler(PuzzleApp& app, uint32_t message, uint32_t wParam, int32_t) 
 }
 
 bool CloseNeedsConfirmation(const PuzzleApp& app) {
-  return app.puzzlePresent && app.screenHandler != IdleHandler && app.screenHandler != ExitHandler;
+  return app.table.puzzlePresent && app.screenHandler != IdleHandler && app.screenHandler != ExitHandler;
 }
 
 void OpenExitConfirmation(PuzzleApp& app) {

@@ -45,15 +45,15 @@ void ToOptions(PuzzleApp& app) {
 void StartSelected(PuzzleApp& app) {
   if (!app.pictureSel || !app.pictureSel->picture) return;
   ShowCursor(WaitCursor);
-  app.DiscardPuzzle();
-  CopyName(app.puzzleName, app.pictureSel->picture->EntryName());
-  CopyName(app.puzzlePack, app.pictureSel->picture->PackName());
+  app.table.DiscardPuzzle();
+  CopyName(app.table.puzzleName, app.pictureSel->picture->EntryName());
+  CopyName(app.table.puzzlePack, app.pictureSel->picture->PackName());
   app.StartPuzzle(app.pictureSelIndex);
-  if (!app.puzzlePresent) {
+  if (!app.table.puzzlePresent) {
     // The picture or the cut could not be used: the old puzzle is gone, so the menu comes back
     // over an empty table.
     FreePictureList(app);
-    app.noGame = true;
+    app.table.noGame = true;
     app.ResetButtons();
     app.screenHandler = MainMenuHandler;
     ShowCursor(ArrowCursor);
@@ -61,7 +61,7 @@ void StartSelected(PuzzleApp& app) {
   }
   app.LeaveMainMenu();
   FreePictureList(app);
-  app.noGame = false;
+  app.table.noGame = false;
   ShowCursor(ArrowCursor);
   app.screenHandler = PlayHandler;
 }

@@ -57,19 +57,19 @@ void LoadSelected(PuzzleApp& app) {
   ShowCursor(WaitCursor);
   BlockFile stream(SavedPuzzlePath(ExeDirectory, app.savedSel->name, ".prp"), BlockFile::Mode::Read);
   FreeSavedList(app);
-  app.DiscardPuzzle();
-  bool loaded = ReadPuzzleFile(app, stream) && !stream.Failed();
+  app.table.DiscardPuzzle();
+  bool loaded = ReadPuzzleFile(app.table, stream) && !stream.Failed();
   stream.Close();
   if (!loaded) {
     // The old puzzle is gone; the table stays empty and the files stay as they are.
-    app.noGame = true;
+    app.table.noGame = true;
     app.screenHandler = MainMenuHandler;
     ShowCursor(ArrowCursor);
-    app.puzzlePresent = false;
+    app.table.puzzlePresent = false;
     return;
   }
   app.LeaveMainMenu();
-  app.noGame = false;
+  app.table.noGame = false;
   app.screenHandler = PlayHandler;
   ShowCursor(ArrowCursor);
 }

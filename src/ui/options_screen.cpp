@@ -47,7 +47,7 @@ void WriteLimit(int x, int y, int32_t value) {
 }
 }  // namespace
 
-const char* PieceCountLabel(const PuzzleApp& app) { return SameName(app.cutName, "8x6") ? " 48" : "160"; }
+const char* PieceCountLabel(const PuzzleApp& app) { return SameName(app.settings.cutName, "8x6") ? " 48" : "160"; }
 
 int32_t OptionsHandler(PuzzleApp& app, uint32_t message, uint32_t wParam, int32_t) {
   ResourceSet& r = app.res;
@@ -60,17 +60,17 @@ int32_t OptionsHandler(PuzzleApp& app, uint32_t message, uint32_t wParam, int32_
         Draw(p);
       for (const HotArea* a : {&kRotationBox, &kTurnField, &kJoiningBox, &kFetchField})
         if (In(*a)) Outline(*a);
-      if (app.rotationEnabled) {
+      if (app.settings.rotationEnabled) {
         Draw(r.opt_galr);
         Draw(r.opt_rotate);
       } else {
         Draw(r.opt_rotateN);
       }
-      if (app.joinEnabled) Draw(r.opt_galj);
+      if (app.settings.joinEnabled) Draw(r.opt_galj);
       TheDisplay().DrawShadowText(390, 190, PieceCountLabel(app), 0, 0);
       const int32_t* editing = app.numberField ? app.numberField->Target() : nullptr;
-      if (editing != &app.turnHintLimit) WriteLimit(464, 336, app.turnHintLimit);
-      if (editing != &app.fetchHintLimit) WriteLimit(464, 372, app.fetchHintLimit);
+      if (editing != &app.settings.turnHintLimit) WriteLimit(464, 336, app.settings.turnHintLimit);
+      if (editing != &app.settings.fetchHintLimit) WriteLimit(464, 372, app.settings.fetchHintLimit);
       if (app.numberField) app.numberField->Draw();
       TheDisplay().Flip();
       break;
@@ -81,9 +81,9 @@ int32_t OptionsHandler(PuzzleApp& app, uint32_t message, uint32_t wParam, int32_
       break;
     case msg::LeftDown:
       CloseNumberField(app);
-      if (Over(r.opt_pazl)) std::snprintf(app.cutName, sizeof app.cutName, "%s", SameName(app.cutName, "8x6") ? "16x10" : "8x6");
-      if (In(kRotationBox)) app.rotationEnabled = !app.rotationEnabled;
-      if (In(kJoiningBox)) app.joinEnabled = !app.joinEnabled;
+      if (Over(r.opt_pazl)) std::snprintf(app.settings.cutName, sizeof app.settings.cutName, "%s", SameName(app.settings.cutName, "8x6") ? "16x10" : "8x6");
+      if (In(kRotationBox)) app.settings.rotationEnabled = !app.settings.rotationEnabled;
+      if (In(kJoiningBox)) app.settings.joinEnabled = !app.settings.joinEnabled;
       break;
     case msg::LeftUp:
       if (Over(r.opt_exit)) {
@@ -91,9 +91,9 @@ int32_t OptionsHandler(PuzzleApp& app, uint32_t message, uint32_t wParam, int32_
       } else if (!app.numberField) {
         // A field opened on the way out would outlive the screen.
         if (In(kTurnField))
-          app.numberField = new (std::nothrow) NumberField(464, 338, &app.turnHintLimit, kLimitDigits, kLimitMaximum);
+          app.numberField.reset(new (std::nothrow) NumberField(464, 338, &app.settings.turnHintLimit, kLimitDigits, kLimitMaximum));
         else if (In(kFetchField))
-          app.numberField = new (std::nothrow) NumberField(464, 374, &app.fetchHintLimit, kLimitDigits, kLimitMaximum);
+          app.numberField.reset(new (std::nothrow) NumberField(464, 374, &app.settings.fetchHintLimit, kLimitDigits, kLimitMaximum));
       }
       break;
     case msg::RightUp:

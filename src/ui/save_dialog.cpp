@@ -34,7 +34,7 @@ int32_t SaveHandler(PuzzleApp& app, uint32_t message, uint32_t wParam, int32_t) 
       Draw(r.s_cancel);
       Draw(r.s_save);
       if (app.thumbnail) Blit16(app.thumbnailRect, app.thumbnail.get());
-      TheDisplay().DrawShadowText(256, 378, app.puzzleName, 0, 0);
+      TheDisplay().DrawShadowText(256, 378, app.table.puzzleName, 0, 0);
       TheDisplay().Flip();
       break;
     case msg::MouseMove:
@@ -46,7 +46,7 @@ int32_t SaveHandler(PuzzleApp& app, uint32_t message, uint32_t wParam, int32_t) 
         BackToPlay(app);
       } else if (Over(r.s_save)) {
         ShowCursor(WaitCursor);
-        SavePuzzle(app);  // a failed save leaves the earlier one; no message, as ever
+        SavePuzzle(app.table, app.thumbnail.get(), ExeDirectory);  // a failed save leaves the earlier one; no message, as ever
         app.LeaveMainMenu();
         ShowCursor(ArrowCursor);
         app.screenHandler = PlayHandler;

@@ -6,7 +6,7 @@
 
 namespace ui {
 void ReturnFromDialog(PuzzleApp& app) {
-  if (app.noGame) {
+  if (app.table.noGame) {
     app.ResetButtons();
     app.screenHandler = MainMenuHandler;
   } else {

@@ -18,7 +18,7 @@ TEST(StartUp, EndsInTheMainMenuWithTheMenuButtonHighlighted) {
   ASSERT_TRUE(game.Start());
   EXPECT_EQ(game.app().screenHandler, MainMenuHandler);
   EXPECT_TRUE(game.app().menusOpen);
-  EXPECT_TRUE(game.app().noGame);
+  EXPECT_TRUE(game.app().table.noGame);
   EXPECT_EQ(game.app().levelBadge, game.app().res.u_expert);
   EXPECT_EQ(game.backend().LastCursor(), Cursor::Arrow);
   EXPECT_EQ(game.backend().Title(), "Tessaro");

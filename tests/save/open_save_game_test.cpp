@@ -44,7 +44,7 @@ class GameFolder {
   ScratchDir dir;
 };
 
-const uint16_t* Palette(PuzzleApp& app) { return app.picture ? app.picture->GetPalette() : nullptr; }
+const uint16_t* Palette(PuzzleApp& app) { return app.table.picture ? app.table.picture->GetPalette() : nullptr; }
 
 // A point on an opaque pixel of the image, searched from its middle outwards.
 bool PointOn(Picture* p, int& x, int& y) {
@@ -67,20 +67,20 @@ bool PointOnGroup(PuzzleApp& app, Piece* g, int& x, int& y) {
     for (x = std::max(0, g->bounds.x); x < std::min(800, g->bounds.x + g->bounds.width); ++x) {
       if (!g->HitTest(x, y, Palette(app))) continue;
       bool covered = false;
-      for (int i = 0; i < app.looseCount; ++i)
-        if (app.looseGroups[i] != g && app.looseGroups[i]->HitTest(x, y, Palette(app))) covered = true;
-      for (int i = 0; i < app.tray->count && app.tray->list[i] != g; ++i)
-        if (app.tray->list[i]->HitTest(x, y, Palette(app))) covered = true;
+      for (int i = 0; i < app.table.looseCount; ++i)
+        if (app.table.looseGroups[i] != g && app.table.looseGroups[i]->HitTest(x, y, Palette(app))) covered = true;
+      for (int i = 0; i < app.table.tray->count && app.table.tray->list[i] != g; ++i)
+        if (app.table.tray->list[i]->HitTest(x, y, Palette(app))) covered = true;
       if (!covered) return true;
     }
   return false;
 }
 
 bool HitsAnyGroup(PuzzleApp& app, int x, int y) {
-  for (int i = 0; i < app.looseCount; ++i)
-    if (app.looseGroups[i]->HitTest(x, y, Palette(app))) return true;
-  for (int i = 0; i < app.tray->count; ++i)
-    if (app.tray->list[i]->HitTest(x, y, Palette(app))) return true;
+  for (int i = 0; i < app.table.looseCount; ++i)
+    if (app.table.looseGroups[i]->HitTest(x, y, Palette(app))) return true;
+  for (int i = 0; i < app.table.tray->count; ++i)
+    if (app.table.tray->list[i]->HitTest(x, y, Palette(app))) return true;
   return false;
 }
 
@@ -108,11 +108,11 @@ void StartPuzzle(GameHarness& game) {
   PuzzleApp& app = game.app();
   ClickOn(game, app.res.k_new);
   ASSERT_NE(app.pictureList, nullptr);
-  std::snprintf(app.cutName, sizeof app.cutName, "%s", "8x6");
-  app.fetchHintLimit = 12;
-  app.turnHintLimit = 4;
+  std::snprintf(app.settings.cutName, sizeof app.settings.cutName, "%s", "8x6");
+  app.settings.fetchHintLimit = 12;
+  app.settings.turnHintLimit = 4;
   ClickOn(game, app.res.n_open);
-  ASSERT_TRUE(app.puzzlePresent);
+  ASSERT_TRUE(app.table.puzzlePresent);
   ASSERT_EQ(app.screenHandler, PlayHandler);
   game.Tick();
 }
@@ -151,25 +151,25 @@ TEST(OpenSaveGame, AHalfDonePuzzleComesBackAfterARestartAndCanBeFinished) {
     PuzzleApp& app = game.app();
     game.Tick();
     StartPuzzle(game);
-    name = app.puzzleName;
+    name = app.table.puzzleName;
 
     // The active group fetches three neighbours.
     for (int i = 0; i < 3; ++i) FetchHint(game);
     // A tray group is taken out, fetches one, and is turned by the right button.
     int x = 0, y = 0;
-    ASSERT_GT(app.tray->count, 0);
-    ASSERT_TRUE(PointOnGroup(app, app.tray->list[0], x, y));
+    ASSERT_GT(app.table.tray->count, 0);
+    ASSERT_TRUE(PointOnGroup(app, app.table.tray->list[0], x, y));
     game.Move(x, y);
     game.Down(x, y);
     game.Up(x, y);
     FetchHint(game);
-    ASSERT_TRUE(PointOnGroup(app, app.looseGroups[0], x, y));
+    ASSERT_TRUE(PointOnGroup(app, app.table.looseGroups[0], x, y));
     game.Move(x, y);
     game.RDown(x, y);
     game.RUp(x, y);
     // A turn hint sets it upright again; one more group is taken and left turned.
     game.Key('R');
-    ASSERT_TRUE(PointOnGroup(app, app.tray->list[0], x, y));
+    ASSERT_TRUE(PointOnGroup(app, app.table.tray->list[0], x, y));
     game.Move(x, y);
     game.Down(x, y);
     game.Up(x, y);
@@ -178,7 +178,7 @@ TEST(OpenSaveGame, AHalfDonePuzzleComesBackAfterARestartAndCanBeFinished) {
     game.Tick();
 
     // The tray is moved by its body and made narrower by its right edge.
-    PieceTray& tray = *app.tray;
+    PieceTray& tray = *app.table.tray;
     const Placement start = tray.rect;
     bool dragged = false;
     for (int py = start.y + 5; py < start.y + start.height - 5 && !dragged; py += 3)
@@ -207,12 +207,12 @@ TEST(OpenSaveGame, AHalfDonePuzzleComesBackAfterARestartAndCanBeFinished) {
     EXPECT_EQ(tray.rect.width, start.width - 80);
     game.Tick();
 
-    EXPECT_EQ(app.fetchHintsUsed, 4);
-    EXPECT_EQ(app.turnHintsUsed, 1);
+    EXPECT_EQ(app.settings.fetchHintsUsed, 4);
+    EXPECT_EQ(app.settings.turnHintsUsed, 1);
     int largest = 0, turned = 0;
-    for (int i = 0; i < app.looseCount; ++i) {
-      largest = std::max(largest, Pieces(app.looseGroups[i]));
-      turned += app.looseGroups[i]->shape->turn != 0;
+    for (int i = 0; i < app.table.looseCount; ++i) {
+      largest = std::max(largest, Pieces(app.table.looseGroups[i]));
+      turned += app.table.looseGroups[i]->shape->turn != 0;
     }
     EXPECT_GE(largest, 4);
     EXPECT_GE(turned, 1);
@@ -235,7 +235,7 @@ TEST(OpenSaveGame, AHalfDonePuzzleComesBackAfterARestartAndCanBeFinished) {
   game.Tick();
   ClickOn(game, app.res.l_load);
   ASSERT_EQ(app.screenHandler, PlayHandler);
-  EXPECT_FALSE(app.noGame);
+  EXPECT_FALSE(app.table.noGame);
   EXPECT_EQ(app.savedList, nullptr);
   EXPECT_EQ(Dump(app), saved);
 
@@ -248,9 +248,9 @@ TEST(OpenSaveGame, AHalfDonePuzzleComesBackAfterARestartAndCanBeFinished) {
   EXPECT_TRUE(ScenePosted);
   // With a scene for the picture the finished puzzle gives way to it; without, it stays whole.
   if (app.screenHandler == PlayHandler) {
-    EXPECT_EQ(app.tray->count, 0);
-    ASSERT_EQ(app.looseCount, 1);
-    EXPECT_EQ(Pieces(app.looseGroups[0]), app.gridW * app.gridH);
+    EXPECT_EQ(app.table.tray->count, 0);
+    ASSERT_EQ(app.table.looseCount, 1);
+    EXPECT_EQ(Pieces(app.table.looseGroups[0]), app.table.gridW * app.table.gridH);
   }
 }
 
@@ -261,7 +261,7 @@ TEST(OpenSaveGame, ADamagedSaveOpensAsAnEmptyTableAndStaysOnDisk) {
   PuzzleApp& app = game.app();
   game.Tick();
   StartPuzzle(game);
-  const std::string name = app.puzzleName;
+  const std::string name = app.table.puzzleName;
   SaveThroughTheMenu(game);
   const std::string prp = folder / (name + ".prp");
   std::vector<uint8_t> bytes = ReadBytes(prp);
@@ -272,11 +272,11 @@ TEST(OpenSaveGame, ADamagedSaveOpensAsAnEmptyTableAndStaysOnDisk) {
   // Opening it over the puzzle in progress: that one is gone, nothing takes its place.
   OpenThroughTheMenu(game);
   EXPECT_EQ(app.screenHandler, MainMenuHandler);
-  EXPECT_TRUE(app.noGame);
-  EXPECT_FALSE(app.puzzlePresent);
-  EXPECT_EQ(app.picture, nullptr);
-  EXPECT_EQ(app.looseCount, 0);
-  EXPECT_EQ(app.tray->count, 0);
+  EXPECT_TRUE(app.table.noGame);
+  EXPECT_FALSE(app.table.puzzlePresent);
+  EXPECT_EQ(app.table.picture, nullptr);
+  EXPECT_EQ(app.table.looseCount, 0);
+  EXPECT_EQ(app.table.tray->count, 0);
   EXPECT_EQ(ReadBytes(prp), bytes);
   EXPECT_TRUE(FileExists(folder / (name + ".prv")));
   game.Tick();
@@ -318,11 +318,11 @@ TEST(OpenSaveGame, SavingFromTheExitConfirmationGoesOnWithTheGame) {
   game.Tick();
   ClickOn(game, app.res.s_save);
   EXPECT_EQ(app.screenHandler, PlayHandler);
-  EXPECT_TRUE(app.puzzlePresent);
+  EXPECT_TRUE(app.table.puzzlePresent);
   game.Tick(3);
   EXPECT_FALSE(game.Closed());
-  EXPECT_TRUE(FileExists(folder / (std::string(app.puzzleName) + ".prp")));
-  EXPECT_TRUE(FileExists(folder / (std::string(app.puzzleName) + ".prv")));
+  EXPECT_TRUE(FileExists(folder / (std::string(app.table.puzzleName) + ".prp")));
+  EXPECT_TRUE(FileExists(folder / (std::string(app.table.puzzleName) + ".prv")));
 }
 
 TEST(OpenSaveGame, CancellingTheSaveDialogWritesNothing) {
@@ -358,7 +358,7 @@ TEST(OpenSaveGame, AnEmptyListSendsLoadBackToTheMenu) {
   EXPECT_EQ(app.savedSel, nullptr);
   ClickOn(game, app.res.l_load);
   EXPECT_EQ(app.screenHandler, MainMenuHandler);
-  EXPECT_TRUE(app.noGame);
+  EXPECT_TRUE(app.table.noGame);
 }
 TEST(OpenSaveGame, TheDriverReportsTheSavedList) {
   GameFolder folder;

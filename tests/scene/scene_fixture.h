@@ -143,7 +143,7 @@ class SceneTest : public ::testing::Test {
   // The scene request for the puzzle "t", whose script lies beside the game.
   void Play(const std::string& script) {
     WriteFile(dir_ + "t.scn", script);
-    std::snprintf(app().puzzleName, sizeof app().puzzleName, "t");
+    std::snprintf(app().table.puzzleName, sizeof app().table.puzzleName, "t");
     game.backend().PostMessage(WM_PLAYSCENE, 0, 0);
     game.Pump();
   }
@@ -151,7 +151,7 @@ class SceneTest : public ::testing::Test {
   // A puzzle on the table, as the new-puzzle dialog leaves it.
   void NewPuzzle() {
     PuzzleApp& a = app();
-    ASSERT_TRUE(a.BuildPuzzle("8x6", "pint", "pic", "tp"));
+    ASSERT_TRUE(a.table.BuildPuzzle("8x6", "pint", "pic", "tp"));
     if (a.menusOpen) a.LeaveMainMenu();
     a.screenHandler = PlayHandler;
     game.Tick();

@@ -49,11 +49,11 @@ TEST(SceneGame, ASolvedDefaultPicturePlaysItsSceneUntilTheMenuButton) {
   h.Tick();
   ClickOn(h, app.res.k_new);
   ClickOn(h, app.res.n_open);
-  ASSERT_TRUE(app.puzzlePresent);
+  ASSERT_TRUE(app.table.puzzlePresent);
   ASSERT_EQ(app.screenHandler, &PlayHandler);
   // The scene lies beside the game, not in the folder the tests run in.
-  ASSERT_TRUE(FileExists(GameDataDir() + app.puzzleName + ".scn")) << app.puzzleName;
-  ASSERT_FALSE(FileExists(std::string(app.puzzleName) + ".scn"));
+  ASSERT_TRUE(FileExists(GameDataDir() + app.table.puzzleName + ".scn")) << app.table.puzzleName;
+  ASSERT_FALSE(FileExists(std::string(app.table.puzzleName) + ".scn"));
 
   h.Key('A');
   int ticks = 0;
@@ -63,7 +63,7 @@ TEST(SceneGame, ASolvedDefaultPicturePlaysItsSceneUntilTheMenuButton) {
   }
   ASSERT_EQ(app.screenHandler, &SceneHandler) << "no scene after " << ticks << " ticks";
   ASSERT_NE(app.currentScene, nullptr);
-  EXPECT_FALSE(app.puzzlePresent);
+  EXPECT_FALSE(app.table.puzzlePresent);
   const ScenePlayer& scene = *app.currentScene;
   for (const auto& item : scene.Items())
     EXPECT_STREQ(item->picture ? item->picture->PackName() : item->sound->packName, "fest");
@@ -108,9 +108,9 @@ TEST(SceneGame, ASolvedDefaultPicturePlaysItsSceneUntilTheMenuButton) {
   EXPECT_EQ(app.currentScene, nullptr);
   EXPECT_EQ(app.screenHandler, &MainMenuHandler);
   EXPECT_TRUE(app.menusOpen);
-  EXPECT_FALSE(app.puzzlePresent);
-  EXPECT_EQ(app.looseCount, 0);
-  EXPECT_EQ(app.tray->count, 0);
+  EXPECT_FALSE(app.table.puzzlePresent);
+  EXPECT_EQ(app.table.looseCount, 0);
+  EXPECT_EQ(app.table.tray->count, 0);
   EXPECT_FALSE(LoopPlaying("chimes"));
 }
 

@@ -157,17 +157,17 @@ TEST_F(HelpTest, TheInformationScreenShowsTheCutAndGoesBackToPlay) {
   game.Move(700, 560);
   game.Tick();
   const auto label160 = Region(386, 186, 430, 210);
-  std::snprintf(app().cutName, sizeof app().cutName, "8x6");
+  std::snprintf(app().settings.cutName, sizeof app().settings.cutName, "8x6");
   game.Tick();
   EXPECT_NE(Region(386, 186, 430, 210), label160);
-  app().turnHintsUsed = 7;
+  app().settings.turnHintsUsed = 7;
   const auto counts = Region(250, 332, 290, 356);
   game.Tick();
   EXPECT_NE(Region(250, 332, 290, 356), counts) << "the turn hints used are written at (253, 336)";
 
   ClickOn(app().res.opt_pazl);
   EXPECT_EQ(app().screenHandler, &InformationHandler) << "the cut button is only drawn here";
-  EXPECT_STREQ(app().cutName, "8x6");
+  EXPECT_STREQ(app().settings.cutName, "8x6");
   Key(key::Escape);
   EXPECT_EQ(app().screenHandler, &PlayHandler);
   EXPECT_FALSE(app().menusOpen);

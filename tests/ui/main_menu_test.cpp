@@ -20,7 +20,7 @@ class MainMenuTest : public MenuTest {
     game.Tick();
     ClickOn(app().res.knopka);
     ASSERT_EQ(app().screenHandler, &MainMenuHandler);
-    ASSERT_TRUE(app().puzzlePresent);
+    ASSERT_TRUE(app().table.puzzlePresent);
   }
 };
 
@@ -63,14 +63,14 @@ TEST_F(MainMenuTest, WithAPuzzleEscapeAndBackReturnToPlayAndQuitClosesWithoutSav
   Key(key::Escape);
   EXPECT_EQ(app().screenHandler, &PlayHandler);
   EXPECT_FALSE(app().menusOpen);
-  EXPECT_TRUE(app().puzzlePresent);
+  EXPECT_TRUE(app().table.puzzlePresent);
 
   ClickOn(r.knopka);
   ClickOn(r.k_exit);
   ASSERT_EQ(app().screenHandler, &ExitHandler);
   ClickOn(r.exitcancel);
   EXPECT_EQ(app().screenHandler, &PlayHandler);
-  EXPECT_TRUE(app().puzzlePresent);
+  EXPECT_TRUE(app().table.puzzlePresent);
   EXPECT_FALSE(game.Closed());
 
   ClickOn(r.knopka);
@@ -112,6 +112,6 @@ TEST_F(MainMenuTest, TheCloseButtonInsideADialogAsksAndDropsTheDialogsList) {
   EXPECT_EQ(app().pictureList, nullptr);
   Key(key::Escape);
   EXPECT_EQ(app().screenHandler, &PlayHandler);
-  EXPECT_TRUE(app().puzzlePresent);
+  EXPECT_TRUE(app().table.puzzlePresent);
 }
 }  // namespace

@@ -148,7 +148,7 @@ class MenuTest : public ::testing::Test {
   // Starts a puzzle of the selected picture through the dialog.
   void StartSelectedPuzzle() {
     ClickOn(app().res.n_open);
-    ASSERT_TRUE(app().puzzlePresent);
+    ASSERT_TRUE(app().table.puzzlePresent);
     ASSERT_EQ(app().screenHandler, &PlayHandler);
   }
 

@@ -170,7 +170,7 @@ TEST_F(NewPuzzleTest, AnEmptyListDoesNothing) {
   game.Down(382, 300);
   ClickOn(app().res.n_open);
   EXPECT_EQ(app().screenHandler, &NewPuzzleHandler);
-  EXPECT_FALSE(app().puzzlePresent);
+  EXPECT_FALSE(app().table.puzzlePresent);
 }
 
 TEST_F(NewPuzzleTest, CancelReturnsToTheMenuOrToThePuzzle) {
@@ -185,9 +185,9 @@ TEST_F(NewPuzzleTest, CancelReturnsToTheMenuOrToThePuzzle) {
   OpenNewPuzzle();
   PressRow(1);
   StartSelectedPuzzle();
-  EXPECT_STREQ(app().puzzleName, "pic00");
-  EXPECT_STREQ(app().puzzlePack, "a.yav");
-  EXPECT_FALSE(app().noGame);
+  EXPECT_STREQ(app().table.puzzleName, "pic00");
+  EXPECT_STREQ(app().table.puzzlePack, "a.yav");
+  EXPECT_FALSE(app().table.noGame);
   EXPECT_EQ(app().pictureList, nullptr);
 
   ClickOn(app().res.knopka);
@@ -195,8 +195,8 @@ TEST_F(NewPuzzleTest, CancelReturnsToTheMenuOrToThePuzzle) {
   Key(key::Escape);
   EXPECT_EQ(app().screenHandler, &PlayHandler);
   EXPECT_FALSE(app().menusOpen);
-  EXPECT_TRUE(app().puzzlePresent);
-  EXPECT_STREQ(app().puzzleName, "pic00");
+  EXPECT_TRUE(app().table.puzzlePresent);
+  EXPECT_STREQ(app().table.puzzleName, "pic00");
 }
 
 TEST_F(NewPuzzleTest, APuzzleThatCannotBeCutLeavesAnEmptyTableUnderTheMenu) {
@@ -206,10 +206,10 @@ TEST_F(NewPuzzleTest, APuzzleThatCannotBeCutLeavesAnEmptyTableUnderTheMenu) {
   StartSelectedPuzzle();
   ClickOn(app().res.knopka);
   OpenNewPuzzle();
-  std::snprintf(app().cutName, sizeof app().cutName, "nocut");
+  std::snprintf(app().settings.cutName, sizeof app().settings.cutName, "nocut");
   ClickOn(app().res.n_open);
-  EXPECT_FALSE(app().puzzlePresent);
-  EXPECT_TRUE(app().noGame);
+  EXPECT_FALSE(app().table.puzzlePresent);
+  EXPECT_TRUE(app().table.noGame);
   EXPECT_EQ(app().screenHandler, &MainMenuHandler);
   EXPECT_TRUE(app().menusOpen);
   EXPECT_EQ(app().pictureList, nullptr);

@@ -74,13 +74,13 @@ TEST_F(OptionsTest, TheCutButtonTwiceRestoresTheCutAndTheLabel) {
   PressOn(app().res.opt_pazl);
   game.Move(700, 560);
   game.Tick();
-  EXPECT_STREQ(app().cutName, "8x6");
+  EXPECT_STREQ(app().settings.cutName, "8x6");
   const auto label48 = CountLabel();
   EXPECT_NE(label48, label160);
   PressOn(app().res.opt_pazl);
   game.Move(700, 560);
   game.Tick();
-  EXPECT_STREQ(app().cutName, "16x10");
+  EXPECT_STREQ(app().settings.cutName, "16x10");
   EXPECT_EQ(CountLabel(), label160);
 }
 
@@ -95,36 +95,36 @@ TEST_F(OptionsTest, TogglesAndOutlinesFollowTheHotAreas) {
   EXPECT_EQ(Pixel(490, 337), 0xFFFF);
 
   Press(175, 219);
-  EXPECT_FALSE(app().rotationEnabled);
+  EXPECT_FALSE(app().settings.rotationEnabled);
   Press(192, 275);
-  EXPECT_FALSE(app().joinEnabled);
+  EXPECT_FALSE(app().settings.joinEnabled);
   Press(193, 276);
-  EXPECT_FALSE(app().joinEnabled) << "just outside the box";
+  EXPECT_FALSE(app().settings.joinEnabled) << "just outside the box";
   Press(180, 230);
-  EXPECT_TRUE(app().rotationEnabled);
+  EXPECT_TRUE(app().settings.rotationEnabled);
 }
 
 TEST_F(OptionsTest, TheLimitFieldOpensOnReleaseTakesKeysAndClosesOnTheNextPress) {
   OpenOptions();
   Press(470, 345);
   ASSERT_NE(app().numberField, nullptr);
-  EXPECT_EQ(app().numberField->Target(), &app().turnHintLimit);
+  EXPECT_EQ(app().numberField->Target(), &app().settings.turnHintLimit);
   EXPECT_EQ(app().numberField->X(), 464);
   EXPECT_EQ(app().numberField->Y(), 338);
   for (uint32_t k : {'1', '2', '3'}) Key(k);
-  EXPECT_EQ(app().turnHintLimit, 123);
+  EXPECT_EQ(app().settings.turnHintLimit, 123);
   Key(key::Delete);
-  EXPECT_EQ(app().turnHintLimit, 12);
+  EXPECT_EQ(app().settings.turnHintLimit, 12);
 
   // A press anywhere closes it; the release on the other field opens that one.
   Press(470, 380);
   ASSERT_NE(app().numberField, nullptr);
-  EXPECT_EQ(app().numberField->Target(), &app().fetchHintLimit);
+  EXPECT_EQ(app().numberField->Target(), &app().settings.fetchHintLimit);
   Key('0');
-  EXPECT_EQ(app().fetchHintLimit, 0);
+  EXPECT_EQ(app().settings.fetchHintLimit, 0);
   Press(700, 560);
   EXPECT_EQ(app().numberField, nullptr);
-  EXPECT_EQ(app().turnHintLimit, 12);
+  EXPECT_EQ(app().settings.turnHintLimit, 12);
 }
 
 TEST_F(OptionsTest, BackRightClickAndEscapeReturnToTheListAsItWas) {

@@ -29,8 +29,8 @@ class WholeGame : public ::testing::Test {
   }
   int PiecesOnTheTable() {
     int pieces = 0;
-    for (int i = 0; i < app().looseCount; ++i) pieces += app().looseGroups[i]->groupSize;
-    for (int i = 0; i < app().tray->count; ++i) pieces += app().tray->list[i]->groupSize;
+    for (int i = 0; i < app().table.looseCount; ++i) pieces += app().table.looseGroups[i]->groupSize;
+    for (int i = 0; i < app().table.tray->count; ++i) pieces += app().table.tray->list[i]->groupSize;
     return pieces;
   }
   GameHarness game;
@@ -55,21 +55,21 @@ TEST_F(WholeGame, NewPuzzleWithOptionsThenMenuInformationAndHelp) {
   ClickOn(r.n_opt);
   ASSERT_EQ(app().screenHandler, &OptionsHandler);
   ClickOn(r.opt_pazl, false);
-  EXPECT_STREQ(app().cutName, "8x6");
+  EXPECT_STREQ(app().settings.cutName, "8x6");
   ClickOn(r.opt_exit);
   ASSERT_EQ(app().screenHandler, &NewPuzzleHandler);
   EXPECT_EQ(app().pictureSelIndex, 1);
 
   ClickOn(r.n_open);
   ASSERT_EQ(app().screenHandler, &PlayHandler);
-  ASSERT_TRUE(app().puzzlePresent);
-  EXPECT_FALSE(app().noGame);
-  EXPECT_EQ(app().puzzleName, picked);
+  ASSERT_TRUE(app().table.puzzlePresent);
+  EXPECT_FALSE(app().table.noGame);
+  EXPECT_EQ(app().table.puzzleName, picked);
   EXPECT_EQ(PiecesOnTheTable(), 48);
 
   ClickOn(r.knopka);
   ASSERT_EQ(app().screenHandler, &MainMenuHandler);
-  EXPECT_TRUE(app().puzzlePresent);
+  EXPECT_TRUE(app().table.puzzlePresent);
   EXPECT_EQ(PiecesOnTheTable(), 48);
 
   ClickOn(r.k_info);
@@ -85,6 +85,6 @@ TEST_F(WholeGame, NewPuzzleWithOptionsThenMenuInformationAndHelp) {
   EXPECT_EQ(app().helpTop, app().helpLineCount > 30 ? 30 : 0);
   ClickOn(r.h_exit);
   EXPECT_EQ(app().screenHandler, &PlayHandler);
-  EXPECT_TRUE(app().puzzlePresent);
+  EXPECT_TRUE(app().table.puzzlePresent);
 }
 }  // namespace
