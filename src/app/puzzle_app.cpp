@@ -35,8 +35,8 @@ PuzzleApp::~PuzzleApp() {
   // A scene still playing goes before the packs its pictures come from.
   DestroyScene(*this);
   // So do the dialogs' lists, whose pictures are registered with the packs.
-  FreePictureList(*this);
-  FreeSavedList(*this);
+  FreePictureList(pictures);
+  FreeSavedList(saved);
   CloseNumberField(*this);
   // The puzzle itself goes first. Shutdown, which the window's end runs, clears puzzlePresent
   // without freeing anything, so whatever of a puzzle is still held is freed here.
@@ -136,7 +136,7 @@ void PuzzleApp::ResetButtons() {
 bool PuzzleApp::HasScene() const { return FileExists(std::string(table.puzzleName) + ".scn"); }
 
 void PuzzleApp::StartPuzzle(int index) {
-  PictureEntry* entry = pictureList;
+  PictureEntry* entry = pictures.head;
   for (int i = 0; entry && i < index; ++i) entry = entry->next;
   if (index < 0 || !entry || !entry->picture) return;
   table.BuildPuzzle(settings.cutName, settings.cutPack, entry->picture->EntryName(), entry->picture->PackName());
@@ -151,27 +151,6 @@ void PuzzleApp::Shutdown() {
                      static_cast<Picture*>(res.u_expert)}) {
     if (p) p->Unload();
   }
-}
-
-void PuzzleApp::DrawPictureList() {
-  if (res.n_pointer_u) res.n_pointer_u->Draw();
-  if (res.n_pointer_d) res.n_pointer_d->Draw();
-  Display& display = TheDisplay();
-  display.SetTextBackMode(1);
-  int row = 0;
-  for (PictureEntry* e = pictureTop; e && row < 10; e = e->next, ++row) {
-    const int y = 202 + 14 * row;
-    const char* name = e->picture ? e->picture->EntryName() : "";
-    if (e == pictureSel) {
-      if (e->picture && e->picture->IsLoaded() && e->preview)
-        BlitIndexed(previewRect, e->picture->GetPalette(), e->preview.get());
-      display.DrawShadowText(227, y, name, 0xFFFF, 0);
-      pictureSelRow = row;
-    } else {
-      display.DrawShadowText(227, y, name, 0, 0);
-    }
-  }
-  if (pictureCount > 1 && res.n_pointer) res.n_pointer->DrawAt(377, 212 + pictureSelIndex * 115 / (pictureCount - 1));
 }
 
 namespace {

@@ -10,6 +10,8 @@
 #include "puzzle/puzzle_settings.h"
 #include "puzzle/puzzle_table.h"
 #include "res/table_layer.h"
+#include "ui/help_text.h"
+#include "ui/list_state.h"
 #include "ui/number_field.h"
 #include "gfx/blit.h"
 
@@ -55,7 +57,6 @@ class PuzzleApp : public AppBase {
   void ResetButtons();
   bool HasScene() const;
   void Shutdown() override;
-  void DrawPictureList();
   // Destroys the resource set (end of the game object's life, and tests).
   void DestroyResources();
 
@@ -80,30 +81,11 @@ class PuzzleApp : public AppBase {
   PuzzleTable table{settings};
   std::unique_ptr<NumberField> numberField;
 
-  // The new-puzzle dialog's picture list.
-  PictureEntry* pictureList = nullptr;
-  PictureEntry* pictureSel = nullptr;
-  PictureEntry* pictureTop = nullptr;
-  int32_t pictureSelIndex = 0;
-  int32_t pictureTopIndex = 0;
-  int32_t pictureSelRow = 0;
-  int32_t pictureCount = 0;
+  // The lists of the new-puzzle and the open dialogs.
+  ui::ListState<PictureEntry> pictures;
+  ui::ListState<SavedEntry> saved;
 
-  // The open dialog's list of saved puzzles.
-  SavedEntry* savedList = nullptr;
-  SavedEntry* savedSel = nullptr;
-  SavedEntry* savedTop = nullptr;
-  int32_t savedSelIndex = 0;
-  int32_t savedTopIndex = 0;
-  int32_t savedSelRow = 0;
-  int32_t savedCount = 0;
-
-  // The help text.
-  std::unique_ptr<char[]> helpText;
-  std::unique_ptr<char*[]> helpLines;
-  int32_t helpLineCount = 0;
-  int32_t helpTop = 0;
-  int32_t helpPageLines = 30;
+  HelpState help;
 };
 
 // The one game object, made on first use; DestroyApp ends it (the next use makes a new one).

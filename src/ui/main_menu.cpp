@@ -128,9 +128,9 @@ void OpenExitConfirmation(PuzzleApp& app) {
   if (!app.menusOpen) app.EnterMainMenu();
   // The close button can come from inside a dialog; going back from here leads to the puzzle or
   // the menu, never into that dialog again, so its lists go now.
-  FreePictureList(app);
-  FreeSavedList(app);
-  FreeHelpText(app);
+  FreePictureList(app.pictures);
+  FreeSavedList(app.saved);
+  FreeHelpText(app.help);
   CloseNumberField(app);
   ToExitConfirmation(app);
 }

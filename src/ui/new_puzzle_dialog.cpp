@@ -25,13 +25,8 @@ void CopyName(char (&to)[16], const char* from) {
   for (size_t i = 0; from && i < 15 && from[i]; ++i) to[i] = from[i];
 }
 
-ui::ListView<PictureEntry> List(PuzzleApp& app) {
-  return {app.pictureList, app.pictureSel, app.pictureTop, app.pictureSelIndex, app.pictureTopIndex, app.pictureSelRow,
-          app.pictureCount};
-}
-
 void Cancel(PuzzleApp& app) {
-  FreePictureList(app);
+  FreePictureList(app.pictures);
   ui::ReturnFromDialog(app);
 }
 
@@ -43,16 +38,16 @@ void ToOptions(PuzzleApp& app) {
 }
 
 void StartSelected(PuzzleApp& app) {
-  if (!app.pictureSel || !app.pictureSel->picture) return;
+  if (!app.pictures.sel || !app.pictures.sel->picture) return;
   ShowCursor(WaitCursor);
   app.table.DiscardPuzzle();
-  CopyName(app.table.puzzleName, app.pictureSel->picture->EntryName());
-  CopyName(app.table.puzzlePack, app.pictureSel->picture->PackName());
-  app.StartPuzzle(app.pictureSelIndex);
+  CopyName(app.table.puzzleName, app.pictures.sel->picture->EntryName());
+  CopyName(app.table.puzzlePack, app.pictures.sel->picture->PackName());
+  app.StartPuzzle(app.pictures.selIndex);
   if (!app.table.puzzlePresent) {
     // The picture or the cut could not be used: the old puzzle is gone, so the menu comes back
     // over an empty table.
-    FreePictureList(app);
+    FreePictureList(app.pictures);
     app.table.noGame = true;
     app.ResetButtons();
     app.screenHandler = MainMenuHandler;
@@ -60,7 +55,7 @@ void StartSelected(PuzzleApp& app) {
     return;
   }
   app.LeaveMainMenu();
-  FreePictureList(app);
+  FreePictureList(app.pictures);
   app.table.noGame = false;
   ShowCursor(ArrowCursor);
   app.screenHandler = PlayHandler;
@@ -75,23 +70,24 @@ int32_t NewPuzzleHandler(PuzzleApp& app, uint32_t message, uint32_t wParam, int3
       for (Picture* p : {static_cast<Picture*>(r.n_fon), static_cast<Picture*>(r.n_cancel),
                          static_cast<Picture*>(r.n_open), static_cast<Picture*>(r.n_opt)})
         Draw(p);
-      app.DrawPictureList();
+      TheDisplay().SetTextBackMode(1);
+      ui::DrawList(app.pictures, r.n_pointer_u, r.n_pointer_d, r.n_pointer, app.previewRect);
       TheDisplay().Flip();
       break;
     case msg::MouseMove: {
       for (Animation* b : {r.n_opt, r.n_cancel, r.n_open}) Highlight(b, Over(b));
-      ui::HighlightListArrows(List(app), r.n_pointer_u, r.n_pointer_d);
+      ui::HighlightListArrows(app.pictures, r.n_pointer_u, r.n_pointer_d);
       break;
     }
     case msg::LeftDown:
-      ui::PressList(List(app), app.res.n_pointer_u, app.res.n_pointer_d);
+      ui::PressList(app.pictures, app.res.n_pointer_u, app.res.n_pointer_d);
       break;
     case msg::LeftUp:
       if (Over(r.n_cancel))
         Cancel(app);
       else if (Over(r.n_opt))
         ToOptions(app);
-      else if (Over(r.n_open) && app.pictureList)
+      else if (Over(r.n_open) && app.pictures.head)
         StartSelected(app);
       break;
     case msg::KeyUp:
@@ -107,7 +103,7 @@ void OpenNewPuzzleDialog(PuzzleApp& app) {
   ResourceSet& r = app.res;
   for (Animation* b : {r.n_cancel, r.n_open, r.n_pointer_d, r.n_pointer_u, r.n_opt}) Highlight(b, false);
   ShowCursor(WaitCursor);
-  BuildPictureList(app, ExeDirectory);
+  BuildPictureList(app.pictures, ExeDirectory);
   ShowCursor(ArrowCursor);
   app.screenHandler = NewPuzzleHandler;
 }

@@ -23,40 +23,29 @@
 #include "ui/scroll_list.h"
 
 namespace {
-using ui::kListBarTop;
-using ui::kListBarX;
-using ui::kListRows;
-using ui::kListRowStep;
-using ui::kListRowX;
-using ui::kListRowY;
 
 using ui::Draw;
 using ui::Highlight;
 using ui::Over;
 using ui::ShowCursor;
 
-ui::ListView<SavedEntry> List(PuzzleApp& app) {
-  return {app.savedList, app.savedSel, app.savedTop, app.savedSelIndex, app.savedTopIndex, app.savedSelRow,
-          app.savedCount};
-}
-
 // Back from the dialog: to the menu while the table is empty, else to the puzzle.
 void Cancel(PuzzleApp& app) {
-  FreeSavedList(app);
+  FreeSavedList(app.saved);
   ui::ReturnFromDialog(app);
 }
 
 void LoadSelected(PuzzleApp& app) {
-  if (!app.savedSel) {
-    FreeSavedList(app);
+  if (!app.saved.sel) {
+    FreeSavedList(app.saved);
     app.ResetButtons();
     app.screenHandler = MainMenuHandler;
     ShowCursor(ArrowCursor);
     return;
   }
   ShowCursor(WaitCursor);
-  BlockFile stream(SavedPuzzlePath(ExeDirectory, app.savedSel->name, ".prp"), BlockFile::Mode::Read);
-  FreeSavedList(app);
+  BlockFile stream(SavedPuzzlePath(ExeDirectory, app.saved.sel->name, ".prp"), BlockFile::Mode::Read);
+  FreeSavedList(app.saved);
   app.table.DiscardPuzzle();
   bool loaded = ReadPuzzleFile(app.table, stream) && !stream.Failed();
   stream.Close();
@@ -75,20 +64,20 @@ void LoadSelected(PuzzleApp& app) {
 }
 }  // namespace
 
-void FreeSavedList(PuzzleApp& app) {
-  SavedEntry* e = app.savedList;
+void FreeSavedList(ui::ListState<SavedEntry>& list) {
+  SavedEntry* e = list.head;
   while (e) {
     SavedEntry* next = e->next;
     delete e;
     e = next;
   }
-  app.savedList = app.savedSel = app.savedTop = nullptr;
-  app.savedSelIndex = app.savedTopIndex = app.savedSelRow = 0;
-  app.savedCount = 0;
+  list.head = list.sel = list.top = nullptr;
+  list.selIndex = list.topIndex = list.selRow = 0;
+  list.count = 0;
 }
 
-void BuildSavedList(PuzzleApp& app, const std::string& directory) {
-  FreeSavedList(app);
+void BuildSavedList(ui::ListState<SavedEntry>& list, const std::string& directory) {
+  FreeSavedList(list);
   for (const std::string& file : FindFiles(directory, ".prv")) {
     // The puzzle's name is the file's name up to its first dot.
     std::string name = file.substr(0, file.find('.'));
@@ -99,33 +88,12 @@ void BuildSavedList(PuzzleApp& app, const std::string& directory) {
     if (!ReadPreviewFile(stream, entry->thumbnail.get())) continue;
     std::memcpy(entry->name, name.c_str(), name.size() + 1);
     SavedEntry* e = entry.release();
-    e->next = app.savedList;
-    if (app.savedList) app.savedList->previous = e;
-    app.savedList = e;
-    ++app.savedCount;
+    e->next = list.head;
+    if (list.head) list.head->previous = e;
+    list.head = e;
+    ++list.count;
   }
-  app.savedSel = app.savedTop = app.savedList;
-  app.savedSelIndex = app.savedTopIndex = app.savedSelRow = 0;
-}
-
-void DrawSavedList(PuzzleApp& app) {
-  ResourceSet& r = app.res;
-  Draw(r.l_pointer_u);
-  Draw(r.l_pointer_d);
-  Display& d = TheDisplay();
-  int row = 0;
-  for (SavedEntry* e = app.savedTop; e && row < kListRows; e = e->next, ++row) {
-    int y = kListRowY + kListRowStep * row;
-    if (e == app.savedSel) {
-      Blit16(app.previewRect, e->thumbnail.get());
-      d.DrawShadowText(kListRowX, y, e->name, 0xFFFF, 0);
-      app.savedSelRow = row;
-    } else {
-      d.DrawShadowText(kListRowX, y, e->name, 0, 0);
-    }
-  }
-  if (app.savedCount > 1 && r.l_pointer)
-    r.l_pointer->DrawAt(kListBarX, kListBarTop + app.savedSelIndex * 115 / (app.savedCount - 1));
+  list.Rewind();
 }
 
 int32_t OpenHandler(PuzzleApp& app, uint32_t message, uint32_t wParam, int32_t) {
@@ -136,17 +104,17 @@ int32_t OpenHandler(PuzzleApp& app, uint32_t message, uint32_t wParam, int32_t) 
       Draw(r.l_fon);
       Draw(r.l_cancel);
       Draw(r.l_load);
-      DrawSavedList(app);
+      ui::DrawList(app.saved, r.l_pointer_u, r.l_pointer_d, r.l_pointer, app.previewRect);
       TheDisplay().Flip();
       break;
     case msg::MouseMove: {
       Highlight(r.l_cancel, Over(r.l_cancel));
       Highlight(r.l_load, Over(r.l_load));
-      ui::HighlightListArrows(List(app), r.l_pointer_u, r.l_pointer_d);
+      ui::HighlightListArrows(app.saved, r.l_pointer_u, r.l_pointer_d);
       break;
     }
     case msg::LeftDown:
-      ui::PressList(List(app), app.res.l_pointer_u, app.res.l_pointer_d);
+      ui::PressList(app.saved, app.res.l_pointer_u, app.res.l_pointer_d);
       break;
     case msg::LeftUp:
       if (Over(r.l_cancel))
@@ -167,7 +135,7 @@ void OpenOpenDialog(PuzzleApp& app) {
   ResourceSet& r = app.res;
   for (Animation* b : {r.l_cancel, r.l_load, r.l_pointer_d, r.l_pointer_u}) Highlight(b, false);
   ShowCursor(WaitCursor);
-  BuildSavedList(app, ExeDirectory);
+  BuildSavedList(app.saved, ExeDirectory);
   app.screenHandler = OpenHandler;
   ShowCursor(ArrowCursor);
 }

@@ -1,38 +1,20 @@
 // The list that the new-puzzle and the open dialogs share: ten rows beside a scroll bar, moved by
-// the two arrows, a press on a row or a press on the bar. Both keep their list in fields of the
-// game object; a ListView names those fields.
+// the two arrows, a press on a row or a press on the bar.
 #pragma once
 
 #include <cstdint>
 
 #include "app/globals.h"
+#include "ui/list_state.h"
 #include "ui/screen_util.h"
 
 namespace ui {
-constexpr int kListRows = 10;
-constexpr int kListRowX = 227;
-constexpr int kListRowY = 202;
-constexpr int kListRowStep = 14;
-constexpr int kListBarX = 377;
-constexpr int kListBarTop = 212;
-
 inline bool InListRows(int x, int y) { return x > 215 && x < 364 && y > 202 && y < 342; }
 inline bool InListBar(int x, int y) { return x > 377 && x < 388 && y > 212 && y < 339; }
 
-template <class Entry>
-struct ListView {
-  Entry*& head;
-  Entry*& sel;
-  Entry*& top;
-  int32_t& selIndex;
-  int32_t& topIndex;
-  int32_t& selRow;  // the row the selection was last drawn in
-  int32_t& count;
-};
-
 // The arrows light up under the pointer only while there is somewhere to go.
 template <class Entry>
-void HighlightListArrows(ListView<Entry> v, Animation* up, Animation* down) {
+void HighlightListArrows(ListState<Entry>& v, Animation* up, Animation* down) {
   Highlight(up, Over(up) && v.sel && v.sel->previous);
   Highlight(down, Over(down) && v.sel && v.sel->next);
 }
@@ -40,7 +22,7 @@ void HighlightListArrows(ListView<Entry> v, Animation* up, Animation* down) {
 // The press on the list at the last pointer position: the up arrow, the down arrow, a row, or the
 // scroll bar; the first that applies acts alone.
 template <class Entry>
-void PressList(ListView<Entry> v, Picture* up, Picture* down) {
+void PressList(ListState<Entry>& v, Picture* up, Picture* down) {
   Entry* sel = v.sel;
   if (Over(up) && sel && sel->previous) {
     --v.selIndex;

@@ -107,7 +107,7 @@ int Pieces(const Piece* g) {
 void StartPuzzle(GameHarness& game) {
   PuzzleApp& app = game.app();
   ClickOn(game, app.res.k_new);
-  ASSERT_NE(app.pictureList, nullptr);
+  ASSERT_NE(app.pictures.head, nullptr);
   std::snprintf(app.settings.cutName, sizeof app.settings.cutName, "%s", "8x6");
   app.settings.fetchHintLimit = 12;
   app.settings.turnHintLimit = 4;
@@ -229,14 +229,14 @@ TEST(OpenSaveGame, AHalfDonePuzzleComesBackAfterARestartAndCanBeFinished) {
   game.Tick();
   ClickOn(game, app.res.k_open);
   ASSERT_EQ(app.screenHandler, OpenHandler);
-  ASSERT_EQ(app.savedCount, 1);
-  EXPECT_EQ(app.savedSelIndex, 0);
-  EXPECT_STREQ(app.savedSel->name, name.c_str());
+  ASSERT_EQ(app.saved.count, 1);
+  EXPECT_EQ(app.saved.selIndex, 0);
+  EXPECT_STREQ(app.saved.sel->name, name.c_str());
   game.Tick();
   ClickOn(game, app.res.l_load);
   ASSERT_EQ(app.screenHandler, PlayHandler);
   EXPECT_FALSE(app.table.noGame);
-  EXPECT_EQ(app.savedList, nullptr);
+  EXPECT_EQ(app.saved.head, nullptr);
   EXPECT_EQ(Dump(app), saved);
 
   EXPECT_FALSE(ScenePosted);
@@ -350,12 +350,12 @@ TEST(OpenSaveGame, AnEmptyListSendsLoadBackToTheMenu) {
   game.Tick();
   ClickOn(game, app.res.k_open);
   ASSERT_EQ(app.screenHandler, OpenHandler);
-  EXPECT_EQ(app.savedCount, 0);
+  EXPECT_EQ(app.saved.count, 0);
   // Clicks in the list and on the scroll bar do nothing on an empty list.
   game.Click(250, 230);
   game.Click(380, 300);
   game.Tick();
-  EXPECT_EQ(app.savedSel, nullptr);
+  EXPECT_EQ(app.saved.sel, nullptr);
   ClickOn(game, app.res.l_load);
   EXPECT_EQ(app.screenHandler, MainMenuHandler);
   EXPECT_TRUE(app.table.noGame);

@@ -51,7 +51,7 @@ TEST_F(MainMenuTest, AClickActsOnTheButtonUnderTheRelease) {
   EXPECT_EQ(app().screenHandler, &MainMenuHandler) << "nothing happens on the press";
   game.Up(nx, ny);
   EXPECT_EQ(app().screenHandler, &NewPuzzleHandler);
-  EXPECT_EQ(app().helpLineCount, 0) << "the help button under the press did not act";
+  EXPECT_EQ(app().help.lineCount, 0) << "the help button under the press did not act";
 }
 
 TEST_F(MainMenuTest, WithAPuzzleEscapeAndBackReturnToPlayAndQuitClosesWithoutSaving) {
@@ -104,12 +104,12 @@ TEST_F(MainMenuTest, ExitConfirmationOverAnEmptyTableHasNoSaveAndGoesBackToTheMe
 TEST_F(MainMenuTest, TheCloseButtonInsideADialogAsksAndDropsTheDialogsList) {
   PuzzleThenMenu();
   OpenNewPuzzle();
-  ASSERT_EQ(app().pictureCount, 1);
+  ASSERT_EQ(app().pictures.count, 1);
   game.backend().Close();
   game.Pump();
   EXPECT_EQ(app().screenHandler, &ExitHandler);
-  EXPECT_EQ(app().pictureCount, 0);
-  EXPECT_EQ(app().pictureList, nullptr);
+  EXPECT_EQ(app().pictures.count, 0);
+  EXPECT_EQ(app().pictures.head, nullptr);
   Key(key::Escape);
   EXPECT_EQ(app().screenHandler, &PlayHandler);
   EXPECT_TRUE(app().table.puzzlePresent);

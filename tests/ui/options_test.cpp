@@ -132,10 +132,10 @@ TEST_F(OptionsTest, BackRightClickAndEscapeReturnToTheListAsItWas) {
   OpenOptions();
   ClickOn(app().res.opt_exit);
   EXPECT_EQ(app().screenHandler, &NewPuzzleHandler);
-  ASSERT_EQ(app().pictureCount, 5);
+  ASSERT_EQ(app().pictures.count, 5);
   game.Move(290, 202 + 14 * 3 + 7);
   game.Down(290, 202 + 14 * 3 + 7);
-  PictureEntry* chosen = app().pictureSel;
+  PictureEntry* chosen = app().pictures.sel;
 
   ClickOn(app().res.n_opt);
   Press(470, 345);
@@ -144,11 +144,11 @@ TEST_F(OptionsTest, BackRightClickAndEscapeReturnToTheListAsItWas) {
   game.RUp(600, 500);
   EXPECT_EQ(app().screenHandler, &NewPuzzleHandler);
   EXPECT_EQ(app().numberField, nullptr);
-  EXPECT_EQ(app().pictureSel, chosen);
+  EXPECT_EQ(app().pictures.sel, chosen);
 
   ClickOn(app().res.n_opt);
   Key(key::Escape);
   EXPECT_EQ(app().screenHandler, &NewPuzzleHandler);
-  EXPECT_EQ(app().pictureSel, chosen);
+  EXPECT_EQ(app().pictures.sel, chosen);
 }
 }  // namespace

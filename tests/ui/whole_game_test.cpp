@@ -44,13 +44,13 @@ TEST_F(WholeGame, NewPuzzleWithOptionsThenMenuInformationAndHelp) {
 
   ClickOn(r.k_new);
   ASSERT_EQ(app().screenHandler, &NewPuzzleHandler);
-  ASSERT_GE(app().pictureCount, 2) << "the build's picture packs";
+  ASSERT_GE(app().pictures.count, 2) << "the build's picture packs";
   game.Move(290, 202 + 14 + 7);
   game.Down(290, 202 + 14 + 7);
   game.Up(290, 202 + 14 + 7);
   game.Tick();
-  ASSERT_EQ(app().pictureSelIndex, 1);
-  const std::string picked = app().pictureSel->picture->EntryName();
+  ASSERT_EQ(app().pictures.selIndex, 1);
+  const std::string picked = app().pictures.sel->picture->EntryName();
 
   ClickOn(r.n_opt);
   ASSERT_EQ(app().screenHandler, &OptionsHandler);
@@ -58,7 +58,7 @@ TEST_F(WholeGame, NewPuzzleWithOptionsThenMenuInformationAndHelp) {
   EXPECT_STREQ(app().settings.cutName, "8x6");
   ClickOn(r.opt_exit);
   ASSERT_EQ(app().screenHandler, &NewPuzzleHandler);
-  EXPECT_EQ(app().pictureSelIndex, 1);
+  EXPECT_EQ(app().pictures.selIndex, 1);
 
   ClickOn(r.n_open);
   ASSERT_EQ(app().screenHandler, &PlayHandler);
@@ -80,9 +80,9 @@ TEST_F(WholeGame, NewPuzzleWithOptionsThenMenuInformationAndHelp) {
   ClickOn(r.knopka);
   ClickOn(r.k_help);
   ASSERT_EQ(app().screenHandler, &HelpHandler);
-  ASSERT_GT(app().helpLineCount, 0) << "the build's readme.txt";
+  ASSERT_GT(app().help.lineCount, 0) << "the build's readme.txt";
   ClickOn(r.h_down);
-  EXPECT_EQ(app().helpTop, app().helpLineCount > 30 ? 30 : 0);
+  EXPECT_EQ(app().help.top, app().help.lineCount > 30 ? 30 : 0);
   ClickOn(r.h_exit);
   EXPECT_EQ(app().screenHandler, &PlayHandler);
   EXPECT_TRUE(app().table.puzzlePresent);

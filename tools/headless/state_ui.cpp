@@ -21,12 +21,12 @@ void AppendFlag(std::string& json, const char* key, bool value) {
 }  // namespace
 
 void AppendUiState(const PuzzleApp& app, std::string& json) {
-  AppendNumber(json, "pictureCount", app.pictureCount);
-  AppendNumber(json, "pictureSelIndex", app.pictureSelIndex);
-  AppendNumber(json, "pictureTopIndex", app.pictureTopIndex);
-  AppendNumber(json, "pictureSelRow", app.pictureSelRow);
-  AppendNumber(json, "helpTop", app.helpTop);
-  AppendNumber(json, "helpLineCount", app.helpLineCount);
+  AppendNumber(json, "pictureCount", app.pictures.count);
+  AppendNumber(json, "pictureSelIndex", app.pictures.selIndex);
+  AppendNumber(json, "pictureTopIndex", app.pictures.topIndex);
+  AppendNumber(json, "pictureSelRow", app.pictures.selRow);
+  AppendNumber(json, "helpTop", app.help.top);
+  AppendNumber(json, "helpLineCount", app.help.lineCount);
   AppendJsonString(json, "cutName", app.settings.cutName);
   AppendFlag(json, "rotationEnabled", app.settings.rotationEnabled);
   AppendFlag(json, "joinEnabled", app.settings.joinEnabled);
