@@ -143,10 +143,10 @@ int32_t MainWndProc(uint32_t message, uint32_t wParam, int32_t lParam) {
         OpenExitConfirmation(app);
         return 0;
       }
-      if (!DisplayLost) app.screenHandler(app, message, wParam, lParam);
+      if (!DisplayLost) app.screenHandler(app, ScreenInput{message, wParam, lParam, MouseX, MouseY});
       break;
     default:
-      if (!DisplayLost) app.screenHandler(app, message, wParam, lParam);
+      if (!DisplayLost) app.screenHandler(app, ScreenInput{message, wParam, lParam, MouseX, MouseY});
       break;
   }
   return Platform().DefaultProcessing(message, wParam, lParam);

@@ -16,16 +16,17 @@
 #include "res/glass_picture.h"
 #include "res/picture.h"
 #include "res/puzzle_picture.h"
+#include "app/scene_request.h"
 #include "scene/scene_player.h"
 #include "ui/main_menu.h"
 #include "ui/number_field.h"
 #include "ui/picture_list.h"
 #include "ui/saved_list.h"
 
-int32_t IdleHandler(PuzzleApp&, uint32_t, uint32_t, int32_t) { return 0; }
+int32_t IdleHandler(PuzzleApp&, const ScreenInput&) { return 0; }
 
-int32_t PlayHandler(PuzzleApp& app, uint32_t message, uint32_t wParam, int32_t lParam) {
-  app.PlayScreen(message, wParam, lParam);
+int32_t PlayHandler(PuzzleApp& app, const ScreenInput& in) {
+  app.table.PlayScreen(in, app);
   return 0;
 }
 
@@ -113,6 +114,8 @@ void PuzzleApp::EnterMainMenu() {
   ResetButtons();
   screenHandler = MainMenuHandler;
 }
+
+void PuzzleApp::AskToExit() { OpenExitConfirmation(*this); }
 
 void PuzzleApp::LeaveMainMenu() {
   if (res.knopka) res.knopka->SetFrame(0);

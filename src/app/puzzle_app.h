@@ -1,44 +1,34 @@
-// The game object: the resource set of every screen, the puzzle on the table, the settings, the
-// state of the dialogs and the active screen handler. Each subsystem defines its own member
-// functions in its own folder (the puzzle in src/puzzle, the dialogs in src/ui, ...).
+// The game object: ties the owners of the game's state to the screens. It holds the resource set
+// of every screen, the table (src/puzzle), the settings of a new puzzle, the state of the dialogs
+// (src/ui), the scene being played and the active screen.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
 #include "app/resource_set.h"
+#include "gfx/blit.h"
+#include "platform/messages.h"
 #include "puzzle/puzzle_settings.h"
 #include "puzzle/puzzle_table.h"
 #include "res/table_layer.h"
 #include "ui/help_text.h"
 #include "ui/list_state.h"
 #include "ui/number_field.h"
-#include "gfx/blit.h"
 
 class PuzzleApp;
-class Piece;
-class PieceTray;
-class PuzzlePicture;
 class ScenePlayer;
-class NumberField;
-class BlockFile;
 struct PictureEntry;
 struct SavedEntry;
 
-// A screen: receives every routed message. The result is not read by anyone.
-using ScreenHandler = int32_t (*)(PuzzleApp& app, uint32_t message, uint32_t wParam, int32_t lParam);
+// A screen: receives every routed message with its pointer position. The result is not read by
+// anyone.
+using ScreenHandler = int32_t (*)(PuzzleApp& app, const ScreenInput& in);
 
-int32_t IdleHandler(PuzzleApp& app, uint32_t message, uint32_t wParam, int32_t lParam);
-int32_t PlayHandler(PuzzleApp& app, uint32_t message, uint32_t wParam, int32_t lParam);
+int32_t IdleHandler(PuzzleApp& app, const ScreenInput& in);
+int32_t PlayHandler(PuzzleApp& app, const ScreenInput& in);
 
-class AppBase {
- public:
-  virtual ~AppBase() = default;
-  virtual void Shutdown() {}
-  virtual void PlayScreen(uint32_t message, uint32_t wParam, int32_t lParam) {}
-};
-
-class PuzzleApp : public AppBase {
+class PuzzleApp : public PlayHost {
  public:
   static constexpr int kThumbWidth = 200;
   static constexpr int kThumbHeight = 150;
@@ -48,25 +38,26 @@ class PuzzleApp : public AppBase {
   PuzzleApp(const PuzzleApp&) = delete;
   PuzzleApp& operator=(const PuzzleApp&) = delete;
 
-  // Application core (src/app).
   void Init();
   void LoadResources();
-  void DrawTable();
+  void DrawTable() override;
   void EnterMainMenu();
   void LeaveMainMenu();
   void ResetButtons();
   bool HasScene() const;
-  void Shutdown() override;
+  void Shutdown();
   // Destroys the resource set (end of the game object's life, and tests).
   void DestroyResources();
-
-  // The play screen (src/puzzle/play_screen.cpp).
-  void PlayScreen(uint32_t message, uint32_t wParam, int32_t lParam) override;
   // Makes the puzzle of the picture list's entry at `index` with the settings' cut.
   void StartPuzzle(int index);
 
+  // What the play screen asks of the screens around it.
+  Animation* MenuButton() override { return res.knopka; }
+  void OpenMenu() override { EnterMainMenu(); }
+  void AskToExit() override;
+
   ScreenHandler screenHandler = IdleHandler;
-  ScenePlayer* currentScene = nullptr;
+  std::unique_ptr<ScenePlayer> currentScene;
 
   ResourceSet res;
   TableLayer tableLayer;     // the table as last drawn under the active group

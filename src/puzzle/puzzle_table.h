@@ -7,10 +7,27 @@
 
 #include "puzzle/puzzle_settings.h"
 
+#include "platform/messages.h"
+
+class Animation;
 class LayerKey;
 class Piece;
 class PieceTray;
 class PuzzlePicture;
+
+// What the play screen needs from the screens around it.
+class PlayHost {
+ public:
+  virtual ~PlayHost() = default;
+  // The table with everything on it, into the back buffer.
+  virtual void DrawTable() = 0;
+  // The Menu button on the table's frame, or nullptr.
+  virtual Animation* MenuButton() = 0;
+  // The Menu button was clicked.
+  virtual void OpenMenu() = 0;
+  // Escape: leaving must be confirmed.
+  virtual void AskToExit() = 0;
+};
 
 class PuzzleTable {
  public:
@@ -22,6 +39,10 @@ class PuzzleTable {
   ~PuzzleTable();
   PuzzleTable(const PuzzleTable&) = delete;
   PuzzleTable& operator=(const PuzzleTable&) = delete;
+
+  // The play screen: taking, dragging and turning groups, the tray's drags, the selection
+  // rectangle, the hint and assembly keys, the screenshot key and the Menu button.
+  void PlayScreen(const ScreenInput& in, PlayHost& host);
 
   bool BuildPuzzle(const char* cut, const char* cutPackName, const char* name, const char* pack);
   bool LoadPieceSet(const char* cut, const char* cutPackName);

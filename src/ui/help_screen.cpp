@@ -40,9 +40,9 @@ void DrawPage(PuzzleApp& app) {
 }
 }  // namespace
 
-int32_t HelpHandler(PuzzleApp& app, uint32_t message, uint32_t wParam, int32_t) {
+int32_t HelpHandler(PuzzleApp& app, const ScreenInput& in) {
   ResourceSet& r = app.res;
-  switch (message) {
+  switch (in.message) {
     case msg::Timer:
       app.DrawTable();
       for (Picture* p : {static_cast<Picture*>(r.h_fon), static_cast<Picture*>(r.h_exit),
@@ -52,26 +52,26 @@ int32_t HelpHandler(PuzzleApp& app, uint32_t message, uint32_t wParam, int32_t) 
       TheDisplay().Flip();
       break;
     case msg::MouseMove:
-      for (Animation* b : {r.h_exit, r.h_up, r.h_down}) Highlight(b, Over(b));
+      for (Animation* b : {r.h_exit, r.h_up, r.h_down}) Highlight(b, Over(b, in));
       break;
     case msg::LeftUp:
-      if (Over(r.h_exit)) {
+      if (Over(r.h_exit, in)) {
         Leave(app);
         break;
       }
-      if (Over(r.h_up)) PreviousPage(app);
-      if (Over(r.h_down)) NextPage(app);
+      if (Over(r.h_up, in)) PreviousPage(app);
+      if (Over(r.h_down, in)) NextPage(app);
       break;
     case msg::RightUp:
       Leave(app);
       break;
     case msg::KeyUp:
       // The arrow keys go the other way from the buttons: Up shows the next page.
-      if (wParam == key::Escape)
+      if (in.wParam == key::Escape)
         Leave(app);
-      else if (wParam == key::Up)
+      else if (in.wParam == key::Up)
         NextPage(app);
-      else if (wParam == key::Down)
+      else if (in.wParam == key::Down)
         PreviousPage(app);
       break;
     default:

@@ -26,9 +26,9 @@ void Leave(PuzzleApp& app) {
 }
 }  // namespace
 
-int32_t InformationHandler(PuzzleApp& app, uint32_t message, uint32_t wParam, int32_t) {
+int32_t InformationHandler(PuzzleApp& app, const ScreenInput& in) {
   ResourceSet& r = app.res;
-  switch (message) {
+  switch (in.message) {
     case msg::Timer:
       app.DrawTable();
       for (Picture* p : {static_cast<Picture*>(r.opt_fon), static_cast<Picture*>(r.opt_exit),
@@ -46,16 +46,16 @@ int32_t InformationHandler(PuzzleApp& app, uint32_t message, uint32_t wParam, in
       TheDisplay().Flip();
       break;
     case msg::MouseMove:
-      Highlight(r.opt_exit, Over(r.opt_exit));
+      Highlight(r.opt_exit, Over(r.opt_exit, in));
       break;
     case msg::LeftUp:
-      if (Over(r.opt_exit)) Leave(app);
+      if (Over(r.opt_exit, in)) Leave(app);
       break;
     case msg::RightUp:
       Leave(app);
       break;
     case msg::KeyUp:
-      if (wParam == key::Escape) Leave(app);
+      if (in.wParam == key::Escape) Leave(app);
       break;
     default:
       break;

@@ -3,10 +3,12 @@
 
 #include <cstdint>
 
+#include "platform/messages.h"
+
 class PuzzleApp;
 
-int32_t MainMenuHandler(PuzzleApp& app, uint32_t message, uint32_t wParam, int32_t lParam);
-int32_t ExitHandler(PuzzleApp& app, uint32_t message, uint32_t wParam, int32_t lParam);
+int32_t MainMenuHandler(PuzzleApp& app, const ScreenInput& in);
+int32_t ExitHandler(PuzzleApp& app, const ScreenInput& in);
 
 // True when closing the window would throw away a puzzle in progress, so the player is asked.
 bool CloseNeedsConfirmation(const PuzzleApp& app);

@@ -62,9 +62,9 @@ void StartSelected(PuzzleApp& app) {
 }
 }  // namespace
 
-int32_t NewPuzzleHandler(PuzzleApp& app, uint32_t message, uint32_t wParam, int32_t) {
+int32_t NewPuzzleHandler(PuzzleApp& app, const ScreenInput& in) {
   ResourceSet& r = app.res;
-  switch (message) {
+  switch (in.message) {
     case msg::Timer:
       app.DrawTable();
       for (Picture* p : {static_cast<Picture*>(r.n_fon), static_cast<Picture*>(r.n_cancel),
@@ -75,23 +75,23 @@ int32_t NewPuzzleHandler(PuzzleApp& app, uint32_t message, uint32_t wParam, int3
       TheDisplay().Flip();
       break;
     case msg::MouseMove: {
-      for (Animation* b : {r.n_opt, r.n_cancel, r.n_open}) Highlight(b, Over(b));
-      ui::HighlightListArrows(app.pictures, r.n_pointer_u, r.n_pointer_d);
+      for (Animation* b : {r.n_opt, r.n_cancel, r.n_open}) Highlight(b, Over(b, in));
+      ui::HighlightListArrows(in, app.pictures, r.n_pointer_u, r.n_pointer_d);
       break;
     }
     case msg::LeftDown:
-      ui::PressList(app.pictures, app.res.n_pointer_u, app.res.n_pointer_d);
+      ui::PressList(in, app.pictures, app.res.n_pointer_u, app.res.n_pointer_d);
       break;
     case msg::LeftUp:
-      if (Over(r.n_cancel))
+      if (Over(r.n_cancel, in))
         Cancel(app);
-      else if (Over(r.n_opt))
+      else if (Over(r.n_opt, in))
         ToOptions(app);
-      else if (Over(r.n_open) && app.pictures.head)
+      else if (Over(r.n_open, in) && app.pictures.head)
         StartSelected(app);
       break;
     case msg::KeyUp:
-      if (wParam == key::Escape) Cancel(app);
+      if (in.wParam == key::Escape) Cancel(app);
       break;
     default:
       break;

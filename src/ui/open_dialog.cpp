@@ -96,9 +96,9 @@ void BuildSavedList(ui::ListState<SavedEntry>& list, const std::string& director
   list.Rewind();
 }
 
-int32_t OpenHandler(PuzzleApp& app, uint32_t message, uint32_t wParam, int32_t) {
+int32_t OpenHandler(PuzzleApp& app, const ScreenInput& in) {
   ResourceSet& r = app.res;
-  switch (message) {
+  switch (in.message) {
     case msg::Timer:
       app.DrawTable();
       Draw(r.l_fon);
@@ -108,22 +108,22 @@ int32_t OpenHandler(PuzzleApp& app, uint32_t message, uint32_t wParam, int32_t) 
       TheDisplay().Flip();
       break;
     case msg::MouseMove: {
-      Highlight(r.l_cancel, Over(r.l_cancel));
-      Highlight(r.l_load, Over(r.l_load));
-      ui::HighlightListArrows(app.saved, r.l_pointer_u, r.l_pointer_d);
+      Highlight(r.l_cancel, Over(r.l_cancel, in));
+      Highlight(r.l_load, Over(r.l_load, in));
+      ui::HighlightListArrows(in, app.saved, r.l_pointer_u, r.l_pointer_d);
       break;
     }
     case msg::LeftDown:
-      ui::PressList(app.saved, app.res.l_pointer_u, app.res.l_pointer_d);
+      ui::PressList(in, app.saved, app.res.l_pointer_u, app.res.l_pointer_d);
       break;
     case msg::LeftUp:
-      if (Over(r.l_cancel))
+      if (Over(r.l_cancel, in))
         Cancel(app);
-      else if (Over(r.l_load))
+      else if (Over(r.l_load, in))
         LoadSelected(app);
       break;
     case msg::KeyUp:
-      if (wParam == key::Escape) Cancel(app);
+      if (in.wParam == key::Escape) Cancel(app);
       break;
     default:
       break;

@@ -25,9 +25,9 @@ void BackToPlay(PuzzleApp& app) {
 }
 }  // namespace
 
-int32_t SaveHandler(PuzzleApp& app, uint32_t message, uint32_t wParam, int32_t) {
+int32_t SaveHandler(PuzzleApp& app, const ScreenInput& in) {
   ResourceSet& r = app.res;
-  switch (message) {
+  switch (in.message) {
     case msg::Timer:
       app.DrawTable();
       Draw(r.s_fon);
@@ -38,13 +38,13 @@ int32_t SaveHandler(PuzzleApp& app, uint32_t message, uint32_t wParam, int32_t) 
       TheDisplay().Flip();
       break;
     case msg::MouseMove:
-      Highlight(r.s_cancel, Over(r.s_cancel));
-      Highlight(r.s_save, Over(r.s_save));
+      Highlight(r.s_cancel, Over(r.s_cancel, in));
+      Highlight(r.s_save, Over(r.s_save, in));
       break;
     case msg::LeftUp:
-      if (Over(r.s_cancel)) {
+      if (Over(r.s_cancel, in)) {
         BackToPlay(app);
-      } else if (Over(r.s_save)) {
+      } else if (Over(r.s_save, in)) {
         ShowCursor(WaitCursor);
         SavePuzzle(app.table, app.thumbnail.get(), ExeDirectory);  // a failed save leaves the earlier one; no message, as ever
         app.LeaveMainMenu();
@@ -53,7 +53,7 @@ int32_t SaveHandler(PuzzleApp& app, uint32_t message, uint32_t wParam, int32_t) 
       }
       break;
     case msg::KeyUp:
-      if (wParam == key::Escape) BackToPlay(app);
+      if (in.wParam == key::Escape) BackToPlay(app);
       break;
     default:
       break;

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/messages.h"
+
 class PuzzleApp;
 
-int32_t SaveHandler(PuzzleApp& app, uint32_t message, uint32_t wParam, int32_t lParam);
+int32_t SaveHandler(PuzzleApp& app, const ScreenInput& in);

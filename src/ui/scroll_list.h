@@ -4,7 +4,6 @@
 
 #include <cstdint>
 
-#include "app/globals.h"
 #include "ui/list_state.h"
 #include "ui/screen_util.h"
 
@@ -14,17 +13,17 @@ inline bool InListBar(int x, int y) { return x > 377 && x < 388 && y > 212 && y 
 
 // The arrows light up under the pointer only while there is somewhere to go.
 template <class Entry>
-void HighlightListArrows(ListState<Entry>& v, Animation* up, Animation* down) {
-  Highlight(up, Over(up) && v.sel && v.sel->previous);
-  Highlight(down, Over(down) && v.sel && v.sel->next);
+void HighlightListArrows(const ScreenInput& in, ListState<Entry>& v, Animation* up, Animation* down) {
+  Highlight(up, Over(up, in) && v.sel && v.sel->previous);
+  Highlight(down, Over(down, in) && v.sel && v.sel->next);
 }
 
-// The press on the list at the last pointer position: the up arrow, the down arrow, a row, or the
+// The press on the list at the message's pointer position: the up arrow, the down arrow, a row, or the
 // scroll bar; the first that applies acts alone.
 template <class Entry>
-void PressList(ListState<Entry>& v, Picture* up, Picture* down) {
+void PressList(const ScreenInput& in, ListState<Entry>& v, Picture* up, Picture* down) {
   Entry* sel = v.sel;
-  if (Over(up) && sel && sel->previous) {
+  if (Over(up, in) && sel && sel->previous) {
     --v.selIndex;
     // The row is the one drawn last; the first row never moves above the head.
     if (v.selRow == 0 && v.topIndex > 0 && v.top && v.top->previous) {
@@ -32,7 +31,7 @@ void PressList(ListState<Entry>& v, Picture* up, Picture* down) {
       v.top = v.top->previous;
     }
     v.sel = sel->previous;
-  } else if (Over(down) && sel && sel->next) {
+  } else if (Over(down, in) && sel && sel->next) {
     v.sel = sel->next;
     ++v.selIndex;
     // Two presses between frames see a stale row; the first row never runs past the end.
@@ -40,18 +39,18 @@ void PressList(ListState<Entry>& v, Picture* up, Picture* down) {
       ++v.topIndex;
       v.top = v.top->next;
     }
-  } else if (InListRows(MouseX, MouseY)) {
+  } else if (InListRows(in.x, in.y)) {
     if (!v.top) return;
-    const int row = (MouseY - kListRowY) / kListRowStep;
+    const int row = (in.y - kListRowY) / kListRowStep;
     v.sel = v.top;
     v.selIndex = v.topIndex;
     for (int i = 0; i < row && v.sel->next; ++i) {
       v.sel = v.sel->next;
       ++v.selIndex;
     }
-  } else if (InListBar(MouseX, MouseY)) {
+  } else if (InListBar(in.x, in.y)) {
     if (!v.head || v.count <= 0) return;
-    v.selIndex = (MouseY - kListBarTop) * v.count / 127;
+    v.selIndex = (in.y - kListBarTop) * v.count / 127;
     v.topIndex = v.selIndex - (kListRows - 1);
     if (v.topIndex < 0) v.topIndex = 0;
     v.top = v.head;

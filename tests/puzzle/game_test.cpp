@@ -276,7 +276,6 @@ TEST_F(GameTest, TakingATrayGroupPutsTheActiveOneBackWhenItLiesOverTheTray) {
     const int ty = overTray ? 320 : 565;
     old->Move(tx - old->shape->RefX(), ty - old->shape->RefY());
     // A tray piece under the pointer that the active piece does not cover.
-    CurrentMessage = 0;
     Piece* target = nullptr;
     int px = 0;
     int py = 0;

@@ -59,11 +59,7 @@ int IndexOf(const PuzzleApp& app, const SavedEntry* entry) {
   return -1;
 }
 
-void Press(PuzzleApp& app, int x, int y) {
-  MouseX = x;
-  MouseY = y;
-  OpenHandler(app, msg::LeftDown, 0, 0);
-}
+void Press(PuzzleApp& app, int x, int y) { OpenHandler(app, ScreenInput{msg::LeftDown, 0, 0, x, y}); }
 
 TEST(SavedList, ListsReadablePreviewsNewestFoundFirst) {
   ScratchDir dir;

@@ -16,6 +16,7 @@
 
 #include "app/globals.h"
 #include "app/puzzle_app.h"
+#include "app/scene_request.h"
 #include "game_harness.h"
 #include "pack/pack.h"
 #include "packlib/pack_writer.h"
@@ -158,7 +159,7 @@ class SceneTest : public ::testing::Test {
   }
 
   PuzzleApp& app() { return game.app(); }
-  ScenePlayer* scene() { return app().currentScene; }
+  ScenePlayer* scene() { return app().currentScene.get(); }
   bool Playing() { return app().screenHandler == &SceneHandler && scene(); }
 
   // The item made from the command `fromEnd` places before the file's end (0 = the last).

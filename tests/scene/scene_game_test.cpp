@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/puzzle_app.h"
+#include "app/scene_request.h"
 #include "game_harness.h"
 #include "platform/files.h"
 #include "puzzle/piece_tray.h"
@@ -62,7 +63,7 @@ TEST(SceneGame, ASolvedDefaultPicturePlaysItsSceneUntilTheMenuButton) {
     ++ticks;
   }
   ASSERT_EQ(app.screenHandler, &SceneHandler) << "no scene after " << ticks << " ticks";
-  ASSERT_NE(app.currentScene, nullptr);
+  ASSERT_NE(app.currentScene.get(), nullptr);
   EXPECT_FALSE(app.table.puzzlePresent);
   const ScenePlayer& scene = *app.currentScene;
   for (const auto& item : scene.Items())
@@ -105,7 +106,7 @@ TEST(SceneGame, ASolvedDefaultPicturePlaysItsSceneUntilTheMenuButton) {
   EXPECT_GT(red(40 + 300, 28 + 88), blue(40 + 300, 28 + 88) + 8);
 
   ClickOn(h, app.res.knopka);
-  EXPECT_EQ(app.currentScene, nullptr);
+  EXPECT_EQ(app.currentScene.get(), nullptr);
   EXPECT_EQ(app.screenHandler, &MainMenuHandler);
   EXPECT_TRUE(app.menusOpen);
   EXPECT_FALSE(app.table.puzzlePresent);

@@ -9,13 +9,13 @@
 #include "ui/main_menu.h"
 
 // Screens that come with their subsystems; a missing one is reported as "unknown".
-int32_t NewPuzzleHandler(PuzzleApp&, uint32_t, uint32_t, int32_t) __attribute__((weak));
-int32_t OptionsHandler(PuzzleApp&, uint32_t, uint32_t, int32_t) __attribute__((weak));
-int32_t HelpHandler(PuzzleApp&, uint32_t, uint32_t, int32_t) __attribute__((weak));
-int32_t InformationHandler(PuzzleApp&, uint32_t, uint32_t, int32_t) __attribute__((weak));
-int32_t OpenHandler(PuzzleApp&, uint32_t, uint32_t, int32_t) __attribute__((weak));
-int32_t SaveHandler(PuzzleApp&, uint32_t, uint32_t, int32_t) __attribute__((weak));
-int32_t SceneHandler(PuzzleApp&, uint32_t, uint32_t, int32_t) __attribute__((weak));
+int32_t NewPuzzleHandler(PuzzleApp&, const ScreenInput&) __attribute__((weak));
+int32_t OptionsHandler(PuzzleApp&, const ScreenInput&) __attribute__((weak));
+int32_t HelpHandler(PuzzleApp&, const ScreenInput&) __attribute__((weak));
+int32_t InformationHandler(PuzzleApp&, const ScreenInput&) __attribute__((weak));
+int32_t OpenHandler(PuzzleApp&, const ScreenInput&) __attribute__((weak));
+int32_t SaveHandler(PuzzleApp&, const ScreenInput&) __attribute__((weak));
+int32_t SceneHandler(PuzzleApp&, const ScreenInput&) __attribute__((weak));
 
 namespace {
 const char* ScreenName(ScreenHandler h) {
