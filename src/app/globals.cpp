@@ -7,7 +7,6 @@ char ExeDirectory[260] = "";
 char DataDirectory[260] = "";
 int32_t MouseX = 0;
 int32_t MouseY = 0;
-uint32_t CurrentMessage = 0;
 bool DisplayLost = false;
 
 bool SetDataFolders(const char* directory) {

@@ -14,8 +14,6 @@ extern char DataDirectory[260];
 // Pointer position of the last mouse move taken from the queue, in table pixels.
 extern int32_t MouseX;
 extern int32_t MouseY;
-// The id of the message now being processed.
-extern uint32_t CurrentMessage;
 // True from the loss of the focus until the display has been made again; no screen sees messages.
 extern bool DisplayLost;
 

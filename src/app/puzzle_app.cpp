@@ -23,13 +23,6 @@
 #include "ui/picture_list.h"
 #include "ui/saved_list.h"
 
-int32_t IdleHandler(PuzzleApp&, const ScreenInput&) { return 0; }
-
-int32_t PlayHandler(PuzzleApp& app, const ScreenInput& in) {
-  app.table.PlayScreen(in, app);
-  return 0;
-}
-
 PuzzleApp::PuzzleApp() = default;
 
 PuzzleApp::~PuzzleApp() {
@@ -63,7 +56,7 @@ void PuzzleApp::Init() {
 
 void PuzzleApp::LoadResources() {
   res.Construct();
-  screenHandler = PlayHandler;
+  GoTo(Screen::Play);
   table.selectionCount = 0;
   table.rubberBanding = false;
   table.movingSelection = false;
@@ -112,7 +105,7 @@ void PuzzleApp::EnterMainMenu() {
   res.LoadMenuImages();
   menusOpen = true;
   ResetButtons();
-  screenHandler = MainMenuHandler;
+  GoTo(Screen::MainMenu);
 }
 
 void PuzzleApp::AskToExit() { OpenExitConfirmation(*this); }

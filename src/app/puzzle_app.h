@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/resource_set.h"
+#include "app/screens.h"
 #include "gfx/blit.h"
 #include "platform/messages.h"
 #include "puzzle/puzzle_settings.h"
@@ -20,13 +21,6 @@ class PuzzleApp;
 class ScenePlayer;
 struct PictureEntry;
 struct SavedEntry;
-
-// A screen: receives every routed message with its pointer position. The result is not read by
-// anyone.
-using ScreenHandler = int32_t (*)(PuzzleApp& app, const ScreenInput& in);
-
-int32_t IdleHandler(PuzzleApp& app, const ScreenInput& in);
-int32_t PlayHandler(PuzzleApp& app, const ScreenInput& in);
 
 class PuzzleApp : public PlayHost {
  public:
@@ -56,7 +50,9 @@ class PuzzleApp : public PlayHost {
   void OpenMenu() override { EnterMainMenu(); }
   void AskToExit() override;
 
-  ScreenHandler screenHandler = IdleHandler;
+  // The active screen; changed only by GoTo.
+  Screen screen = Screen::Idle;
+  void GoTo(Screen next);
   std::unique_ptr<ScenePlayer> currentScene;
 
   ResourceSet res;

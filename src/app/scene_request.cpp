@@ -22,7 +22,7 @@ void PlaySceneRequest(PuzzleApp& app) {
   DestroyScene(app);
   app.currentScene.reset(new (std::nothrow) ScenePlayer(path));
   if (app.currentScene && !app.currentScene->IsEmpty()) {
-    app.screenHandler = SceneHandler;
+    app.GoTo(Screen::Scene);
     return;
   }
   DestroyScene(app);

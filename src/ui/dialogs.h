@@ -4,8 +4,6 @@
 
 #include <cstdint>
 
-#include "platform/messages.h"
-
 class PuzzleApp;
 
 void OpenHelpScreen(PuzzleApp& app);
@@ -14,10 +12,6 @@ void OpenSaveDialog(PuzzleApp& app);
 void OpenNewPuzzleDialog(PuzzleApp& app);
 void OpenInformationScreen(PuzzleApp& app);
 
-int32_t NewPuzzleHandler(PuzzleApp& app, const ScreenInput& in);
-int32_t OptionsHandler(PuzzleApp& app, const ScreenInput& in);
-int32_t HelpHandler(PuzzleApp& app, const ScreenInput& in);
-int32_t InformationHandler(PuzzleApp& app, const ScreenInput& in);
 
 // The piece count the options and information screens show for the current cut: " 48" or "160".
 const char* PieceCountLabel(const PuzzleApp& app);

@@ -84,5 +84,5 @@ void OpenHelpScreen(PuzzleApp& app) {
   ResourceSet& r = app.res;
   for (Animation* b : {r.h_exit, r.h_up, r.h_down}) Highlight(b, false);
   LoadHelpText(app.help, ExeDirectory);
-  app.screenHandler = HelpHandler;
+  app.GoTo(Screen::Help);
 }

@@ -22,7 +22,7 @@ void WriteCount(int x, int y, int32_t value) {
 // Reached only while a puzzle lies on the table, so leaving always goes back to it.
 void Leave(PuzzleApp& app) {
   app.LeaveMainMenu();
-  app.screenHandler = PlayHandler;
+  app.GoTo(Screen::Play);
 }
 }  // namespace
 
@@ -65,5 +65,5 @@ int32_t InformationHandler(PuzzleApp& app, const ScreenInput& in) {
 
 void OpenInformationScreen(PuzzleApp& app) {
   Highlight(app.res.opt_exit, false);
-  app.screenHandler = InformationHandler;
+  app.GoTo(Screen::Information);
 }

@@ -25,7 +25,7 @@ void Draw(Picture* p) {
 }
 
 void CloseGame(PuzzleApp& app) {
-  app.screenHandler = IdleHandler;
+  app.GoTo(Screen::Idle);
   Platform().PostMessage(msg::Close, 0, 0);
 }
 
@@ -33,15 +33,15 @@ void ToExitConfirmation(PuzzleApp& app) {
   Highlight(app.res.exitcancel, false);
   Highlight(app.res.exitno, false);
   Highlight(app.res.exityes, false);
-  app.screenHandler = ExitHandler;
+  app.GoTo(Screen::Exit);
 }
 
 // Back from the exit confirmation: to the menu while the table is empty, else to the puzzle.
 void GoBack(PuzzleApp& app) {
   if (app.table.noGame) {
-    app.screenHandler = MainMenuHandler;
+    app.GoTo(Screen::MainMenu);
   } else {
-    app.screenHandler = PlayHandler;
+    app.GoTo(Screen::Play);
     app.LeaveMainMenu();
   }
 }
@@ -75,7 +75,7 @@ int32_t MainMenuHandler(PuzzleApp& app, const ScreenInput& in) {
         app.LeaveMainMenu();
         CloseGame(app);
       } else {
-        app.screenHandler = PlayHandler;
+        app.GoTo(Screen::Play);
         app.LeaveMainMenu();
       }
       break;
@@ -103,7 +103,7 @@ int32_t ExitHandler(PuzzleApp& app, const ScreenInput& in) {
       if (Over(r.exitcancel, in)) {
         GoBack(app);
       } else if (Over(r.exitno, in)) {
-        app.screenHandler = IdleHandler;
+        app.GoTo(Screen::Idle);
         app.LeaveMainMenu();
         Platform().PostMessage(msg::Close, 0, 0);
       } else if (Over(r.exityes, in) && !app.table.noGame) {
@@ -121,7 +121,7 @@ int32_t ExitHandler(PuzzleApp& app, const ScreenInput& in) {
 }
 
 bool CloseNeedsConfirmation(const PuzzleApp& app) {
-  return app.table.puzzlePresent && app.screenHandler != IdleHandler && app.screenHandler != ExitHandler;
+  return app.table.puzzlePresent && app.screen != Screen::Idle && app.screen != Screen::Exit;
 }
 
 void OpenExitConfirmation(PuzzleApp& app) {

@@ -3,12 +3,8 @@
 
 #include <cstdint>
 
-#include "platform/messages.h"
-
 class PuzzleApp;
 
-int32_t MainMenuHandler(PuzzleApp& app, const ScreenInput& in);
-int32_t ExitHandler(PuzzleApp& app, const ScreenInput& in);
 
 // True when closing the window would throw away a puzzle in progress, so the player is asked.
 bool CloseNeedsConfirmation(const PuzzleApp& app);

@@ -34,7 +34,7 @@ void ToOptions(PuzzleApp& app) {
   Highlight(app.res.opt_exit, false);
   Highlight(app.res.opt_pazl, false);
   CloseNumberField(app);
-  app.screenHandler = OptionsHandler;
+  app.GoTo(Screen::Options);
 }
 
 void StartSelected(PuzzleApp& app) {
@@ -50,7 +50,7 @@ void StartSelected(PuzzleApp& app) {
     FreePictureList(app.pictures);
     app.table.noGame = true;
     app.ResetButtons();
-    app.screenHandler = MainMenuHandler;
+    app.GoTo(Screen::MainMenu);
     ShowCursor(ArrowCursor);
     return;
   }
@@ -58,7 +58,7 @@ void StartSelected(PuzzleApp& app) {
   FreePictureList(app.pictures);
   app.table.noGame = false;
   ShowCursor(ArrowCursor);
-  app.screenHandler = PlayHandler;
+  app.GoTo(Screen::Play);
 }
 }  // namespace
 
@@ -105,5 +105,5 @@ void OpenNewPuzzleDialog(PuzzleApp& app) {
   ShowCursor(WaitCursor);
   BuildPictureList(app.pictures, ExeDirectory);
   ShowCursor(ArrowCursor);
-  app.screenHandler = NewPuzzleHandler;
+  app.GoTo(Screen::NewPuzzle);
 }

@@ -39,7 +39,7 @@ void LoadSelected(PuzzleApp& app) {
   if (!app.saved.sel) {
     FreeSavedList(app.saved);
     app.ResetButtons();
-    app.screenHandler = MainMenuHandler;
+    app.GoTo(Screen::MainMenu);
     ShowCursor(ArrowCursor);
     return;
   }
@@ -52,14 +52,14 @@ void LoadSelected(PuzzleApp& app) {
   if (!loaded) {
     // The old puzzle is gone; the table stays empty and the files stay as they are.
     app.table.noGame = true;
-    app.screenHandler = MainMenuHandler;
+    app.GoTo(Screen::MainMenu);
     ShowCursor(ArrowCursor);
     app.table.puzzlePresent = false;
     return;
   }
   app.LeaveMainMenu();
   app.table.noGame = false;
-  app.screenHandler = PlayHandler;
+  app.GoTo(Screen::Play);
   ShowCursor(ArrowCursor);
 }
 }  // namespace
@@ -136,6 +136,6 @@ void OpenOpenDialog(PuzzleApp& app) {
   for (Animation* b : {r.l_cancel, r.l_load, r.l_pointer_d, r.l_pointer_u}) Highlight(b, false);
   ShowCursor(WaitCursor);
   BuildSavedList(app.saved, ExeDirectory);
-  app.screenHandler = OpenHandler;
+  app.GoTo(Screen::Open);
   ShowCursor(ArrowCursor);
 }

@@ -4,8 +4,5 @@
 
 #include <cstdint>
 
-#include "platform/messages.h"
-
 class PuzzleApp;
 
-int32_t OpenHandler(PuzzleApp& app, const ScreenInput& in);

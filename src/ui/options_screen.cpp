@@ -36,7 +36,7 @@ void Outline(const HotArea& a) { FrameRect(a.left - 1, a.top - 1, a.right + 1, a
 
 void GoBack(PuzzleApp& app) {
   Highlight(app.res.n_opt, false);
-  app.screenHandler = NewPuzzleHandler;
+  app.GoTo(Screen::NewPuzzle);
   CloseNumberField(app);
 }
 

@@ -20,7 +20,7 @@ using ui::Over;
 using ui::ShowCursor;
 
 void BackToPlay(PuzzleApp& app) {
-  app.screenHandler = PlayHandler;
+  app.GoTo(Screen::Play);
   app.LeaveMainMenu();
 }
 }  // namespace
@@ -49,7 +49,7 @@ int32_t SaveHandler(PuzzleApp& app, const ScreenInput& in) {
         SavePuzzle(app.table, app.thumbnail.get(), ExeDirectory);  // a failed save leaves the earlier one; no message, as ever
         app.LeaveMainMenu();
         ShowCursor(ArrowCursor);
-        app.screenHandler = PlayHandler;
+        app.GoTo(Screen::Play);
       }
       break;
     case msg::KeyUp:
@@ -64,5 +64,5 @@ int32_t SaveHandler(PuzzleApp& app, const ScreenInput& in) {
 void OpenSaveDialog(PuzzleApp& app) {
   Highlight(app.res.s_cancel, false);
   Highlight(app.res.s_save, false);
-  app.screenHandler = SaveHandler;
+  app.GoTo(Screen::Save);
 }

@@ -17,7 +17,7 @@ class TableLayerTest : public ::testing::Test {
     PuzzleApp& app = game.app();
     app.LeaveMainMenu();
     ASSERT_TRUE(app.table.BuildPuzzle("8x6", "pint", "Quilt", "tessaro.yav"));
-    app.screenHandler = PlayHandler;
+    app.GoTo(Screen::Play);
     game.Tick();
   }
   // The frame after one tick, and the frame after one more tick drawn without the kept layer.

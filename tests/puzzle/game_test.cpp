@@ -72,7 +72,7 @@ class GameTest : public testing::Test {
     SeedRandom(seed);
     ASSERT_TRUE(a.table.BuildPuzzle(cut, "pint", picture.c_str(), "tessaro.yav"));
     if (a.menusOpen) a.LeaveMainMenu();
-    a.screenHandler = PlayHandler;
+    a.GoTo(Screen::Play);
   }
 
   Piece* Active() { return app().table.looseCount > 0 ? app().table.looseGroups[0] : nullptr; }
@@ -436,7 +436,7 @@ TEST_F(GameTest, ASelectionCatchesTheSameGroupsDrawnEitherWay) {
 TEST_F(GameTest, EscapeAsksFirstAndTheMenuButtonKeepsThePuzzle) {
   NewPuzzle("8x6", 3);
   h.Key(key::Escape);
-  EXPECT_EQ(app().screenHandler, &ExitHandler);
+  EXPECT_EQ(app().screen, Screen::Exit);
   EXPECT_TRUE(app().table.puzzlePresent);
   EXPECT_FALSE(h.Closed());
 
@@ -457,7 +457,7 @@ TEST_F(GameTest, EscapeAsksFirstAndTheMenuButtonKeepsThePuzzle) {
   EXPECT_TRUE(app().table.menuHover);
   h.Down(bx, by);
   h.Up(bx, by);
-  EXPECT_EQ(app().screenHandler, &MainMenuHandler);
+  EXPECT_EQ(app().screen, Screen::MainMenu);
   EXPECT_TRUE(app().table.puzzlePresent);
   EXPECT_EQ(app().table.looseCount + app().table.tray->count, 48);
 }

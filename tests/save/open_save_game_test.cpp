@@ -113,30 +113,30 @@ void StartPuzzle(GameHarness& game) {
   app.settings.turnHintLimit = 4;
   ClickOn(game, app.res.n_open);
   ASSERT_TRUE(app.table.puzzlePresent);
-  ASSERT_EQ(app.screenHandler, PlayHandler);
+  ASSERT_EQ(app.screen, Screen::Play);
   game.Tick();
 }
 
 void SaveThroughTheMenu(GameHarness& game) {
   PuzzleApp& app = game.app();
   ClickOn(game, app.res.knopka);
-  ASSERT_EQ(app.screenHandler, MainMenuHandler);
+  ASSERT_EQ(app.screen, Screen::MainMenu);
   game.Tick();
   ClickOn(game, app.res.k_save);
-  ASSERT_EQ(app.screenHandler, SaveHandler);
+  ASSERT_EQ(app.screen, Screen::Save);
   game.Tick();
   ClickOn(game, app.res.s_save);
-  EXPECT_EQ(app.screenHandler, PlayHandler);
+  EXPECT_EQ(app.screen, Screen::Play);
   EXPECT_FALSE(app.menusOpen);
 }
 
 void OpenThroughTheMenu(GameHarness& game) {
   PuzzleApp& app = game.app();
-  if (app.screenHandler == PlayHandler) ClickOn(game, app.res.knopka);
-  ASSERT_EQ(app.screenHandler, MainMenuHandler);
+  if (app.screen == Screen::Play) ClickOn(game, app.res.knopka);
+  ASSERT_EQ(app.screen, Screen::MainMenu);
   game.Tick();
   ClickOn(game, app.res.k_open);
-  ASSERT_EQ(app.screenHandler, OpenHandler);
+  ASSERT_EQ(app.screen, Screen::Open);
   game.Tick();
   ClickOn(game, app.res.l_load);
 }
@@ -228,13 +228,13 @@ TEST(OpenSaveGame, AHalfDonePuzzleComesBackAfterARestartAndCanBeFinished) {
   PuzzleApp& app = game.app();
   game.Tick();
   ClickOn(game, app.res.k_open);
-  ASSERT_EQ(app.screenHandler, OpenHandler);
+  ASSERT_EQ(app.screen, Screen::Open);
   ASSERT_EQ(app.saved.count, 1);
   EXPECT_EQ(app.saved.selIndex, 0);
   EXPECT_STREQ(app.saved.sel->name, name.c_str());
   game.Tick();
   ClickOn(game, app.res.l_load);
-  ASSERT_EQ(app.screenHandler, PlayHandler);
+  ASSERT_EQ(app.screen, Screen::Play);
   EXPECT_FALSE(app.table.noGame);
   EXPECT_EQ(app.saved.head, nullptr);
   EXPECT_EQ(Dump(app), saved);
@@ -247,7 +247,7 @@ TEST(OpenSaveGame, AHalfDonePuzzleComesBackAfterARestartAndCanBeFinished) {
   for (int i = 0; i < 20000 && !ScenePosted; ++i) game.Tick();
   EXPECT_TRUE(ScenePosted);
   // With a scene for the picture the finished puzzle gives way to it; without, it stays whole.
-  if (app.screenHandler == PlayHandler) {
+  if (app.screen == Screen::Play) {
     EXPECT_EQ(app.table.tray->count, 0);
     ASSERT_EQ(app.table.looseCount, 1);
     EXPECT_EQ(Pieces(app.table.looseGroups[0]), app.table.gridW * app.table.gridH);
@@ -271,7 +271,7 @@ TEST(OpenSaveGame, ADamagedSaveOpensAsAnEmptyTableAndStaysOnDisk) {
 
   // Opening it over the puzzle in progress: that one is gone, nothing takes its place.
   OpenThroughTheMenu(game);
-  EXPECT_EQ(app.screenHandler, MainMenuHandler);
+  EXPECT_EQ(app.screen, Screen::MainMenu);
   EXPECT_TRUE(app.table.noGame);
   EXPECT_FALSE(app.table.puzzlePresent);
   EXPECT_EQ(app.table.picture, nullptr);
@@ -297,7 +297,7 @@ TEST(OpenSaveGame, OpeningReplacesThePuzzleOnTheTable) {
   FetchHint(game);
   ASSERT_NE(Dump(app), saved);
   OpenThroughTheMenu(game);
-  ASSERT_EQ(app.screenHandler, PlayHandler);
+  ASSERT_EQ(app.screen, Screen::Play);
   EXPECT_EQ(Dump(app), saved);
 }
 
@@ -311,13 +311,13 @@ TEST(OpenSaveGame, SavingFromTheExitConfirmationGoesOnWithTheGame) {
   ClickOn(game, app.res.knopka);
   game.Tick();
   ClickOn(game, app.res.k_exit);
-  ASSERT_EQ(app.screenHandler, ExitHandler);
+  ASSERT_EQ(app.screen, Screen::Exit);
   game.Tick();
   ClickOn(game, app.res.exityes);
-  ASSERT_EQ(app.screenHandler, SaveHandler);
+  ASSERT_EQ(app.screen, Screen::Save);
   game.Tick();
   ClickOn(game, app.res.s_save);
-  EXPECT_EQ(app.screenHandler, PlayHandler);
+  EXPECT_EQ(app.screen, Screen::Play);
   EXPECT_TRUE(app.table.puzzlePresent);
   game.Tick(3);
   EXPECT_FALSE(game.Closed());
@@ -337,7 +337,7 @@ TEST(OpenSaveGame, CancellingTheSaveDialogWritesNothing) {
   ClickOn(game, app.res.k_save);
   game.Tick();
   ClickOn(game, app.res.s_cancel);
-  EXPECT_EQ(app.screenHandler, PlayHandler);
+  EXPECT_EQ(app.screen, Screen::Play);
   EXPECT_TRUE(FindFiles(folder.Path(), ".prp").empty());
   EXPECT_TRUE(FindFiles(folder.Path(), ".prv").empty());
 }
@@ -349,7 +349,7 @@ TEST(OpenSaveGame, AnEmptyListSendsLoadBackToTheMenu) {
   PuzzleApp& app = game.app();
   game.Tick();
   ClickOn(game, app.res.k_open);
-  ASSERT_EQ(app.screenHandler, OpenHandler);
+  ASSERT_EQ(app.screen, Screen::Open);
   EXPECT_EQ(app.saved.count, 0);
   // Clicks in the list and on the scroll bar do nothing on an empty list.
   game.Click(250, 230);
@@ -357,7 +357,7 @@ TEST(OpenSaveGame, AnEmptyListSendsLoadBackToTheMenu) {
   game.Tick();
   EXPECT_EQ(app.saved.sel, nullptr);
   ClickOn(game, app.res.l_load);
-  EXPECT_EQ(app.screenHandler, MainMenuHandler);
+  EXPECT_EQ(app.screen, Screen::MainMenu);
   EXPECT_TRUE(app.table.noGame);
 }
 TEST(OpenSaveGame, TheDriverReportsTheSavedList) {

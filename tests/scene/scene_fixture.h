@@ -154,13 +154,13 @@ class SceneTest : public ::testing::Test {
     PuzzleApp& a = app();
     ASSERT_TRUE(a.table.BuildPuzzle("8x6", "pint", "pic", "tp"));
     if (a.menusOpen) a.LeaveMainMenu();
-    a.screenHandler = PlayHandler;
+    a.GoTo(Screen::Play);
     game.Tick();
   }
 
   PuzzleApp& app() { return game.app(); }
   ScenePlayer* scene() { return app().currentScene.get(); }
-  bool Playing() { return app().screenHandler == &SceneHandler && scene(); }
+  bool Playing() { return app().screen == Screen::Scene && scene(); }
 
   // The item made from the command `fromEnd` places before the file's end (0 = the last).
   SceneItem& Item(size_t fromEnd) { return *scene()->Items().at(fromEnd); }

@@ -142,14 +142,14 @@ class MenuTest : public ::testing::Test {
   // The main menu's "k_new", then the dialog's first frame.
   void OpenNewPuzzle() {
     ClickOn(app().res.k_new);
-    ASSERT_EQ(app().screenHandler, &NewPuzzleHandler);
+    ASSERT_EQ(app().screen, Screen::NewPuzzle);
   }
 
   // Starts a puzzle of the selected picture through the dialog.
   void StartSelectedPuzzle() {
     ClickOn(app().res.n_open);
     ASSERT_TRUE(app().table.puzzlePresent);
-    ASSERT_EQ(app().screenHandler, &PlayHandler);
+    ASSERT_EQ(app().screen, Screen::Play);
   }
 
   GameHarness game;

@@ -50,7 +50,7 @@ bool StartPuzzle(PuzzleApp& app, const std::string& name, const std::string& pac
   std::snprintf(cutPackName, sizeof cutPackName, "%s", app.settings.cutPack);
   bool built = app.table.BuildPuzzle(cut.c_str(), cutPackName, name.c_str(), pack.c_str());
   if (app.menusOpen) app.LeaveMainMenu();
-  app.screenHandler = PlayHandler;
+  app.GoTo(Screen::Play);
   return built && app.table.puzzlePresent;
 }
 

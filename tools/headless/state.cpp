@@ -5,35 +5,8 @@
 
 #include "app/globals.h"
 #include "app/puzzle_app.h"
-#include "ui/dialogs.h"
-#include "ui/main_menu.h"
-
-// Screens that come with their subsystems; a missing one is reported as "unknown".
-int32_t NewPuzzleHandler(PuzzleApp&, const ScreenInput&) __attribute__((weak));
-int32_t OptionsHandler(PuzzleApp&, const ScreenInput&) __attribute__((weak));
-int32_t HelpHandler(PuzzleApp&, const ScreenInput&) __attribute__((weak));
-int32_t InformationHandler(PuzzleApp&, const ScreenInput&) __attribute__((weak));
-int32_t OpenHandler(PuzzleApp&, const ScreenInput&) __attribute__((weak));
-int32_t SaveHandler(PuzzleApp&, const ScreenInput&) __attribute__((weak));
-int32_t SceneHandler(PuzzleApp&, const ScreenInput&) __attribute__((weak));
 
 namespace {
-const char* ScreenName(ScreenHandler h) {
-  struct Named {
-    ScreenHandler handler;
-    const char* name;
-  };
-  const Named screens[] = {
-      {IdleHandler, "idle"},       {MainMenuHandler, "menu"}, {ExitHandler, "exit"},
-      {NewPuzzleHandler, "new"},   {OpenHandler, "open"},     {SaveHandler, "save"},
-      {OptionsHandler, "options"}, {HelpHandler, "help"},     {InformationHandler, "info"},
-      {PlayHandler, "play"},       {SceneHandler, "scene"},
-  };
-  for (const Named& s : screens)
-    if (s.handler && s.handler == h) return s.name;
-  return "unknown";
-}
-
 void AppendBool(std::string& json, const char* key, bool value) {
   json += ",\"";
   json += key;
@@ -69,7 +42,7 @@ void AppendJsonString(std::string& json, const char* key, const char* text) {
 
 std::string StateJson(const PuzzleApp& app) {
   std::string json = "{\"screen\":\"";
-  json += ScreenName(app.screenHandler);
+  json += ScreenName(app.screen);
   json += '"';
   AppendBool(json, "puzzlePresent", app.table.puzzlePresent);
   AppendBool(json, "noGame", app.table.noGame);
