@@ -46,21 +46,6 @@ class GameFolder {
 
 const uint16_t* Palette(PuzzleApp& app) { return app.table.picture ? app.table.picture->GetPalette() : nullptr; }
 
-// A point on an opaque pixel of the image, searched from its middle outwards.
-bool PointOn(Picture* p, int& x, int& y) {
-  const Placement* at = p ? p->GetPlacement() : nullptr;
-  if (!at) return false;
-  const int left = at->x + at->offsetX, top = at->y + at->offsetY;
-  for (int r = 0; r <= std::max(at->width, at->height); ++r)
-    for (int dy = -r; dy <= r; ++dy)
-      for (int dx = -r; dx <= r; ++dx) {
-        x = left + at->width / 2 + dx;
-        y = top + at->height / 2 + dy;
-        if (x >= 0 && y >= 0 && x < 800 && y < 600 && p->HitTest(x, y)) return true;
-      }
-  return false;
-}
-
 // A point on the group that no group drawn above it covers.
 bool PointOnGroup(PuzzleApp& app, Piece* g, int& x, int& y) {
   for (y = std::max(0, g->bounds.y); y < std::min(600, g->bounds.y + g->bounds.height); ++y)
@@ -84,12 +69,6 @@ bool HitsAnyGroup(PuzzleApp& app, int x, int y) {
   return false;
 }
 
-void ClickOn(GameHarness& game, Picture* p) {
-  int x = 0, y = 0;
-  ASSERT_TRUE(PointOn(p, x, y)) << (p ? p->EntryName() : "missing image");
-  game.Click(x, y);
-}
-
 // A fetch hint, run until its motion has ended.
 void FetchHint(GameHarness& game) {
   game.Key('G');
@@ -106,12 +85,12 @@ int Pieces(const Piece* g) {
 // Starts a new "8x6" puzzle of the first listed picture with changed options.
 void StartPuzzle(GameHarness& game) {
   PuzzleApp& app = game.app();
-  ClickOn(game, app.res.k_new);
+  game.ClickOn(app.res.k_new, GameHarness::Aim::Opaque, true, false);
   ASSERT_NE(app.pictures.head, nullptr);
   std::snprintf(app.settings.cutName, sizeof app.settings.cutName, "%s", "8x6");
   app.settings.fetchHintLimit = 12;
   app.settings.turnHintLimit = 4;
-  ClickOn(game, app.res.n_open);
+  game.ClickOn(app.res.n_open, GameHarness::Aim::Opaque, true, false);
   ASSERT_TRUE(app.table.puzzlePresent);
   ASSERT_EQ(app.screen, Screen::Play);
   game.Tick();
@@ -119,26 +98,26 @@ void StartPuzzle(GameHarness& game) {
 
 void SaveThroughTheMenu(GameHarness& game) {
   PuzzleApp& app = game.app();
-  ClickOn(game, app.res.knopka);
+  game.ClickOn(app.res.knopka, GameHarness::Aim::Opaque, true, false);
   ASSERT_EQ(app.screen, Screen::MainMenu);
   game.Tick();
-  ClickOn(game, app.res.k_save);
+  game.ClickOn(app.res.k_save, GameHarness::Aim::Opaque, true, false);
   ASSERT_EQ(app.screen, Screen::Save);
   game.Tick();
-  ClickOn(game, app.res.s_save);
+  game.ClickOn(app.res.s_save, GameHarness::Aim::Opaque, true, false);
   EXPECT_EQ(app.screen, Screen::Play);
   EXPECT_FALSE(app.menusOpen);
 }
 
 void OpenThroughTheMenu(GameHarness& game) {
   PuzzleApp& app = game.app();
-  if (app.screen == Screen::Play) ClickOn(game, app.res.knopka);
+  if (app.screen == Screen::Play) game.ClickOn(app.res.knopka, GameHarness::Aim::Opaque, true, false);
   ASSERT_EQ(app.screen, Screen::MainMenu);
   game.Tick();
-  ClickOn(game, app.res.k_open);
+  game.ClickOn(app.res.k_open, GameHarness::Aim::Opaque, true, false);
   ASSERT_EQ(app.screen, Screen::Open);
   game.Tick();
-  ClickOn(game, app.res.l_load);
+  game.ClickOn(app.res.l_load, GameHarness::Aim::Opaque, true, false);
 }
 
 TEST(OpenSaveGame, AHalfDonePuzzleComesBackAfterARestartAndCanBeFinished) {
@@ -227,13 +206,13 @@ TEST(OpenSaveGame, AHalfDonePuzzleComesBackAfterARestartAndCanBeFinished) {
   ASSERT_TRUE(game.Start(folder.Path(), 9));
   PuzzleApp& app = game.app();
   game.Tick();
-  ClickOn(game, app.res.k_open);
+  game.ClickOn(app.res.k_open, GameHarness::Aim::Opaque, true, false);
   ASSERT_EQ(app.screen, Screen::Open);
   ASSERT_EQ(app.saved.count, 1);
   EXPECT_EQ(app.saved.selIndex, 0);
   EXPECT_STREQ(app.saved.sel->name, name.c_str());
   game.Tick();
-  ClickOn(game, app.res.l_load);
+  game.ClickOn(app.res.l_load, GameHarness::Aim::Opaque, true, false);
   ASSERT_EQ(app.screen, Screen::Play);
   EXPECT_FALSE(app.table.noGame);
   EXPECT_EQ(app.saved.head, nullptr);
@@ -308,15 +287,15 @@ TEST(OpenSaveGame, SavingFromTheExitConfirmationGoesOnWithTheGame) {
   PuzzleApp& app = game.app();
   game.Tick();
   StartPuzzle(game);
-  ClickOn(game, app.res.knopka);
+  game.ClickOn(app.res.knopka, GameHarness::Aim::Opaque, true, false);
   game.Tick();
-  ClickOn(game, app.res.k_exit);
+  game.ClickOn(app.res.k_exit, GameHarness::Aim::Opaque, true, false);
   ASSERT_EQ(app.screen, Screen::Exit);
   game.Tick();
-  ClickOn(game, app.res.exityes);
+  game.ClickOn(app.res.exityes, GameHarness::Aim::Opaque, true, false);
   ASSERT_EQ(app.screen, Screen::Save);
   game.Tick();
-  ClickOn(game, app.res.s_save);
+  game.ClickOn(app.res.s_save, GameHarness::Aim::Opaque, true, false);
   EXPECT_EQ(app.screen, Screen::Play);
   EXPECT_TRUE(app.table.puzzlePresent);
   game.Tick(3);
@@ -332,11 +311,11 @@ TEST(OpenSaveGame, CancellingTheSaveDialogWritesNothing) {
   PuzzleApp& app = game.app();
   game.Tick();
   StartPuzzle(game);
-  ClickOn(game, app.res.knopka);
+  game.ClickOn(app.res.knopka, GameHarness::Aim::Opaque, true, false);
   game.Tick();
-  ClickOn(game, app.res.k_save);
+  game.ClickOn(app.res.k_save, GameHarness::Aim::Opaque, true, false);
   game.Tick();
-  ClickOn(game, app.res.s_cancel);
+  game.ClickOn(app.res.s_cancel, GameHarness::Aim::Opaque, true, false);
   EXPECT_EQ(app.screen, Screen::Play);
   EXPECT_TRUE(FindFiles(folder.Path(), ".prp").empty());
   EXPECT_TRUE(FindFiles(folder.Path(), ".prv").empty());
@@ -348,7 +327,7 @@ TEST(OpenSaveGame, AnEmptyListSendsLoadBackToTheMenu) {
   ASSERT_TRUE(game.Start(folder.Path(), 2));
   PuzzleApp& app = game.app();
   game.Tick();
-  ClickOn(game, app.res.k_open);
+  game.ClickOn(app.res.k_open, GameHarness::Aim::Opaque, true, false);
   ASSERT_EQ(app.screen, Screen::Open);
   EXPECT_EQ(app.saved.count, 0);
   // Clicks in the list and on the scroll bar do nothing on an empty list.
@@ -356,7 +335,7 @@ TEST(OpenSaveGame, AnEmptyListSendsLoadBackToTheMenu) {
   game.Click(380, 300);
   game.Tick();
   EXPECT_EQ(app.saved.sel, nullptr);
-  ClickOn(game, app.res.l_load);
+  game.ClickOn(app.res.l_load, GameHarness::Aim::Opaque, true, false);
   EXPECT_EQ(app.screen, Screen::MainMenu);
   EXPECT_TRUE(app.table.noGame);
 }
@@ -373,7 +352,7 @@ TEST(OpenSaveGame, TheDriverReportsTheSavedList) {
   {
     GameHarness game;
     ASSERT_TRUE(game.Start(folder.Path(), 1));
-    ASSERT_TRUE(PointOn(game.app().res.k_open, x, y));
+    ASSERT_TRUE(GameHarness::PointOn(game.app().res.k_open, GameHarness::Aim::Opaque, x, y));
   }
   const std::string script = folder / "open.txt";
   char text[128];

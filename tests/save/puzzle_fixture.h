@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/puzzle_app.h"
+#include "piece_maker.h"
 #include "puzzle/piece.h"
 #include "puzzle/piece_tray.h"
 #include "res/puzzle_picture.h"
@@ -44,28 +45,22 @@ struct PieceDef {
 
 // `noisy` fills the pixels with values that do not compress.
 inline std::unique_ptr<Piece> MakePiece(const PieceDef& d, bool noisy) {
-  auto p = std::make_unique<Piece>();
-  auto s = std::make_unique<PieceShape>();
-  s->x = d.x;
-  s->y = d.y;
-  s->offsetX = 1;
-  s->offsetY = -2;
-  s->width = d.w;
-  s->height = d.h;
-  s->turn = d.turn;
-  s->refX = static_cast<int8_t>(d.w / 2);
-  s->refY = static_cast<int8_t>(-3);
-  s->id = d.id;
+  test_support::PieceSpec spec;
+  spec.id = d.id;
+  spec.x = d.x;
+  spec.y = d.y;
+  spec.w = d.w;
+  spec.h = d.h;
+  spec.offsetX = 1;
+  spec.offsetY = -2;
+  spec.turn = d.turn;
+  spec.refX = d.w / 2;
+  spec.refY = -3;
   for (int k = 0; k < 4; ++k)
-    s->sides[k] = SideLink{static_cast<uint8_t>((d.id + k + 1) % 4), static_cast<int8_t>(k * 5 - 7),
-                           static_cast<int8_t>(9 - k), static_cast<uint8_t>(0xA0 + k + d.id)};
-  s->storage = std::make_unique<uint8_t[]>(s->PixelCount());
-  s->pixels = s->storage.get();
-  std::vector<uint8_t> noise = noisy ? NoiseBytes(s->PixelCount(), d.id + 1) : std::vector<uint8_t>();
-  for (size_t i = 0; i < s->PixelCount(); ++i) s->pixels[i] = noisy ? noise[i] : static_cast<uint8_t>(i % 7 == 0 ? 1 : 2 + d.id);
-  p->bounds = Placement{d.x, d.y, 1, -2, d.w, d.h};
-  p->shape = std::move(s);
-  return p;
+    spec.sides[static_cast<size_t>(k)] = SideLink{static_cast<uint8_t>((d.id + k + 1) % 4), static_cast<int8_t>(k * 5 - 7),
+                             static_cast<int8_t>(9 - k), static_cast<uint8_t>(0xA0 + k + d.id)};
+  const std::vector<uint8_t> noise = noisy ? NoiseBytes(static_cast<size_t>(d.w) * d.h, d.id + 1) : std::vector<uint8_t>();
+  return test_support::MakePiece(spec, [&](size_t i) { return noisy ? noise[i] : static_cast<uint8_t>(i % 7 == 0 ? 1 : 2 + d.id); });
 }
 
 // The picture "pic" must lie in ExeDirectory. Pieces of `side` x `side` pixels.

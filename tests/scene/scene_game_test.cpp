@@ -20,13 +20,6 @@
 
 namespace {
 
-void ClickOn(GameHarness& h, Picture* p) {
-  const Placement* at = p ? p->GetPlacement() : nullptr;
-  ASSERT_NE(at, nullptr) << "image not loaded";
-  h.Click(at->x + at->offsetX + at->width / 2, at->y + at->offsetY + at->height / 2);
-  h.Tick();
-}
-
 const SceneItem* Find(const ScenePlayer& scene, const char* name) {
   for (const auto& item : scene.Items()) {
     const char* n = item->picture ? item->picture->EntryName() : item->sound->name;
@@ -48,8 +41,8 @@ TEST(SceneGame, ASolvedDefaultPicturePlaysItsSceneUntilTheMenuButton) {
   ASSERT_TRUE(h.Start(GameDataDir(), 1));
   PuzzleApp& app = h.app();
   h.Tick();
-  ClickOn(h, app.res.k_new);
-  ClickOn(h, app.res.n_open);
+  h.ClickOn(app.res.k_new);
+  h.ClickOn(app.res.n_open);
   ASSERT_TRUE(app.table.puzzlePresent);
   ASSERT_EQ(app.screen, Screen::Play);
   // The scene lies beside the game, not in the folder the tests run in.
@@ -105,7 +98,7 @@ TEST(SceneGame, ASolvedDefaultPicturePlaysItsSceneUntilTheMenuButton) {
   EXPECT_GT(red(40 + 376, 28 + 330), blue(40 + 376, 28 + 330) + 8);
   EXPECT_GT(red(40 + 300, 28 + 88), blue(40 + 300, 28 + 88) + 8);
 
-  ClickOn(h, app.res.knopka);
+  h.ClickOn(app.res.knopka);
   EXPECT_EQ(app.currentScene.get(), nullptr);
   EXPECT_EQ(app.screen, Screen::MainMenu);
   EXPECT_TRUE(app.menusOpen);

@@ -26,7 +26,7 @@ class HelpTest : public MenuTest {
   }
   void OpenHelp() {
     Start();
-    ClickOn(app().res.k_help);
+    game.ClickOn(app().res.k_help);
     ASSERT_EQ(app().screen, Screen::Help);
   }
   // True when the marker's opaque pixels lie at (589, y) in the last frame.
@@ -92,11 +92,11 @@ TEST_F(HelpTest, NinetyFiveLinesPageByThirtyWithTheMarkerAtTheBottom) {
   EXPECT_EQ(app().help.top, 0);
   EXPECT_TRUE(MarkerAt(299));
   for (int top : {30, 60, 90, 90}) {
-    ClickOn(r.h_down);
+    game.ClickOn(r.h_down);
     EXPECT_EQ(app().help.top, top);
   }
   EXPECT_TRUE(MarkerAt(363)) << "299 + 90 * 64 / 90";
-  ClickOn(r.h_up);
+  game.ClickOn(r.h_up);
   EXPECT_EQ(app().help.top, 60);
   EXPECT_TRUE(MarkerAt(299 + 60 * 64 / 90));
 
@@ -120,9 +120,9 @@ TEST_F(HelpTest, ThirtyLinesDoNotPageAndFewerDrawNoMarker) {
   Key(key::Escape);
 
   WriteFile("readme.txt", Lines(30));
-  ClickOn(app().res.k_help);
+  game.ClickOn(app().res.k_help);
   EXPECT_TRUE(MarkerAt(299));
-  ClickOn(app().res.h_down);
+  game.ClickOn(app().res.h_down);
   EXPECT_EQ(app().help.top, 0);
 }
 
@@ -138,10 +138,10 @@ TEST_F(HelpTest, LeavingFreesTheTextAndGoesBackWhereTheTableSays) {
 
   OpenNewPuzzle();
   StartSelectedPuzzle();
-  ClickOn(app().res.knopka);
-  ClickOn(app().res.k_help);
+  game.ClickOn(app().res.knopka);
+  game.ClickOn(app().res.k_help);
   EXPECT_EQ(app().help.lineCount, 40) << "read again on every visit";
-  ClickOn(app().res.h_exit);
+  game.ClickOn(app().res.h_exit);
   EXPECT_EQ(app().screen, Screen::Play);
   EXPECT_FALSE(app().menusOpen);
 }
@@ -151,8 +151,8 @@ TEST_F(HelpTest, TheInformationScreenShowsTheCutAndGoesBackToPlay) {
   Start();
   OpenNewPuzzle();
   StartSelectedPuzzle();
-  ClickOn(app().res.knopka);
-  ClickOn(app().res.k_info);
+  game.ClickOn(app().res.knopka);
+  game.ClickOn(app().res.k_info);
   ASSERT_EQ(app().screen, Screen::Information);
   game.Move(700, 560);
   game.Tick();
@@ -165,7 +165,7 @@ TEST_F(HelpTest, TheInformationScreenShowsTheCutAndGoesBackToPlay) {
   game.Tick();
   EXPECT_NE(Region(250, 332, 290, 356), counts) << "the turn hints used are written at (253, 336)";
 
-  ClickOn(app().res.opt_pazl);
+  game.ClickOn(app().res.opt_pazl);
   EXPECT_EQ(app().screen, Screen::Information) << "the cut button is only drawn here";
   EXPECT_STREQ(app().settings.cutName, "8x6");
   Key(key::Escape);

@@ -18,7 +18,7 @@ class MainMenuTest : public MenuTest {
     OpenNewPuzzle();
     StartSelectedPuzzle();
     game.Tick();
-    ClickOn(app().res.knopka);
+    game.ClickOn(app().res.knopka);
     ASSERT_EQ(app().screen, Screen::MainMenu);
     ASSERT_TRUE(app().table.puzzlePresent);
   }
@@ -30,7 +30,7 @@ TEST_F(MainMenuTest, WithAnEmptyTableSaveAndInformationAreDeadAndEscapeCloses) {
   for (Animation* b : {r.k_save, r.k_info}) {
     MoveOnto(b);
     EXPECT_EQ(b->CurrentFrame(), 0) << b->EntryName() << " must not highlight";
-    ClickOn(b);
+    game.ClickOn(b);
     EXPECT_EQ(app().screen, Screen::MainMenu) << b->EntryName() << " must do nothing";
   }
   MoveOnto(r.k_new);
@@ -65,17 +65,17 @@ TEST_F(MainMenuTest, WithAPuzzleEscapeAndBackReturnToPlayAndQuitClosesWithoutSav
   EXPECT_FALSE(app().menusOpen);
   EXPECT_TRUE(app().table.puzzlePresent);
 
-  ClickOn(r.knopka);
-  ClickOn(r.k_exit);
+  game.ClickOn(r.knopka);
+  game.ClickOn(r.k_exit);
   ASSERT_EQ(app().screen, Screen::Exit);
-  ClickOn(r.exitcancel);
+  game.ClickOn(r.exitcancel);
   EXPECT_EQ(app().screen, Screen::Play);
   EXPECT_TRUE(app().table.puzzlePresent);
   EXPECT_FALSE(game.Closed());
 
-  ClickOn(r.knopka);
-  ClickOn(r.k_exit);
-  ClickOn(r.exitno);
+  game.ClickOn(r.knopka);
+  game.ClickOn(r.k_exit);
+  game.ClickOn(r.exitno);
   EXPECT_TRUE(game.Closed());
   for (const auto& f : std::filesystem::directory_iterator(dir_)) {
     const std::string ext = f.path().extension().string();
@@ -86,16 +86,16 @@ TEST_F(MainMenuTest, WithAPuzzleEscapeAndBackReturnToPlayAndQuitClosesWithoutSav
 TEST_F(MainMenuTest, ExitConfirmationOverAnEmptyTableHasNoSaveAndGoesBackToTheMenu) {
   Start();
   ResourceSet& r = app().res;
-  ClickOn(r.k_exit);
+  game.ClickOn(r.k_exit);
   ASSERT_EQ(app().screen, Screen::Exit);
   MoveOnto(r.exityes);
   EXPECT_EQ(r.exityes->CurrentFrame(), 0);
-  ClickOn(r.exityes);
+  game.ClickOn(r.exityes);
   EXPECT_EQ(app().screen, Screen::Exit) << "no puzzle to save";
-  ClickOn(r.exitcancel);
+  game.ClickOn(r.exitcancel);
   EXPECT_EQ(app().screen, Screen::MainMenu);
   EXPECT_TRUE(app().menusOpen);
-  ClickOn(r.k_exit);
+  game.ClickOn(r.k_exit);
   Key(key::Escape);
   EXPECT_EQ(app().screen, Screen::MainMenu);
   EXPECT_FALSE(game.Closed());

@@ -168,7 +168,7 @@ TEST_F(NewPuzzleTest, AnEmptyListDoesNothing) {
   PressRow(3);
   game.Move(382, 300);
   game.Down(382, 300);
-  ClickOn(app().res.n_open);
+  game.ClickOn(app().res.n_open);
   EXPECT_EQ(app().screen, Screen::NewPuzzle);
   EXPECT_FALSE(app().table.puzzlePresent);
 }
@@ -177,7 +177,7 @@ TEST_F(NewPuzzleTest, CancelReturnsToTheMenuOrToThePuzzle) {
   WritePictures("a.yav", 2);
   Start();
   OpenNewPuzzle();
-  ClickOn(app().res.n_cancel);
+  game.ClickOn(app().res.n_cancel);
   EXPECT_EQ(app().screen, Screen::MainMenu);
   EXPECT_TRUE(app().menusOpen);
   EXPECT_EQ(app().pictures.head, nullptr);
@@ -190,7 +190,7 @@ TEST_F(NewPuzzleTest, CancelReturnsToTheMenuOrToThePuzzle) {
   EXPECT_FALSE(app().table.noGame);
   EXPECT_EQ(app().pictures.head, nullptr);
 
-  ClickOn(app().res.knopka);
+  game.ClickOn(app().res.knopka);
   OpenNewPuzzle();
   Key(key::Escape);
   EXPECT_EQ(app().screen, Screen::Play);
@@ -204,10 +204,10 @@ TEST_F(NewPuzzleTest, APuzzleThatCannotBeCutLeavesAnEmptyTableUnderTheMenu) {
   Start();
   OpenNewPuzzle();
   StartSelectedPuzzle();
-  ClickOn(app().res.knopka);
+  game.ClickOn(app().res.knopka);
   OpenNewPuzzle();
   std::snprintf(app().settings.cutName, sizeof app().settings.cutName, "nocut");
-  ClickOn(app().res.n_open);
+  game.ClickOn(app().res.n_open);
   EXPECT_FALSE(app().table.puzzlePresent);
   EXPECT_TRUE(app().table.noGame);
   EXPECT_EQ(app().screen, Screen::MainMenu);

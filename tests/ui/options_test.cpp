@@ -54,7 +54,7 @@ class OptionsTest : public MenuTest {
     WritePictures("a.yav", 1);
     Start();
     OpenNewPuzzle();
-    ClickOn(app().res.n_opt);
+    game.ClickOn(app().res.n_opt);
     ASSERT_EQ(app().screen, Screen::Options);
   }
   void Press(int x, int y) {
@@ -130,14 +130,14 @@ TEST_F(OptionsTest, TheLimitFieldOpensOnReleaseTakesKeysAndClosesOnTheNextPress)
 TEST_F(OptionsTest, BackRightClickAndEscapeReturnToTheListAsItWas) {
   WritePictures("b.yav", 4, "more");
   OpenOptions();
-  ClickOn(app().res.opt_exit);
+  game.ClickOn(app().res.opt_exit);
   EXPECT_EQ(app().screen, Screen::NewPuzzle);
   ASSERT_EQ(app().pictures.count, 5);
   game.Move(290, 202 + 14 * 3 + 7);
   game.Down(290, 202 + 14 * 3 + 7);
   PictureEntry* chosen = app().pictures.sel;
 
-  ClickOn(app().res.n_opt);
+  game.ClickOn(app().res.n_opt);
   Press(470, 345);
   ASSERT_NE(app().numberField, nullptr);
   game.RDown(600, 500);
@@ -146,7 +146,7 @@ TEST_F(OptionsTest, BackRightClickAndEscapeReturnToTheListAsItWas) {
   EXPECT_EQ(app().numberField, nullptr);
   EXPECT_EQ(app().pictures.sel, chosen);
 
-  ClickOn(app().res.n_opt);
+  game.ClickOn(app().res.n_opt);
   Key(key::Escape);
   EXPECT_EQ(app().screen, Screen::NewPuzzle);
   EXPECT_EQ(app().pictures.sel, chosen);
