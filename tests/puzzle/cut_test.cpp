@@ -251,7 +251,9 @@ TEST_F(CutTest, APieceSetThatDoesNotHoldTogetherStartsNoPuzzle) {
     EXPECT_EQ(app.table.tray->count, 0);
     EXPECT_EQ(app.table.picture, nullptr);
     // The cut's entry is not left in use.
-    if (Pack* pack = Library()->GetPack("cuts")) EXPECT_EQ(pack->CachedUses("two"), -1);
+    if (Pack* pack = Library()->GetPack("cuts")) {
+      EXPECT_EQ(pack->CachedUses("two"), -1);
+    }
     app.table.DiscardPuzzle();  // a case that wrongly built must not leave its puzzle to the next
   }
 }

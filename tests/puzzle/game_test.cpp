@@ -316,7 +316,9 @@ TEST_F(GameTest, TheEleventhFetchWithALimitOfTenDoesNothing) {
     EXPECT_EQ(Animating, i <= 10);
     EXPECT_EQ(app().settings.fetchHintsUsed, std::min(i, 10));
     ASSERT_GT(TickUntilStill(200), 0);
-    if (i <= 10) EXPECT_EQ(Active()->groupSize, sizeBefore + 1);
+    if (i <= 10) {
+      EXPECT_EQ(Active()->groupSize, sizeBefore + 1);
+    }
     EXPECT_FALSE(ScenePosted);
   }
 }

@@ -88,7 +88,9 @@ TEST(SceneGame, ASolvedDefaultPicturePlaysItsSceneUntilTheMenuButton) {
     EXPECT_TRUE(item->shown && item->picture->IsLoaded()) << name;
   }
   for (const auto& item : scene.Items()) {
-    if (item->kind == SceneKind::Anim) EXPECT_FALSE(item->shown);
+    if (item->kind == SceneKind::Anim) {
+      EXPECT_FALSE(item->shown);
+    }
   }
   EXPECT_TRUE(LoopPlaying("chimes"));
   EXPECT_FALSE(LoopPlaying("fanfare"));
