@@ -50,8 +50,8 @@ class PuzzleApp : public PlayHost {
   void OpenMenu() override { EnterMainMenu(); }
   void AskToExit() override;
 
-  // The active screen; changed only by GoTo.
-  Screen screen = Screen::Idle;
+  // The active screen, changed only by GoTo (screens.cpp).
+  Screen screen() const { return screen_; }
   void GoTo(Screen next);
   std::unique_ptr<ScenePlayer> currentScene;
 
@@ -73,6 +73,9 @@ class PuzzleApp : public PlayHost {
   ui::ListState<SavedEntry> saved;
 
   HelpState help;
+
+ private:
+  Screen screen_ = Screen::Idle;
 };
 
 // The one game object, made on first use; DestroyApp ends it (the next use makes a new one).

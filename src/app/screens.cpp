@@ -50,7 +50,7 @@ int32_t PlayHandler(PuzzleApp& app, const ScreenInput& in) {
   return 0;
 }
 
-void PuzzleApp::GoTo(Screen next) { screen = next; }
+void PuzzleApp::GoTo(Screen next) { screen_ = next; }
 
 const char* ScreenName(Screen screen) {
   const ScreenEntry* e = Find(screen);
@@ -58,5 +58,5 @@ const char* ScreenName(Screen screen) {
 }
 
 void RunScreen(PuzzleApp& app, const ScreenInput& in) {
-  if (const ScreenEntry* e = Find(app.screen)) e->handler(app, in);
+  if (const ScreenEntry* e = Find(app.screen())) e->handler(app, in);
 }

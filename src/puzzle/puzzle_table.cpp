@@ -23,11 +23,6 @@ void PuzzleTable::SetTrayColours(uint16_t body, uint16_t frame, uint16_t corners
 
 const uint16_t* PuzzleTable::Palette() const { return picture ? picture->GetPalette() : nullptr; }
 
-void PuzzleTable::Draw() {
-  DrawLayer();
-  DrawTop();
-}
-
 void PuzzleTable::DrawLayer() {
   const uint16_t* palette = Palette();
   if (tray) tray->Draw(palette);

@@ -65,7 +65,6 @@ class PuzzleTable {
   // The tray with its groups, the loose groups from the last to 1, the whole picture while it is
   // shown, then the active group on top; all with the picture's palette. The layer is everything
   // below the whole picture; the top is the rest.
-  void Draw();
   void DrawLayer();
   void DrawTop();
   // Adds to the key everything the layer is drawn from: the tray and the groups under the active one.

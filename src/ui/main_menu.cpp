@@ -121,7 +121,7 @@ int32_t ExitHandler(PuzzleApp& app, const ScreenInput& in) {
 }
 
 bool CloseNeedsConfirmation(const PuzzleApp& app) {
-  return app.table.puzzlePresent && app.screen != Screen::Idle && app.screen != Screen::Exit;
+  return app.table.puzzlePresent && app.screen() != Screen::Idle && app.screen() != Screen::Exit;
 }
 
 void OpenExitConfirmation(PuzzleApp& app) {

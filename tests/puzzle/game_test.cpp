@@ -438,7 +438,7 @@ TEST_F(GameTest, ASelectionCatchesTheSameGroupsDrawnEitherWay) {
 TEST_F(GameTest, EscapeAsksFirstAndTheMenuButtonKeepsThePuzzle) {
   NewPuzzle("8x6", 3);
   h.Key(key::Escape);
-  EXPECT_EQ(app().screen, Screen::Exit);
+  EXPECT_EQ(app().screen(), Screen::Exit);
   EXPECT_TRUE(app().table.puzzlePresent);
   EXPECT_FALSE(h.Closed());
 
@@ -459,7 +459,7 @@ TEST_F(GameTest, EscapeAsksFirstAndTheMenuButtonKeepsThePuzzle) {
   EXPECT_TRUE(app().table.menuHover);
   h.Down(bx, by);
   h.Up(bx, by);
-  EXPECT_EQ(app().screen, Screen::MainMenu);
+  EXPECT_EQ(app().screen(), Screen::MainMenu);
   EXPECT_TRUE(app().table.puzzlePresent);
   EXPECT_EQ(app().table.looseCount + app().table.tray->count, 48);
 }

@@ -92,30 +92,30 @@ void StartPuzzle(GameHarness& game) {
   app.settings.turnHintLimit = 4;
   game.ClickOn(app.res.n_open, GameHarness::Aim::Opaque, true, false);
   ASSERT_TRUE(app.table.puzzlePresent);
-  ASSERT_EQ(app.screen, Screen::Play);
+  ASSERT_EQ(app.screen(), Screen::Play);
   game.Tick();
 }
 
 void SaveThroughTheMenu(GameHarness& game) {
   PuzzleApp& app = game.app();
   game.ClickOn(app.res.knopka, GameHarness::Aim::Opaque, true, false);
-  ASSERT_EQ(app.screen, Screen::MainMenu);
+  ASSERT_EQ(app.screen(), Screen::MainMenu);
   game.Tick();
   game.ClickOn(app.res.k_save, GameHarness::Aim::Opaque, true, false);
-  ASSERT_EQ(app.screen, Screen::Save);
+  ASSERT_EQ(app.screen(), Screen::Save);
   game.Tick();
   game.ClickOn(app.res.s_save, GameHarness::Aim::Opaque, true, false);
-  EXPECT_EQ(app.screen, Screen::Play);
+  EXPECT_EQ(app.screen(), Screen::Play);
   EXPECT_FALSE(app.menusOpen);
 }
 
 void OpenThroughTheMenu(GameHarness& game) {
   PuzzleApp& app = game.app();
-  if (app.screen == Screen::Play) game.ClickOn(app.res.knopka, GameHarness::Aim::Opaque, true, false);
-  ASSERT_EQ(app.screen, Screen::MainMenu);
+  if (app.screen() == Screen::Play) game.ClickOn(app.res.knopka, GameHarness::Aim::Opaque, true, false);
+  ASSERT_EQ(app.screen(), Screen::MainMenu);
   game.Tick();
   game.ClickOn(app.res.k_open, GameHarness::Aim::Opaque, true, false);
-  ASSERT_EQ(app.screen, Screen::Open);
+  ASSERT_EQ(app.screen(), Screen::Open);
   game.Tick();
   game.ClickOn(app.res.l_load, GameHarness::Aim::Opaque, true, false);
 }
@@ -207,13 +207,13 @@ TEST(OpenSaveGame, AHalfDonePuzzleComesBackAfterARestartAndCanBeFinished) {
   PuzzleApp& app = game.app();
   game.Tick();
   game.ClickOn(app.res.k_open, GameHarness::Aim::Opaque, true, false);
-  ASSERT_EQ(app.screen, Screen::Open);
+  ASSERT_EQ(app.screen(), Screen::Open);
   ASSERT_EQ(app.saved.count, 1);
   EXPECT_EQ(app.saved.selIndex, 0);
   EXPECT_STREQ(app.saved.sel->name, name.c_str());
   game.Tick();
   game.ClickOn(app.res.l_load, GameHarness::Aim::Opaque, true, false);
-  ASSERT_EQ(app.screen, Screen::Play);
+  ASSERT_EQ(app.screen(), Screen::Play);
   EXPECT_FALSE(app.table.noGame);
   EXPECT_EQ(app.saved.head, nullptr);
   EXPECT_EQ(Dump(app), saved);
@@ -226,7 +226,7 @@ TEST(OpenSaveGame, AHalfDonePuzzleComesBackAfterARestartAndCanBeFinished) {
   for (int i = 0; i < 20000 && !ScenePosted; ++i) game.Tick();
   EXPECT_TRUE(ScenePosted);
   // With a scene for the picture the finished puzzle gives way to it; without, it stays whole.
-  if (app.screen == Screen::Play) {
+  if (app.screen() == Screen::Play) {
     EXPECT_EQ(app.table.tray->count, 0);
     ASSERT_EQ(app.table.looseCount, 1);
     EXPECT_EQ(Pieces(app.table.looseGroups[0]), app.table.gridW * app.table.gridH);
@@ -250,7 +250,7 @@ TEST(OpenSaveGame, ADamagedSaveOpensAsAnEmptyTableAndStaysOnDisk) {
 
   // Opening it over the puzzle in progress: that one is gone, nothing takes its place.
   OpenThroughTheMenu(game);
-  EXPECT_EQ(app.screen, Screen::MainMenu);
+  EXPECT_EQ(app.screen(), Screen::MainMenu);
   EXPECT_TRUE(app.table.noGame);
   EXPECT_FALSE(app.table.puzzlePresent);
   EXPECT_EQ(app.table.picture, nullptr);
@@ -276,7 +276,7 @@ TEST(OpenSaveGame, OpeningReplacesThePuzzleOnTheTable) {
   FetchHint(game);
   ASSERT_NE(Dump(app), saved);
   OpenThroughTheMenu(game);
-  ASSERT_EQ(app.screen, Screen::Play);
+  ASSERT_EQ(app.screen(), Screen::Play);
   EXPECT_EQ(Dump(app), saved);
 }
 
@@ -290,13 +290,13 @@ TEST(OpenSaveGame, SavingFromTheExitConfirmationGoesOnWithTheGame) {
   game.ClickOn(app.res.knopka, GameHarness::Aim::Opaque, true, false);
   game.Tick();
   game.ClickOn(app.res.k_exit, GameHarness::Aim::Opaque, true, false);
-  ASSERT_EQ(app.screen, Screen::Exit);
+  ASSERT_EQ(app.screen(), Screen::Exit);
   game.Tick();
   game.ClickOn(app.res.exityes, GameHarness::Aim::Opaque, true, false);
-  ASSERT_EQ(app.screen, Screen::Save);
+  ASSERT_EQ(app.screen(), Screen::Save);
   game.Tick();
   game.ClickOn(app.res.s_save, GameHarness::Aim::Opaque, true, false);
-  EXPECT_EQ(app.screen, Screen::Play);
+  EXPECT_EQ(app.screen(), Screen::Play);
   EXPECT_TRUE(app.table.puzzlePresent);
   game.Tick(3);
   EXPECT_FALSE(game.Closed());
@@ -316,7 +316,7 @@ TEST(OpenSaveGame, CancellingTheSaveDialogWritesNothing) {
   game.ClickOn(app.res.k_save, GameHarness::Aim::Opaque, true, false);
   game.Tick();
   game.ClickOn(app.res.s_cancel, GameHarness::Aim::Opaque, true, false);
-  EXPECT_EQ(app.screen, Screen::Play);
+  EXPECT_EQ(app.screen(), Screen::Play);
   EXPECT_TRUE(FindFiles(folder.Path(), ".prp").empty());
   EXPECT_TRUE(FindFiles(folder.Path(), ".prv").empty());
 }
@@ -328,7 +328,7 @@ TEST(OpenSaveGame, AnEmptyListSendsLoadBackToTheMenu) {
   PuzzleApp& app = game.app();
   game.Tick();
   game.ClickOn(app.res.k_open, GameHarness::Aim::Opaque, true, false);
-  ASSERT_EQ(app.screen, Screen::Open);
+  ASSERT_EQ(app.screen(), Screen::Open);
   EXPECT_EQ(app.saved.count, 0);
   // Clicks in the list and on the scroll bar do nothing on an empty list.
   game.Click(250, 230);
@@ -336,7 +336,7 @@ TEST(OpenSaveGame, AnEmptyListSendsLoadBackToTheMenu) {
   game.Tick();
   EXPECT_EQ(app.saved.sel, nullptr);
   game.ClickOn(app.res.l_load, GameHarness::Aim::Opaque, true, false);
-  EXPECT_EQ(app.screen, Screen::MainMenu);
+  EXPECT_EQ(app.screen(), Screen::MainMenu);
   EXPECT_TRUE(app.table.noGame);
 }
 TEST(OpenSaveGame, TheDriverReportsTheSavedList) {

@@ -160,7 +160,7 @@ class SceneTest : public ::testing::Test {
 
   PuzzleApp& app() { return game.app(); }
   ScenePlayer* scene() { return app().currentScene.get(); }
-  bool Playing() { return app().screen == Screen::Scene && scene(); }
+  bool Playing() { return app().screen() == Screen::Scene && scene(); }
 
   // The item made from the command `fromEnd` places before the file's end (0 = the last).
   SceneItem& Item(size_t fromEnd) { return *scene()->Items().at(fromEnd); }

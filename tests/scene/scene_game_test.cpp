@@ -44,18 +44,18 @@ TEST(SceneGame, ASolvedDefaultPicturePlaysItsSceneUntilTheMenuButton) {
   h.ClickOn(app.res.k_new);
   h.ClickOn(app.res.n_open);
   ASSERT_TRUE(app.table.puzzlePresent);
-  ASSERT_EQ(app.screen, Screen::Play);
+  ASSERT_EQ(app.screen(), Screen::Play);
   // The scene lies beside the game, not in the folder the tests run in.
   ASSERT_TRUE(FileExists(GameDataDir() + app.table.puzzleName + ".scn")) << app.table.puzzleName;
   ASSERT_FALSE(FileExists(std::string(app.table.puzzleName) + ".scn"));
 
   h.Key('A');
   int ticks = 0;
-  while (app.screen != Screen::Scene && ticks < 20000) {
+  while (app.screen() != Screen::Scene && ticks < 20000) {
     h.Tick();
     ++ticks;
   }
-  ASSERT_EQ(app.screen, Screen::Scene) << "no scene after " << ticks << " ticks";
+  ASSERT_EQ(app.screen(), Screen::Scene) << "no scene after " << ticks << " ticks";
   ASSERT_NE(app.currentScene.get(), nullptr);
   EXPECT_FALSE(app.table.puzzlePresent);
   const ScenePlayer& scene = *app.currentScene;
@@ -102,7 +102,7 @@ TEST(SceneGame, ASolvedDefaultPicturePlaysItsSceneUntilTheMenuButton) {
 
   h.ClickOn(app.res.knopka);
   EXPECT_EQ(app.currentScene.get(), nullptr);
-  EXPECT_EQ(app.screen, Screen::MainMenu);
+  EXPECT_EQ(app.screen(), Screen::MainMenu);
   EXPECT_TRUE(app.menusOpen);
   EXPECT_FALSE(app.table.puzzlePresent);
   EXPECT_EQ(app.table.looseCount, 0);

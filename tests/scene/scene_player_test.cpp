@@ -134,7 +134,7 @@ TEST_F(SceneTest, OnlyAReleaseOnTheMenuButtonEndsTheScene) {
     game.Click(p.x, p.y);
     game.Tick();
     EXPECT_EQ(scene(), playing) << p.what;
-    EXPECT_EQ(app().screen, Screen::Scene) << p.what;
+    EXPECT_EQ(app().screen(), Screen::Scene) << p.what;
     EXPECT_EQ(app().res.knopka->CurrentFrame(), 0) << p.what;
   }
   // A press on the knob is not yet a click; moving over it lights it.
@@ -145,12 +145,12 @@ TEST_F(SceneTest, OnlyAReleaseOnTheMenuButtonEndsTheScene) {
 
   game.Up(kx, ky);
   EXPECT_EQ(scene(), nullptr);
-  EXPECT_EQ(app().screen, Screen::MainMenu);
+  EXPECT_EQ(app().screen(), Screen::MainMenu);
   EXPECT_TRUE(app().menusOpen);
   EXPECT_FALSE(app().table.puzzlePresent);
   EXPECT_EQ(game.backend().LastCursor(), Cursor::Arrow);
   game.Tick();
-  EXPECT_EQ(app().screen, Screen::MainMenu);
+  EXPECT_EQ(app().screen(), Screen::MainMenu);
 }
 
 TEST_F(SceneTest, AScriptWithoutCommandsReturnsToTheMainMenu) {
@@ -177,7 +177,7 @@ TEST_F(SceneTest, AScriptWithoutCommandsReturnsToTheMainMenu) {
     game.Pump();
     EXPECT_FALSE(app().table.puzzlePresent);
     EXPECT_EQ(scene(), nullptr);
-    EXPECT_EQ(app().screen, Screen::MainMenu);
+    EXPECT_EQ(app().screen(), Screen::MainMenu);
     EXPECT_TRUE(app().menusOpen);
   }
 }
@@ -189,7 +189,7 @@ TEST_F(SceneTest, ARequestWithoutASceneFileChangesNothing) {
   game.backend().PostMessage(WM_PLAYSCENE, 0, 0);
   game.Pump();
   game.Tick();
-  EXPECT_EQ(app().screen, Screen::Play);
+  EXPECT_EQ(app().screen(), Screen::Play);
   EXPECT_TRUE(app().table.puzzlePresent);
   EXPECT_EQ(app().table.looseCount, loose);
   EXPECT_EQ(scene(), nullptr);

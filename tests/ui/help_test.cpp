@@ -27,7 +27,7 @@ class HelpTest : public MenuTest {
   void OpenHelp() {
     Start();
     game.ClickOn(app().res.k_help);
-    ASSERT_EQ(app().screen, Screen::Help);
+    ASSERT_EQ(app().screen(), Screen::Help);
   }
   // True when the marker's opaque pixels lie at (589, y) in the last frame.
   bool MarkerAt(int y) {
@@ -132,7 +132,7 @@ TEST_F(HelpTest, LeavingFreesTheTextAndGoesBackWhereTheTableSays) {
   OpenHelp();
   game.RDown(700, 560);
   game.RUp(700, 560);
-  EXPECT_EQ(app().screen, Screen::MainMenu);
+  EXPECT_EQ(app().screen(), Screen::MainMenu);
   EXPECT_EQ(app().help.lineCount, 0);
   EXPECT_FALSE(app().help.text);
 
@@ -142,7 +142,7 @@ TEST_F(HelpTest, LeavingFreesTheTextAndGoesBackWhereTheTableSays) {
   game.ClickOn(app().res.k_help);
   EXPECT_EQ(app().help.lineCount, 40) << "read again on every visit";
   game.ClickOn(app().res.h_exit);
-  EXPECT_EQ(app().screen, Screen::Play);
+  EXPECT_EQ(app().screen(), Screen::Play);
   EXPECT_FALSE(app().menusOpen);
 }
 
@@ -153,7 +153,7 @@ TEST_F(HelpTest, TheInformationScreenShowsTheCutAndGoesBackToPlay) {
   StartSelectedPuzzle();
   game.ClickOn(app().res.knopka);
   game.ClickOn(app().res.k_info);
-  ASSERT_EQ(app().screen, Screen::Information);
+  ASSERT_EQ(app().screen(), Screen::Information);
   game.Move(700, 560);
   game.Tick();
   const auto label160 = Region(386, 186, 430, 210);
@@ -166,10 +166,10 @@ TEST_F(HelpTest, TheInformationScreenShowsTheCutAndGoesBackToPlay) {
   EXPECT_NE(Region(250, 332, 290, 356), counts) << "the turn hints used are written at (253, 336)";
 
   game.ClickOn(app().res.opt_pazl);
-  EXPECT_EQ(app().screen, Screen::Information) << "the cut button is only drawn here";
+  EXPECT_EQ(app().screen(), Screen::Information) << "the cut button is only drawn here";
   EXPECT_STREQ(app().settings.cutName, "8x6");
   Key(key::Escape);
-  EXPECT_EQ(app().screen, Screen::Play);
+  EXPECT_EQ(app().screen(), Screen::Play);
   EXPECT_FALSE(app().menusOpen);
 }
 }  // namespace

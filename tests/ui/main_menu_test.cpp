@@ -19,7 +19,7 @@ class MainMenuTest : public MenuTest {
     StartSelectedPuzzle();
     game.Tick();
     game.ClickOn(app().res.knopka);
-    ASSERT_EQ(app().screen, Screen::MainMenu);
+    ASSERT_EQ(app().screen(), Screen::MainMenu);
     ASSERT_TRUE(app().table.puzzlePresent);
   }
 };
@@ -31,7 +31,7 @@ TEST_F(MainMenuTest, WithAnEmptyTableSaveAndInformationAreDeadAndEscapeCloses) {
     MoveOnto(b);
     EXPECT_EQ(b->CurrentFrame(), 0) << b->EntryName() << " must not highlight";
     game.ClickOn(b);
-    EXPECT_EQ(app().screen, Screen::MainMenu) << b->EntryName() << " must do nothing";
+    EXPECT_EQ(app().screen(), Screen::MainMenu) << b->EntryName() << " must do nothing";
   }
   MoveOnto(r.k_new);
   EXPECT_EQ(r.k_new->CurrentFrame(), 1);
@@ -48,9 +48,9 @@ TEST_F(MainMenuTest, AClickActsOnTheButtonUnderTheRelease) {
   ASSERT_TRUE(Middle(r.k_new, nx, ny));
   game.Move(hx, hy);
   game.Down(hx, hy);
-  EXPECT_EQ(app().screen, Screen::MainMenu) << "nothing happens on the press";
+  EXPECT_EQ(app().screen(), Screen::MainMenu) << "nothing happens on the press";
   game.Up(nx, ny);
-  EXPECT_EQ(app().screen, Screen::NewPuzzle);
+  EXPECT_EQ(app().screen(), Screen::NewPuzzle);
   EXPECT_EQ(app().help.lineCount, 0) << "the help button under the press did not act";
 }
 
@@ -61,15 +61,15 @@ TEST_F(MainMenuTest, WithAPuzzleEscapeAndBackReturnToPlayAndQuitClosesWithoutSav
   EXPECT_EQ(r.k_info->CurrentFrame(), 1);
 
   Key(key::Escape);
-  EXPECT_EQ(app().screen, Screen::Play);
+  EXPECT_EQ(app().screen(), Screen::Play);
   EXPECT_FALSE(app().menusOpen);
   EXPECT_TRUE(app().table.puzzlePresent);
 
   game.ClickOn(r.knopka);
   game.ClickOn(r.k_exit);
-  ASSERT_EQ(app().screen, Screen::Exit);
+  ASSERT_EQ(app().screen(), Screen::Exit);
   game.ClickOn(r.exitcancel);
-  EXPECT_EQ(app().screen, Screen::Play);
+  EXPECT_EQ(app().screen(), Screen::Play);
   EXPECT_TRUE(app().table.puzzlePresent);
   EXPECT_FALSE(game.Closed());
 
@@ -87,17 +87,17 @@ TEST_F(MainMenuTest, ExitConfirmationOverAnEmptyTableHasNoSaveAndGoesBackToTheMe
   Start();
   ResourceSet& r = app().res;
   game.ClickOn(r.k_exit);
-  ASSERT_EQ(app().screen, Screen::Exit);
+  ASSERT_EQ(app().screen(), Screen::Exit);
   MoveOnto(r.exityes);
   EXPECT_EQ(r.exityes->CurrentFrame(), 0);
   game.ClickOn(r.exityes);
-  EXPECT_EQ(app().screen, Screen::Exit) << "no puzzle to save";
+  EXPECT_EQ(app().screen(), Screen::Exit) << "no puzzle to save";
   game.ClickOn(r.exitcancel);
-  EXPECT_EQ(app().screen, Screen::MainMenu);
+  EXPECT_EQ(app().screen(), Screen::MainMenu);
   EXPECT_TRUE(app().menusOpen);
   game.ClickOn(r.k_exit);
   Key(key::Escape);
-  EXPECT_EQ(app().screen, Screen::MainMenu);
+  EXPECT_EQ(app().screen(), Screen::MainMenu);
   EXPECT_FALSE(game.Closed());
 }
 
@@ -107,11 +107,11 @@ TEST_F(MainMenuTest, TheCloseButtonInsideADialogAsksAndDropsTheDialogsList) {
   ASSERT_EQ(app().pictures.count, 1);
   game.backend().Close();
   game.Pump();
-  EXPECT_EQ(app().screen, Screen::Exit);
+  EXPECT_EQ(app().screen(), Screen::Exit);
   EXPECT_EQ(app().pictures.count, 0);
   EXPECT_EQ(app().pictures.head, nullptr);
   Key(key::Escape);
-  EXPECT_EQ(app().screen, Screen::Play);
+  EXPECT_EQ(app().screen(), Screen::Play);
   EXPECT_TRUE(app().table.puzzlePresent);
 }
 }  // namespace

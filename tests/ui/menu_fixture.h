@@ -128,14 +128,14 @@ class MenuTest : public ::testing::Test {
   // The main menu's "k_new", then the dialog's first frame.
   void OpenNewPuzzle() {
     game.ClickOn(app().res.k_new);
-    ASSERT_EQ(app().screen, Screen::NewPuzzle);
+    ASSERT_EQ(app().screen(), Screen::NewPuzzle);
   }
 
   // Starts a puzzle of the selected picture through the dialog.
   void StartSelectedPuzzle() {
     game.ClickOn(app().res.n_open);
     ASSERT_TRUE(app().table.puzzlePresent);
-    ASSERT_EQ(app().screen, Screen::Play);
+    ASSERT_EQ(app().screen(), Screen::Play);
   }
 
   GameHarness game;

@@ -169,7 +169,7 @@ TEST_F(NewPuzzleTest, AnEmptyListDoesNothing) {
   game.Move(382, 300);
   game.Down(382, 300);
   game.ClickOn(app().res.n_open);
-  EXPECT_EQ(app().screen, Screen::NewPuzzle);
+  EXPECT_EQ(app().screen(), Screen::NewPuzzle);
   EXPECT_FALSE(app().table.puzzlePresent);
 }
 
@@ -178,7 +178,7 @@ TEST_F(NewPuzzleTest, CancelReturnsToTheMenuOrToThePuzzle) {
   Start();
   OpenNewPuzzle();
   game.ClickOn(app().res.n_cancel);
-  EXPECT_EQ(app().screen, Screen::MainMenu);
+  EXPECT_EQ(app().screen(), Screen::MainMenu);
   EXPECT_TRUE(app().menusOpen);
   EXPECT_EQ(app().pictures.head, nullptr);
 
@@ -193,7 +193,7 @@ TEST_F(NewPuzzleTest, CancelReturnsToTheMenuOrToThePuzzle) {
   game.ClickOn(app().res.knopka);
   OpenNewPuzzle();
   Key(key::Escape);
-  EXPECT_EQ(app().screen, Screen::Play);
+  EXPECT_EQ(app().screen(), Screen::Play);
   EXPECT_FALSE(app().menusOpen);
   EXPECT_TRUE(app().table.puzzlePresent);
   EXPECT_STREQ(app().table.puzzleName, "pic00");
@@ -210,7 +210,7 @@ TEST_F(NewPuzzleTest, APuzzleThatCannotBeCutLeavesAnEmptyTableUnderTheMenu) {
   game.ClickOn(app().res.n_open);
   EXPECT_FALSE(app().table.puzzlePresent);
   EXPECT_TRUE(app().table.noGame);
-  EXPECT_EQ(app().screen, Screen::MainMenu);
+  EXPECT_EQ(app().screen(), Screen::MainMenu);
   EXPECT_TRUE(app().menusOpen);
   EXPECT_EQ(app().pictures.head, nullptr);
   Key(key::Escape);

@@ -55,7 +55,7 @@ class OptionsTest : public MenuTest {
     Start();
     OpenNewPuzzle();
     game.ClickOn(app().res.n_opt);
-    ASSERT_EQ(app().screen, Screen::Options);
+    ASSERT_EQ(app().screen(), Screen::Options);
   }
   void Press(int x, int y) {
     game.Move(x, y);
@@ -131,7 +131,7 @@ TEST_F(OptionsTest, BackRightClickAndEscapeReturnToTheListAsItWas) {
   WritePictures("b.yav", 4, "more");
   OpenOptions();
   game.ClickOn(app().res.opt_exit);
-  EXPECT_EQ(app().screen, Screen::NewPuzzle);
+  EXPECT_EQ(app().screen(), Screen::NewPuzzle);
   ASSERT_EQ(app().pictures.count, 5);
   game.Move(290, 202 + 14 * 3 + 7);
   game.Down(290, 202 + 14 * 3 + 7);
@@ -142,13 +142,13 @@ TEST_F(OptionsTest, BackRightClickAndEscapeReturnToTheListAsItWas) {
   ASSERT_NE(app().numberField, nullptr);
   game.RDown(600, 500);
   game.RUp(600, 500);
-  EXPECT_EQ(app().screen, Screen::NewPuzzle);
+  EXPECT_EQ(app().screen(), Screen::NewPuzzle);
   EXPECT_EQ(app().numberField, nullptr);
   EXPECT_EQ(app().pictures.sel, chosen);
 
   game.ClickOn(app().res.n_opt);
   Key(key::Escape);
-  EXPECT_EQ(app().screen, Screen::NewPuzzle);
+  EXPECT_EQ(app().screen(), Screen::NewPuzzle);
   EXPECT_EQ(app().pictures.sel, chosen);
 }
 }  // namespace

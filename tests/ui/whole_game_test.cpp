@@ -28,11 +28,11 @@ class WholeGame : public ::testing::Test {
 TEST_F(WholeGame, NewPuzzleWithOptionsThenMenuInformationAndHelp) {
   ASSERT_TRUE(game.Start());
   game.Tick();
-  ASSERT_EQ(app().screen, Screen::MainMenu);
+  ASSERT_EQ(app().screen(), Screen::MainMenu);
   ResourceSet& r = app().res;
 
   game.ClickOn(r.k_new);
-  ASSERT_EQ(app().screen, Screen::NewPuzzle);
+  ASSERT_EQ(app().screen(), Screen::NewPuzzle);
   ASSERT_GE(app().pictures.count, 2) << "the build's picture packs";
   game.Move(290, 202 + 14 + 7);
   game.Down(290, 202 + 14 + 7);
@@ -42,38 +42,38 @@ TEST_F(WholeGame, NewPuzzleWithOptionsThenMenuInformationAndHelp) {
   const std::string picked = app().pictures.sel->picture->EntryName();
 
   game.ClickOn(r.n_opt);
-  ASSERT_EQ(app().screen, Screen::Options);
+  ASSERT_EQ(app().screen(), Screen::Options);
   game.ClickOn(r.opt_pazl, GameHarness::Aim::Middle, false);
   EXPECT_STREQ(app().settings.cutName, "8x6");
   game.ClickOn(r.opt_exit);
-  ASSERT_EQ(app().screen, Screen::NewPuzzle);
+  ASSERT_EQ(app().screen(), Screen::NewPuzzle);
   EXPECT_EQ(app().pictures.selIndex, 1);
 
   game.ClickOn(r.n_open);
-  ASSERT_EQ(app().screen, Screen::Play);
+  ASSERT_EQ(app().screen(), Screen::Play);
   ASSERT_TRUE(app().table.puzzlePresent);
   EXPECT_FALSE(app().table.noGame);
   EXPECT_EQ(app().table.puzzleName, picked);
   EXPECT_EQ(PiecesOnTheTable(), 48);
 
   game.ClickOn(r.knopka);
-  ASSERT_EQ(app().screen, Screen::MainMenu);
+  ASSERT_EQ(app().screen(), Screen::MainMenu);
   EXPECT_TRUE(app().table.puzzlePresent);
   EXPECT_EQ(PiecesOnTheTable(), 48);
 
   game.ClickOn(r.k_info);
-  ASSERT_EQ(app().screen, Screen::Information);
+  ASSERT_EQ(app().screen(), Screen::Information);
   game.Key(key::Escape);
-  EXPECT_EQ(app().screen, Screen::Play);
+  EXPECT_EQ(app().screen(), Screen::Play);
 
   game.ClickOn(r.knopka);
   game.ClickOn(r.k_help);
-  ASSERT_EQ(app().screen, Screen::Help);
+  ASSERT_EQ(app().screen(), Screen::Help);
   ASSERT_GT(app().help.lineCount, 0) << "the build's readme.txt";
   game.ClickOn(r.h_down);
   EXPECT_EQ(app().help.top, app().help.lineCount > 30 ? 30 : 0);
   game.ClickOn(r.h_exit);
-  EXPECT_EQ(app().screen, Screen::Play);
+  EXPECT_EQ(app().screen(), Screen::Play);
   EXPECT_TRUE(app().table.puzzlePresent);
 }
 }  // namespace

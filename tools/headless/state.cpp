@@ -42,7 +42,7 @@ void AppendJsonString(std::string& json, const char* key, const char* text) {
 
 std::string StateJson(const PuzzleApp& app) {
   std::string json = "{\"screen\":\"";
-  json += ScreenName(app.screen);
+  json += ScreenName(app.screen());
   json += '"';
   AppendBool(json, "puzzlePresent", app.table.puzzlePresent);
   AppendBool(json, "noGame", app.table.noGame);
