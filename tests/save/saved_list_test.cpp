@@ -8,6 +8,7 @@
 #include "app/puzzle_app.h"
 #include "gfx/display.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/platform.h"
 #include "res/animation.h"
 #include "res/glass_picture.h"
 #include "save/block_file.h"
@@ -152,7 +153,7 @@ TEST(SavedList, DrawingShowsTheSelectedThumbnailAndNotesItsRow) {
   const uint16_t* back = TheDisplay().BackPixels();
   for (int r : {0, 77, 149})
     for (int c : {0, 100, 199})
-      EXPECT_EQ(back[(148 + r) * 800 + 400 + c], app.saved.sel->thumbnail[r * 200 + c]) << c << "," << r;
+      EXPECT_EQ(back[(148 + r) * kScreenWidth + 400 + c], app.saved.sel->thumbnail[r * 200 + c]) << c << "," << r;
   FreeSavedList(app.saved);
   TheDisplay().Release();
   SetPlatform(nullptr);

@@ -10,6 +10,7 @@
 #include "app/scene_request.h"
 #include "game_harness.h"
 #include "platform/files.h"
+#include "platform/platform.h"
 #include "puzzle/piece_tray.h"
 #include "puzzle/puzzle_flags.h"
 #include "res/animation.h"
@@ -77,7 +78,7 @@ TEST(SceneGame, ASolvedDefaultPicturePlaysItsSceneUntilTheMenuButton) {
     at = m.tick;
     EXPECT_TRUE(h.Shot(shots + m.file)) << m.file;
     ASSERT_NE(h.Frame(), nullptr);
-    std::vector<uint16_t> frame(h.Frame(), h.Frame() + 800 * 600);
+    std::vector<uint16_t> frame(h.Frame(), h.Frame() + kScreenWidth * kScreenHeight);
     EXPECT_NE(frame, last) << m.file;
     last = frame;
   }
@@ -95,8 +96,8 @@ TEST(SceneGame, ASolvedDefaultPicturePlaysItsSceneUntilTheMenuButton) {
   EXPECT_TRUE(LoopPlaying("chimes"));
   EXPECT_FALSE(LoopPlaying("fanfare"));
   // Drawn over the sky: the golden star in the middle of the picture, the red banner above it.
-  const auto red = [&](int x, int y) { return h.Frame()[y * 800 + x] >> 11; };
-  const auto blue = [&](int x, int y) { return h.Frame()[y * 800 + x] & 31; };
+  const auto red = [&](int x, int y) { return h.Frame()[y * kScreenWidth + x] >> 11; };
+  const auto blue = [&](int x, int y) { return h.Frame()[y * kScreenWidth + x] & 31; };
   EXPECT_GT(red(40 + 376, 28 + 330), blue(40 + 376, 28 + 330) + 8);
   EXPECT_GT(red(40 + 300, 28 + 88), blue(40 + 300, 28 + 88) + 8);
 

@@ -22,6 +22,7 @@ int Usage() {
                "usage: tessaro-headless [--seed N] [--dir DIR] [--555] [--frames] SCRIPT\n"
                "  SCRIPT lines: move X Y | down X Y | up X Y | rdown X Y | rup X Y | key K | keydown K |\n"
                "                keyup K | tick N | shot FILE.png | state | puzzle NAME PACK CUT |\n"
+               "                wheel NOTCHES X Y (positive away from the player) |\n"
                "                close | focus 0|1 | # comment      (SCRIPT '-' reads standard input)\n"
                "  --frames prints 'frame TICK HASH' whenever a presented frame differs from the one before\n");
   return 2;
@@ -121,7 +122,7 @@ int main(int argc, char** argv) {
   }
 
   if (dir.empty()) {
-    dir = ReadExeDirectory(argv[0]);
+    dir = ReadDataFolder(argv[0]);
   } else if (dir.back() != '/') {
     dir += '/';
   }
@@ -144,6 +145,7 @@ int main(int argc, char** argv) {
       case ScriptCommand::Up: backend.LeftUp(c.a, c.b); break;
       case ScriptCommand::RDown: backend.RightDown(c.a, c.b); break;
       case ScriptCommand::RUp: backend.RightUp(c.a, c.b); break;
+      case ScriptCommand::Wheel: backend.Wheel(c.wheel, c.a, c.b); break;
       case ScriptCommand::Key:
         backend.KeyDown(static_cast<uint32_t>(c.a));
         open = ProcessPendingMessages();

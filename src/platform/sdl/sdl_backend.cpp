@@ -1,5 +1,6 @@
 // The SDL backend: window, event translation, deadline timer, presenter, cursors, message box, audio.
 #include "platform/sdl/sdl_backend.h"
+#include "platform/files.h"
 #include "platform/sdl/window_icon.h"
 
 #include <SDL.h>
@@ -223,10 +224,7 @@ bool SdlBackend::CreateMainWindow(const char* title, WindowProc proc) {
       std::fprintf(stderr, "tessaro: SDL: %s\n", SDL_GetError());
       return false;
     }
-    if (char* base = SDL_GetBasePath()) {
-      SetWindowIconFromFile(window_, (std::string(base) + "tessaro.png").c_str());
-      SDL_free(base);
-    }
+    SetWindowIconFromFile(window_, (ReadDataFolder(nullptr) + "tessaro.png").c_str());
     SDL_StopTextInput();  // keys only; no input method needed
     SDL_EnableScreenSaver();  // a puzzle left on the table should not keep the screen awake
   }
@@ -435,6 +433,12 @@ void SdlBackend::Translate(const SDL_Event& e) {
         PostPointer(down ? msg::LeftDown : msg::LeftUp, e.button.x, e.button.y);
       else if (e.button.button == SDL_BUTTON_RIGHT)
         PostPointer(down ? msg::RightDown : msg::RightUp, e.button.x, e.button.y);
+      break;
+    }
+    case SDL_MOUSEWHEEL: {
+      int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+      if (notches == 0) break;
+      queue_.Post(Message{msg::MouseWheel, WheelParam(notches, buttons_), PackPoint(lastX_, lastY_)});
       break;
     }
     case SDL_KEYDOWN:
