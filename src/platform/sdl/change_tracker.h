@@ -24,6 +24,8 @@ class ChangeTracker {
   const std::vector<FrameRect>& Update(const uint16_t* frame);
   // Forgets the kept frame (its pixels on screen are gone).
   void Reset() { valid_ = false; }
+  // The frame kept last, or null after Reset.
+  const uint16_t* Kept() const { return valid_ ? kept_.data() : nullptr; }
 
  private:
   void MarkTiles(const uint16_t* frame);

@@ -1,20 +1,30 @@
 // The SDL backend: the game's window, input, frame timer, cursors, message box, the presenter of
-// the back buffer (a streaming 16-bit texture scaled to the window) and the audio device.
+// the back buffer and the audio device. The presenter pushes only the rectangles that changed,
+// either into a streaming texture of a hardware renderer or, scaled by our own code, into the
+// window's surface (no OpenGL at all).
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
 #include "platform/message_queue.h"
 #include "platform/platform.h"
+#include "platform/sdl/change_tracker.h"
+#include "platform/sdl/frame_scaler.h"
 #include "platform/window_backend.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Cursor;
+struct SDL_Surface;
+struct SDL_Rect;
 union SDL_Event;
+
+// How frames reach the screen. TESSARO_PRESENT=gpu|surface overrides the choice.
+enum class PresentPath { None, Gpu, Surface };
 
 class SdlAudioDevice : public AudioDevice {
  public:
@@ -57,9 +67,10 @@ class SdlBackend : public WindowBackend {
   // Shows the box where a display allows it, and always writes the text to standard error.
   void MessageBox(const char* text, const char* caption) override;
 
+  // Takes a hardware renderer where the machine has one, else the window surface.
   bool OpenPresenter(PixelMasks& masks) override;
-  // Uploads only the rows that changed since the last frame shown; an unchanged frame costs a
-  // compare and nothing else.
+  // Pushes only the rectangles that changed since the last frame shown; an unchanged frame costs
+  // a compare and nothing else.
   void Present(const uint16_t* pixels) override;
   void ClosePresenter() override;
 
@@ -67,6 +78,7 @@ class SdlBackend : public WindowBackend {
 
   // Frames actually uploaded and shown (tests and measurements).
   int ShownFrames() const { return shownFrames_; }
+  PresentPath Path() const { return path_; }
   // The SDL window, or null (no display, or no window yet).
   SDL_Window* Window() const { return window_; }
 
@@ -83,7 +95,14 @@ class SdlBackend : public WindowBackend {
   void MarkDueTimers();
   int MsUntilNextDeadline() const;
   void Redraw();
-  bool MakeRenderer();
+  PresentPath ChoosePath() const;
+  bool MakeRenderer(bool hardwareOnly);
+  bool MakeSurface();
+  void PushSurface(const uint16_t* pixels, const std::vector<FrameRect>& changed);
+  void PushTexture(const uint16_t* pixels, const std::vector<FrameRect>& changed);
+  void NoteShown(size_t rects);
+  // Window pixels to table pixels on the surface path (the renderer maps them itself).
+  void ToTable(int& x, int& y) const;
 
   bool windowed_;
   bool videoReady_ = false;  // a real display is there
@@ -91,9 +110,15 @@ class SdlBackend : public WindowBackend {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  SDL_Surface* surface_ = nullptr;  // the window's, while the surface path is open
+  PresentPath path_ = PresentPath::None;
   PixelMasks masks_;
-  std::vector<uint16_t> shown_;  // the frame on screen, to find the changed rows
+  ChangeTracker tracker_;  // the frame on screen, to find what changed
+  FrameScaler scaler_;
+  std::vector<SDL_Rect> pushed_;
+  bool pushWhole_ = false;  // the next push covers the whole window (bars included)
   int shownFrames_ = 0;
+  std::FILE* log_ = nullptr;  // TESSARO_PRESENT_LOG: one line per frame shown, for measurements
 
   std::vector<Timer> timers_;
   uint32_t buttons_ = 0;
