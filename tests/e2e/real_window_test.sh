@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # End to end: the real game in a real X server with real input. The main menu appears, a new
 # puzzle starts from the new-puzzle dialog, and the automatic assembly solves it. Each live screen
-# is compared with the frame the headless driver draws for the same input.
+# is compared with the frame the headless driver draws for the same input. PATH_NAME picks how frames
+# reach the screen: "surface" must load no OpenGL library, "gpu" goes through a renderer.
 set -euo pipefail
-game_dir=$(cd "${1:?usage: real_window_test.sh GAME_DIR}" && pwd)
+game_dir=$(cd "${1:?usage: real_window_test.sh GAME_DIR [surface|gpu]}" && pwd)
+present=${2:-surface}
 work=$(mktemp -d)
 cleanup() {
   kill "${game_pid:-}" "${xvfb_pid:-}" 2>/dev/null || true
@@ -47,12 +49,13 @@ xvfb_pid=$!
 export DISPLAY=$display
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
-"$work/game/tessaro" >"$work/game.log" 2>&1 &
+TESSARO_PRESENT=$present "$work/game/tessaro" >"$work/game.log" 2>&1 &
 game_pid=$!
 window=$(timeout 20 xdotool search --sync --name '^Tessaro$' | head -n 1)
 [ -n "$window" ] || { echo "no window titled Tessaro"; exit 1; }
 geometry=$(xdotool getwindowgeometry "$window" | awk '/Geometry/ {print $2}')
 [ "$geometry" = "800x600" ] || { echo "the window does not cover the screen: $geometry"; exit 1; }
+uses_gl() { grep -q -E '/libGL(X)?[.]so' "/proc/$game_pid/maps"; }
 
 shot() { import -display "$display" -window root "$work/$1.png"; }
 # Pixels that differ by more than a little between a live screen and a wanted frame.
@@ -67,6 +70,10 @@ expect_like() {
 sleep 1
 shot live-menu
 expect_like live-menu want-menu 2000
+case $present in
+  surface) ! uses_gl || { echo "FAIL: the surface path loaded OpenGL"; exit 1; } ;;
+  gpu) uses_gl || { echo "FAIL: the gpu path drew without a renderer"; exit 1; } ;;
+esac
 
 xdotool mousemove 416 163 click 1
 sleep 1
