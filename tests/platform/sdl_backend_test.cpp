@@ -205,16 +205,18 @@ TEST_F(SdlOffscreen, FocusChangesAreSentAtOnceAndOnlyWhenTheyChange) {
   EXPECT_EQ(g_sent[1].message, msg::SetFocus);
 }
 
-TEST_F(SdlOffscreen, TimerTickArrivesAfterItsPeriodAndNeverDoubles) {
+TEST_F(SdlOffscreen, TimerTicksAtOnceThenAfterEachPeriodAndNeverDoubles) {
   SdlBackend backend(true);
   ASSERT_TRUE(backend.CreateMainWindow("Tessaro", Proc));
   Drain(backend);
   backend.SetTimer(1, 30);
-  const uint64_t start = SDL_GetTicks64();
   Message m;
-  ASSERT_TRUE(backend.GetMessage(m));  // waits for the tick
+  ASSERT_TRUE(backend.GetMessage(m));  // the first tick is due at once
   EXPECT_EQ(m.message, msg::Timer);
   EXPECT_EQ(m.wParam, 1u);
+  const uint64_t start = SDL_GetTicks64();
+  ASSERT_TRUE(backend.GetMessage(m));  // waits for the next
+  EXPECT_EQ(m.message, msg::Timer);
   EXPECT_GE(SDL_GetTicks64() - start, 29u);
 
   SDL_Delay(200);  // several periods pass unserved
@@ -232,26 +234,56 @@ TEST_F(SdlOffscreen, TimerTickArrivesAfterItsPeriodAndNeverDoubles) {
   EXPECT_EQ(m.message, msg::Quit);
 }
 
-TEST_F(SdlOffscreen, AudioDevicePullsTheMixer) {
+TEST_F(SdlOffscreen, AudioOutputOpensAtTheFirstSoundPausesInSilenceAndCloses) {
   SdlBackend backend(true);
-  AudioDevice* audio = backend.Audio();
+  auto* audio = static_cast<SdlAudioDevice*>(backend.Audio());
   static int calls = 0;
   calls = 0;
   auto mix = [](void* user, int16_t* frames, int count) {
     std::fill(frames, frames + 2 * count, int16_t{0});
     ++*static_cast<int*>(user);
   };
+  // Calls seen within two seconds, under the device's lock.
+  auto waitForCalls = [&](int more) {
+    int seen = 0;
+    for (const uint64_t start = SDL_GetTicks64(); SDL_GetTicks64() - start < 2000; SDL_Delay(5)) {
+      audio->Lock();
+      seen = calls;
+      audio->Unlock();
+      if (seen >= more) break;
+    }
+    return seen;
+  };
   ASSERT_TRUE(audio->Open(mix, &calls));
+  EXPECT_TRUE(audio->IsOpen());
   EXPECT_EQ(audio->SampleRate(), 44100);
-  const uint64_t start = SDL_GetTicks64();
-  while (SDL_GetTicks64() - start < 2000) {
-    audio->Lock();
-    int seen = calls;
-    audio->Unlock();
-    if (seen > 0) break;
-    SDL_Delay(10);
-  }
-  EXPECT_GT(calls, 0);
+  EXPECT_FALSE(audio->HasOutput());  // nothing to play yet
+
+  audio->Resume();
+  ASSERT_TRUE(audio->Playing());
+  EXPECT_GT(waitForCalls(1), 0);
+
+  audio->SetCloseAfter(0);
+  audio->Service();
+  EXPECT_TRUE(audio->Playing());  // the mixer has not fallen silent
+  audio->Silent();
+  audio->Service();
+  EXPECT_FALSE(audio->Playing());
+  EXPECT_TRUE(audio->HasOutput());
+  audio->Lock();
+  const int paused = calls;
+  audio->Unlock();
+  SDL_Delay(100);  // a paused output never calls the mixer
+  audio->Lock();
+  EXPECT_EQ(calls, paused);
+  audio->Unlock();
+  audio->Service();
+  EXPECT_FALSE(audio->HasOutput());  // closed after its silence
+
+  audio->Resume();  // the next sound opens it again
+  EXPECT_TRUE(audio->Playing());
+  EXPECT_GT(waitForCalls(paused + 1), paused);
   audio->Close();
   EXPECT_FALSE(audio->IsOpen());
+  EXPECT_FALSE(audio->HasOutput());
 }

@@ -1,6 +1,7 @@
 // The SDL backend: window, event translation, deadline timer, presenter, cursors, message box, audio.
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/window_icon.h"
+#include "platform/sdl/window_manager.h"
 
 #include <SDL.h>
 
@@ -133,10 +134,27 @@ void SdlAudioDevice::Callback(void* self, uint8_t* stream, int length) {
 }
 
 bool SdlAudioDevice::Open(MixCallback mix, void* user) {
-  if (device_ || !mix) return false;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  if (mix_ || !mix) return false;
   mix_ = mix;
   user_ = user;
+  failed_ = false;
+  return true;
+}
+
+void SdlAudioDevice::Resume() {
+  if (!mix_) return;
+  silent_.store(false);
+  if (device_) {
+    if (paused_) SDL_PauseAudioDevice(device_, 0);
+    paused_ = false;
+    return;
+  }
+  if (failed_) return;
+  if (!subsystem_ && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    failed_ = true;
+    return;
+  }
+  subsystem_ = true;
   SDL_AudioSpec want{};
   want.freq = kSampleRate;
   want.format = AUDIO_S16SYS;
@@ -147,22 +165,38 @@ bool SdlAudioDevice::Open(MixCallback mix, void* user) {
   SDL_AudioSpec have{};
   device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);  // SDL converts to what the device takes
   if (device_ == 0) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    mix_ = nullptr;
-    user_ = nullptr;
-    return false;
+    failed_ = true;
+    return;
   }
+  paused_ = false;
   SDL_PauseAudioDevice(device_, 0);
-  return true;
 }
 
-void SdlAudioDevice::Close() {
+void SdlAudioDevice::Service() {
+  if (!device_) return;
+  const uint64_t now = SDL_GetTicks64();
+  if (!paused_ && silent_.load()) {
+    SDL_PauseAudioDevice(device_, 1);
+    paused_ = true;
+    pausedAt_ = now;
+  } else if (paused_ && now - pausedAt_ >= closeAfterMs_) {
+    CloseOutput();
+  }
+}
+
+void SdlAudioDevice::CloseOutput() {
   if (!device_) return;
   SDL_CloseAudioDevice(device_);
   device_ = 0;
+  paused_ = false;
+}
+
+void SdlAudioDevice::Close() {
+  CloseOutput();
+  if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  subsystem_ = false;
   mix_ = nullptr;
   user_ = nullptr;
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void SdlAudioDevice::Lock() {
@@ -215,8 +249,9 @@ bool SdlBackend::CreateMainWindow(const char* title, WindowProc proc) {
       }
     } else {
       // Made borderless over the whole screen as well, because without a window manager nobody
-      // acts on the full-screen request (a bare X server such as Xvfb).
-      flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
+      // acts on the full-screen request (a bare X server such as Xvfb); there it is not made.
+      flags |= SDL_WINDOW_BORDERLESS;
+      if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") != 0 || HasWindowManager()) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
       SDL_Rect bounds;
       if (SDL_GetDisplayBounds(0, &bounds) == 0) x = bounds.x, y = bounds.y, w = bounds.w, h = bounds.h;
     }
@@ -280,6 +315,7 @@ bool SdlBackend::GetMessage(Message& out) {
     DrainEvents();
     MarkDueTimers();
     if (queue_.Take(out)) return out.message != msg::Quit;
+    audio_.Service();
     int wait = MsUntilNextDeadline();
     if (!videoReady_) {
       // No event source: only the timer can bring anything.
@@ -297,15 +333,16 @@ bool SdlBackend::GetMessage(Message& out) {
 
 void SdlBackend::SetTimer(uint32_t id, uint32_t periodMs) {
   periodMs = std::max<uint32_t>(periodMs, 1);
-  const uint64_t deadline = SDL_GetTicks64() + periodMs;
+  const uint64_t now = SDL_GetTicks64();
   for (Timer& t : timers_) {
     if (t.id == id) {
       t.periodMs = periodMs;
-      t.deadline = deadline;
+      t.deadline = now + periodMs;
       return;
     }
   }
-  timers_.push_back(Timer{id, periodMs, deadline});
+  // A new timer ticks at once: the first frame should not wait a period for nothing.
+  timers_.push_back(Timer{id, periodMs, now});
 }
 
 void SdlBackend::KillTimer(uint32_t id) {
@@ -319,7 +356,8 @@ void SdlBackend::SetCursor(Cursor c) {
   int index = static_cast<int>(c);
   if (index < 0 || index >= 7) return;
   if (!cursors_[index]) cursors_[index] = SDL_CreateSystemCursor(SystemCursorOf(c));
-  if (cursors_[index]) SDL_SetCursor(cursors_[index]);
+  // SDL sends the shape to the X server on every call; the tray asks on every pointer move.
+  if (cursors_[index] && SDL_GetCursor() != cursors_[index]) SDL_SetCursor(cursors_[index]);
 }
 
 void SdlBackend::ShowCursor(bool show) {

@@ -4,6 +4,7 @@
 // window's surface (no OpenGL at all).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -26,23 +27,45 @@ union SDL_Event;
 // How frames reach the screen. TESSARO_PRESENT=gpu|surface overrides the choice.
 enum class PresentPath { None, Gpu, Surface };
 
+// The output device opens at the first sound, not at start-up: finding the sound server costs
+// time that the first frame should not wait for. SDL converts to the fixed rate, so sounds can be
+// prepared before. While nothing plays the device is paused, and after a while closed, so that an
+// idle game has no audio thread.
 class SdlAudioDevice : public AudioDevice {
  public:
   static constexpr int kSampleRate = 44100;
   ~SdlAudioDevice() override;
 
+  // Takes the mixer; true even before the output is there.
   bool Open(MixCallback mix, void* user) override;
   void Close() override;
-  bool IsOpen() const override { return device_ != 0; }
+  bool IsOpen() const override { return mix_ != nullptr; }
   int SampleRate() const override { return kSampleRate; }
   void Lock() override;
   void Unlock() override;
+  // Opens the output or lets a paused one play.
+  void Resume() override;
+  void Silent() override { silent_.store(true); }
+  // From the main loop: pauses the output once the mixer fell silent, closes it after a while.
+  void Service();
+
+  // The output is open and pulling the mixer (tests).
+  bool Playing() const { return device_ != 0 && !paused_; }
+  bool HasOutput() const { return device_ != 0; }
+  void SetCloseAfter(uint64_t ms) { closeAfterMs_ = ms; }
 
  private:
   static void Callback(void* self, uint8_t* stream, int length);
+  void CloseOutput();
   uint32_t device_ = 0;
   MixCallback mix_ = nullptr;
   void* user_ = nullptr;
+  std::atomic<bool> silent_{false};
+  bool paused_ = false;
+  bool failed_ = false;  // no output could be opened; not tried again
+  bool subsystem_ = false;
+  uint64_t pausedAt_ = 0;
+  uint64_t closeAfterMs_ = 3000;  // of silence
 };
 
 class SdlBackend : public WindowBackend {
@@ -59,6 +82,7 @@ class SdlBackend : public WindowBackend {
   // Blocks in SDL until input arrives or the next timer deadline passes.
   bool GetMessage(Message& out) override;
 
+  // A new timer's first tick is due at once, the next ones a period apart.
   void SetTimer(uint32_t id, uint32_t periodMs) override;
   void KillTimer(uint32_t id) override;
 
