@@ -92,6 +92,7 @@ void FrameScaler::Configure(const PixelMasks& source, const SurfaceLayout& dest,
   MakeAxis(xs_, kScreenWidth, box.w, filter);
   MakeAxis(ys_, kScreenHeight, box.h, filter);
   for (auto& p : planes_) p.resize(kScreenWidth + kLanes);
+  wide_.resize(kScreenWidth);
   packed_.resize(static_cast<size_t>(std::max(box.w, kScreenWidth)) + kLanes);
   for (auto& slot : blended_)
     for (auto& p : slot) p.resize(static_cast<size_t>(box.w) + kLanes);
@@ -200,16 +201,27 @@ void FrameScaler::ScaleNearest(const uint16_t* frame, const FrameRect& out, uint
 void FrameScaler::BlendRow(const uint16_t* frame, int y, int x0, int x1, int slot) {
   const int from = xs_.first[static_cast<size_t>(x0)];
   const int to = std::min(xs_.first[static_cast<size_t>(x1 - 1)] + 2, kScreenWidth);
-  ExpandRow(frame + static_cast<size_t>(y) * kScreenWidth, from, to);
-  for (int c = 0; c < 3; ++c) {
-    const uint16_t* plane = planes_[c].data();
-    uint16_t* blended = blended_[slot][c].data();
-    for (int dx = x0; dx < x1; ++dx) {
-      const int s = xs_.first[static_cast<size_t>(dx)] - from;
-      const int s1 = std::min(s + 1, to - 1 - from);
-      const int w = xs_.weight[static_cast<size_t>(dx)];
-      blended[dx - x0] = static_cast<uint16_t>(plane[s] * (kOne - w) + plane[s1] * w);
-    }
+  // The three channels side by side in 16-bit lanes of one word: a blend of two pixels stays
+  // within 255 x 128 per lane, so all three are blended with two multiplications.
+  const uint16_t* row = frame + static_cast<size_t>(y) * kScreenWidth;
+  for (int i = from; i < to; ++i) {
+    uint64_t v = 0;
+    for (int c = 0; c < 3; ++c)
+      v |= static_cast<uint64_t>(Expand<uint32_t>((row[i] >> source_[c].shift) & ((1u << source_[c].bits) - 1),
+                                                  source_[c].bits))
+           << (16 * c);
+    wide_[static_cast<size_t>(i - from)] = v;
+  }
+  const uint64_t* wide = wide_.data();
+  uint16_t* out[3] = {blended_[slot][0].data(), blended_[slot][1].data(), blended_[slot][2].data()};
+  const int last = to - 1 - from;
+  for (int dx = x0; dx < x1; ++dx) {
+    const int s = xs_.first[static_cast<size_t>(dx)] - from;
+    const uint64_t w = xs_.weight[static_cast<size_t>(dx)];
+    const uint64_t v = wide[s] * (kOne - w) + wide[std::min(s + 1, last)] * w;
+    out[0][dx - x0] = static_cast<uint16_t>(v);
+    out[1][dx - x0] = static_cast<uint16_t>(v >> 16);
+    out[2][dx - x0] = static_cast<uint16_t>(v >> 32);
   }
 }
 

@@ -516,7 +516,7 @@ void SdlBackend::Redraw() {
 }
 
 void SdlBackend::NoteShown(size_t rects) {
-  ++shownFrames_;
+  if (rects > 0) ++shownFrames_;
   if (!log_) return;
   // Wall-clock time, so that a script can measure from the moment it started the game.
   timespec now;
@@ -557,7 +557,10 @@ void SdlBackend::PushTexture(const uint16_t* pixels, const std::vector<FrameRect
 void SdlBackend::Present(const uint16_t* pixels) {
   if (!pixels || path_ == PresentPath::None) return;
   const std::vector<FrameRect>& changed = tracker_.Update(pixels);
-  if (changed.empty()) return;  // nothing changed: nothing to scale, push or show
+  if (changed.empty()) {  // nothing changed: nothing to scale, push or show
+    if (log_) NoteShown(0);
+    return;
+  }
   if (path_ == PresentPath::Surface)
     PushSurface(pixels, changed);
   else if (texture_)

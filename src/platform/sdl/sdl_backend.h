@@ -142,7 +142,9 @@ class SdlBackend : public WindowBackend {
   std::vector<SDL_Rect> pushed_;
   bool pushWhole_ = false;  // the next push covers the whole window (bars included)
   int shownFrames_ = 0;
-  std::FILE* log_ = nullptr;  // TESSARO_PRESENT_LOG: one line per frame shown, for measurements
+  // TESSARO_PRESENT_LOG names a file that gets a line per frame presented, for measurements: the
+  // wall-clock time and the number of rectangles pushed (0 for an unchanged frame).
+  std::FILE* log_ = nullptr;
 
   std::vector<Timer> timers_;
   uint32_t buttons_ = 0;
