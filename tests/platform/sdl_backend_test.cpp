@@ -168,7 +168,9 @@ TEST_F(SdlOffscreen, OnlyChangedFramesAreShownOnEitherPath) {
     backend.Present(frame.data());
     backend.Present(frame.data());
     EXPECT_EQ(backend.ShownFrames(), 2);
-    if (path[0] == 's') EXPECT_EQ(SurfaceRgb(backend.Window(), 5, 300), 0xFFFFFFu);
+    if (path[0] == 's') {
+      EXPECT_EQ(SurfaceRgb(backend.Window(), 5, 300), 0xFFFFFFu);
+    }
     backend.ClosePresenter();  // focus lost: the next presenter shows the frame again
     ASSERT_TRUE(backend.OpenPresenter(masks));
     backend.Present(frame.data());
