@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "gfx/blit.h"
+#include "gfx/notice.h"
 #include "gfx/pixel_layout.h"
 #include "platform/platform.h"
 #include "platform/text.h"
@@ -37,7 +38,8 @@ void Display::Release() {
 }
 
 int Display::Flip() {
-  if (active && backPixels) Platform().Present(backPixels);
+  if (!active || !backPixels) return 1;
+  Platform().Present(WithNotice(backPixels));
   return 1;
 }
 

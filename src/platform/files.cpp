@@ -3,6 +3,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -95,4 +96,31 @@ std::string ReadExeDirectory(const char* argv0) {
     if (!folder.empty()) return folder;
   }
   return argv0 ? FolderOf(argv0) : std::string();
+}
+
+const char* WriteFailureText(int error) {
+  switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return "the disk is full";
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return "the folder cannot be written";
+    default:
+      return "the file could not be written";
+  }
+}
+
+int LockDirectory(const std::string& directory) {
+  const std::string path = directory + "tessaro.lock";
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return -2;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    int error = errno;
+    ::close(fd);
+    return error == EWOULDBLOCK ? -1 : -2;
+  }
+  return fd;
 }

@@ -19,6 +19,15 @@ bool DeleteFile(const std::string& path);
 // Moves `from` over `to` in one step (same folder), so that `to` is either old or new, never half.
 bool ReplaceFile(const std::string& from, const std::string& to);
 
+// Takes the lock that lets one game at a time use `directory`: the file "tessaro.lock" there,
+// locked with flock, so the lock ends with the process however it ends. Returns the descriptor
+// that holds it (keep it open), -1 when another process holds it, -2 when it cannot be made.
+int LockDirectory(const std::string& directory);
+
+// Why writing a file failed, in words for the player, from the errno of the failed call: "the disk
+// is full", "the folder cannot be written", or "the file could not be written".
+const char* WriteFailureText(int error);
+
 // Seconds since the epoch, for seeding the random generator.
 uint32_t TimeSeconds();
 

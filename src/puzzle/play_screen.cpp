@@ -1,11 +1,13 @@
 // The play screen: taking, dragging and turning groups, the tray's drags, the selection rectangle,
 // the hint and assembly keys, the screenshot key and the Menu button.
 #include <algorithm>
+#include <string>
 
 #include "app/globals.h"
 #include "app/puzzle_app.h"
 #include "gfx/blit.h"
 #include "gfx/display.h"
+#include "gfx/notice.h"
 #include "gfx/pixel_layout.h"
 #include "platform/messages.h"
 #include "platform/platform.h"
@@ -106,7 +108,12 @@ void OnKeyDown(PuzzleApp& app, uint32_t vk) {
     app.showPicture = true;
   } else if (vk == key::F12) {
     ScreenshotWriter writer;
-    writer.Save(nullptr);
+    std::string path = writer.Save(nullptr);
+    if (path.empty()) {
+      ShowNotice(std::string("Screenshot not saved: ") + writer.Failure());
+    } else {
+      ShowNotice("Screenshot saved: Screenshots/" + path.substr(path.rfind('/') + 1));
+    }
   }
 }
 

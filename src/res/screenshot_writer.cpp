@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -53,6 +54,7 @@ ScreenshotWriter::ScreenshotWriter() {
 
 std::string ScreenshotWriter::Save(const char* prefix) {
   if (!prefix) prefix = "";
+  failure = "nothing to save";
   const uint16_t* surface = DrawSurface();
   if (!surface || !PlainPrefix(prefix)) return "";
 
@@ -78,10 +80,15 @@ std::string ScreenshotWriter::Save(const char* prefix) {
     path = folder + "/" + name;
     fd = CreateNewFile(path);
   }
-  if (fd < 0) return "";
+  if (fd < 0) {
+    failure = errno == EEXIST ? "all 100 names are taken" : WriteFailureText(errno);
+    return "";
+  }
   const bool ok = WriteAll(fd, header, sizeof header) && WriteAll(fd, body.get(), bodySize);
+  const int writeError = errno;
   const bool closed = ::close(fd) == 0;
   if (!ok || !closed) {
+    failure = WriteFailureText(ok ? errno : writeError);
     DeleteFile(path);
     return "";
   }

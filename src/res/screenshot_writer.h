@@ -17,9 +17,12 @@ class ScreenshotWriter {
   // nothing was written (no surface, a prefix that is not a plain name, all 100 names taken, a
   // failed write).
   std::string Save(const char* prefix);
+  // Why the last Save wrote nothing, in words for the player.
+  const char* Failure() const { return failure; }
 
   const uint8_t* Header() const { return header; }
 
  private:
   uint8_t header[18];
+  const char* failure = "";
 };

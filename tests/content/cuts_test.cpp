@@ -83,7 +83,8 @@ TEST_P(Cuts, ObeyEveryRuleOfThePieceSet) {
   EXPECT_EQ(byId.begin()->second->x, 0) << "the lowest id starts the picture";
   EXPECT_EQ(byId.begin()->second->y, 0);
 
-  // Every pixel in exactly one piece; outlines only where another piece touches.
+  // Every pixel in exactly one piece; outlines exactly where another piece or the picture's edge
+  // touches.
   std::vector<int> owner(kW * kH, -1);
   int overlaps = 0;
   for (const Shape& s : cut.pieces)
@@ -105,7 +106,7 @@ TEST_P(Cuts, ObeyEveryRuleOfThePieceSet) {
         int x = s.x + c, y = s.y + r;
         bool touches = false;
         for (auto [ax, ay] : {std::pair{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}})
-          if (ax >= 0 && ay >= 0 && ax < kW && ay < kH && owner[ay * kW + ax] != s.id) touches = true;
+          if (ax < 0 || ay < 0 || ax >= kW || ay >= kH || owner[ay * kW + ax] != s.id) touches = true;
         if (m == 0xA0 && !touches) ++strayOutline;
         if (m == 0xFF && touches) ++missingOutline;
       }
@@ -136,9 +137,10 @@ TEST_P(Cuts, ObeyEveryRuleOfThePieceSet) {
   EXPECT_EQ(linked, 2 * ((gridW - 1) * gridH + gridW * (gridH - 1)));
 }
 
-INSTANTIATE_TEST_SUITE_P(BothCuts, Cuts,
-                         ::testing::Values(std::make_tuple("16x10", 16, 10), std::make_tuple("8x6", 8, 6)),
-                         [](const auto& info) { return std::get<1>(info.param) == 16 ? "Cut16x10" : "Cut8x6"; });
+INSTANTIATE_TEST_SUITE_P(EveryCut, Cuts,
+                         ::testing::Values(std::make_tuple("16x10", 16, 10), std::make_tuple("8x6", 8, 6),
+                                           std::make_tuple("12x9", 12, 9), std::make_tuple("20x12", 20, 12)),
+                         [](const auto& info) { return std::string("Cut") + std::get<0>(info.param); });
 
 // Stamping a picture through every piece and laying the pieces in place gives the picture back,
 // except on the outlines, which show palette index 1.

@@ -1,6 +1,10 @@
 // File services: the executable's folder from a command line, wildcard listings, safe replacement.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 
 #include <cstdio>
 #include <cstdlib>
@@ -106,4 +110,46 @@ TEST(FileServices, CreateNewRefusesATakenNameAndReplaceSwapsWhole) {
   EXPECT_FALSE(DeleteFile(save));
   EXPECT_TRUE(MakeDirectory(dir / "Screenshots"));
   EXPECT_FALSE(MakeDirectory(dir / "Screenshots"));  // already there
+}
+
+// One game per folder: a second taker is refused while the first lives, and a killed holder
+// leaves nothing stuck.
+TEST(LockDirectory, OneHolderAtATimeAndAKilledHolderFreesIt) {
+  TempFolder dir;
+  const std::string folder = dir.path() + "/";
+  int first = LockDirectory(folder);
+  ASSERT_GE(first, 0);
+  EXPECT_EQ(LockDirectory(folder), -1);
+  close(first);
+  int again = LockDirectory(folder);
+  EXPECT_GE(again, 0);
+  close(again);
+
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  pid_t child = fork();
+  if (child == 0) {
+    char c = LockDirectory(folder) >= 0 ? 'y' : 'n';
+    (void)!write(ready[1], &c, 1);
+    pause();
+    _exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  ASSERT_EQ(c, 'y');
+  EXPECT_EQ(LockDirectory(folder), -1);
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  int after = LockDirectory(folder);
+  EXPECT_GE(after, 0);
+  close(after);
+  EXPECT_EQ(LockDirectory("/nonexistent-folder/"), -2);
+}
+
+TEST(WriteFailureText, NamesTheCausesAPlayerCanAct) {
+  EXPECT_STREQ(WriteFailureText(ENOSPC), "the disk is full");
+  EXPECT_STREQ(WriteFailureText(EFBIG), "the disk is full");
+  EXPECT_STREQ(WriteFailureText(EACCES), "the folder cannot be written");
+  EXPECT_STREQ(WriteFailureText(EROFS), "the folder cannot be written");
+  EXPECT_STREQ(WriteFailureText(EIO), "the file could not be written");
 }

@@ -162,6 +162,30 @@ bool MakePieceSet(int gridW, int gridH, uint64_t seed, PieceSetOut& out, std::st
     return false;
   }
 
+  // Where two knobs nearly touch, the fill can leave one pixel cut off from its piece by its four
+  // sides; it goes to the piece that surrounds it.
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) {
+      int& o = owner[static_cast<size_t>(y) * W + x];
+      int around[4], count = 0;
+      bool joined = false;
+      const int ox[4] = {-1, 1, 0, 0}, oy[4] = {0, 0, -1, 1};
+      for (int d = 0; d < 4; ++d) {
+        int ax = x + ox[d], ay = y + oy[d];
+        if (ax < 0 || ay < 0 || ax >= W || ay >= H) continue;
+        int a = owner[static_cast<size_t>(ay) * W + ax];
+        joined |= a == o;
+        around[count++] = a;
+      }
+      if (joined) continue;
+      int best = around[0], bestVotes = 0;
+      for (int k = 0; k < count; ++k) {
+        int votes = static_cast<int>(std::count(around, around + count, around[k]));
+        if (votes > bestVotes) best = around[k], bestVotes = votes;
+      }
+      o = best;
+    }
+
   out.gridW = gridW;
   out.gridH = gridH;
   out.pieces.assign(n, ShapeOut{});
@@ -197,7 +221,8 @@ bool MakePieceSet(int gridW, int gridH, uint64_t seed, PieceSetOut& out, std::st
     for (int x = 0; x < W; ++x) {
       int o = owner[static_cast<size_t>(y) * W + x];
       auto other = [&](int ax, int ay) {
-        return ax >= 0 && ay >= 0 && ax < W && ay < H && owner[static_cast<size_t>(ay) * W + ax] != o;
+        // The picture's own edge is outlined too, so that a border piece never merges into the table.
+        return ax < 0 || ay < 0 || ax >= W || ay >= H || owner[static_cast<size_t>(ay) * W + ax] != o;
       };
       bool edge = other(x - 1, y) || other(x + 1, y) || other(x, y - 1) || other(x, y + 1);
       ShapeOut& s = out.pieces[o];

@@ -91,7 +91,9 @@ int MakePint(const std::string& out) {
       return 1;
     }
   // Seeds chosen once; a new seed is a new cut for every player.
-  if (!AddPieceSet(pack, "16x10", 16, 10, 0x16100001ull) || !AddPieceSet(pack, "8x6", 8, 6, 0x08060001ull)) return 1;
+  if (!AddPieceSet(pack, "16x10", 16, 10, 0x16100001ull) || !AddPieceSet(pack, "8x6", 8, 6, 0x08060001ull) ||
+      !AddPieceSet(pack, "12x9", 12, 9, 0x12090001ull) || !AddPieceSet(pack, "20x12", 20, 12, 0x20120001ull))
+    return 1;
   if (!AddSnapSound(pack)) return 1;
   return Finish(pack, out) ? 0 : 1;
 }

@@ -5,6 +5,7 @@
 
 #include "app/globals.h"
 #include "app/puzzle_app.h"
+#include "gfx/notice.h"
 #include "ui/dialogs.h"
 #include "ui/main_menu.h"
 
@@ -88,6 +89,11 @@ std::string StateJson(const PuzzleApp& app) {
   if (AppendUiState) AppendUiState(app, json);
   if (AppendSaveState) AppendSaveState(app, json);
   if (AppendSceneState) AppendSceneState(app, json);
+  if (const char* notice = CurrentNotice()) {
+    AppendJsonString(json, "notice", notice);
+  } else {
+    json += ",\"notice\":null";
+  }
   json += '}';
   return json;
 }

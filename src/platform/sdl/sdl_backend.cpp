@@ -608,6 +608,12 @@ void SdlBackend::Translate(const SDL_Event& e) {
         PostPointer(down ? msg::RightDown : msg::RightUp, e.button.x, e.button.y);
       break;
     }
+    case SDL_MOUSEWHEEL: {
+      int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+      if (notches == 0) break;
+      queue_.Post(Message{msg::MouseWheel, WheelParam(notches, buttons_), PackPoint(lastX_, lastY_)});
+      break;
+    }
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
       const uint32_t vk = VirtualKey(e.key.keysym);
