@@ -19,20 +19,20 @@ std::vector<uint16_t> Noise() {
   return f;
 }
 
-void Scale(benchmark::State& state, ScaleFilter filter, ScalePath path, FrameRect part) {
+void Scale(benchmark::State& state, ScaleFilter filter, ScalePath path, PresentRect part) {
   const std::vector<uint16_t> frame = Noise();
   std::vector<uint8_t> window(static_cast<size_t>(kWindowW) * kWindowH * 4);
   FrameScaler scaler;
-  scaler.Configure(PixelMasks{}, SurfaceLayout{}, FrameRect{0, 0, kWindowW, kWindowH}, filter);
+  scaler.Configure(PixelMasks{}, SurfaceLayout{}, PresentRect{0, 0, kWindowW, kWindowH}, filter);
   for (auto _ : state) {
     benchmark::DoNotOptimize(scaler.Scale(frame.data(), part, window.data(), kWindowW * 4, path));
     benchmark::ClobberMemory();
   }
 }
 
-constexpr FrameRect kWhole{0, 0, kW, kH};
+constexpr PresentRect kWhole{0, 0, kW, kH};
 // What a dragged piece changes in one frame: its old and new place, tile-aligned.
-constexpr FrameRect kDragged{96, 64, 160, 144};
+constexpr PresentRect kDragged{96, 64, 160, 144};
 
 void BM_ScaleFrameSmoothPlain(benchmark::State& s) { Scale(s, ScaleFilter::Smooth, ScalePath::Plain, kWhole); }
 void BM_ScaleFrameSmoothVector(benchmark::State& s) { Scale(s, ScaleFilter::Smooth, ScalePath::Vector, kWhole); }

@@ -13,7 +13,7 @@
 namespace {
 constexpr size_t kPixels = static_cast<size_t>(kScreenWidth) * kScreenHeight;
 
-bool Inside(const FrameRect& r, int x, int y) { return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h; }
+bool Inside(const PresentRect& r, int x, int y) { return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h; }
 
 std::vector<uint16_t> Noise(uint32_t seed) {
   std::mt19937 rng(seed);
@@ -48,21 +48,21 @@ TEST(ChangeTracker, CoversEveryChangeWithFewDisjointRects) {
     std::vector<uint16_t> frame = Noise(1);
     const auto& first = tracker.Update(frame.data());
     ASSERT_EQ(first.size(), 1u);
-    EXPECT_EQ(first[0], (FrameRect{0, 0, kScreenWidth, kScreenHeight}));
+    EXPECT_EQ(first[0], (PresentRect{0, 0, kScreenWidth, kScreenHeight}));
     EXPECT_TRUE(tracker.Update(frame.data()).empty());
 
     for (const Box& b : c.changes)
       for (int y = b.y; y < std::min(b.y + b.h, kScreenHeight); ++y)
         for (int x = b.x; x < std::min(b.x + b.w, kScreenWidth); ++x) frame[static_cast<size_t>(y) * kScreenWidth + x] ^= 0x0421;
-    const std::vector<FrameRect> rects = tracker.Update(frame.data());
+    const std::vector<PresentRect> rects = tracker.Update(frame.data());
     EXPECT_LE(rects.size(), c.maxRects);
     int area = 0;
     for (size_t i = 0; i < rects.size(); ++i) {
-      const FrameRect& r = rects[i];
+      const PresentRect& r = rects[i];
       EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.w > 0 && r.h > 0 && r.x + r.w <= kScreenWidth && r.y + r.h <= kScreenHeight);
       area += r.w * r.h;
       for (size_t j = i + 1; j < rects.size(); ++j) {
-        const FrameRect& o = rects[j];
+        const PresentRect& o = rects[j];
         EXPECT_FALSE(r.x < o.x + o.w && o.x < r.x + r.w && r.y < o.y + o.h && o.y < r.y + r.h) << "overlap";
       }
     }
@@ -71,7 +71,7 @@ TEST(ChangeTracker, CoversEveryChangeWithFewDisjointRects) {
       for (int y = b.y; y < std::min(b.y + b.h, kScreenHeight); ++y)
         for (int x = b.x; x < std::min(b.x + b.w, kScreenWidth); ++x) {
           bool covered = false;
-          for (const FrameRect& r : rects) covered = covered || Inside(r, x, y);
+          for (const PresentRect& r : rects) covered = covered || Inside(r, x, y);
           ASSERT_TRUE(covered) << x << "," << y;
         }
     EXPECT_TRUE(tracker.Update(frame.data()).empty()) << "the kept frame took the change over";
@@ -87,7 +87,7 @@ TEST(FrameScaler, ChangedPartsScaledByEveryPathEqualTheWholeFramePlain) {
   const PixelMasks m565{0xF800, 0x07E0, 0x001F}, m555{0x7C00, 0x03E0, 0x001F};
   struct Case {
     int surfaceW, surfaceH;
-    FrameRect box;
+    PresentRect box;
     ScaleFilter filter;
     SurfaceLayout layout;
     PixelMasks masks;
@@ -102,7 +102,7 @@ TEST(FrameScaler, ChangedPartsScaledByEveryPathEqualTheWholeFramePlain) {
       {643, 517, {3, 15, 637, 478}, ScaleFilter::Smooth, xrgb, m565},  // smaller than the table
       {643, 517, {3, 15, 637, 478}, ScaleFilter::Nearest, xrgb, m565},
   };
-  const FrameRect changes[] = {{0, 0, 1, 1}, {799, 599, 1, 1}, {96, 64, 160, 144}, {0, 296, 800, 16}, {400, 0, 32, 600}};
+  const PresentRect changes[] = {{0, 0, 1, 1}, {799, 599, 1, 1}, {96, 64, 160, 144}, {0, 296, 800, 16}, {400, 0, 32, 600}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.surfaceW << "x" << c.surfaceH << (c.filter == ScaleFilter::Smooth ? " smooth" : " nearest")
                                     << " " << c.layout.bytesPerPixel * 8 << " bits");
@@ -112,18 +112,18 @@ TEST(FrameScaler, ChangedPartsScaledByEveryPathEqualTheWholeFramePlain) {
     std::vector<uint16_t> frame = Noise(2);
     std::vector<uint8_t> plain(static_cast<size_t>(pitch) * c.surfaceH, 0xA5);
     std::vector<uint8_t> fast = plain;
-    const FrameRect whole{0, 0, kScreenWidth, kScreenHeight};
+    const PresentRect whole{0, 0, kScreenWidth, kScreenHeight};
     EXPECT_EQ(scaler.Scale(frame.data(), whole, plain.data(), pitch, ScalePath::Plain), c.box);
     EXPECT_EQ(scaler.Scale(frame.data(), whole, fast.data(), pitch, ScalePath::Vector), c.box);
     ASSERT_EQ(fast, plain);
 
     std::mt19937 rng(3);
-    for (const FrameRect& ch : changes) {
+    for (const PresentRect& ch : changes) {
       for (int y = ch.y; y < ch.y + ch.h; ++y)
         for (int x = ch.x; x < ch.x + ch.w; ++x) frame[static_cast<size_t>(y) * kScreenWidth + x] = static_cast<uint16_t>(rng());
-      const FrameRect wrote = scaler.Scale(frame.data(), ch, fast.data(), pitch, ScalePath::Vector);
-      const FrameRect reach = scaler.Reach(ch);
-      EXPECT_EQ(wrote, (reach.w ? FrameRect{c.box.x + reach.x, c.box.y + reach.y, reach.w, reach.h} : FrameRect{}));
+      const PresentRect wrote = scaler.Scale(frame.data(), ch, fast.data(), pitch, ScalePath::Vector);
+      const PresentRect reach = scaler.Reach(ch);
+      EXPECT_EQ(wrote, (reach.w ? PresentRect{c.box.x + reach.x, c.box.y + reach.y, reach.w, reach.h} : PresentRect{}));
       scaler.Scale(frame.data(), whole, plain.data(), pitch, ScalePath::Plain);
       ASSERT_EQ(fast, plain) << "change at " << ch.x << "," << ch.y;
     }

@@ -55,18 +55,18 @@ void MergeBoxes(std::vector<TileBox>& boxes) {
 
 ChangeTracker::ChangeTracker() : kept_(kFramePixels), dirty_(static_cast<size_t>(kTilesX) * kTilesY) {}
 
-const std::vector<FrameRect>& ChangeTracker::Update(const uint16_t* frame) {
+const std::vector<PresentRect>& ChangeTracker::Update(const uint16_t* frame) {
   rects_.clear();
   if (!valid_) {
     std::memcpy(kept_.data(), frame, kFramePixels * sizeof(uint16_t));
     valid_ = true;
-    rects_.push_back(FrameRect{0, 0, kScreenWidth, kScreenHeight});
+    rects_.push_back(PresentRect{0, 0, kScreenWidth, kScreenHeight});
     return rects_;
   }
   if (std::memcmp(kept_.data(), frame, kFramePixels * sizeof(uint16_t)) == 0) return rects_;
   MarkTiles(frame);
   CollectRects();
-  for (const FrameRect& r : rects_)
+  for (const PresentRect& r : rects_)
     for (int y = r.y; y < r.y + r.h; ++y) {
       const size_t at = static_cast<size_t>(y) * kScreenWidth + static_cast<size_t>(r.x);
       std::memcpy(kept_.data() + at, frame + at, static_cast<size_t>(r.w) * sizeof(uint16_t));
@@ -114,6 +114,6 @@ void ChangeTracker::CollectRects() {
   MergeBoxes(boxes);
   for (const TileBox& b : boxes) {
     const int x = b.x0 * kTileWidth, y = b.y0 * kTileHeight;
-    rects_.push_back(FrameRect{x, y, (b.x1 + 1) * kTileWidth - x, std::min((b.y1 + 1) * kTileHeight, kScreenHeight) - y});
+    rects_.push_back(PresentRect{x, y, (b.x1 + 1) * kTileWidth - x, std::min((b.y1 + 1) * kTileHeight, kScreenHeight) - y});
   }
 }

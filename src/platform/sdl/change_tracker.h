@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-struct FrameRect {
+struct PresentRect {
   int x = 0, y = 0, w = 0, h = 0;
-  bool operator==(const FrameRect&) const = default;
+  bool operator==(const PresentRect&) const = default;
 };
 
 class ChangeTracker {
@@ -21,7 +21,7 @@ class ChangeTracker {
   // in table pixels, disjoint and at most tile-aligned larger than the change; the kept frame takes
   // them over. The first frame after Reset is one rectangle covering everything. An unchanged frame
   // costs one compare and yields nothing.
-  const std::vector<FrameRect>& Update(const uint16_t* frame);
+  const std::vector<PresentRect>& Update(const uint16_t* frame);
   // Forgets the kept frame (its pixels on screen are gone).
   void Reset() { valid_ = false; }
   // The frame kept last, or null after Reset.
@@ -33,6 +33,6 @@ class ChangeTracker {
 
   std::vector<uint16_t> kept_;
   std::vector<uint8_t> dirty_;  // one byte per tile, 1 = changed
-  std::vector<FrameRect> rects_;
+  std::vector<PresentRect> rects_;
   bool valid_ = false;
 };

@@ -82,7 +82,7 @@ void FrameScaler::MakeAxis(Axis& axis, int sourceSize, int destSize, ScaleFilter
   }
 }
 
-void FrameScaler::Configure(const PixelMasks& source, const SurfaceLayout& dest, const FrameRect& box,
+void FrameScaler::Configure(const PixelMasks& source, const SurfaceLayout& dest, const PresentRect& box,
                             ScaleFilter filter) {
   const uint16_t masks[3] = {source.red, source.green, source.blue};
   for (int c = 0; c < 3; ++c) source_[c] = Channel{LowBit(masks[c]), BitCount(masks[c])};
@@ -98,18 +98,18 @@ void FrameScaler::Configure(const PixelMasks& source, const SurfaceLayout& dest,
     for (auto& p : slot) p.resize(static_cast<size_t>(box.w) + kLanes);
 }
 
-FrameRect FrameScaler::Reach(const FrameRect& changed) const {
+PresentRect FrameScaler::Reach(const PresentRect& changed) const {
   if (changed.w <= 0 || changed.h <= 0) return {};
   const int reach = filter_ == ScaleFilter::Smooth ? 1 : 0;
   const int x0 = xs_.Begin(changed.x, reach), x1 = xs_.Begin(changed.x + changed.w, 0);
   const int y0 = ys_.Begin(changed.y, reach), y1 = ys_.Begin(changed.y + changed.h, 0);
   if (x1 <= x0 || y1 <= y0) return {};
-  return FrameRect{x0, y0, x1 - x0, y1 - y0};
+  return PresentRect{x0, y0, x1 - x0, y1 - y0};
 }
 
-FrameRect FrameScaler::Scale(const uint16_t* frame, const FrameRect& changed, uint8_t* dest, int pitch,
+PresentRect FrameScaler::Scale(const uint16_t* frame, const PresentRect& changed, uint8_t* dest, int pitch,
                              ScalePath path) {
-  const FrameRect out = Reach(changed);
+  const PresentRect out = Reach(changed);
   if (out.w <= 0) return {};
   if (path == ScalePath::Plain)
     ScalePlain(frame, out, dest, pitch);
@@ -117,10 +117,10 @@ FrameRect FrameScaler::Scale(const uint16_t* frame, const FrameRect& changed, ui
     ScaleNearest(frame, out, dest, pitch);
   else
     ScaleSmooth(frame, out, dest, pitch);
-  return FrameRect{box_.x + out.x, box_.y + out.y, out.w, out.h};
+  return PresentRect{box_.x + out.x, box_.y + out.y, out.w, out.h};
 }
 
-void FrameScaler::ScalePlain(const uint16_t* frame, const FrameRect& out, uint8_t* dest, int pitch) const {
+void FrameScaler::ScalePlain(const uint16_t* frame, const PresentRect& out, uint8_t* dest, int pitch) const {
   const int bytes = dest_.bytesPerPixel;
   for (int dy = out.y; dy < out.y + out.h; ++dy) {
     const int sy = ys_.first[static_cast<size_t>(dy)], wy = ys_.weight[static_cast<size_t>(dy)];
@@ -163,7 +163,7 @@ void FrameScaler::ExpandRow(const uint16_t* row, int from, int to) {
                            source_[c].bits);
 }
 
-void FrameScaler::ScaleNearest(const uint16_t* frame, const FrameRect& out, uint8_t* dest, int pitch) {
+void FrameScaler::ScaleNearest(const uint16_t* frame, const PresentRect& out, uint8_t* dest, int pitch) {
   const int bytes = dest_.bytesPerPixel;
   const int from = xs_.first[static_cast<size_t>(out.x)];
   const int to = xs_.first[static_cast<size_t>(out.x + out.w - 1)] + 1;
@@ -225,7 +225,7 @@ void FrameScaler::BlendRow(const uint16_t* frame, int y, int x0, int x1, int slo
   }
 }
 
-void FrameScaler::ScaleSmooth(const uint16_t* frame, const FrameRect& out, uint8_t* dest, int pitch) {
+void FrameScaler::ScaleSmooth(const uint16_t* frame, const PresentRect& out, uint8_t* dest, int pitch) {
   const int bytes = dest_.bytesPerPixel;
   blendedRow_[0] = blendedRow_[1] = -1;
   // The slot holding the horizontal blend of source row y, made where `keep` is not.

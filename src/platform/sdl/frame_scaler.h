@@ -23,16 +23,16 @@ enum class ScalePath { Plain, Vector };
 class FrameScaler {
  public:
   // Draws the table into the box (x, y, w, h) of the destination, w and h at least 1.
-  void Configure(const PixelMasks& source, const SurfaceLayout& dest, const FrameRect& box, ScaleFilter filter);
+  void Configure(const PixelMasks& source, const SurfaceLayout& dest, const PresentRect& box, ScaleFilter filter);
 
   // Writes every destination pixel of the box whose value depends on a pixel of `changed` (table
   // pixels) and returns that part, in destination pixels (empty for an empty change).
-  FrameRect Scale(const uint16_t* frame, const FrameRect& changed, uint8_t* dest, int pitch,
+  PresentRect Scale(const uint16_t* frame, const PresentRect& changed, uint8_t* dest, int pitch,
                   ScalePath path = ScalePath::Vector);
   // The part Scale would write for `changed`, without writing it.
-  FrameRect Reach(const FrameRect& changed) const;
+  PresentRect Reach(const PresentRect& changed) const;
 
-  const FrameRect& Box() const { return box_; }
+  const PresentRect& Box() const { return box_; }
   ScaleFilter Filter() const { return filter_; }
 
  private:
@@ -42,9 +42,9 @@ class FrameScaler {
     int Begin(int source, int reach) const;
   };
   static void MakeAxis(Axis& axis, int sourceSize, int destSize, ScaleFilter filter);
-  void ScalePlain(const uint16_t* frame, const FrameRect& out, uint8_t* dest, int pitch) const;
-  void ScaleNearest(const uint16_t* frame, const FrameRect& out, uint8_t* dest, int pitch);
-  void ScaleSmooth(const uint16_t* frame, const FrameRect& out, uint8_t* dest, int pitch);
+  void ScalePlain(const uint16_t* frame, const PresentRect& out, uint8_t* dest, int pitch) const;
+  void ScaleNearest(const uint16_t* frame, const PresentRect& out, uint8_t* dest, int pitch);
+  void ScaleSmooth(const uint16_t* frame, const PresentRect& out, uint8_t* dest, int pitch);
   // One source row's pixels [from, to) as 8-bit channels, one array per channel.
   void ExpandRow(const uint16_t* row, int from, int to);
   // The horizontal blend of source row `y` for destination columns [x0, x1) into `slot`.
@@ -56,7 +56,7 @@ class FrameScaler {
   };
   Channel source_[3] = {{11, 5}, {5, 6}, {0, 5}};
   SurfaceLayout dest_;
-  FrameRect box_;
+  PresentRect box_;
   ScaleFilter filter_ = ScaleFilter::Nearest;
   Axis xs_, ys_;
 

@@ -402,13 +402,13 @@ PixelMasks AskedLayout() {
 }
 
 // The largest box of the table's shape centred in a w x h window.
-FrameRect FitTable(int w, int h) {
+PresentRect FitTable(int w, int h) {
   if (static_cast<int64_t>(w) * kScreenHeight > static_cast<int64_t>(h) * kScreenWidth) {
     const int bw = std::max(1, h * kScreenWidth / kScreenHeight);
-    return FrameRect{(w - bw) / 2, 0, bw, h};
+    return PresentRect{(w - bw) / 2, 0, bw, h};
   }
   const int bh = std::max(1, w * kScreenHeight / kScreenWidth);
-  return FrameRect{0, (h - bh) / 2, w, bh};
+  return PresentRect{0, (h - bh) / 2, w, bh};
 }
 }  // namespace
 
@@ -455,7 +455,7 @@ bool SdlBackend::MakeSurface() {
   layout.redShift = f->Rshift, layout.greenShift = f->Gshift, layout.blueShift = f->Bshift;
   layout.redBits = 8 - f->Rloss, layout.greenBits = 8 - f->Gloss, layout.blueBits = 8 - f->Bloss;
   layout.opaque = f->Amask;
-  const FrameRect box = FitTable(surface_->w, surface_->h);
+  const PresentRect box = FitTable(surface_->w, surface_->h);
   // Whole multiples stay sharp; any other size is blended.
   const bool whole = box.w % kScreenWidth == 0 && box.h % kScreenHeight == 0;
   masks_ = AskedLayout();
@@ -525,10 +525,10 @@ void SdlBackend::NoteShown(size_t rects) {
   std::fflush(log_);
 }
 
-void SdlBackend::PushSurface(const uint16_t* pixels, const std::vector<FrameRect>& changed) {
+void SdlBackend::PushSurface(const uint16_t* pixels, const std::vector<PresentRect>& changed) {
   pushed_.clear();
-  for (const FrameRect& r : changed) {
-    const FrameRect d = scaler_.Scale(pixels, r, static_cast<uint8_t*>(surface_->pixels), surface_->pitch);
+  for (const PresentRect& r : changed) {
+    const PresentRect d = scaler_.Scale(pixels, r, static_cast<uint8_t*>(surface_->pixels), surface_->pitch);
     if (d.w > 0) pushed_.push_back(SDL_Rect{d.x, d.y, d.w, d.h});
   }
   if (pushWhole_) pushed_.assign(1, SDL_Rect{0, 0, surface_->w, surface_->h});
@@ -541,8 +541,8 @@ void SdlBackend::PushSurface(const uint16_t* pixels, const std::vector<FrameRect
   NoteShown(pushed_.size());
 }
 
-void SdlBackend::PushTexture(const uint16_t* pixels, const std::vector<FrameRect>& changed) {
-  for (const FrameRect& r : changed) {
+void SdlBackend::PushTexture(const uint16_t* pixels, const std::vector<PresentRect>& changed) {
+  for (const PresentRect& r : changed) {
     const SDL_Rect rect{r.x, r.y, r.w, r.h};
     const size_t offset = static_cast<size_t>(r.y) * kScreenWidth + static_cast<size_t>(r.x);
     if (SDL_UpdateTexture(texture_, &rect, pixels + offset, static_cast<int>(kRowBytes)) != 0) {
@@ -556,7 +556,7 @@ void SdlBackend::PushTexture(const uint16_t* pixels, const std::vector<FrameRect
 
 void SdlBackend::Present(const uint16_t* pixels) {
   if (!pixels || path_ == PresentPath::None) return;
-  const std::vector<FrameRect>& changed = tracker_.Update(pixels);
+  const std::vector<PresentRect>& changed = tracker_.Update(pixels);
   if (changed.empty()) {  // nothing changed: nothing to scale, push or show
     if (log_) NoteShown(0);
     return;
@@ -569,7 +569,7 @@ void SdlBackend::Present(const uint16_t* pixels) {
 
 void SdlBackend::ToTable(int& x, int& y) const {
   if (path_ != PresentPath::Surface) return;
-  const FrameRect& box = scaler_.Box();
+  const PresentRect& box = scaler_.Box();
   x = static_cast<int>((static_cast<int64_t>(x) - box.x) * kScreenWidth / box.w);
   y = static_cast<int>((static_cast<int64_t>(y) - box.y) * kScreenHeight / box.h);
 }

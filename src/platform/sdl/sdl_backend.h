@@ -122,8 +122,8 @@ class SdlBackend : public WindowBackend {
   PresentPath ChoosePath() const;
   bool MakeRenderer(bool hardwareOnly);
   bool MakeSurface();
-  void PushSurface(const uint16_t* pixels, const std::vector<FrameRect>& changed);
-  void PushTexture(const uint16_t* pixels, const std::vector<FrameRect>& changed);
+  void PushSurface(const uint16_t* pixels, const std::vector<PresentRect>& changed);
+  void PushTexture(const uint16_t* pixels, const std::vector<PresentRect>& changed);
   void NoteShown(size_t rects);
   // Window pixels to table pixels on the surface path (the renderer maps them itself).
   void ToTable(int& x, int& y) const;
