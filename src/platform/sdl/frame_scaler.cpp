@@ -26,15 +26,25 @@ int LowBit(uint16_t mask) {
 }
 int BitCount(uint16_t mask) { return __builtin_popcount(mask); }
 
+// A 5- or 6-bit channel widened to 8 bits, its top bits repeated below.
 template <typename T>
 [[gnu::always_inline]] inline T Expand(T c, int bits) {
   return bits == 5 ? static_cast<T>((c << 3) | (c >> 2)) : static_cast<T>((c << 2) | (c >> 4));
 }
+// Every lane set to v (a scalar operand would be promoted to int first, which vectors refuse).
+[[gnu::always_inline]] inline U16x8 Splat(int v) {
+  const auto u = static_cast<uint16_t>(v);
+  return U16x8{u, u, u, u, u, u, u, u};
+}
+[[gnu::always_inline]] inline U16x8 Expand(U16x8 c, int bits) {
+  return bits == 5 ? (c << Splat(3)) | (c >> Splat(2)) : (c << Splat(2)) | (c >> Splat(4));
+}
 
 template <typename T>
 [[gnu::always_inline]] inline T Pack(T r, T g, T b, const SurfaceLayout& d) {
-  return (r >> (8 - d.redBits) << d.redShift) | (g >> (8 - d.greenBits) << d.greenShift) |
-         (b >> (8 - d.blueBits) << d.blueShift) | d.opaque;
+  const auto n = [](int v) { return static_cast<uint32_t>(v); };  // vector lanes take no plain int
+  return (r >> n(8 - d.redBits) << n(d.redShift)) | (g >> n(8 - d.greenBits) << n(d.greenShift)) |
+         (b >> n(8 - d.blueBits) << n(d.blueShift)) | d.opaque;
 }
 
 void StorePixel(uint8_t* at, uint32_t p, int bytes) {
@@ -151,8 +161,8 @@ void FrameScaler::ExpandRow(const uint16_t* row, int from, int to) {
     U16x8 px;
     std::memcpy(&px, row + i, sizeof px);
     for (int c = 0; c < 3; ++c) {
-      const U16x8 raw = (px >> source_[c].shift) & static_cast<uint16_t>((1u << source_[c].bits) - 1);
-      const U16x8 full = Expand<U16x8>(raw, source_[c].bits);
+      const U16x8 raw = (px >> Splat(source_[c].shift)) & Splat((1 << source_[c].bits) - 1);
+      const U16x8 full = Expand(raw, source_[c].bits);
       std::memcpy(planes_[c].data() + (i - from), &full, sizeof full);
     }
   }
