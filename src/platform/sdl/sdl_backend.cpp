@@ -255,6 +255,11 @@ bool SdlBackend::CreateMainWindow(const char* title, WindowProc proc) {
       SDL_Rect bounds;
       if (SDL_GetDisplayBounds(0, &bounds) == 0) x = bounds.x, y = bounds.y, w = bounds.w, h = bounds.h;
     }
+    // A renderer on OpenGL would make SDL build the window again (unless SDL's own software
+    // renderer is asked for).
+    const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (ChoosePath() == PresentPath::Gpu && !(driver && SDL_strcasecmp(driver, "software") == 0))
+      flags |= SDL_WINDOW_OPENGL;
     window_ = SDL_CreateWindow(title ? title : "", x, y, w, h, flags);
     if (!window_) {
       std::fprintf(stderr, "tessaro: SDL: %s\n", SDL_GetError());
