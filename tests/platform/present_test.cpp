@@ -53,13 +53,15 @@ TEST(ChangeTracker, CoversEveryChangeWithFewDisjointRects) {
 
     for (const Box& b : c.changes)
       for (int y = b.y; y < std::min(b.y + b.h, kScreenHeight); ++y)
-        for (int x = b.x; x < std::min(b.x + b.w, kScreenWidth); ++x) frame[static_cast<size_t>(y) * kScreenWidth + x] ^= 0x0421;
+        for (int x = b.x; x < std::min(b.x + b.w, kScreenWidth); ++x)
+          frame[static_cast<size_t>(y) * kScreenWidth + x] ^= 0x0421;
     const std::vector<PresentRect> rects = tracker.Update(frame.data());
     EXPECT_LE(rects.size(), c.maxRects);
     int area = 0;
     for (size_t i = 0; i < rects.size(); ++i) {
       const PresentRect& r = rects[i];
-      EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.w > 0 && r.h > 0 && r.x + r.w <= kScreenWidth && r.y + r.h <= kScreenHeight);
+      EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.w > 0 && r.h > 0 && r.x + r.w <= kScreenWidth &&
+                  r.y + r.h <= kScreenHeight);
       area += r.w * r.h;
       for (size_t j = i + 1; j < rects.size(); ++j) {
         const PresentRect& o = rects[j];
@@ -102,10 +104,12 @@ TEST(FrameScaler, ChangedPartsScaledByEveryPathEqualTheWholeFramePlain) {
       {643, 517, {3, 15, 637, 478}, ScaleFilter::Smooth, xrgb, m565},  // smaller than the table
       {643, 517, {3, 15, 637, 478}, ScaleFilter::Nearest, xrgb, m565},
   };
-  const PresentRect changes[] = {{0, 0, 1, 1}, {799, 599, 1, 1}, {96, 64, 160, 144}, {0, 296, 800, 16}, {400, 0, 32, 600}};
+  const PresentRect changes[] = {
+      {0, 0, 1, 1}, {799, 599, 1, 1}, {96, 64, 160, 144}, {0, 296, 800, 16}, {400, 0, 32, 600}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.surfaceW << "x" << c.surfaceH << (c.filter == ScaleFilter::Smooth ? " smooth" : " nearest")
-                                    << " " << c.layout.bytesPerPixel * 8 << " bits");
+    SCOPED_TRACE(testing::Message() << c.surfaceW << "x" << c.surfaceH
+                                    << (c.filter == ScaleFilter::Smooth ? " smooth" : " nearest") << " "
+                                    << c.layout.bytesPerPixel * 8 << " bits");
     const int pitch = c.surfaceW * c.layout.bytesPerPixel + 12;
     FrameScaler scaler;
     scaler.Configure(c.masks, c.layout, c.box, c.filter);
@@ -120,7 +124,8 @@ TEST(FrameScaler, ChangedPartsScaledByEveryPathEqualTheWholeFramePlain) {
     std::mt19937 rng(3);
     for (const PresentRect& ch : changes) {
       for (int y = ch.y; y < ch.y + ch.h; ++y)
-        for (int x = ch.x; x < ch.x + ch.w; ++x) frame[static_cast<size_t>(y) * kScreenWidth + x] = static_cast<uint16_t>(rng());
+        for (int x = ch.x; x < ch.x + ch.w; ++x)
+          frame[static_cast<size_t>(y) * kScreenWidth + x] = static_cast<uint16_t>(rng());
       const PresentRect wrote = scaler.Scale(frame.data(), ch, fast.data(), pitch, ScalePath::Vector);
       const PresentRect reach = scaler.Reach(ch);
       EXPECT_EQ(wrote, (reach.w ? PresentRect{c.box.x + reach.x, c.box.y + reach.y, reach.w, reach.h} : PresentRect{}));
@@ -133,9 +138,9 @@ TEST(FrameScaler, ChangedPartsScaledByEveryPathEqualTheWholeFramePlain) {
 TEST(FrameScaler, ColoursAndFilters) {
   const SurfaceLayout xrgb{4, 16, 8, 0, 8, 8, 8, 0};
   std::vector<uint16_t> frame(kPixels, 0);
-  frame[0] = 0xF800;       // red
-  frame[1] = 0x07E0;       // green
-  frame[2] = 0xFFFF;       // white
+  frame[0] = 0xF800;  // red
+  frame[1] = 0x07E0;  // green
+  frame[2] = 0xFFFF;  // white
   for (ScaleFilter filter : {ScaleFilter::Nearest, ScaleFilter::Smooth}) {
     FrameScaler scaler;
     scaler.Configure(PixelMasks{}, xrgb, {0, 0, 800, 600}, filter);  // one to one: a copy either way
@@ -156,6 +161,6 @@ TEST(FrameScaler, ColoursAndFilters) {
   EXPECT_EQ(out[2], 0x00FF00u);
   EXPECT_EQ(out[3], 0x00FF00u);
   smooth.Scale(frame.data(), {0, 0, 800, 600}, reinterpret_cast<uint8_t*>(out.data()), w * 4);
-  EXPECT_EQ(out[0], 0xFF0000u);   // the edge clamps
-  EXPECT_EQ(out[2], 0x40BF00u);   // 3/4 green, 1/4 red
+  EXPECT_EQ(out[0], 0xFF0000u);  // the edge clamps
+  EXPECT_EQ(out[2], 0x40BF00u);  // 3/4 green, 1/4 red
 }

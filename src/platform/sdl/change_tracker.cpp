@@ -114,6 +114,7 @@ void ChangeTracker::CollectRects() {
   MergeBoxes(boxes);
   for (const TileBox& b : boxes) {
     const int x = b.x0 * kTileWidth, y = b.y0 * kTileHeight;
-    rects_.push_back(PresentRect{x, y, (b.x1 + 1) * kTileWidth - x, std::min((b.y1 + 1) * kTileHeight, kScreenHeight) - y});
+    rects_.push_back(
+        PresentRect{x, y, (b.x1 + 1) * kTileWidth - x, std::min((b.y1 + 1) * kTileHeight, kScreenHeight) - y});
   }
 }

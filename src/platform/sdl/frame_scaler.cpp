@@ -13,9 +13,9 @@ namespace {
 using U16x8 = uint16_t __attribute__((vector_size(16)));
 using U16x4 = uint16_t __attribute__((vector_size(8)));
 using U32x4 = uint32_t __attribute__((vector_size(16)));
-constexpr int kLanes = 8;  // pixels a step when expanding
-constexpr int kWide = 4;   // pixels a step in 32-bit lanes
-constexpr int kOne = 128;           // weights are in 1/128
+constexpr int kLanes = 8;              // pixels a step when expanding
+constexpr int kWide = 4;               // pixels a step in 32-bit lanes
+constexpr int kOne = 128;              // weights are in 1/128
 constexpr uint32_t kRound = 1u << 13;  // half of 128 x 128
 constexpr int kShift = 14;
 
@@ -103,6 +103,7 @@ void FrameScaler::Configure(const PixelMasks& source, const SurfaceLayout& dest,
   MakeAxis(ys_, kScreenHeight, box.h, filter);
   for (auto& p : planes_) p.resize(kScreenWidth + kLanes);
   wide_.resize(kScreenWidth);
+  gathered_.resize(static_cast<size_t>(box.w));
   packed_.resize(static_cast<size_t>(std::max(box.w, kScreenWidth)) + kLanes);
   for (auto& slot : blended_)
     for (auto& p : slot) p.resize(static_cast<size_t>(box.w) + kLanes);
@@ -118,7 +119,7 @@ PresentRect FrameScaler::Reach(const PresentRect& changed) const {
 }
 
 PresentRect FrameScaler::Scale(const uint16_t* frame, const PresentRect& changed, uint8_t* dest, int pitch,
-                             ScalePath path) {
+                               ScalePath path) {
   const PresentRect out = Reach(changed);
   if (out.w <= 0) return {};
   if (path == ScalePath::Plain)
@@ -136,7 +137,8 @@ void FrameScaler::ScalePlain(const uint16_t* frame, const PresentRect& out, uint
     const int sy = ys_.first[static_cast<size_t>(dy)], wy = ys_.weight[static_cast<size_t>(dy)];
     const uint16_t* top = frame + static_cast<size_t>(sy) * kScreenWidth;
     const uint16_t* bottom = frame + static_cast<size_t>(std::min(sy + 1, kScreenHeight - 1)) * kScreenWidth;
-    uint8_t* row = dest + static_cast<std::ptrdiff_t>(box_.y + dy) * pitch + static_cast<std::ptrdiff_t>(box_.x) * bytes;
+    uint8_t* row =
+        dest + static_cast<std::ptrdiff_t>(box_.y + dy) * pitch + static_cast<std::ptrdiff_t>(box_.x) * bytes;
     for (int dx = out.x; dx < out.x + out.w; ++dx) {
       const int sx = xs_.first[static_cast<size_t>(dx)], wx = xs_.weight[static_cast<size_t>(dx)];
       const int sx1 = std::min(sx + 1, kScreenWidth - 1);
@@ -168,9 +170,8 @@ void FrameScaler::ExpandRow(const uint16_t* row, int from, int to) {
   }
   for (; i < to; ++i)
     for (int c = 0; c < 3; ++c)
-      planes_[c][static_cast<size_t>(i - from)] =
-          Expand<uint16_t>(static_cast<uint16_t>((row[i] >> source_[c].shift) & ((1u << source_[c].bits) - 1)),
-                           source_[c].bits);
+      planes_[c][static_cast<size_t>(i - from)] = Expand<uint16_t>(
+          static_cast<uint16_t>((row[i] >> source_[c].shift) & ((1u << source_[c].bits) - 1)), source_[c].bits);
 }
 
 void FrameScaler::ScaleNearest(const uint16_t* frame, const PresentRect& out, uint8_t* dest, int pitch) {
@@ -179,10 +180,11 @@ void FrameScaler::ScaleNearest(const uint16_t* frame, const PresentRect& out, ui
   const int to = xs_.first[static_cast<size_t>(out.x + out.w - 1)] + 1;
   const size_t rowBytes = static_cast<size_t>(out.w) * static_cast<size_t>(bytes);
   uint8_t* previous = nullptr;
-  std::vector<uint32_t> row(static_cast<size_t>(out.w));
+  uint32_t* row = gathered_.data();
   for (int dy = out.y; dy < out.y + out.h; ++dy) {
     const int sy = ys_.first[static_cast<size_t>(dy)];
-    uint8_t* at = dest + static_cast<std::ptrdiff_t>(box_.y + dy) * pitch + static_cast<std::ptrdiff_t>(box_.x + out.x) * bytes;
+    uint8_t* at =
+        dest + static_cast<std::ptrdiff_t>(box_.y + dy) * pitch + static_cast<std::ptrdiff_t>(box_.x + out.x) * bytes;
     if (previous && sy == ys_.first[static_cast<size_t>(dy - 1)]) {
       std::memcpy(at, previous, rowBytes);  // the same source row again
       previous = at;
@@ -200,10 +202,12 @@ void FrameScaler::ScaleNearest(const uint16_t* frame, const PresentRect& out, ui
       std::memcpy(packed_.data() + i, &p, sizeof p);
     }
     for (; i < to - from; ++i)
-      packed_[static_cast<size_t>(i)] = Pack<uint32_t>(planes_[0][static_cast<size_t>(i)], planes_[1][static_cast<size_t>(i)],
-                                                       planes_[2][static_cast<size_t>(i)], dest_);
-    for (int dx = 0; dx < out.w; ++dx) row[static_cast<size_t>(dx)] = packed_[static_cast<size_t>(xs_.first[static_cast<size_t>(out.x + dx)] - from)];
-    StoreRow(at, row.data(), out.w, bytes);
+      packed_[static_cast<size_t>(i)] =
+          Pack<uint32_t>(planes_[0][static_cast<size_t>(i)], planes_[1][static_cast<size_t>(i)],
+                         planes_[2][static_cast<size_t>(i)], dest_);
+    for (int dx = 0; dx < out.w; ++dx)
+      row[static_cast<size_t>(dx)] = packed_[static_cast<size_t>(xs_.first[static_cast<size_t>(out.x + dx)] - from)];
+    StoreRow(at, row, out.w, bytes);
     previous = at;
   }
 }
@@ -217,8 +221,8 @@ void FrameScaler::BlendRow(const uint16_t* frame, int y, int x0, int x1, int slo
   for (int i = from; i < to; ++i) {
     uint64_t v = 0;
     for (int c = 0; c < 3; ++c)
-      v |= static_cast<uint64_t>(Expand<uint32_t>((row[i] >> source_[c].shift) & ((1u << source_[c].bits) - 1),
-                                                  source_[c].bits))
+      v |= static_cast<uint64_t>(
+               Expand<uint32_t>((row[i] >> source_[c].shift) & ((1u << source_[c].bits) - 1), source_[c].bits))
            << (16 * c);
     wide_[static_cast<size_t>(i - from)] = v;
   }
@@ -252,7 +256,8 @@ void FrameScaler::ScaleSmooth(const uint16_t* frame, const PresentRect& out, uin
     const int sy1 = std::min(sy + 1, kScreenHeight - 1);
     const int top = slotFor(sy, sy1), bottom = slotFor(sy1, sy);
     const uint32_t wy = ys_.weight[static_cast<size_t>(dy)], wt = kOne - wy;
-    uint8_t* at = dest + static_cast<std::ptrdiff_t>(box_.y + dy) * pitch + static_cast<std::ptrdiff_t>(box_.x + out.x) * bytes;
+    uint8_t* at =
+        dest + static_cast<std::ptrdiff_t>(box_.y + dy) * pitch + static_cast<std::ptrdiff_t>(box_.x + out.x) * bytes;
     int i = 0;
     for (; i + kWide <= out.w; i += kWide) {
       U32x4 v[3];
@@ -268,7 +273,9 @@ void FrameScaler::ScaleSmooth(const uint16_t* frame, const PresentRect& out, uin
     for (; i < out.w; ++i) {
       uint32_t v[3];
       for (int c = 0; c < 3; ++c)
-        v[c] = (blended_[top][c][static_cast<size_t>(i)] * wt + blended_[bottom][c][static_cast<size_t>(i)] * wy + kRound) >> kShift;
+        v[c] = (blended_[top][c][static_cast<size_t>(i)] * wt + blended_[bottom][c][static_cast<size_t>(i)] * wy +
+                kRound) >>
+               kShift;
       packed_[static_cast<size_t>(i)] = Pack<uint32_t>(v[0], v[1], v[2], dest_);
     }
     StoreRow(at, packed_.data(), out.w, bytes);

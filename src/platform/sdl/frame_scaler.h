@@ -64,6 +64,7 @@ class FrameScaler {
   std::vector<uint16_t> planes_[3];
   std::vector<uint32_t> packed_;
   std::vector<uint64_t> wide_;
+  std::vector<uint32_t> gathered_;
   std::vector<uint16_t> blended_[2][3];
   int blendedRow_[2] = {-1, -1};
 };

@@ -11,8 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string_view>
 #include <ctime>
+#include <string_view>
 
 namespace {
 constexpr uint32_t kLeftButtonFlag = 1;
@@ -251,7 +251,8 @@ bool SdlBackend::CreateMainWindow(const char* title, WindowProc proc) {
       // Made borderless over the whole screen as well, because without a window manager nobody
       // acts on the full-screen request (a bare X server such as Xvfb); there it is not made.
       flags |= SDL_WINDOW_BORDERLESS;
-      if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") != 0 || HasWindowManager()) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+      if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") != 0 || HasWindowManager())
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
       SDL_Rect bounds;
       if (SDL_GetDisplayBounds(0, &bounds) == 0) x = bounds.x, y = bounds.y, w = bounds.w, h = bounds.h;
     }
