@@ -317,8 +317,10 @@ bool SdlBackend::PeekMessage() {
 }
 
 bool SdlBackend::GetMessage(Message& out) {
-  for (;;) {
-    DrainEvents();
+  // A wait that timed out has just looked at the display's events: no need to look again at once.
+  for (bool looked = false;;) {
+    if (!looked) DrainEvents();
+    looked = false;
     MarkDueTimers();
     if (queue_.Take(out)) return out.message != msg::Quit;
     audio_.Service();
@@ -333,7 +335,10 @@ bool SdlBackend::GetMessage(Message& out) {
       continue;
     }
     SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, wait) != 0) Translate(e);
+    if (SDL_WaitEventTimeout(&e, wait) != 0)
+      Translate(e);
+    else
+      looked = true;
   }
 }
 
