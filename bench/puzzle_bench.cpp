@@ -8,13 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
 #include "app/puzzle_app.h"
+#include "bench_game.h"
 #include "gfx/display.h"
 #include "pack/pack.h"
 #include "pack/pack_library.h"
 #include "platform/files.h"
-#include "platform/headless/headless_backend.h"
+#include "platform/paths.h"
+#include "platform/platform.h"
 #include "platform/random.h"
 #include "puzzle/piece.h"
 #include "puzzle/piece_tray.h"
@@ -22,21 +23,14 @@
 #include "res/puzzle_picture.h"
 
 namespace {
-constexpr int kW = 800, kH = 600;
 
 // The game, started once on the headless backend with the runnable folder's data.
 struct Table {
-  HeadlessBackend backend;
   std::string picture;
   bool ready = false;
 
   Table() {
-    SetPlatform(&backend);
-    const std::string dir = ReadExeDirectory(nullptr) + "../game/";
-    SetDataFolders(dir.c_str());
-    if (!TheDisplay().Init() || !FileExists(dir + "pint")) return;
-    SetLibrary(new PackLibrary(ExeDirectory));
-    TheApp().Init();
+    if (!StartBenchGame()) return;
     Pack* pictures = Library()->GetPack("tessaro.yav");
     for (int i = 0; pictures && i < pictures->EntryCount() && picture.empty(); ++i) {
       if (pictures->Entry(i).tag == MakeTag("fons")) picture = pictures->Entry(i).name;
@@ -61,19 +55,16 @@ struct Table {
   }
 };
 
-Table& TheTable() {
-  static Table table;
-  return table;
-}
+Table& TheTable() { return BenchFixture<Table>(); }
 
 void BM_PuzzleFrameCopy(benchmark::State& state) {
-  std::vector<uint16_t> source(kW * kH, 0x1234);
-  std::vector<uint16_t> target(kW * kH);
+  std::vector<uint16_t> source(kScreenWidth * kScreenHeight, 0x1234);
+  std::vector<uint16_t> target(kScreenWidth * kScreenHeight);
   for (auto _ : state) {
-    std::memcpy(target.data(), source.data(), kW * kH * 2);
+    std::memcpy(target.data(), source.data(), kScreenWidth * kScreenHeight * 2);
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(state.iterations() * kW * kH * 2);
+  state.SetBytesProcessed(state.iterations() * kScreenWidth * kScreenHeight * 2);
 }
 
 void BM_PuzzleTableFrame160Loose(benchmark::State& state) {
@@ -89,7 +80,7 @@ void BM_PuzzleTableFrame160Loose(benchmark::State& state) {
     app.DrawTable();
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(state.iterations() * kW * kH * 2);
+  state.SetBytesProcessed(state.iterations() * kScreenWidth * kScreenHeight * 2);
 }
 
 void BM_TryJoin160Loose(benchmark::State& state) {
@@ -184,7 +175,7 @@ void BM_PuzzleTableFrameChanging(benchmark::State& state) {
     app.DrawTable();
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(state.iterations() * kW * kH * 2);
+  state.SetBytesProcessed(state.iterations() * kScreenWidth * kScreenHeight * 2);
 }
 BENCHMARK(BM_PuzzleTableFrame160Loose);
 BENCHMARK(BM_PuzzleTableFrameChanging);

@@ -11,13 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
 #include "app/puzzle_app.h"
+#include "bench_game.h"
+#include "pack/bytes.h"
+#include "platform/paths.h"
 #include "res/puzzle_picture.h"
 #include "pack/pack.h"
 #include "pack/pack_library.h"
 #include "platform/files.h"
-#include "platform/headless/headless_backend.h"
 #include "platform/random.h"
 #include "puzzle/piece.h"
 #include "puzzle/piece_tray.h"
@@ -57,7 +58,6 @@ void PlaceBesideNeighbour(PuzzleApp& app) {
 // A "16x10" puzzle with a third of its pieces out of the tray and some of those joined, saved
 // once into a scratch folder; the game object keeps no picture loaded, so opening decodes it.
 struct SavedGame {
-  HeadlessBackend backend;
   std::unique_ptr<PuzzleApp> app;
   std::string folder;
   std::string prp, prv;
@@ -67,7 +67,7 @@ struct SavedGame {
   bool ready = false;
 
   SavedGame() {
-    if (!HasPlatform()) SetPlatform(&backend);
+    UseBenchPlatform();
     const std::string data = ReadExeDirectory(nullptr) + "../game/";
     if (!FileExists(data + "pint")) return;
     char pattern[] = "/tmp/tessaro-save-bench-XXXXXX";
@@ -113,8 +113,7 @@ struct SavedGame {
     BlockFile in(prp, BlockFile::Mode::Read);
     std::vector<uint8_t> block(kBlock);
     for (size_t at = 0; at < prpBytes.size();) {
-      uint32_t payload = static_cast<uint32_t>(prpBytes[at + 4] | prpBytes[at + 5] << 8 | prpBytes[at + 6] << 16 |
-                                               prpBytes[at + 7] << 24);
+      uint32_t payload = ReadLe32(prpBytes.data() + at + 4);
       if (!in.Read(block.data(), kBlock)) return;
       streamData.insert(streamData.end(), block.begin(), block.end());
       at += 8 + payload;
@@ -130,10 +129,7 @@ struct SavedGame {
   }
 };
 
-SavedGame& Game() {
-  static SavedGame game;
-  return game;
-}
+SavedGame& Game() { return BenchFixture<SavedGame>(); }
 
 void Counters(benchmark::State& state, const SavedGame& g) {
   state.counters["prp_bytes"] = static_cast<double>(g.prpBytes.size());
@@ -185,8 +181,7 @@ void BM_OpenBaselineInflate(benchmark::State& state) {
   std::vector<uint8_t> out(kBlock);
   for (auto _ : state) {
     for (size_t at = 0; at + 8 <= g.prpBytes.size();) {
-      uint32_t payload = static_cast<uint32_t>(g.prpBytes[at + 4] | g.prpBytes[at + 5] << 8 |
-                                               g.prpBytes[at + 6] << 16 | g.prpBytes[at + 7] << 24);
+      uint32_t payload = ReadLe32(g.prpBytes.data() + at + 4);
       if (payload < kBlock) {
         z_stream z{};
         inflateInit2(&z, -15);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "pack/bytes.h"
 #include "pack/pack.h"
 #include "pack/pack_library.h"
 
@@ -20,11 +21,6 @@ std::string Folder() {
     return std::string(mkdtemp(pattern) ? pattern : "/tmp") + "/";
   }();
   return folder;
-}
-
-uint32_t U32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
 }
 
 unsigned ReadAll(const uint8_t* p, size_t n) {
@@ -56,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!entry) continue;
         sum += ReadAll(entry, entrySize) + tag;
         for (size_t at = 0; at + 12 <= entrySize && at < 12 * 64; at += 12) {
-          uint32_t offset = U32(entry + at), unpacked = U32(entry + at + 4), stored = U32(entry + at + 8);
+          uint32_t offset = ReadLe32(entry + at), unpacked = ReadLe32(entry + at + 4), stored = ReadLe32(entry + at + 8);
           if (unpacked > (1u << 20)) continue;  // the fuzzer's memory, not the reader's limit
           std::unique_ptr<uint8_t[]> block(new uint8_t[unpacked ? unpacked : 1]);
           if (pack->ReadBlock(offset, block.get(), unpacked, stored) == unpacked) sum += ReadAll(block.get(), unpacked);

@@ -5,11 +5,12 @@
 #include <cstdint>
 #include <memory>
 
+#include "pack/bytes.h"
 #include "pack/unpack.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
-  size_t capacity = (static_cast<size_t>(data[0]) | static_cast<size_t>(data[1]) << 8) * 16;
+  size_t capacity = static_cast<size_t>(ReadLe16(data)) * 16;
   std::unique_ptr<uint8_t[]> out(new uint8_t[capacity ? capacity : 1]);
   size_t held = UnpackStream(out.get(), capacity, data + 2, size - 2);
   // Only what was written may be read: the held size, cut to the destination.

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
 #include "app/puzzle_app.h"
+#include "platform/paths.h"
 #include "puzzle/piece.h"
 #include "puzzle/piece_tray.h"
 #include "save/block_file.h"

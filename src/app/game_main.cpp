@@ -25,7 +25,7 @@ bool TakeFolderLock(const std::string& folder, int& fd) {
 }  // namespace
 
 int GameMain(int argc, char** argv) {
-  const std::string folder = ReadExeDirectory(argc > 0 ? argv[0] : "");
+  const std::string folder = ReadDataFolder(argc > 0 ? argv[0] : "");
   int lock = -1;
   if (!TakeFolderLock(folder, lock)) return 1;
   int code = 1;

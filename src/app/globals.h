@@ -3,12 +3,8 @@
 
 #include <cstdint>
 
+#include "platform/paths.h"
 #include "platform/platform.h"
-
-// The executable's folder with its trailing '/', or empty; packs, saved puzzles and the help text
-// are found by prefixing it. DataDirectory is a copy made at start-up (screenshots, file pool).
-extern char ExeDirectory[260];
-extern char DataDirectory[260];
 
 // Pointer position of the last mouse move taken from the queue, in table pixels.
 extern int32_t MouseX;
@@ -31,7 +27,3 @@ constexpr Cursor SizeNSCursor = Cursor::SizeNS;
 constexpr Cursor SizeWECursor = Cursor::SizeWE;
 constexpr Cursor SizeNESWCursor = Cursor::SizeNESW;
 constexpr Cursor SizeNWSECursor = Cursor::SizeNWSE;
-
-// Sets ExeDirectory and DataDirectory (tests and the scripted driver point them elsewhere). False,
-// with both left empty, when the folder does not fit: a cut path would name another folder.
-bool SetDataFolders(const char* directory);

@@ -12,6 +12,7 @@
 #include "pack/pack.h"
 #include "pack/pack_library.h"
 #include "platform/files.h"
+#include "platform/platform.h"
 #include "puzzle/puzzle_lifecycle.h"
 #include "res/animation.h"
 #include "res/glass_picture.h"
@@ -108,7 +109,7 @@ void PuzzleApp::EnterMainMenu() {
   thumbnailRect = Placement{252, 212, 0, 0, kThumbWidth, kThumbHeight};
   if (const uint16_t* back = TheDisplay().BackPixels()) {
     for (int i = 0; i < kThumbHeight; ++i)
-      for (int j = 0; j < kThumbWidth; ++j) thumbnail[i * kThumbWidth + j] = back[(4 * i) * 800 + 4 * j];
+      for (int j = 0; j < kThumbWidth; ++j) thumbnail[i * kThumbWidth + j] = back[(4 * i) * kScreenWidth + 4 * j];
   }
   res.LoadMenuImages();
   menusOpen = true;

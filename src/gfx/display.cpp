@@ -17,8 +17,8 @@ int Display::Init() {
   PixelMasks masks;
   if (!Platform().OpenPresenter(masks)) return 0;
   active = true;
-  width = 800;
-  height = 600;
+  width = kScreenWidth;
+  height = kScreenHeight;
   SetPixelLayout(masks.red, masks.green, masks.blue);
   if (!frame) {
     frame = std::make_unique<uint16_t[]>(static_cast<size_t>(kScreenWidth) * kScreenHeight);

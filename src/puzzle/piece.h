@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gfx/blit.h"
+#include "puzzle/piece_layout.h"
 
 class BlockFile;
 class PuzzleApp;
@@ -16,18 +17,8 @@ class PuzzleApp;
 constexpr int32_t MotionGoto = 0x676F746F;
 constexpr int32_t MotionMove = 0x6D6F7665;
 
-// One side of a piece: who lies beyond it and where that piece's reference point is when both lie
-// in place. `spare` is carried along and never interpreted.
-struct SideLink {
-  uint8_t neighbour = 0;
-  int8_t dx = 0;
-  int8_t dy = 0;
-  uint8_t spare = 0;
-};
-static_assert(sizeof(SideLink) == 4);
-
 struct PieceShape {
-  static constexpr size_t kHeaderSize = 48;  // the stored header in front of the pixels
+  static constexpr size_t kHeaderSize = piece_layout::kHeaderSize;  // the stored header in front of the pixels
 
   int32_t x = 0;
   int32_t y = 0;
@@ -65,6 +56,11 @@ struct PieceShape {
 // buffer becomes the shape's storage. False, with `out` untouched, when the header's sizes do not
 // match the blob or the reference point would not survive turning.
 bool TakeShapeBlob(std::unique_ptr<uint8_t[]> blob, size_t size, PieceShape& out);
+
+// The stored tail (piece_layout::kTailSize bytes) from and into a shape's turn, reference point, id
+// and links; reading checks nothing.
+void ReadShapeTail(const uint8_t* tail, PieceShape& s);
+void WriteShapeTail(const PieceShape& s, uint8_t* tail);
 
 class Piece {
  public:

@@ -7,6 +7,7 @@
 
 #include "app/puzzle_app.h"
 #include "gfx/blit.h"
+#include "pack/bytes.h"
 #include "pack/pack.h"
 #include "pack/pack_library.h"
 #include "platform/random.h"
@@ -25,11 +26,6 @@ constexpr size_t kSetHeader = 12;
 constexpr size_t kSetRecord = 12;
 // No blob of a usable piece comes near this: its sides fit in a signed byte.
 constexpr uint32_t kMaxBlob = static_cast<uint32_t>(PieceShape::kHeaderSize) + 256u * 256u;
-
-uint32_t ReadU32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
-}
 
 // Copies at most 15 characters; `from` may be `to` itself.
 void CopyName(char (&to)[16], const char* from) {
@@ -150,9 +146,9 @@ bool PuzzleApp::LoadPieceSet(const char* cut, const char* cutPackName) {
   const uint8_t* data = pack->GetEntry(cutName, tag, &size);
   if (!data) return false;
   // From here on the entry is held: a failure below still owes the pack its use.
-  const uint32_t count = size >= kSetHeader ? ReadU32(data) : 0;
-  const int32_t w = size >= kSetHeader ? static_cast<int32_t>(ReadU32(data + 4)) : 0;
-  const int32_t h = size >= kSetHeader ? static_cast<int32_t>(ReadU32(data + 8)) : 0;
+  const uint32_t count = size >= kSetHeader ? ReadLe32(data) : 0;
+  const int32_t w = size >= kSetHeader ? static_cast<int32_t>(ReadLe32(data + 4)) : 0;
+  const int32_t h = size >= kSetHeader ? static_cast<int32_t>(ReadLe32(data + 8)) : 0;
   // A puzzle is solved only when one group holds gridW x gridH pieces: that must be the count.
   if (count < 1 || count > kMaxPieces || size < kSetHeader + kSetRecord * count || w <= 0 || h <= 0 ||
       static_cast<int64_t>(w) * h != count) {
@@ -175,9 +171,9 @@ bool PuzzleApp::LoadPieceSet(const char* cut, const char* cutPackName) {
   bool ok = true;
   for (int i = 0; i < n && ok; ++i) {
     const uint8_t* record = data + kSetHeader + kSetRecord * static_cast<size_t>(i);
-    const uint32_t offset = ReadU32(record);
-    const uint32_t blobSize = ReadU32(record + 4);
-    const uint32_t storedSize = ReadU32(record + 8);
+    const uint32_t offset = ReadLe32(record);
+    const uint32_t blobSize = ReadLe32(record + 4);
+    const uint32_t storedSize = ReadLe32(record + 8);
     ok = blobSize >= PieceShape::kHeaderSize && blobSize <= kMaxBlob && storedSize > 0 && storedSize <= kMaxBlob;
     std::unique_ptr<uint8_t[]> blob;
     if (ok) blob.reset(new (std::nothrow) uint8_t[blobSize]);

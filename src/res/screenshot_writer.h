@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/platform.h"
+
 class ScreenshotWriter {
  public:
-  static constexpr int kWidth = 800;
-  static constexpr int kHeight = 600;
+  static constexpr int kWidth = kScreenWidth;
+  static constexpr int kHeight = kScreenHeight;
   static constexpr uint32_t kFileSize = 18 + kWidth * kHeight * 3;
 
   ScreenshotWriter();

@@ -8,10 +8,12 @@
 #include <memory>
 #include <vector>
 
-#include "app/globals.h"
 #include "app/puzzle_app.h"
 #include "gfx/pixel_layout.h"
+#include "pack/bytes.h"
 #include "pack/pack.h"
+#include "platform/paths.h"
+#include "platform/platform.h"
 #include "puzzle/piece.h"
 #include "puzzle/piece_tray.h"
 #include "puzzle/puzzle_flags.h"
@@ -27,7 +29,7 @@ constexpr int32_t kMaxHintLimit = 999;
 constexpr int32_t kMaxCoordinate = 1 << 20;
 // The boxes of all pieces of a cut cover the picture about twice over (tabs overlap); four
 // tables' worth is a generous cap on what a file may make us allocate in total.
-constexpr int64_t kMaxTotalPixels = 4LL * 800 * 600;
+constexpr int64_t kMaxTotalPixels = 4LL * kScreenWidth * kScreenHeight;
 
 bool WithinTable(int32_t v) { return v >= -kMaxCoordinate && v <= kMaxCoordinate; }
 
@@ -114,7 +116,7 @@ bool ReadPreviewFile(BlockFile& f, uint16_t* pixels) {
   std::vector<uint8_t> bytes(kPreviewPixels * 2);
   if (!f.Read(bytes.data(), bytes.size())) return false;
   for (int i = 0; i < kPreviewPixels; ++i)
-    pixels[i] = static_cast<uint16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
+    pixels[i] = ReadLe16(bytes.data() + 2 * i);
   ToDisplayLayout(pixels, kPreviewPixels);
   return true;
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "pack/bytes.h"
 #include "platform/platform.h"
 
 namespace {
@@ -18,7 +19,7 @@ int16_t Saturate(int32_t v) {
 int32_t ReadSample(const uint8_t* data, const PcmFormat& f, size_t frame, int channel) {
   const uint8_t* p = data + frame * f.blockAlign + static_cast<size_t>(channel) * (f.bitsPerSample / 8);
   if (f.bitsPerSample == 8) return (static_cast<int32_t>(p[0]) - 128) << 8;
-  return static_cast<int16_t>(static_cast<uint16_t>(p[0] | p[1] << 8));
+  return static_cast<int16_t>(ReadLe16(p));
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
 // Reading and splitting the help text.
 #include "ui/help_text.h"
 
-#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <new>
 
 #include "app/puzzle_app.h"
+#include "platform/files.h"
 
 void FreeHelpText(PuzzleApp& app) {
   app.helpText.reset();
@@ -18,21 +19,12 @@ void LoadHelpText(PuzzleApp& app, const std::string& directory) {
   FreeHelpText(app);
   app.helpPageLines = help_text::kPageLines;
 
-  std::FILE* file = std::fopen((directory + "readme.txt").c_str(), "rb");
-  if (!file) return;
-  long length = -1;
-  if (std::fseek(file, 0, SEEK_END) == 0) length = std::ftell(file);
-  if (length <= 0 || static_cast<unsigned long>(length) > help_text::kMaxBytes || std::fseek(file, 0, SEEK_SET) != 0) {
-    std::fclose(file);
-    return;
-  }
-  size_t size = static_cast<size_t>(length);
+  std::string bytes;
+  if (!ReadWholeFile(directory + "readme.txt", help_text::kMaxBytes, bytes) || bytes.empty()) return;
+  size_t size = bytes.size();
   std::unique_ptr<char[]> text(new (std::nothrow) char[size + 1]);
-  // A file that changes under us is taken as far as it was read.
-  if (text) size = std::fread(text.get(), 1, size, file);
-  const bool failed = !text || std::ferror(file);
-  std::fclose(file);
-  if (failed || size == 0) return;
+  if (!text) return;
+  std::memcpy(text.get(), bytes.data(), size);
 
   // A final line feed only ends the last line; any other last byte is text.
   if (text[size - 1] == '\n') --size;

@@ -6,6 +6,7 @@
 
 #include "app/puzzle_app.h"
 #include "game_harness.h"
+#include "platform/platform.h"
 #include "puzzle/piece.h"
 #include "puzzle/piece_tray.h"
 
@@ -23,10 +24,10 @@ class TableLayerTest : public ::testing::Test {
   // The frame after one tick, and the frame after one more tick drawn without the kept layer.
   void ExpectFreshFrame(const char* step) {
     game.Tick();
-    std::vector<uint16_t> kept(game.Frame(), game.Frame() + 800 * 600);
+    std::vector<uint16_t> kept(game.Frame(), game.Frame() + kScreenWidth * kScreenHeight);
     game.app().tableLayer.Forget();
     game.Tick();
-    std::vector<uint16_t> fresh(game.Frame(), game.Frame() + 800 * 600);
+    std::vector<uint16_t> fresh(game.Frame(), game.Frame() + kScreenWidth * kScreenHeight);
     size_t differ = 0;
     for (size_t i = 0; i < kept.size(); ++i) differ += kept[i] != fresh[i];
     EXPECT_EQ(differ, 0u) << "after " << step;

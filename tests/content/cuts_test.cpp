@@ -27,20 +27,20 @@ bool ReadCut(Pack& pack, const char* name, Cut& cut) {
   uint32_t tag = 0, size = 0;
   const uint8_t* d = pack.GetEntry(name, tag, &size);
   if (!d || size < 12) return false;
-  cut.count = static_cast<int>(U32(d));
-  cut.gridW = static_cast<int>(U32(d + 4));
-  cut.gridH = static_cast<int>(U32(d + 8));
+  cut.count = static_cast<int>(ReadLe32(d));
+  cut.gridW = static_cast<int>(ReadLe32(d + 4));
+  cut.gridH = static_cast<int>(ReadLe32(d + 8));
   bool ok = cut.count >= 1 && cut.count <= 255 && size >= 12u + 12u * cut.count;
   for (int i = 0; ok && i < cut.count; ++i) {
     const uint8_t* t = d + 12 + 12 * i;
-    uint32_t unpacked = U32(t + 4);
+    uint32_t unpacked = ReadLe32(t + 4);
     std::vector<uint8_t> blob(unpacked);
-    ok = unpacked >= 48 && pack.ReadBlock(U32(t), blob.data(), unpacked, U32(t + 8)) == unpacked;
+    ok = unpacked >= 48 && pack.ReadBlock(ReadLe32(t), blob.data(), unpacked, ReadLe32(t + 8)) == unpacked;
     if (!ok) break;
     Shape s;
     const uint8_t* b = blob.data();
-    s.x = I32(b), s.y = I32(b + 4), s.offsetX = I32(b + 8), s.offsetY = I32(b + 12);
-    s.width = I32(b + 16), s.height = I32(b + 20);
+    s.x = ReadLeI32(b), s.y = ReadLeI32(b + 4), s.offsetX = ReadLeI32(b + 8), s.offsetY = ReadLeI32(b + 12);
+    s.width = ReadLeI32(b + 16), s.height = ReadLeI32(b + 20);
     s.turn = b[28], s.refX = static_cast<int8_t>(b[29]), s.refY = static_cast<int8_t>(b[30]), s.id = b[31];
     for (int k = 0; k < 4; ++k)
       s.sides[k] = {b[32 + 4 * k], static_cast<int8_t>(b[33 + 4 * k]), static_cast<int8_t>(b[34 + 4 * k])};

@@ -13,14 +13,15 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
 #include "app/puzzle_app.h"
+#include "pack/bytes.h"
 #include "pack/pack.h"
 #include "pack/pack_library.h"
 #include "pack_fixtures.h"
 #include "packlib/entry_bytes.h"
 #include "packlib/manifest.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/paths.h"
 #include "puzzle/piece.h"
 #include "puzzle/piece_tray.h"
 #include "res/animation.h"
@@ -84,8 +85,6 @@ void WriteGreyPng(const std::string& path, int w, int h, int depth, bool alpha,
     return row;
   });
 }
-
-uint32_t U32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
 
 struct WavSpec {
   uint16_t tag = 1;
@@ -307,7 +306,7 @@ TEST_F(ManifestKinds, SoundsPlayThroughTheSoundSystem) {
   EXPECT_EQ(tag, MakeTag("wavc"));
   const uint8_t format[18] = {1, 0, 2, 0, 0x11, 0x2B, 0, 0, 0x22, 0x56, 0, 0, 2, 0, 8, 0, 0, 0};
   EXPECT_EQ(std::memcmp(e, format, sizeof format), 0);
-  EXPECT_EQ(U32(e + 22), 300u);
+  EXPECT_EQ(ReadLe32(e + 22), 300u);
   pack->ReleaseEntry("w_tock");
   EXPECT_NE(SoundSystem::PlayOnce("w_tock", "kinds", 100), nullptr);
 }

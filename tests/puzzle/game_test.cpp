@@ -15,6 +15,7 @@
 #include "game_harness.h"
 #include "pack/pack.h"
 #include "pack/pack_library.h"
+#include "platform/platform.h"
 #include "platform/random.h"
 #include "puzzle/piece.h"
 #include "puzzle/piece_tray.h"
@@ -406,7 +407,7 @@ TEST_F(GameTest, ASelectionCatchesTheSameGroupsDrawnEitherWay) {
   // Drawn while it lasts, framed in white.
   h.Tick();
   ASSERT_NE(h.Frame(), nullptr);
-  EXPECT_EQ(h.Frame()[588 * 800 + 400], 0xFFFF);
+  EXPECT_EQ(h.Frame()[588 * kScreenWidth + 400], 0xFFFF);
   // Keys are ignored while a selection is held.
   h.Key('G');
   EXPECT_FALSE(Animating);
@@ -431,7 +432,7 @@ TEST_F(GameTest, ASelectionCatchesTheSameGroupsDrawnEitherWay) {
   // A rectangle that catches nothing selects nothing and is not drawn once released.
   EXPECT_TRUE(select(5, 595, 15, 590).empty());
   h.Tick();
-  EXPECT_NE(h.Frame()[590 * 800 + 5], 0xFFFF);
+  EXPECT_NE(h.Frame()[590 * kScreenWidth + 5], 0xFFFF);
 }
 
 TEST_F(GameTest, EscapeAsksFirstAndTheMenuButtonKeepsThePuzzle) {
@@ -485,7 +486,7 @@ TEST_F(GameTest, VShowsThePictureWhileHeld) {
   const Picture& p = *app().picture;
   const int x = 120;
   const int y = 560;
-  EXPECT_EQ(frame[y * 800 + x], p.GetPalette()[p.GetPixels()[(y - 28) * p.Width() + (x - 40)]]);
+  EXPECT_EQ(frame[y * kScreenWidth + x], p.GetPalette()[p.GetPixels()[(y - 28) * p.Width() + (x - 40)]]);
   h.KeyUp('V');
   EXPECT_FALSE(app().showPicture);
 }

@@ -11,6 +11,7 @@
 #include "gfx/blit.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/messages.h"
+#include "platform/platform.h"
 #include "puzzle_test_util.h"
 
 using namespace puzzle_test;
@@ -176,13 +177,13 @@ TEST_F(TrayTest, AGroupIsTakenInWhenHalfItsPiecesLieInside) {
 }
 
 TEST_F(TrayTest, DrawsBodyFrameCornersAndTheFirstGroupOnTop) {
-  std::vector<uint16_t> surface(800 * 600, 0);
+  std::vector<uint16_t> surface(kScreenWidth * kScreenHeight, 0);
   SetDrawSurface(surface.data());
   tray.SetColours(0x1111, 0x2222, 0x3333);
   tray.InsertFirst(Box(300, 300, 1));
   tray.InsertFirst(MakePieceWith(PieceSpec{2, 305, 305, 20, 20, 10, 10, {}}, [](size_t) { return uint8_t{7}; }));
   tray.Draw(TestPalette());
-  auto at = [&](int x, int y) { return surface[static_cast<size_t>(y) * 800 + x]; };
+  auto at = [&](int x, int y) { return surface[static_cast<size_t>(y) * kScreenWidth + x]; };
   EXPECT_EQ(at(400, 400), 0x1111);
   EXPECT_EQ(at(101, 118), 0x2222);
   EXPECT_EQ(at(699, 521), 0x3333);  // the corner squares overlap the body's corner pixels

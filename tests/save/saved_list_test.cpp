@@ -8,6 +8,7 @@
 #include "app/puzzle_app.h"
 #include "gfx/display.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/platform.h"
 #include "save/block_file.h"
 #include "save/saved_puzzle.h"
 #include "save_test_util.h"
@@ -154,7 +155,7 @@ TEST(SavedList, DrawingShowsTheSelectedThumbnailAndNotesItsRow) {
   const uint16_t* back = TheDisplay().BackPixels();
   for (int r : {0, 77, 149})
     for (int c : {0, 100, 199})
-      EXPECT_EQ(back[(148 + r) * 800 + 400 + c], app.savedSel->thumbnail[r * 200 + c]) << c << "," << r;
+      EXPECT_EQ(back[(148 + r) * kScreenWidth + 400 + c], app.savedSel->thumbnail[r * 200 + c]) << c << "," << r;
   FreeSavedList(app);
   TheDisplay().Release();
   SetPlatform(nullptr);

@@ -13,9 +13,10 @@
 #include <cstring>
 #include <functional>
 
-#include "app/globals.h"
 #include "gfx/pixel_layout.h"
+#include "pack/bytes.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "puzzle_fixture.h"
 #include "save/block_file.h"
 
@@ -145,7 +146,7 @@ TEST_F(SavedPuzzleTest, PreviewIsOneBlockOf60024BytesIn565) {
   for (int i : {0, 1, 999, 29999}) {
     uint16_t v = app.thumbnail[i];
     uint16_t expected = static_cast<uint16_t>((v & 0x7C00) << 1 | (v & 0x03E0) << 1 | (v & 0x001F));
-    EXPECT_EQ(d[24 + 2 * i] | d[25 + 2 * i] << 8, expected) << i;
+    EXPECT_EQ(ReadLe16(d.data() + 24 + 2 * i), expected) << i;
   }
   EXPECT_TRUE(std::all_of(d.begin() + saved_puzzle::kPreviewBytes, d.end(), [](uint8_t b) { return b == 0; }));
 

@@ -9,6 +9,7 @@
 #include "app/puzzle_app.h"
 #include "game_harness.h"
 #include "platform/files.h"
+#include "platform/platform.h"
 #include "puzzle/piece_tray.h"
 #include "puzzle/puzzle_flags.h"
 #include "res/animation.h"
@@ -83,7 +84,7 @@ TEST(SceneGame, ASolvedDefaultPicturePlaysItsSceneUntilTheMenuButton) {
     at = m.tick;
     EXPECT_TRUE(h.Shot(shots + m.file)) << m.file;
     ASSERT_NE(h.Frame(), nullptr);
-    std::vector<uint16_t> frame(h.Frame(), h.Frame() + 800 * 600);
+    std::vector<uint16_t> frame(h.Frame(), h.Frame() + kScreenWidth * kScreenHeight);
     EXPECT_NE(frame, last) << m.file;
     last = frame;
   }
@@ -99,8 +100,8 @@ TEST(SceneGame, ASolvedDefaultPicturePlaysItsSceneUntilTheMenuButton) {
   EXPECT_TRUE(LoopPlaying("chimes"));
   EXPECT_FALSE(LoopPlaying("fanfare"));
   // Drawn over the sky: the golden star in the middle of the picture, the red banner above it.
-  const auto red = [&](int x, int y) { return h.Frame()[y * 800 + x] >> 11; };
-  const auto blue = [&](int x, int y) { return h.Frame()[y * 800 + x] & 31; };
+  const auto red = [&](int x, int y) { return h.Frame()[y * kScreenWidth + x] >> 11; };
+  const auto blue = [&](int x, int y) { return h.Frame()[y * kScreenWidth + x] & 31; };
   EXPECT_GT(red(40 + 376, 28 + 330), blue(40 + 376, 28 + 330) + 8);
   EXPECT_GT(red(40 + 300, 28 + 88), blue(40 + 300, 28 + 88) + 8);
 

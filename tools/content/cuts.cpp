@@ -1,6 +1,8 @@
 // Classic jigsaw cuts: a jittered grid whose inner edges carry a knob to one side or the other,
 // filled by pixel centres so that neighbours share every boundary exactly.
 #include "cuts.h"
+#include "pack/bytes.h"
+#include "puzzle/piece_layout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -86,10 +88,6 @@ void FillPolygon(const std::vector<Pt>& poly, int width, int height, Fn&& plot) 
       for (int x = xa; x < xb; ++x) plot(x, y);
     }
   }
-}
-
-void Put32(std::vector<uint8_t>& out, int32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
 }
 
 bool FitsByte(int v) { return v >= -128 && v <= 127; }
@@ -281,18 +279,10 @@ bool MakePieceSet(int gridW, int gridH, uint64_t seed, PieceSetOut& out, std::st
 
 std::vector<uint8_t> ShapeBlob(const ShapeOut& s) {
   std::vector<uint8_t> out;
-  out.reserve(48 + s.mask.size());
-  for (int32_t v : {s.x, s.y, 0, 0, s.width, s.height, 0}) Put32(out, v);
-  out.push_back(0);  // turn
-  out.push_back(static_cast<uint8_t>(s.refX));
-  out.push_back(static_cast<uint8_t>(s.refY));
-  out.push_back(s.id);
-  for (const SideOut& side : s.sides) {
-    out.push_back(side.neighbour);
-    out.push_back(static_cast<uint8_t>(side.dx));
-    out.push_back(static_cast<uint8_t>(side.dy));
-    out.push_back(0);
-  }
+  out.reserve(piece_layout::kHeaderSize + s.mask.size());
+  SideLink links[4];
+  for (size_t k = 0; k < 4; ++k) links[k] = SideLink{s.sides[k].neighbour, s.sides[k].dx, s.sides[k].dy, 0};
+  piece_layout::AppendHeader(out, s.x, s.y, s.width, s.height, s.refX, s.refY, s.id, links);
   out.insert(out.end(), s.mask.begin(), s.mask.end());
   return out;
 }

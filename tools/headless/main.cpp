@@ -122,7 +122,7 @@ int main(int argc, char** argv) {
   }
 
   if (dir.empty()) {
-    dir = ReadExeDirectory(argv[0]);
+    dir = ReadDataFolder(argv[0]);
   } else if (dir.back() != '/') {
     dir += '/';
   }

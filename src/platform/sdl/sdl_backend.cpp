@@ -1,5 +1,6 @@
 // The SDL backend: window, event translation, deadline timer, presenter, cursors, message box, audio.
 #include "platform/sdl/sdl_backend.h"
+#include "platform/files.h"
 #include "platform/sdl/window_icon.h"
 #include "platform/sdl/window_manager.h"
 
@@ -266,10 +267,7 @@ bool SdlBackend::CreateMainWindow(const char* title, WindowProc proc) {
       std::fprintf(stderr, "tessaro: SDL: %s\n", SDL_GetError());
       return false;
     }
-    if (char* base = SDL_GetBasePath()) {
-      SetWindowIconFromFile(window_, (std::string(base) + "tessaro.png").c_str());
-      SDL_free(base);
-    }
+    SetWindowIconFromFile(window_, (ReadDataFolder(nullptr) + "tessaro.png").c_str());
     SDL_StopTextInput();  // keys only; no input method needed
     SDL_EnableScreenSaver();  // a puzzle left on the table should not keep the screen awake
   }
