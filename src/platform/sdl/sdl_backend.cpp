@@ -263,6 +263,8 @@ bool SdlBackend::CreateMainWindow(const char* title, WindowProc proc) {
     if (ChoosePath() == PresentPath::Gpu && !(driver && SDL_strcasecmp(driver, "software") == 0))
       flags |= SDL_WINDOW_OPENGL;
     window_ = SDL_CreateWindow(title ? title : "", x, y, w, h, flags);
+    if (!window_ && (flags & SDL_WINDOW_OPENGL))  // no OpenGL to be had: the surface will do
+      window_ = SDL_CreateWindow(title ? title : "", x, y, w, h, flags & ~SDL_WINDOW_OPENGL);
     if (!window_) {
       std::fprintf(stderr, "tessaro: SDL: %s\n", SDL_GetError());
       return false;
