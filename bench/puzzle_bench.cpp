@@ -40,17 +40,17 @@ struct Table {
 
   bool Build() {
     PuzzleApp& app = TheApp();
-    app.DiscardPuzzle();
+    app.table.DiscardPuzzle();
     SeedRandom(1);
-    return app.BuildPuzzle("16x10", "pint", picture.c_str(), "tessaro.yav");
+    return app.table.BuildPuzzle("16x10", "pint", picture.c_str(), "tessaro.yav");
   }
 
   // Every tray group onto the table, where it lies; the tray stays, empty.
   void AllLoose() {
     PuzzleApp& app = TheApp();
-    while (app.tray->count > 0) {
-      Piece* g = app.tray->Remove(app.tray->list[0]);
-      app.looseGroups[app.looseCount++] = g;
+    while (app.table.tray->count > 0) {
+      Piece* g = app.table.tray->Remove(app.table.tray->list[0]);
+      app.table.looseGroups[app.table.looseCount++] = g;
     }
   }
 };
@@ -75,7 +75,7 @@ void BM_PuzzleTableFrame160Loose(benchmark::State& state) {
   }
   t.AllLoose();
   PuzzleApp& app = TheApp();
-  state.counters["loose"] = app.looseCount;
+  state.counters["loose"] = app.table.looseCount;
   for (auto _ : state) {
     app.DrawTable();
     benchmark::ClobberMemory();
@@ -92,14 +92,14 @@ void BM_TryJoin160Loose(benchmark::State& state) {
   t.AllLoose();
   PuzzleApp& app = TheApp();
   // The active piece far from every neighbour: the search looks at every pair and finds none.
-  app.looseGroups[0]->Move(2000, 2000);
+  app.table.looseGroups[0]->Move(2000, 2000);
   bool joined = false;
   for (auto _ : state) {
-    joined |= app.TryJoin();
+    joined |= app.table.TryJoin();
     benchmark::DoNotOptimize(joined);
   }
   if (joined) state.SkipWithError("a join happened");
-  state.counters["loose"] = app.looseCount;
+  state.counters["loose"] = app.table.looseCount;
 }
 
 void BM_BuildPuzzle16x10(benchmark::State& state) {
@@ -124,13 +124,13 @@ void BM_PuzzleBackdropOnly(benchmark::State& state) {
     return;
   }
   PuzzleApp& app = TheApp();
-  const bool present = app.puzzlePresent;
-  app.puzzlePresent = false;
+  const bool present = app.table.puzzlePresent;
+  app.table.puzzlePresent = false;
   for (auto _ : state) {
     app.DrawTable();
     benchmark::ClobberMemory();
   }
-  app.puzzlePresent = present;
+  app.table.puzzlePresent = present;
 }
 
 void BM_PuzzlePiecesOnly(benchmark::State& state) {
@@ -141,11 +141,11 @@ void BM_PuzzlePiecesOnly(benchmark::State& state) {
   }
   t.AllLoose();
   PuzzleApp& app = TheApp();
-  const uint16_t* palette = app.picture->GetPalette();
+  const uint16_t* palette = app.table.picture->GetPalette();
   int64_t pixels = 0;
-  for (int i = 0; i < app.looseCount; ++i) pixels += static_cast<int64_t>(app.looseGroups[i]->shape->PixelCount());
+  for (int i = 0; i < app.table.looseCount; ++i) pixels += static_cast<int64_t>(app.table.looseGroups[i]->shape->PixelCount());
   for (auto _ : state) {
-    for (int i = app.looseCount - 1; i >= 0; --i) app.looseGroups[i]->Draw(palette);
+    for (int i = app.table.looseCount - 1; i >= 0; --i) app.table.looseGroups[i]->Draw(palette);
     benchmark::ClobberMemory();
   }
   state.counters["boxPixels"] = static_cast<double>(pixels);
@@ -163,7 +163,7 @@ void BM_PuzzleTableFrameChanging(benchmark::State& state) {
   }
   t.AllLoose();
   PuzzleApp& app = TheApp();
-  Piece* under = app.looseCount > 1 ? app.looseGroups[1] : nullptr;
+  Piece* under = app.table.looseCount > 1 ? app.table.looseGroups[1] : nullptr;
   if (!under) {
     state.SkipWithError("fewer than two loose groups");
     return;

@@ -42,15 +42,15 @@ std::vector<uint8_t> FileBytes(const std::string& path) {
 
 // Lays the active piece exactly where it fits a loose piece of the same turn, when there is one.
 void PlaceBesideNeighbour(PuzzleApp& app) {
-  const PieceShape& a = *app.looseGroups[0]->shape;
+  const PieceShape& a = *app.table.looseGroups[0]->shape;
   for (int k = 0; k < 4; ++k)
-    for (int i = 1; i < app.looseCount; ++i)
-      for (const Piece* m = app.looseGroups[i]; m; m = m->next.get()) {
+    for (int i = 1; i < app.table.looseCount; ++i)
+      for (const Piece* m = app.table.looseGroups[i]; m; m = m->next.get()) {
         const PieceShape& b = *m->shape;
         if (b.id != a.sides[k].neighbour || b.turn != a.turn) continue;
         int ex = (a.x + a.refX + a.sides[k].dx) - (b.x + b.refX);
         int ey = (a.y + a.refY + a.sides[k].dy) - (b.y + b.refY);
-        app.looseGroups[0]->Move(-ex, -ey);
+        app.table.looseGroups[0]->Move(-ex, -ey);
         return;
       }
 }
@@ -83,31 +83,31 @@ struct SavedGame {
       if (pictures->Entry(i).tag == MakeTag("fons")) picture = pictures->Entry(i).name;
     app = std::make_unique<PuzzleApp>();
     SeedRandom(1);
-    if (picture.empty() || !app->BuildPuzzle("16x10", "pint", picture.c_str(), "tessaro.yav")) return;
-    std::snprintf(app->puzzleName, sizeof app->puzzleName, "%s", picture.c_str());
-    std::snprintf(app->puzzlePack, sizeof app->puzzlePack, "%s", "tessaro.yav");
+    if (picture.empty() || !app->table.BuildPuzzle("16x10", "pint", picture.c_str(), "tessaro.yav")) return;
+    std::snprintf(app->table.puzzleName, sizeof app->table.puzzleName, "%s", picture.c_str());
+    std::snprintf(app->table.puzzlePack, sizeof app->table.puzzlePack, "%s", "tessaro.yav");
     // A thumbnail as varied as a real one: the picture, every fourth pixel or so.
     app->thumbnail = std::make_unique<uint16_t[]>(saved_puzzle::kPreviewPixels);
-    const uint8_t* pixels = app->picture->GetPixels();
-    const uint16_t* palette = app->picture->GetPalette();
-    const int w = app->picture->Width(), h = app->picture->Height();
+    const uint8_t* pixels = app->table.picture->GetPixels();
+    const uint16_t* palette = app->table.picture->GetPalette();
+    const int w = app->table.picture->Width(), h = app->table.picture->Height();
     for (int r = 0; r < saved_puzzle::kPreviewHeight; ++r)
       for (int c = 0; c < saved_puzzle::kPreviewWidth; ++c)
         app->thumbnail[r * saved_puzzle::kPreviewWidth + c] =
             palette[pixels[(r * h / saved_puzzle::kPreviewHeight) * w + c * w / saved_puzzle::kPreviewWidth]];
     // Take pieces out one by one; each is laid on its place beside the active group when that
     // one is its neighbour, so that the join finds it.
-    for (int n = 0; n < 53 && app->tray->count > 0; ++n) {
-      Piece* g = app->tray->Remove(app->tray->list[app->tray->count - 1]);
-      for (int j = app->looseCount; j > 0; --j) app->looseGroups[j] = app->looseGroups[j - 1];
-      app->looseGroups[0] = g;
-      ++app->looseCount;
+    for (int n = 0; n < 53 && app->table.tray->count > 0; ++n) {
+      Piece* g = app->table.tray->Remove(app->table.tray->list[app->table.tray->count - 1]);
+      for (int j = app->table.looseCount; j > 0; --j) app->table.looseGroups[j] = app->table.looseGroups[j - 1];
+      app->table.looseGroups[0] = g;
+      ++app->table.looseCount;
       PlaceBesideNeighbour(*app);
-      joins += app->TryJoin();
+      joins += app->table.TryJoin();
     }
-    prp = SavedPuzzlePath(folder, app->puzzleName, ".prp");
-    prv = SavedPuzzlePath(folder, app->puzzleName, ".prv");
-    if (!SavePuzzle(*app, folder)) return;
+    prp = SavedPuzzlePath(folder, app->table.puzzleName, ".prp");
+    prv = SavedPuzzlePath(folder, app->table.puzzleName, ".prv");
+    if (!SavePuzzle(app->table, app->thumbnail.get(), folder)) return;
     prpBytes = FileBytes(prp);
     // The stream's bytes, read back block by block.
     BlockFile in(prp, BlockFile::Mode::Read);
@@ -119,7 +119,7 @@ struct SavedGame {
       at += 8 + payload;
     }
     // Opening must decode the picture again, as after DiscardPuzzle in the game.
-    app->DiscardPuzzle();
+    app->table.DiscardPuzzle();
     ready = true;
   }
   ~SavedGame() {
@@ -167,11 +167,11 @@ void BM_SavePuzzle16x10(benchmark::State& state) {
   if (!g.ready) return state.SkipWithError("no game data");
   // Saving needs the puzzle on the table: open it once, outside the timing.
   BlockFile in(g.prp, BlockFile::Mode::Read);
-  if (!ReadPuzzleFile(*g.app, in)) return state.SkipWithError("open failed");
+  if (!ReadPuzzleFile(g.app->table, in)) return state.SkipWithError("open failed");
   for (auto _ : state) {
-    if (!SavePuzzle(*g.app, g.folder)) return state.SkipWithError("save failed");
+    if (!SavePuzzle(g.app->table, g.app->thumbnail.get(), g.folder)) return state.SkipWithError("save failed");
   }
-  g.app->DiscardPuzzle();
+  g.app->table.DiscardPuzzle();
   Counters(state, g);
 }
 
@@ -207,9 +207,9 @@ void BM_OpenPuzzle16x10(benchmark::State& state) {
   if (!g.ready) return state.SkipWithError("no game data");
   for (auto _ : state) {
     BlockFile in(g.prp, BlockFile::Mode::Read);
-    if (!ReadPuzzleFile(*g.app, in) || in.Failed()) return state.SkipWithError("open failed");
+    if (!ReadPuzzleFile(g.app->table, in) || in.Failed()) return state.SkipWithError("open failed");
     state.PauseTiming();
-    g.app->DiscardPuzzle();
+    g.app->table.DiscardPuzzle();
     state.ResumeTiming();
   }
   Counters(state, g);

@@ -68,10 +68,10 @@ std::vector<uint8_t> EncodeStream(const std::vector<uint8_t>& stream, bool compr
 
 int Pieces(const PuzzleApp& app) {
   int n = 0;
-  for (int i = 0; i < app.tray->count; ++i)
-    for (const Piece* p = app.tray->list[i]; p; p = p->next.get()) ++n;
-  for (int i = 0; i < app.looseCount; ++i)
-    for (const Piece* p = app.looseGroups[i]; p; p = p->next.get()) ++n;
+  for (int i = 0; i < app.table.tray->count; ++i)
+    for (const Piece* p = app.table.tray->list[i]; p; p = p->next.get()) ++n;
+  for (int i = 0; i < app.table.looseCount; ++i)
+    for (const Piece* p = app.table.looseGroups[i]; p; p = p->next.get()) ++n;
   return n;
 }
 }  // namespace
@@ -112,10 +112,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   PuzzleApp app;
   BlockFile in(path, BlockFile::Mode::Read);
-  const bool loaded = ReadPuzzleFile(app, in) && !in.Failed();
+  const bool loaded = ReadPuzzleFile(app.table, in) && !in.Failed();
   if (loaded) {
-    if (!app.puzzlePresent || Pieces(app) != app.gridW * app.gridH) std::abort();
-  } else if (app.puzzlePresent || app.picture || app.looseCount != 0 || app.tray->count != 0) {
+    if (!app.table.puzzlePresent || Pieces(app) != app.table.gridW * app.table.gridH) std::abort();
+  } else if (app.table.puzzlePresent || app.table.picture || app.table.looseCount != 0 || app.table.tray->count != 0) {
     std::abort();
   }
   return 0;

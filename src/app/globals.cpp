@@ -3,5 +3,4 @@
 
 int32_t MouseX = 0;
 int32_t MouseY = 0;
-uint32_t CurrentMessage = 0;
 bool DisplayLost = false;

@@ -5,17 +5,14 @@
 
 #include "platform/paths.h"
 #include "platform/platform.h"
+#include "puzzle/puzzle_flags.h"
 
 // Pointer position of the last mouse move taken from the queue, in table pixels.
 extern int32_t MouseX;
 extern int32_t MouseY;
-// The id of the message now being processed.
-extern uint32_t CurrentMessage;
 // True from the loss of the focus until the display has been made again; no screen sees messages.
 extern bool DisplayLost;
 
-// Posted by the puzzle once the picture is complete; plays its scene.
-constexpr uint32_t WM_PLAYSCENE = 1025;
 constexpr uint32_t FrameTimer = 1;
 constexpr uint32_t FramePeriodMs = 66;
 

@@ -52,6 +52,6 @@ class PackLibrary {
   bool closing_ = false;
 };
 
-// The game's one library (created on ExeDirectory at start-up), or nullptr.
+// The game's one library (created on ExeDirectory and DataDirectory at start-up), or nullptr.
 PackLibrary* Library();
 void SetLibrary(PackLibrary* library);

@@ -14,7 +14,6 @@
 #include "platform/paths.h"
 #include "platform/platform.h"
 #include "platform/text.h"
-#include "ui/main_menu.h"
 
 namespace {
 std::vector<std::string> photosToOpen;
@@ -40,15 +39,16 @@ void TellFailures(const std::vector<std::string>& failures) {
 // Plays the photo's picture, or stays on the menu when it has none.
 void PlayFirstPhoto(PuzzleApp& app, const std::string& entry) {
   if (entry.empty()) return;
-  app.DiscardPuzzle();
-  if (!app.BuildPuzzle(app.cutName, app.cutPack, entry.c_str(), photos::kPackName) || !app.puzzlePresent) {
-    app.DiscardPuzzle();
-    app.noGame = true;
+  app.table.DiscardPuzzle();
+  if (!app.table.BuildPuzzle(app.settings.cutName, app.settings.cutPack, entry.c_str(), photos::kPackName) ||
+      !app.table.puzzlePresent) {
+    app.table.DiscardPuzzle();
+    app.table.noGame = true;
     return;
   }
   app.LeaveMainMenu();
-  app.noGame = false;
-  app.screenHandler = PlayHandler;
+  app.table.noGame = false;
+  app.GoTo(Screen::Play);
 }
 
 void FinishImport(PuzzleApp& app) {
@@ -57,8 +57,8 @@ void FinishImport(PuzzleApp& app) {
   const std::string entry = firstPhoto.empty() ? std::string() : running->EntryOf(firstPhoto);
   running.reset();
   firstPhoto.clear();
-  if (app.screenHandler == PhotoImportHandler) {
-    app.screenHandler = MainMenuHandler;
+  if (app.screen() == Screen::PhotoImport) {
+    app.GoTo(Screen::MainMenu);
     if (HasPlatform()) Platform().SetCursor(Cursor::Arrow);
   }
   PlayFirstPhoto(app, entry);
@@ -83,7 +83,7 @@ bool BeginPhotoImport(PuzzleApp& app) {
     FinishImport(app);
     return false;
   }
-  app.screenHandler = PhotoImportHandler;
+  app.GoTo(Screen::PhotoImport);
   if (HasPlatform()) Platform().SetCursor(Cursor::Wait);
   return true;
 }
@@ -103,8 +103,8 @@ void DrawImportProgress(int done, int total, const std::string& current) {
   if (!current.empty()) DrawCentred(370, current, 0x003C9AC8);
 }
 
-int32_t PhotoImportHandler(PuzzleApp& app, uint32_t message, uint32_t, int32_t) {
-  if (message != msg::Timer || !running) return 0;
+int32_t PhotoImportHandler(PuzzleApp& app, const ScreenInput& in) {
+  if (in.message != msg::Timer || !running) return 0;
   if (running->Finished()) {
     DrawImportProgress(running->Total(), running->Total(), "");
     TheDisplay().Flip();

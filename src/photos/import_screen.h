@@ -12,8 +12,7 @@ class PuzzleApp;
 // Photos to add at the next start (the command line); the first is then played.
 void SetPhotosToOpen(std::vector<std::string> paths);
 // Plans the import in DataDirectory: true when the import screen took over (it is then the
-// screen handler), false when there was nothing to do and no puzzle to start.
+// active screen), false when there was nothing to convert and no puzzle to start.
 bool BeginPhotoImport(PuzzleApp& app);
-int32_t PhotoImportHandler(PuzzleApp& app, uint32_t message, uint32_t wParam, int32_t lParam);
 // Draws the progress screen: `done` of `total`, `current` the file being converted.
 void DrawImportProgress(int done, int total, const std::string& current);

@@ -69,6 +69,16 @@ struct Message {
   int32_t lParam = 0;
 };
 
+// A message as a screen receives it, with the pointer position it refers to: that of the last
+// mouse move taken from the queue, where button messages are hit-tested too.
+struct ScreenInput {
+  uint32_t message = 0;
+  uint32_t wParam = 0;
+  int32_t lParam = 0;
+  int32_t x = 0;
+  int32_t y = 0;
+};
+
 // Pointer positions travel in lParam: x in the low 16 bits, y in the high 16 bits.
 constexpr int32_t PackPoint(int x, int y) {
   return static_cast<int32_t>((static_cast<uint32_t>(y & 0xFFFF) << 16) | static_cast<uint32_t>(x & 0xFFFF));

@@ -11,7 +11,7 @@
 #include "puzzle/piece_layout.h"
 
 class BlockFile;
-class PuzzleApp;
+class PuzzleTable;
 
 // Motion states of the active group; the values are saved with the group.
 constexpr int32_t MotionGoto = 0x676F746F;
@@ -81,7 +81,7 @@ class Piece {
   // Draws every member, lead first, with colour 0 transparent.
   virtual void Draw(const uint16_t* palette);
   // The per-tick work of the active group: the solved test and the fetch motion.
-  virtual void Tick(PuzzleApp& app);
+  virtual void Tick(PuzzleTable& table);
   // This lead when (x, y) falls on a non-transparent pixel of any member, else nullptr.
   virtual Piece* HitTest(int x, int y, const uint16_t* palette);
   // One shape a quarter turn clockwise about (px, py); unchanged when no scratch memory is left.

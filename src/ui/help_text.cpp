@@ -5,19 +5,18 @@
 #include <memory>
 #include <new>
 
-#include "app/puzzle_app.h"
 #include "platform/files.h"
 
-void FreeHelpText(PuzzleApp& app) {
-  app.helpText.reset();
-  app.helpLines.reset();
-  app.helpTop = 0;
-  app.helpLineCount = 0;
+void FreeHelpText(HelpState& help) {
+  help.text.reset();
+  help.lines.reset();
+  help.top = 0;
+  help.lineCount = 0;
 }
 
-void LoadHelpText(PuzzleApp& app, const std::string& directory) {
-  FreeHelpText(app);
-  app.helpPageLines = help_text::kPageLines;
+void LoadHelpText(HelpState& help, const std::string& directory) {
+  FreeHelpText(help);
+  help.pageLines = help_text::kPageLines;
 
   std::string bytes;
   if (!ReadWholeFile(directory + "readme.txt", help_text::kMaxBytes, bytes) || bytes.empty()) return;
@@ -44,7 +43,7 @@ void LoadHelpText(PuzzleApp& app, const std::string& directory) {
     text[i] = '\0';
     if (i < size) starts[line++] = text.get() + i + 1;
   }
-  app.helpText = std::move(text);
-  app.helpLines = std::move(starts);
-  app.helpLineCount = static_cast<int32_t>(lines);
+  help.text = std::move(text);
+  help.lines = std::move(starts);
+  help.lineCount = static_cast<int32_t>(lines);
 }

@@ -69,15 +69,15 @@ StartSeen StartOnce(const std::string& folder) {
   GameHarness game;
   EXPECT_TRUE(game.Start(GameDataDir(), 1, folder));
   PuzzleApp& app = game.app();
-  seen.importShown = app.screenHandler == PhotoImportHandler;
-  for (int i = 0; i < 100 && app.screenHandler == PhotoImportHandler; ++i) game.Tick();
+  seen.importShown = app.screen() == Screen::PhotoImport;
+  for (int i = 0; i < 100 && app.screen() == Screen::PhotoImport; ++i) game.Tick();
   seen.notice = CurrentNotice() ? CurrentNotice() : "";
-  seen.screenAfter = app.screenHandler == PlayHandler ? "play" : "other";
-  if (app.puzzlePresent) seen.puzzle = std::string(app.puzzleName) + "@" + app.puzzlePack;
-  BuildPictureList(app);
-  for (PictureEntry* e = app.pictureList; e; e = e->next)
+  seen.screenAfter = ScreenName(app.screen());
+  if (app.table.puzzlePresent) seen.puzzle = std::string(app.table.puzzleName) + "@" + app.table.puzzlePack;
+  BuildPictureList(app.pictures);
+  for (PictureEntry* e = app.pictures.head; e; e = e->next)
     ++(SameName(e->picture->PackName(), photos::kPackName) ? seen.ownPictures : seen.otherPictures);
-  FreePictureList(app);
+  FreePictureList(app.pictures);
   return seen;
 }
 

@@ -24,12 +24,15 @@ class TrayTest : public testing::Test {
   ~TrayTest() override {
     for (int i = 0; i < looseCount; ++i) delete loose[i];
     SetPlatform(nullptr);
-    CurrentMessage = 0;
   }
 
+  // What the play screen does with the tray on each message.
   Piece* Hit(uint32_t message, int x, int y) {
-    CurrentMessage = message;
-    return tray.HitTest(x, y, TestPalette());
+    if (message == msg::LeftUp) tray.EndDrag();
+    if (message == msg::MouseMove && tray.FollowDrag(x, y)) return &tray;
+    Piece* hit = tray.HitTest(x, y, TestPalette());
+    if (message == msg::LeftDown && hit == &tray) tray.StartDrag(x, y);
+    return hit;
   }
   // A single 20 x 20 piece with its box at (x, y).
   static Piece* Box(int x, int y, uint8_t id = 1) {
@@ -192,8 +195,7 @@ TEST_F(TrayTest, DrawsBodyFrameCornersAndTheFirstGroupOnTop) {
   EXPECT_EQ(at(302, 302), TestPalette()[2]);
   EXPECT_EQ(at(310, 310), TestPalette()[7]);
   // A tray group is hit before the tray, position 0 first.
-  CurrentMessage = msg::LeftDown;
-  EXPECT_EQ(tray.HitTest(310, 310, TestPalette()), tray.list[0]);
+  EXPECT_EQ(Hit(msg::LeftDown, 310, 310), tray.list[0]);
   EXPECT_FALSE(tray.tracking);
   SetDrawSurface(nullptr);
 }

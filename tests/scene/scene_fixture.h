@@ -16,6 +16,7 @@
 
 #include "app/globals.h"
 #include "app/puzzle_app.h"
+#include "app/scene_request.h"
 #include "game_harness.h"
 #include "pack/bytes.h"
 #include "pack/pack.h"
@@ -135,7 +136,7 @@ class SceneTest : public ::testing::Test {
   // The scene request for the puzzle "t", whose script lies beside the game.
   void Play(const std::string& script) {
     WriteFile(dir_ + "t.scn", script);
-    std::snprintf(app().puzzleName, sizeof app().puzzleName, "t");
+    std::snprintf(app().table.puzzleName, sizeof app().table.puzzleName, "t");
     game.backend().PostMessage(WM_PLAYSCENE, 0, 0);
     game.Pump();
   }
@@ -143,15 +144,15 @@ class SceneTest : public ::testing::Test {
   // A puzzle on the table, as the new-puzzle dialog leaves it.
   void NewPuzzle() {
     PuzzleApp& a = app();
-    ASSERT_TRUE(a.BuildPuzzle("8x6", "pint", "pic", "tp"));
+    ASSERT_TRUE(a.table.BuildPuzzle("8x6", "pint", "pic", "tp"));
     if (a.menusOpen) a.LeaveMainMenu();
-    a.screenHandler = PlayHandler;
+    a.GoTo(Screen::Play);
     game.Tick();
   }
 
   PuzzleApp& app() { return game.app(); }
-  ScenePlayer* scene() { return app().currentScene; }
-  bool Playing() { return app().screenHandler == &SceneHandler && scene(); }
+  ScenePlayer* scene() { return app().currentScene.get(); }
+  bool Playing() { return app().screen() == Screen::Scene && scene(); }
 
   // The item made from the command `fromEnd` places before the file's end (0 = the last).
   SceneItem& Item(size_t fromEnd) { return *scene()->Items().at(fromEnd); }

@@ -89,26 +89,12 @@ class MenuTest : public ::testing::Test {
   PuzzleApp& app() { return game.app(); }
 
   // The middle of an image's art as it lies now.
-  static bool Middle(Picture* p, int& x, int& y) {
-    const Placement* at = p ? p->GetPlacement() : nullptr;
-    if (!at) return false;
-    x = at->x + at->offsetX + at->width / 2;
-    y = at->y + at->offsetY + at->height / 2;
-    return true;
-  }
+  static bool Middle(Picture* p, int& x, int& y) { return GameHarness::PointOn(p, GameHarness::Aim::Middle, x, y); }
 
   void MoveOnto(Picture* p) {
     int x = 0, y = 0;
     ASSERT_TRUE(Middle(p, x, y)) << "image not loaded";
     game.Move(x, y);
-  }
-
-  // A press and release at the middle of the image, then a frame.
-  void ClickOn(Picture* p) {
-    int x = 0, y = 0;
-    ASSERT_TRUE(Middle(p, x, y)) << "image not loaded";
-    game.Click(x, y);
-    game.Tick();
   }
 
   // Only the press (lists and toggles act on it).
@@ -141,15 +127,15 @@ class MenuTest : public ::testing::Test {
 
   // The main menu's "k_new", then the dialog's first frame.
   void OpenNewPuzzle() {
-    ClickOn(app().res.k_new);
-    ASSERT_EQ(app().screenHandler, &NewPuzzleHandler);
+    game.ClickOn(app().res.k_new);
+    ASSERT_EQ(app().screen(), Screen::NewPuzzle);
   }
 
   // Starts a puzzle of the selected picture through the dialog.
   void StartSelectedPuzzle() {
-    ClickOn(app().res.n_open);
-    ASSERT_TRUE(app().puzzlePresent);
-    ASSERT_EQ(app().screenHandler, &PlayHandler);
+    game.ClickOn(app().res.n_open);
+    ASSERT_TRUE(app().table.puzzlePresent);
+    ASSERT_EQ(app().screen(), Screen::Play);
   }
 
   GameHarness game;

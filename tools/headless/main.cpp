@@ -48,13 +48,13 @@ bool ReadAll(const std::string& path, std::string& text) {
 // Builds a puzzle the way the new-puzzle dialog does and shows the table.
 bool StartPuzzle(PuzzleApp& app, const std::string& name, const std::string& pack, const std::string& cut) {
   if (name.size() > 15 || pack.size() > 15 || cut.size() > 15) return false;
-  app.DiscardPuzzle();
+  app.table.DiscardPuzzle();
   char cutPackName[16];
-  std::snprintf(cutPackName, sizeof cutPackName, "%s", app.cutPack);
-  bool built = app.BuildPuzzle(cut.c_str(), cutPackName, name.c_str(), pack.c_str());
+  std::snprintf(cutPackName, sizeof cutPackName, "%s", app.settings.cutPack);
+  bool built = app.table.BuildPuzzle(cut.c_str(), cutPackName, name.c_str(), pack.c_str());
   if (app.menusOpen) app.LeaveMainMenu();
-  app.screenHandler = PlayHandler;
-  return built && app.puzzlePresent;
+  app.GoTo(Screen::Play);
+  return built && app.table.puzzlePresent;
 }
 
 // FNV-1a over the frame's bytes: a stable fingerprint for comparing runs.

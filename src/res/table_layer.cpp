@@ -1,5 +1,5 @@
 // The kept table layer; see table_layer.h.
-#include "app/table_layer.h"
+#include "res/table_layer.h"
 
 #include <cstring>
 
