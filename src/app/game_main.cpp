@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "app/main_window.h"
-#include "photos/import_screen.h"
 #include "platform/files.h"
 #include "platform/platform.h"
+#include "ui/photo_import_screen.h"
 
 namespace {
 // One game per folder: two would write the same saves. The lock dies with the process, so a

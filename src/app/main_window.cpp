@@ -10,12 +10,12 @@
 #include "gfx/display.h"
 #include "pack/file_pool.h"
 #include "pack/pack_library.h"
-#include "photos/import_screen.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "platform/random.h"
 #include "sound/sound_system.h"
 #include "ui/main_menu.h"
+#include "ui/photo_import_screen.h"
 
 namespace {
 constexpr const char* kTitle = "Tessaro";

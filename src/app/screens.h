@@ -28,4 +28,4 @@ int32_t HelpHandler(PuzzleApp& app, const ScreenInput& in);          // ui/help_
 int32_t InformationHandler(PuzzleApp& app, const ScreenInput& in);   // ui/information_screen.cpp
 int32_t OpenHandler(PuzzleApp& app, const ScreenInput& in);          // ui/open_dialog.cpp
 int32_t SaveHandler(PuzzleApp& app, const ScreenInput& in);          // ui/save_dialog.cpp
-int32_t PhotoImportHandler(PuzzleApp& app, const ScreenInput& in);   // photos/import_screen.cpp
+int32_t PhotoImportHandler(PuzzleApp& app, const ScreenInput& in);   // ui/photo_import_screen.cpp

@@ -18,11 +18,11 @@
 #include "gfx/notice.h"
 #include "pack/bytes.h"
 #include "pack/pack.h"
-#include "photos/import_screen.h"
 #include "photos/photo_folder.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "res/picture.h"
+#include "ui/photo_import_screen.h"
 #include "ui/picture_list.h"
 
 namespace {

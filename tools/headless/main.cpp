@@ -12,8 +12,8 @@
 #include "app/main_window.h"
 #include "app/puzzle_app.h"
 #include "platform/files.h"
-#include "photos/import_screen.h"
 #include "platform/headless/headless_backend.h"
+#include "ui/photo_import_screen.h"
 #include "script.h"
 #include "state.h"
 

@@ -1,5 +1,5 @@
 // The import screen: draws the progress, converts one photo each frame, tells what it skipped.
-#include "photos/import_screen.h"
+#include "ui/photo_import_screen.h"
 
 #include <cstdio>
 #include <memory>
