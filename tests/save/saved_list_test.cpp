@@ -117,6 +117,28 @@ TEST(SavedList, ListsReadablePreviewsNewestFoundFirst) {
   EXPECT_EQ(app.saved.count, 0);
 }
 
+TEST(SavedList, OnlyTheShownRowsAreReadAndAScrolledRowReadsOne) {
+  ScratchDir dir;
+  for (int i = 0; i < 25; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "s%03d.prv", i);
+    WritePreview(dir / name, 200, 150, static_cast<uint16_t>(i));
+  }
+  PuzzleApp app;
+  const int before = ReadSavedPreviews();
+  BuildSavedList(app.saved, dir.Path());
+  ASSERT_EQ(app.saved.count, 25);
+  ui::PrepareShownRows(app.saved);
+  EXPECT_EQ(ReadSavedPreviews() - before, 10);
+  app.saved.top = app.saved.top->next;  // one row further down, as the down arrow on row 9 does
+  ++app.saved.topIndex;
+  app.saved.sel = app.saved.top;
+  app.saved.selIndex = app.saved.topIndex;
+  ui::PrepareShownRows(app.saved);
+  EXPECT_EQ(ReadSavedPreviews() - before, 11);
+  FreeSavedList(app.saved);
+}
+
 TEST(SavedList, PressesMoveTheSelectionAsInThePictureList) {
   struct Case {
     const char* name;
