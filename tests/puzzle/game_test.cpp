@@ -162,7 +162,7 @@ TEST_F(GameTest, ANewPuzzleDealsOnePieceToTheTableAndTheRestToTheTray) {
     const char* cut;
     int pieces;
   };
-  for (const Case& c : {Case{"16x10", 160}, Case{"8x6", 48}}) {
+  for (const Case& c : {Case{"16x10", 160}, Case{"8x6", 48}, Case{"12x9", 108}, Case{"20x12", 240}}) {
     SCOPED_TRACE(c.cut);
     const uint64_t n = static_cast<uint64_t>(c.pieces);
     NewPuzzle(c.cut, 1234);
@@ -188,12 +188,12 @@ TEST_F(GameTest, ANewPuzzleDealsOnePieceToTheTableAndTheRestToTheTray) {
   }
 }
 
-TEST_F(GameTest, TheAutomaticAssemblySolvesBothCutsFromAFreshStart) {
+TEST_F(GameTest, TheAutomaticAssemblySolvesEveryCutFromAFreshStart) {
   struct Case {
     const char* cut;
     int pieces;
   };
-  for (const Case& c : {Case{"16x10", 160}, Case{"8x6", 48}}) {
+  for (const Case& c : {Case{"16x10", 160}, Case{"8x6", 48}, Case{"12x9", 108}, Case{"20x12", 240}}) {
     SCOPED_TRACE(c.cut);
     NewPuzzle(c.cut, 7);
     ScenePosted = false;

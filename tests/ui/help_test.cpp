@@ -146,7 +146,7 @@ TEST_F(HelpTest, LeavingFreesTheTextAndGoesBackWhereTheTableSays) {
   EXPECT_FALSE(app().menusOpen);
 }
 
-TEST_F(HelpTest, TheInformationScreenShowsTheCutAndGoesBackToPlay) {
+TEST_F(HelpTest, TheInformationScreenShowsThePiecesOfThePuzzleAndGoesBackToPlay) {
   WritePictures("a.yav", 1);
   Start();
   OpenNewPuzzle();
@@ -159,7 +159,14 @@ TEST_F(HelpTest, TheInformationScreenShowsTheCutAndGoesBackToPlay) {
   const auto label160 = Region(386, 186, 430, 210);
   std::snprintf(app().settings.cutName, sizeof app().settings.cutName, "8x6");
   game.Tick();
+  EXPECT_EQ(Region(386, 186, 430, 210), label160) << "the count of the puzzle on the table, not of the next cut";
+  const int32_t gridW = app().table.gridW, gridH = app().table.gridH;
+  app().table.gridW = 20;
+  app().table.gridH = 12;
+  game.Tick();
   EXPECT_NE(Region(386, 186, 430, 210), label160);
+  app().table.gridW = gridW;
+  app().table.gridH = gridH;
   app().settings.turnHintsUsed = 7;
   const auto counts = Region(250, 332, 290, 356);
   game.Tick();
