@@ -123,6 +123,8 @@ int32_t MainWndProc(uint32_t message, uint32_t wParam, int32_t lParam) {
         DisplayLost = false;
       break;
     case msg::KillFocus:
+      // No release will come for a button held now: a drag ends here.
+      if (app.screen() == Screen::Play) app.table.ReleasePointer(app);
       DisplayLost = true;
       TheDisplay().Release();
       break;

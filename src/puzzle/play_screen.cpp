@@ -279,6 +279,21 @@ void OnRightUp(PuzzleTable& table, const ScreenInput& in) {
 }
 }  // namespace
 
+void PuzzleTable::ReleasePointer(PlayHost& host) {
+  if (!tray) return;
+  dragging = false;
+  movingSelection = false;
+  if (tray->tracking) tray->EndDrag();
+  SetMenuFrame(host, 0);
+  if (rubberBanding) {
+    auto& r = selectRect;
+    if (r.left > r.right) std::swap(r.left, r.right);
+    if (r.top > r.bottom) std::swap(r.top, r.bottom);
+    CollectSelection();
+    rubberBanding = false;
+  }
+}
+
 void PuzzleTable::PlayScreen(const ScreenInput& in, PlayHost& host) {
   if (!puzzlePresent || !tray) return;
   pointerX = in.x;

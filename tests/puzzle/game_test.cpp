@@ -493,3 +493,71 @@ TEST_F(GameTest, VShowsThePictureWhileHeld) {
 }
 
 }  // namespace
+
+namespace {
+// A point on the tray's body that no tray group covers.
+bool EmptyTrayPoint(PuzzleApp& a, int& x, int& y) {
+  const Placement& r = a.table.tray->rect;
+  for (y = r.y + 4; y < r.y + r.height - 4; y += 3)
+    for (x = r.x + 4; x < r.x + r.width - 4; x += 3)
+      if (a.table.tray->HitTest(x, y, a.table.picture->GetPalette()) == a.table.tray.get()) return true;
+  return false;
+}
+}  // namespace
+
+TEST_F(GameTest, LosingTheFocusMidDragDropsWhatIsDraggedWhereItIs) {
+  NewPuzzle("8x6", 3);
+  // A group: it stays where the last move put it and no longer follows the pointer.
+  Piece* a = Active();
+  int x = 0, y = 0;
+  ASSERT_TRUE(OpaquePoint(*a, x, y));
+  h.Move(x, y);
+  h.Down(x, y);
+  h.Move(x + 20, y + 10);
+  const Placement dropped = a->bounds;
+  h.Focus(false);
+  h.Focus(true);
+  EXPECT_FALSE(app().table.dragging);
+  h.Move(x + 60, y + 40);
+  h.Tick();
+  EXPECT_EQ(a->bounds.x, dropped.x);
+  EXPECT_EQ(a->bounds.y, dropped.y);
+
+  // The tray's body drag ends too.
+  ASSERT_TRUE(EmptyTrayPoint(app(), x, y));
+  const Placement start = app().table.tray->rect;
+  h.Move(x, y);
+  h.Down(x, y);
+  h.Move(x + 10, y + 5);
+  h.Focus(false);
+  h.Focus(true);
+  EXPECT_FALSE(app().table.tray->tracking);
+  h.Move(x + 40, y + 30);
+  EXPECT_EQ(app().table.tray->rect.x, start.x + 10);
+  EXPECT_EQ(app().table.tray->rect.y, start.y + 5);
+
+  // A rectangle being drawn catches what it holds, as its release would; the tray moves up out of
+  // its way.
+  app().table.tray->Move(0, -90);
+  a->Move(300 - a->bounds.x, 445 - a->bounds.y);
+  h.Move(a->bounds.x - 5, a->bounds.y - 5);
+  h.RDown(a->bounds.x - 5, a->bounds.y - 5);
+  ASSERT_TRUE(app().table.rubberBanding);
+  h.Move(a->bounds.x + a->bounds.width + 5, a->bounds.y + a->bounds.height + 5);
+  h.Focus(false);
+  h.Focus(true);
+  EXPECT_FALSE(app().table.rubberBanding);
+  EXPECT_GE(app().table.selectionCount, 1);
+  // And a selection being moved stops with it.
+  const auto r = app().table.selectRect;
+  const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+  h.Move(cx, cy);
+  h.Down(cx, cy);
+  h.Move(cx + 8, cy + 6);
+  h.Focus(false);
+  h.Focus(true);
+  EXPECT_FALSE(app().table.movingSelection);
+  h.Move(cx + 30, cy + 30);
+  EXPECT_EQ(app().table.selectRect.left, r.left + 8);
+  EXPECT_EQ(app().table.selectRect.top, r.top + 6);
+}
