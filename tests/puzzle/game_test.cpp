@@ -561,3 +561,46 @@ TEST_F(GameTest, LosingTheFocusMidDragDropsWhatIsDraggedWhereItIs) {
   EXPECT_EQ(app().table.selectRect.left, r.left + 8);
   EXPECT_EQ(app().table.selectRect.top, r.top + 6);
 }
+
+TEST_F(GameTest, AGroupDraggedTowardEveryEdgeAndCornerStaysOnTheTable) {
+  NewPuzzle("8x6", 3);
+  struct Target {
+    int x, y;
+  };
+  const Target targets[] = {{0, 0}, {400, 0}, {799, 0}, {799, 300}, {799, 599}, {400, 599}, {0, 599}, {0, 300}};
+  for (int fetches : {0, 4}) {
+    for (int i = 0; i < fetches; ++i) {
+      h.Key('G');
+      ASSERT_GT(TickUntilStill(400), 0);
+    }
+    for (const Target& t : targets) {
+      SCOPED_TRACE(testing::Message() << Active()->groupSize << " pieces toward " << t.x << ", " << t.y);
+      Piece* g = Active();
+      g->Move(300 - g->bounds.x, 200 - g->bounds.y);
+      int x = 0, y = 0;
+      ASSERT_TRUE(OpaquePoint(*g, x, y));
+      h.Move(x, y);
+      h.Down(x, y);
+      ASSERT_TRUE(app().table.dragging);
+      for (int step = 1; step <= 5; ++step) h.Move(x + (t.x - x) * step / 5, y + (t.y - y) * step / 5);
+      h.Up(t.x, t.y);
+      const Placement& b = Active()->bounds;
+      EXPECT_GE(b.x, 40);
+      EXPECT_GE(b.y, 28);
+      EXPECT_LE(b.x + b.width - 1, 791);
+      EXPECT_LE(b.y + b.height - 1, 591);
+      // Pushed against the edge it was dragged to.
+      if (t.x == 0) {
+        EXPECT_EQ(b.x, 40);
+      } else if (t.x == 799) {
+        EXPECT_EQ(b.x + b.width - 1, 791);
+      }
+      if (t.y == 0) {
+        EXPECT_EQ(b.y, 28);
+      } else if (t.y == 599) {
+        EXPECT_EQ(b.y + b.height - 1, 591);
+      }
+      EXPECT_EQ(app().screen(), Screen::Play) << "the Menu button stays out of reach";
+    }
+  }
+}
