@@ -14,6 +14,7 @@
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "platform/random.h"
+#include "save/settings_file.h"
 #include "sound/sound_system.h"
 #include "ui/main_menu.h"
 
@@ -37,6 +38,8 @@ void StartGame() {
   SetLibrary(new PackLibrary(ExeDirectory));
   PuzzleApp& app = TheApp();
   app.Init();
+  // The options the player chose last time; a missing or damaged file leaves the defaults.
+  ReadSettingsFile(SettingsPath(DataDirectory), app.settings);
   app.EnterMainMenu();
   StartFrameTimer();
   Platform().SetCursor(ArrowCursor);

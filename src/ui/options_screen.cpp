@@ -1,15 +1,21 @@
 // The options of a new puzzle: the cut, rotation and joining toggles and the two hint limits,
 // typed into a number field. Reached from the new-puzzle dialog and back to it.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "app/puzzle_app.h"
 #include "gfx/blit.h"
 #include "gfx/display.h"
+#include "gfx/notice.h"
+#include "platform/files.h"
+#include "platform/paths.h"
 #include "puzzle/cut_choices.h"
 #include "res/animation.h"
 #include "res/glass_picture.h"
+#include "save/settings_file.h"
 #include "ui/dialogs.h"
 #include "ui/number_field.h"
 #include "ui/screen_util.h"
@@ -35,10 +41,17 @@ bool In(const HotArea& a, const ScreenInput& in) { return Inside(in.x, in.y, a.l
 // The outline one pixel outside the area.
 void Outline(const HotArea& a) { FrameRect(a.left - 1, a.top - 1, a.right + 1, a.bottom + 1, 0xFFFF); }
 
+// The options are kept for the next start as the screen is left.
+void KeepOptions(const PuzzleSettings& settings) {
+  if (!WriteSettingsFile(SettingsPath(DataDirectory), settings))
+    ShowNotice(std::string("Options not kept for the next start: ") + WriteFailureText(errno));
+}
+
 void GoBack(PuzzleApp& app) {
   Highlight(app.res.n_opt, false);
   app.GoTo(Screen::NewPuzzle);
   CloseNumberField(app);
+  KeepOptions(app.settings);
 }
 
 void WriteLimit(int x, int y, int32_t value) {

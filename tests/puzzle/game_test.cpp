@@ -13,6 +13,7 @@
 #include "app/globals.h"
 #include "app/puzzle_app.h"
 #include "game_harness.h"
+#include "scratch_game_folder.h"
 #include "pack/pack.h"
 #include "pack/pack_library.h"
 #include "platform/platform.h"
@@ -27,27 +28,6 @@
 #include <unistd.h>
 
 namespace {
-
-// The game's data linked into a folder of its own, so that what a test writes stays there.
-class ScratchGameFolder {
- public:
-  ScratchGameFolder() {
-    path = std::filesystem::path(testing::TempDir()) /
-           ("puzzle_game_" + std::to_string(::getpid()) + "_" +
-            testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(path);
-    std::filesystem::create_directories(path);
-    for (const auto& e : std::filesystem::directory_iterator(GameDataDir()))
-      if (e.is_regular_file()) std::filesystem::create_symlink(e.path(), path / e.path().filename());
-  }
-  ~ScratchGameFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  }
-  std::string Dir() const { return path.string() + "/"; }
-
-  std::filesystem::path path;
-};
 
 class GameTest : public testing::Test {
  protected:

@@ -164,3 +164,39 @@ TEST_F(OptionsTest, BackRightClickAndEscapeReturnToTheListAsItWas) {
   EXPECT_EQ(app().pictures.sel, chosen);
 }
 }  // namespace
+
+namespace {
+using menutest::MenuTest;
+
+TEST_F(OptionsTest, TheOptionsAreKeptAcrossARestartAndADamagedFileGivesTheDefaults) {
+  OpenOptions();
+  PressOn(app().res.opt_pazl);  // 240 pieces
+  Press(175, 219);               // no turning
+  Press(470, 345);               // the turn limit: 10 becomes 12
+  game.Key('1');
+  game.Key('2');
+  Key(key::Escape);
+  ASSERT_EQ(app().screen(), Screen::NewPuzzle);
+  game.Stop();
+
+  Start();
+  EXPECT_STREQ(app().settings.cutName, "20x12");
+  EXPECT_FALSE(app().settings.rotationEnabled);
+  EXPECT_TRUE(app().settings.joinEnabled);
+  EXPECT_EQ(app().settings.turnHintLimit, 12);
+  EXPECT_EQ(app().settings.fetchHintLimit, 10);
+  game.Stop();
+
+  for (const std::string& damage : {std::string("tessaro settings 1\ncut 20x12\n"), std::string(),
+                                    std::string("\x89PNG\r\n\x1a\n", 8)}) {
+    WriteFile("settings.txt", damage);
+    Start();
+    EXPECT_STREQ(app().settings.cutName, "16x10");
+    EXPECT_TRUE(app().settings.rotationEnabled);
+    EXPECT_TRUE(app().settings.joinEnabled);
+    EXPECT_EQ(app().settings.turnHintLimit, 10);
+    EXPECT_EQ(app().settings.fetchHintLimit, 10);
+    game.Stop();
+  }
+}
+}  // namespace

@@ -4,6 +4,7 @@
 
 #include "app/puzzle_app.h"
 #include "game_harness.h"
+#include "scratch_game_folder.h"
 #include "puzzle/piece.h"
 #include "puzzle/piece_tray.h"
 #include "res/animation.h"
@@ -22,11 +23,12 @@ class WholeGame : public ::testing::Test {
     for (int i = 0; i < app().table.tray->count; ++i) pieces += app().table.tray->list[i]->groupSize;
     return pieces;
   }
+  ScratchGameFolder folder;  // leaving the options writes the kept options there
   GameHarness game;
 };
 
 TEST_F(WholeGame, NewPuzzleWithOptionsThenMenuInformationAndHelp) {
-  ASSERT_TRUE(game.Start());
+  ASSERT_TRUE(game.Start(folder.Dir()));
   game.Tick();
   ASSERT_EQ(app().screen(), Screen::MainMenu);
   ResourceSet& r = app().res;
