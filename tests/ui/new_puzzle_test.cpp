@@ -170,6 +170,8 @@ TEST_F(NewPuzzleTest, TheWheelScrollsThreeRowsANotchAndKeepsTheSelection) {
     EXPECT_EQ(app().pictures.topIndex, s.top) << s.notches;
     EXPECT_EQ(Index(app().pictures.top), s.top);
     EXPECT_EQ(app().pictures.selIndex, 2);
+    game.Tick();
+    EXPECT_EQ(Pixel(500, 223), PictureColour(22)) << "the selection keeps its preview, shown or not";
   }
 }
 
