@@ -44,7 +44,7 @@ void LoadSelected(PuzzleApp& app) {
     return;
   }
   ShowCursor(WaitCursor);
-  BlockFile stream(SavedPuzzlePath(ExeDirectory, app.saved.sel->name, ".prp"), BlockFile::Mode::Read);
+  BlockFile stream(SavedPuzzlePath(DataDirectory, app.saved.sel->name, ".prp"), BlockFile::Mode::Read);
   FreeSavedList(app.saved);
   app.table.DiscardPuzzle();
   bool loaded = ReadPuzzleFile(app.table, stream) && !stream.Failed();
@@ -138,7 +138,7 @@ void OpenOpenDialog(PuzzleApp& app) {
   ResourceSet& r = app.res;
   for (Animation* b : {r.l_cancel, r.l_load, r.l_pointer_d, r.l_pointer_u}) Highlight(b, false);
   ShowCursor(WaitCursor);
-  BuildSavedList(app.saved, ExeDirectory);
+  BuildSavedList(app.saved, DataDirectory);
   app.GoTo(Screen::Open);
   ShowCursor(ArrowCursor);
 }
