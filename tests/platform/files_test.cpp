@@ -120,7 +120,9 @@ TEST(WritableFolderFor, TheGameFolderWhenWritableElseThePlayersFolder) {
     c.home != unset ? setenv("HOME", c.home.c_str(), 1) : unsetenv("HOME");
     EXPECT_EQ(WritableFolderFor(root / c.folder), c.expected) << c.folder << " " << c.xdg << " " << c.home;
     struct stat st;
-    if (c.expected != root / c.folder) EXPECT_TRUE(stat(c.expected.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
+    if (c.expected != root / c.folder) {
+      EXPECT_TRUE(stat(c.expected.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
+    }
   }
   unsetenv("XDG_DATA_HOME");
   savedHome ? setenv("HOME", home.c_str(), 1) : unsetenv("HOME");
