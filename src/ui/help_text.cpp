@@ -32,7 +32,14 @@ void LoadHelpText(PuzzleApp& app, const std::string& directory) {
   if (text) size = std::fread(text.get(), 1, size, file);
   const bool failed = !text || std::ferror(file);
   std::fclose(file);
-  if (failed || size == 0) return;
+  if (failed) return;
+  SetHelpText(app, std::move(text), size);
+}
+
+void SetHelpText(PuzzleApp& app, std::unique_ptr<char[]> text, size_t size) {
+  FreeHelpText(app);
+  app.helpPageLines = help_text::kPageLines;
+  if (!text || size == 0) return;
 
   // A final line feed only ends the last line; any other last byte is text.
   if (text[size - 1] == '\n') --size;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 class PuzzleApp;
@@ -16,5 +17,7 @@ constexpr int kPageLines = 30;
 // Reads directory + "readme.txt" into helpText and helpLines; a missing, unreadable or oversized
 // file leaves no lines. A final line feed ends the text; any other last byte belongs to it.
 void LoadHelpText(PuzzleApp& app, const std::string& directory);
+// The same from `size` bytes already read into `text`, which holds one byte more.
+void SetHelpText(PuzzleApp& app, std::unique_ptr<char[]> text, size_t size);
 // Releases the text and its lines; helpTop and helpLineCount become 0.
 void FreeHelpText(PuzzleApp& app);
