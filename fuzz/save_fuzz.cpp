@@ -9,18 +9,16 @@
 #include <cstring>
 #include <vector>
 
+#include <zlib.h>
+
 #include "app/puzzle_app.h"
 #include "fuzz_support.h"
 #include "pack/pack_library.h"
-#include "puzzle/piece.h"
-#include "puzzle/piece_tray.h"
+#include "puzzle_checks.h"
 #include "save/block_file.h"
 #include "save/saved_puzzle.h"
 
-
-
 namespace {
-constexpr int kPictureFile = 200;
 constexpr uint32_t kHead = 8;
 
 fuzz::MemoryFile& File() {
@@ -45,19 +43,39 @@ FUZZ_MUTATOR bool Inflate(const uint8_t* data, size_t size, std::vector<uint8_t>
     at += kHead + length;
   }
   // The zeros that fill the last block are not the stream's.
-  while (!stream.empty() && stream.back() == 0) stream.pop_back();
+  size_t end = stream.size();
+  while (end > 0 && stream[end - 1] == 0) --end;
+  stream.resize(end);
   return true;
+}
+
+// Raw DEFLATE as the game writes it, but at the fastest level: any level reads back the same, and
+// the mutator runs once per input.
+FUZZ_MUTATOR bool QuickCompress(const uint8_t* block, std::vector<uint8_t>& out, uint32_t& length) {
+  static z_stream z = [] {
+    z_stream s{};
+    if (deflateInit2(&s, 1, Z_DEFLATED, -13, 8, Z_DEFAULT_STRATEGY) != Z_OK) std::abort();
+    return s;
+  }();
+  if (deflateReset(&z) != Z_OK) return false;
+  z.next_in = const_cast<Bytef*>(block);
+  z.avail_in = BlockFile::kBlockSize;
+  z.next_out = out.data();
+  z.avail_out = static_cast<uInt>(out.size());
+  if (deflate(&z, Z_FINISH) != Z_STREAM_END) return false;
+  length = static_cast<uint32_t>(z.total_out);
+  return length < BlockFile::kBlockSize;
 }
 
 // The blocks a BlockFile writes for `stream`; `store` leaves every block uncompressed.
 FUZZ_MUTATOR std::vector<uint8_t> Deflate(const std::vector<uint8_t>& stream, bool store) {
   std::vector<uint8_t> file;
-  std::vector<uint8_t> block(BlockFile::kBlockSize), packed(BlockFile::kScratchSize);
+  static std::vector<uint8_t> block(BlockFile::kBlockSize), packed(BlockFile::kScratchSize);
   for (size_t at = 0; at < stream.size(); at += BlockFile::kBlockSize) {
     std::fill(block.begin(), block.end(), 0);
     std::copy(stream.begin() + at, stream.begin() + std::min(stream.size(), at + BlockFile::kBlockSize), block.begin());
     uint32_t length = 0;
-    const bool shrank = !store && CompressBlock(block.data(), BlockFile::kBlockSize, packed.data(), BlockFile::kScratchSize, length);
+    const bool shrank = !store && QuickCompress(block.data(), packed, length);
     const uint8_t* payload = shrank ? packed.data() : block.data();
     if (!shrank) length = BlockFile::kBlockSize;
     fuzz::Put32(file, BlockFile::kBlockSize);
@@ -67,21 +85,11 @@ FUZZ_MUTATOR std::vector<uint8_t> Deflate(const std::vector<uint8_t>& stream, bo
   return file;
 }
 
-int Pieces(const PuzzleApp& app) {
-  int n = 0;
-  for (int i = 0; i < app.tray->count; ++i)
-    for (const Piece* p = app.tray->list[i]; p; p = p->next.get()) ++n;
-  for (int i = 0; i < app.looseCount; ++i)
-    for (const Piece* p = app.looseGroups[i]; p; p = p->next.get()) ++n;
-  return n;
-}
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::UseMemoryFolder();
-  static fuzz::MemoryFile pictures(kPictureFile);
-  const std::vector<uint8_t> picture = fuzz::PictureEntry("fons", 0, 0, 16, 12, 256);
-  pictures.Set(fuzz::RawPack({{"pic", MakeTag("fons"), picture}}));
+  fuzz::ServePicture(16, 12);
   File();
   return 0;
 }
@@ -103,12 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   {
     PuzzleApp app;
     BlockFile in(File().Path(), BlockFile::Mode::Read);
-    const bool loaded = ReadPuzzleFile(app, in) && !in.Failed();
-    if (loaded) {
-      if (!app.puzzlePresent || Pieces(app) != app.gridW * app.gridH) std::abort();
-    } else if (app.puzzlePresent || app.picture || app.looseCount != 0 || app.tray->count != 0) {
-      std::abort();
-    }
+    fuzz::CheckTable(app, ReadPuzzleFile(app, in) && !in.Failed());
   }
   SetLibrary(nullptr);
   return 0;
