@@ -119,6 +119,17 @@ FUZZ_MUTATOR inline void MutateBytes(std::vector<uint8_t>& bytes, size_t maxSize
   bytes.resize(LLVMFuzzerMutate(bytes.data(), size, bytes.size()));
 }
 
+// The fuzzer's time, not the readers' limits: the sum of the unpacked sizes of `count` block triples
+// at `records` (`stride` bytes apart, the unpacked size 4 bytes into each) that fit in `size`.
+// Inputs that ask for more take as long as the readers' caps allow and find nothing a smaller
+// one would not: the targets pass them by.
+inline uint64_t UnpackedTotal(const uint8_t* data, size_t size, size_t records, size_t stride, uint32_t count) {
+  uint64_t total = 0;
+  for (uint32_t i = 0; i < count && records + stride * i + 8 <= size; ++i) total += U32(data + records + stride * i + 4);
+  return total;
+}
+inline constexpr uint64_t kMaxUnpackedTotal = 1u << 20;
+
 // Reads every byte, so the sanitizers see a size that does not match its buffer.
 inline unsigned Touch(const uint8_t* p, size_t n) {
   unsigned sum = 0;

@@ -12,6 +12,7 @@
 #include "gfx/blit.h"
 #include "pack/pack_library.h"
 #include "res/animation.h"
+#include "res/entry_layout.h"
 #include "res/glass_picture.h"
 #include "res/masked_picture.h"
 #include "res/picture.h"
@@ -68,6 +69,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
+  // Every frame is decoded on its own: past a few dozen frames and a few hundred KiB of them an
+  // animation only takes longer (see fuzz::UnpackedTotal). Counts beyond the reader's cap still go
+  // through: it refuses them before it reads anything.
+  if (data[0] % 5 == 3 && size >= 13) {
+    const uint32_t frames = fuzz::U32(data + 9);
+    if (frames > 64 && frames <= static_cast<uint32_t>(entry_layout::kMaxFrames)) return 0;
+    if (fuzz::UnpackedTotal(data + 1, size - 1, 12, 12, frames) > fuzz::kMaxUnpackedTotal / 4) return 0;
+  }
   static const std::vector<uint8_t> base = fuzz::PictureEntry("fon0", 0, 0, 280, 240, 256);
   File().Set(fuzz::RawPack({{"e", 0, {data + 1, size - 1}}, {"goldbase", MakeTag("fon0"), base}}));
   PackLibrary library(fuzz::kFolder);

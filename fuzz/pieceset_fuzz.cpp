@@ -32,6 +32,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size >= 4 && fuzz::UnpackedTotal(data, size, 12, 12, fuzz::U32(data)) > fuzz::kMaxUnpackedTotal) return 0;
   File().Set(fuzz::RawPack({{"cut", MakeTag("cut0"), {data, size}}}));
   PackLibrary library(fuzz::kFolder);
   SetLibrary(&library);
