@@ -3,6 +3,7 @@
 // rest is entry "e", the first of its pack, so that the block offsets of an animation address the
 // input itself. The pack also holds "goldbase", a small base picture for masks to name. Each
 // loaded object is drawn at several places onto an exactly sized surface and hit-tested.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -41,17 +42,21 @@ std::unique_ptr<Picture> Make(uint8_t kind, const char* pack) {
   }
 }
 
+// A coordinate of the surface's neighbourhood: an object's sizes are not checked when it draws
+// nothing (a glass picture from another tag keeps only its placement).
+int Near(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, -4 * kSurfaceW, 4 * kSurfaceW)); }
+
 // Draws at its own place, then near every edge of the surface and beyond it.
 unsigned Exercise(Picture& p) {
   unsigned sum = 0;
-  const int w = p.Width(), h = p.Height();
+  const int64_t w = p.Width(), h = p.Height();
   p.Draw();
-  for (int y : {-h / 2, 0, kSurfaceH - h / 2, kSurfaceH - 1}) {
-    for (int x : {-w / 2, 0, kSurfaceW - w / 2, kSurfaceW - 1}) {
+  for (int y : {Near(-h / 2), 0, Near(kSurfaceH - h / 2), kSurfaceH - 1}) {
+    for (int x : {Near(-w / 2), 0, Near(kSurfaceW - w / 2), kSurfaceW - 1}) {
       p.MoveTo(x, y);
       p.Draw();
-      for (int dy : {0, h / 2, h - 1})
-        for (int dx : {0, w / 2, w - 1}) sum += p.HitTest(x + dx, y + dy) != nullptr;
+      for (int64_t dy : {int64_t{0}, h / 2, h - 1})
+        for (int64_t dx : {int64_t{0}, w / 2, w - 1}) sum += p.HitTest(Near(x + dx), Near(y + dy)) != nullptr;
     }
   }
   p.MoveTo(-1 << 20, 1 << 20);
