@@ -36,8 +36,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PackLibrary library(fuzz::kFolder);
     Pack* pack = library.GetPack(File().Name().c_str());
     if (pack && library.GetPack(File().Name().c_str()) != pack) __builtin_trap();
+    uint64_t budget = fuzz::kMaxUnpackedTotal;  // see fuzz::UnpackedTotal
     for (int i = 0; pack && i < pack->EntryCount(); ++i) {
       const PackEntry& e = pack->Entry(i);
+      if (e.unpackedSize > budget) continue;
+      budget -= e.unpackedSize;
       char name[16];
       std::memcpy(name, e.name, sizeof name);
       name[15] = '\0';
@@ -48,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       for (size_t at = 0; at + 12 <= entrySize && at < 12 * 64; at += 12) {
         const uint32_t offset = fuzz::U32(entry + at), unpacked = fuzz::U32(entry + at + 4),
                        stored = fuzz::U32(entry + at + 8);
-        if (unpacked > (1u << 20)) continue;  // the fuzzer's memory, not the reader's limit
+        if (unpacked > budget) continue;
+        budget -= unpacked;
         std::unique_ptr<uint8_t[]> block(new uint8_t[unpacked ? unpacked : 1]);
         if (pack->ReadBlock(offset, block.get(), unpacked, stored) == unpacked) sum += fuzz::Touch(block.get(), unpacked);
       }
