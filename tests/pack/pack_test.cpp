@@ -127,6 +127,19 @@ TEST_F(PackTest, BlockFitsAgreesWithReadBlock) {
   EXPECT_EQ(pack.ReadBlock(packed.offset, out.data(), 2000, packed.storedSize), 2000u);
 }
 
+TEST_F(PackTest, ACompressedEmptyDirectoryOpensWithNoEntries) {
+  for (StreamMethod method : {StreamMethod::Lzss, StreamMethod::HuffmanLz}) {
+    PackWriter w;
+    w.SetDirectoryMethod(method);
+    std::string path = Write("empty", w);
+    ASSERT_GT(ReadFile(path)[32], 0);  // a stream, not 0 raw bytes
+    Pack pack;
+    ASSERT_TRUE(pack.Open(path.c_str(), 0));
+    EXPECT_TRUE(pack.HasDirectory());
+    EXPECT_EQ(pack.EntryCount(), 0);
+  }
+}
+
 TEST_F(PackTest, PackNamesIgnoreCaseAndOpenTheNameFirstGiven) {
   Write("pint", MenuPack());
   PackLibrary library(dir.path().c_str());
