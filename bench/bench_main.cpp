@@ -3,8 +3,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 
+#include "bench_game.h"
+#include "gfx/palette_lookup.h"
 #include "ratio.h"
 
 std::vector<RatioPair>& RatioPairs() {
@@ -22,11 +25,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
   }
   void PrintRatios() const {
-    std::printf("\nratios (figure / baseline, same run):\n");
+    bool heading = false;
     for (const RatioPair& pair : RatioPairs()) {
       auto f = times_.find(pair.figure);
       auto b = times_.find(pair.baseline);
       if (f == times_.end() || b == times_.end() || b->second <= 0) continue;
+      if (!heading) std::printf("\nratios (figure / baseline, same run):\n");
+      heading = true;
       std::printf("  %-40s / %-28s = %.2f\n", pair.figure.c_str(), pair.baseline.c_str(), f->second / b->second);
     }
   }
@@ -38,9 +43,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
+  // TESSARO_PLAIN_BLITS=1 measures the plain loops that machines without the vector units run.
+  const char* plain = std::getenv("TESSARO_PLAIN_BLITS");
+  if (plain && *plain && *plain != '0') UsePlainLookups(true);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatios();
+  EndBench();
   benchmark::Shutdown();
   return 0;
 }

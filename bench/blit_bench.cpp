@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "gfx/blit.h"
+#include "platform/platform.h"
 
 namespace {
-constexpr int kW = 800, kH = 600;
 
 struct Frame {
-  std::vector<uint16_t> surface = std::vector<uint16_t>(kW * kH);
-  std::vector<uint16_t> source = std::vector<uint16_t>(kW * kH);
-  std::vector<uint8_t> indices = std::vector<uint8_t>(kW * kH);
+  std::vector<uint16_t> surface = std::vector<uint16_t>(kScreenWidth * kScreenHeight);
+  std::vector<uint16_t> source = std::vector<uint16_t>(kScreenWidth * kScreenHeight);
+  std::vector<uint8_t> indices = std::vector<uint8_t>(kScreenWidth * kScreenHeight);
   uint16_t palette[256];
   Frame() {
     std::mt19937 rng(7);
@@ -27,30 +27,30 @@ struct Frame {
 void BM_CopyFrame(benchmark::State& state) {
   Frame f;
   for (auto _ : state) {
-    std::memcpy(f.surface.data(), f.source.data(), kW * kH * 2);
+    std::memcpy(f.surface.data(), f.source.data(), kScreenWidth * kScreenHeight * 2);
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(state.iterations() * kW * kH * 2);
+  state.SetBytesProcessed(state.iterations() * kScreenWidth * kScreenHeight * 2);
 }
 
 void BM_BlitIndexed(benchmark::State& state) {
   Frame f;
-  Placement p{0, 0, 0, 0, kW, kH};
+  Placement p{0, 0, 0, 0, kScreenWidth, kScreenHeight};
   for (auto _ : state) {
     BlitIndexed(p, f.palette, f.indices.data());
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(state.iterations() * kW * kH * 2);
+  state.SetBytesProcessed(state.iterations() * kScreenWidth * kScreenHeight * 2);
 }
 
 void BM_BlitIndexedTransparent(benchmark::State& state) {
   Frame f;
-  Placement p{0, 0, 0, 0, kW, kH};
+  Placement p{0, 0, 0, 0, kScreenWidth, kScreenHeight};
   for (auto _ : state) {
     BlitIndexedTransparent(p, f.palette, f.indices.data());
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(state.iterations() * kW * kH * 2);
+  state.SetBytesProcessed(state.iterations() * kScreenWidth * kScreenHeight * 2);
 }
 }  // namespace
 

@@ -8,13 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
 #include "app/puzzle_app.h"
+#include "bench_game.h"
 #include "gfx/display.h"
 #include "pack/pack.h"
 #include "pack/pack_library.h"
 #include "platform/files.h"
-#include "platform/headless/headless_backend.h"
+#include "platform/paths.h"
+#include "platform/platform.h"
 #include "platform/random.h"
 #include "puzzle/piece.h"
 #include "puzzle/piece_tray.h"
@@ -22,21 +23,14 @@
 #include "res/puzzle_picture.h"
 
 namespace {
-constexpr int kW = 800, kH = 600;
 
 // The game, started once on the headless backend with the runnable folder's data.
 struct Table {
-  HeadlessBackend backend;
   std::string picture;
   bool ready = false;
 
   Table() {
-    SetPlatform(&backend);
-    const std::string dir = ReadExeDirectory(nullptr) + "../game/";
-    SetDataFolders(dir.c_str());
-    if (!TheDisplay().Init() || !FileExists(dir + "pint")) return;
-    SetLibrary(new PackLibrary(ExeDirectory));
-    TheApp().Init();
+    if (!StartBenchGame()) return;
     Pack* pictures = Library()->GetPack("tessaro.yav");
     for (int i = 0; pictures && i < pictures->EntryCount() && picture.empty(); ++i) {
       if (pictures->Entry(i).tag == MakeTag("fons")) picture = pictures->Entry(i).name;
@@ -46,34 +40,31 @@ struct Table {
 
   bool Build() {
     PuzzleApp& app = TheApp();
-    app.DiscardPuzzle();
+    app.table.DiscardPuzzle();
     SeedRandom(1);
-    return app.BuildPuzzle("16x10", "pint", picture.c_str(), "tessaro.yav");
+    return app.table.BuildPuzzle("16x10", "pint", picture.c_str(), "tessaro.yav");
   }
 
   // Every tray group onto the table, where it lies; the tray stays, empty.
   void AllLoose() {
     PuzzleApp& app = TheApp();
-    while (app.tray->count > 0) {
-      Piece* g = app.tray->Remove(app.tray->list[0]);
-      app.looseGroups[app.looseCount++] = g;
+    while (app.table.tray->count > 0) {
+      Piece* g = app.table.tray->Remove(app.table.tray->list[0]);
+      app.table.looseGroups[app.table.looseCount++] = g;
     }
   }
 };
 
-Table& TheTable() {
-  static Table table;
-  return table;
-}
+Table& TheTable() { return BenchFixture<Table>(); }
 
 void BM_PuzzleFrameCopy(benchmark::State& state) {
-  std::vector<uint16_t> source(kW * kH, 0x1234);
-  std::vector<uint16_t> target(kW * kH);
+  std::vector<uint16_t> source(kScreenWidth * kScreenHeight, 0x1234);
+  std::vector<uint16_t> target(kScreenWidth * kScreenHeight);
   for (auto _ : state) {
-    std::memcpy(target.data(), source.data(), kW * kH * 2);
+    std::memcpy(target.data(), source.data(), kScreenWidth * kScreenHeight * 2);
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(state.iterations() * kW * kH * 2);
+  state.SetBytesProcessed(state.iterations() * kScreenWidth * kScreenHeight * 2);
 }
 
 void BM_PuzzleTableFrame160Loose(benchmark::State& state) {
@@ -84,12 +75,12 @@ void BM_PuzzleTableFrame160Loose(benchmark::State& state) {
   }
   t.AllLoose();
   PuzzleApp& app = TheApp();
-  state.counters["loose"] = app.looseCount;
+  state.counters["loose"] = app.table.looseCount;
   for (auto _ : state) {
     app.DrawTable();
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(state.iterations() * kW * kH * 2);
+  state.SetBytesProcessed(state.iterations() * kScreenWidth * kScreenHeight * 2);
 }
 
 void BM_TryJoin160Loose(benchmark::State& state) {
@@ -101,14 +92,14 @@ void BM_TryJoin160Loose(benchmark::State& state) {
   t.AllLoose();
   PuzzleApp& app = TheApp();
   // The active piece far from every neighbour: the search looks at every pair and finds none.
-  app.looseGroups[0]->Move(2000, 2000);
+  app.table.looseGroups[0]->Move(2000, 2000);
   bool joined = false;
   for (auto _ : state) {
-    joined |= app.TryJoin();
+    joined |= app.table.TryJoin();
     benchmark::DoNotOptimize(joined);
   }
   if (joined) state.SkipWithError("a join happened");
-  state.counters["loose"] = app.looseCount;
+  state.counters["loose"] = app.table.looseCount;
 }
 
 void BM_BuildPuzzle16x10(benchmark::State& state) {
@@ -133,13 +124,13 @@ void BM_PuzzleBackdropOnly(benchmark::State& state) {
     return;
   }
   PuzzleApp& app = TheApp();
-  const bool present = app.puzzlePresent;
-  app.puzzlePresent = false;
+  const bool present = app.table.puzzlePresent;
+  app.table.puzzlePresent = false;
   for (auto _ : state) {
     app.DrawTable();
     benchmark::ClobberMemory();
   }
-  app.puzzlePresent = present;
+  app.table.puzzlePresent = present;
 }
 
 void BM_PuzzlePiecesOnly(benchmark::State& state) {
@@ -150,11 +141,11 @@ void BM_PuzzlePiecesOnly(benchmark::State& state) {
   }
   t.AllLoose();
   PuzzleApp& app = TheApp();
-  const uint16_t* palette = app.picture->GetPalette();
+  const uint16_t* palette = app.table.picture->GetPalette();
   int64_t pixels = 0;
-  for (int i = 0; i < app.looseCount; ++i) pixels += static_cast<int64_t>(app.looseGroups[i]->shape->PixelCount());
+  for (int i = 0; i < app.table.looseCount; ++i) pixels += static_cast<int64_t>(app.table.looseGroups[i]->shape->PixelCount());
   for (auto _ : state) {
-    for (int i = app.looseCount - 1; i >= 0; --i) app.looseGroups[i]->Draw(palette);
+    for (int i = app.table.looseCount - 1; i >= 0; --i) app.table.looseGroups[i]->Draw(palette);
     benchmark::ClobberMemory();
   }
   state.counters["boxPixels"] = static_cast<double>(pixels);
@@ -172,7 +163,7 @@ void BM_PuzzleTableFrameChanging(benchmark::State& state) {
   }
   t.AllLoose();
   PuzzleApp& app = TheApp();
-  Piece* under = app.looseCount > 1 ? app.looseGroups[1] : nullptr;
+  Piece* under = app.table.looseCount > 1 ? app.table.looseGroups[1] : nullptr;
   if (!under) {
     state.SkipWithError("fewer than two loose groups");
     return;
@@ -184,7 +175,7 @@ void BM_PuzzleTableFrameChanging(benchmark::State& state) {
     app.DrawTable();
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(state.iterations() * kW * kH * 2);
+  state.SetBytesProcessed(state.iterations() * kScreenWidth * kScreenHeight * 2);
 }
 BENCHMARK(BM_PuzzleTableFrame160Loose);
 BENCHMARK(BM_PuzzleTableFrameChanging);

@@ -11,13 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
 #include "app/puzzle_app.h"
+#include "bench_game.h"
+#include "pack/bytes.h"
+#include "platform/paths.h"
 #include "res/puzzle_picture.h"
 #include "pack/pack.h"
 #include "pack/pack_library.h"
 #include "platform/files.h"
-#include "platform/headless/headless_backend.h"
 #include "platform/random.h"
 #include "puzzle/piece.h"
 #include "puzzle/piece_tray.h"
@@ -41,15 +42,15 @@ std::vector<uint8_t> FileBytes(const std::string& path) {
 
 // Lays the active piece exactly where it fits a loose piece of the same turn, when there is one.
 void PlaceBesideNeighbour(PuzzleApp& app) {
-  const PieceShape& a = *app.looseGroups[0]->shape;
+  const PieceShape& a = *app.table.looseGroups[0]->shape;
   for (int k = 0; k < 4; ++k)
-    for (int i = 1; i < app.looseCount; ++i)
-      for (const Piece* m = app.looseGroups[i]; m; m = m->next.get()) {
+    for (int i = 1; i < app.table.looseCount; ++i)
+      for (const Piece* m = app.table.looseGroups[i]; m; m = m->next.get()) {
         const PieceShape& b = *m->shape;
         if (b.id != a.sides[k].neighbour || b.turn != a.turn) continue;
         int ex = (a.x + a.refX + a.sides[k].dx) - (b.x + b.refX);
         int ey = (a.y + a.refY + a.sides[k].dy) - (b.y + b.refY);
-        app.looseGroups[0]->Move(-ex, -ey);
+        app.table.looseGroups[0]->Move(-ex, -ey);
         return;
       }
 }
@@ -57,7 +58,6 @@ void PlaceBesideNeighbour(PuzzleApp& app) {
 // A "16x10" puzzle with a third of its pieces out of the tray and some of those joined, saved
 // once into a scratch folder; the game object keeps no picture loaded, so opening decodes it.
 struct SavedGame {
-  HeadlessBackend backend;
   std::unique_ptr<PuzzleApp> app;
   std::string folder;
   std::string prp, prv;
@@ -67,7 +67,7 @@ struct SavedGame {
   bool ready = false;
 
   SavedGame() {
-    if (!HasPlatform()) SetPlatform(&backend);
+    UseBenchPlatform();
     const std::string data = ReadExeDirectory(nullptr) + "../game/";
     if (!FileExists(data + "pint")) return;
     char pattern[] = "/tmp/tessaro-save-bench-XXXXXX";
@@ -83,44 +83,43 @@ struct SavedGame {
       if (pictures->Entry(i).tag == MakeTag("fons")) picture = pictures->Entry(i).name;
     app = std::make_unique<PuzzleApp>();
     SeedRandom(1);
-    if (picture.empty() || !app->BuildPuzzle("16x10", "pint", picture.c_str(), "tessaro.yav")) return;
-    std::snprintf(app->puzzleName, sizeof app->puzzleName, "%s", picture.c_str());
-    std::snprintf(app->puzzlePack, sizeof app->puzzlePack, "%s", "tessaro.yav");
+    if (picture.empty() || !app->table.BuildPuzzle("16x10", "pint", picture.c_str(), "tessaro.yav")) return;
+    std::snprintf(app->table.puzzleName, sizeof app->table.puzzleName, "%s", picture.c_str());
+    std::snprintf(app->table.puzzlePack, sizeof app->table.puzzlePack, "%s", "tessaro.yav");
     // A thumbnail as varied as a real one: the picture, every fourth pixel or so.
     app->thumbnail = std::make_unique<uint16_t[]>(saved_puzzle::kPreviewPixels);
-    const uint8_t* pixels = app->picture->GetPixels();
-    const uint16_t* palette = app->picture->GetPalette();
-    const int w = app->picture->Width(), h = app->picture->Height();
+    const uint8_t* pixels = app->table.picture->GetPixels();
+    const uint16_t* palette = app->table.picture->GetPalette();
+    const int w = app->table.picture->Width(), h = app->table.picture->Height();
     for (int r = 0; r < saved_puzzle::kPreviewHeight; ++r)
       for (int c = 0; c < saved_puzzle::kPreviewWidth; ++c)
         app->thumbnail[r * saved_puzzle::kPreviewWidth + c] =
             palette[pixels[(r * h / saved_puzzle::kPreviewHeight) * w + c * w / saved_puzzle::kPreviewWidth]];
     // Take pieces out one by one; each is laid on its place beside the active group when that
     // one is its neighbour, so that the join finds it.
-    for (int n = 0; n < 53 && app->tray->count > 0; ++n) {
-      Piece* g = app->tray->Remove(app->tray->list[app->tray->count - 1]);
-      for (int j = app->looseCount; j > 0; --j) app->looseGroups[j] = app->looseGroups[j - 1];
-      app->looseGroups[0] = g;
-      ++app->looseCount;
+    for (int n = 0; n < 53 && app->table.tray->count > 0; ++n) {
+      Piece* g = app->table.tray->Remove(app->table.tray->list[app->table.tray->count - 1]);
+      for (int j = app->table.looseCount; j > 0; --j) app->table.looseGroups[j] = app->table.looseGroups[j - 1];
+      app->table.looseGroups[0] = g;
+      ++app->table.looseCount;
       PlaceBesideNeighbour(*app);
-      joins += app->TryJoin();
+      joins += app->table.TryJoin();
     }
-    prp = SavedPuzzlePath(folder, app->puzzleName, ".prp");
-    prv = SavedPuzzlePath(folder, app->puzzleName, ".prv");
-    if (!SavePuzzle(*app, folder)) return;
+    prp = SavedPuzzlePath(folder, app->table.puzzleName, ".prp");
+    prv = SavedPuzzlePath(folder, app->table.puzzleName, ".prv");
+    if (!SavePuzzle(app->table, app->thumbnail.get(), folder)) return;
     prpBytes = FileBytes(prp);
     // The stream's bytes, read back block by block.
     BlockFile in(prp, BlockFile::Mode::Read);
     std::vector<uint8_t> block(kBlock);
     for (size_t at = 0; at < prpBytes.size();) {
-      uint32_t payload = static_cast<uint32_t>(prpBytes[at + 4] | prpBytes[at + 5] << 8 | prpBytes[at + 6] << 16 |
-                                               prpBytes[at + 7] << 24);
+      uint32_t payload = ReadLe32(prpBytes.data() + at + 4);
       if (!in.Read(block.data(), kBlock)) return;
       streamData.insert(streamData.end(), block.begin(), block.end());
       at += 8 + payload;
     }
     // Opening must decode the picture again, as after DiscardPuzzle in the game.
-    app->DiscardPuzzle();
+    app->table.DiscardPuzzle();
     ready = true;
   }
   ~SavedGame() {
@@ -130,10 +129,7 @@ struct SavedGame {
   }
 };
 
-SavedGame& Game() {
-  static SavedGame game;
-  return game;
-}
+SavedGame& Game() { return BenchFixture<SavedGame>(); }
 
 void Counters(benchmark::State& state, const SavedGame& g) {
   state.counters["prp_bytes"] = static_cast<double>(g.prpBytes.size());
@@ -171,11 +167,11 @@ void BM_SavePuzzle16x10(benchmark::State& state) {
   if (!g.ready) return state.SkipWithError("no game data");
   // Saving needs the puzzle on the table: open it once, outside the timing.
   BlockFile in(g.prp, BlockFile::Mode::Read);
-  if (!ReadPuzzleFile(*g.app, in)) return state.SkipWithError("open failed");
+  if (!ReadPuzzleFile(g.app->table, in)) return state.SkipWithError("open failed");
   for (auto _ : state) {
-    if (!SavePuzzle(*g.app, g.folder)) return state.SkipWithError("save failed");
+    if (!SavePuzzle(g.app->table, g.app->thumbnail.get(), g.folder)) return state.SkipWithError("save failed");
   }
-  g.app->DiscardPuzzle();
+  g.app->table.DiscardPuzzle();
   Counters(state, g);
 }
 
@@ -185,8 +181,7 @@ void BM_OpenBaselineInflate(benchmark::State& state) {
   std::vector<uint8_t> out(kBlock);
   for (auto _ : state) {
     for (size_t at = 0; at + 8 <= g.prpBytes.size();) {
-      uint32_t payload = static_cast<uint32_t>(g.prpBytes[at + 4] | g.prpBytes[at + 5] << 8 |
-                                               g.prpBytes[at + 6] << 16 | g.prpBytes[at + 7] << 24);
+      uint32_t payload = ReadLe32(g.prpBytes.data() + at + 4);
       if (payload < kBlock) {
         z_stream z{};
         inflateInit2(&z, -15);
@@ -212,9 +207,9 @@ void BM_OpenPuzzle16x10(benchmark::State& state) {
   if (!g.ready) return state.SkipWithError("no game data");
   for (auto _ : state) {
     BlockFile in(g.prp, BlockFile::Mode::Read);
-    if (!ReadPuzzleFile(*g.app, in) || in.Failed()) return state.SkipWithError("open failed");
+    if (!ReadPuzzleFile(g.app->table, in) || in.Failed()) return state.SkipWithError("open failed");
     state.PauseTiming();
-    g.app->DiscardPuzzle();
+    g.app->table.DiscardPuzzle();
     state.ResumeTiming();
   }
   Counters(state, g);

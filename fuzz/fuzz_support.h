@@ -14,9 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
+#include "pack/bytes.h"
 #include "pack/pack.h"
 #include "packlib/pack_writer.h"
+#include "platform/paths.h"
 
 extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t maxSize);
 
@@ -72,14 +73,6 @@ inline void UseMemoryFolder() {
   if (!SetDataFolders(kFolder)) std::abort();
 }
 
-inline uint32_t U32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
-}
-inline void Put32(std::vector<uint8_t>& b, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-
 struct Entry {
   const char* name;
   uint32_t tag;
@@ -101,8 +94,8 @@ inline std::vector<uint8_t> RawPack(std::initializer_list<Entry> entries) {
 // are a pattern of `colours` indices.
 inline std::vector<uint8_t> PictureEntry(const char (&tag)[5], int32_t x, int32_t y, int32_t w, int32_t h, int colours) {
   std::vector<uint8_t> b(tag, tag + 4);
-  Put32(b, 0);
-  for (int32_t v : {x, y, 0, 0, w, h}) Put32(b, static_cast<uint32_t>(v));
+  Append32(b, 0);
+  for (int32_t v : {x, y, 0, 0, w, h}) Append32(b, static_cast<uint32_t>(v));
   for (int i = 0; i < 256; ++i) {
     const uint16_t c = static_cast<uint16_t>(i * 0x0821);
     b.push_back(static_cast<uint8_t>(c));
@@ -125,7 +118,7 @@ FUZZ_MUTATOR inline void MutateBytes(std::vector<uint8_t>& bytes, size_t maxSize
 // one would not: the targets pass them by.
 inline uint64_t UnpackedTotal(const uint8_t* data, size_t size, size_t records, size_t stride, uint32_t count) {
   uint64_t total = 0;
-  for (uint32_t i = 0; i < count && records + stride * i + 8 <= size; ++i) total += U32(data + records + stride * i + 4);
+  for (uint32_t i = 0; i < count && records + stride * i + 8 <= size; ++i) total += ReadLe32(data + records + stride * i + 4);
   return total;
 }
 inline constexpr uint64_t kMaxUnpackedTotal = 1u << 20;

@@ -47,10 +47,10 @@ FUZZ_MUTATOR inline std::vector<uint8_t> Restore(const StoredPart& part) {
 FUZZ_MUTATOR inline size_t MutatePack(uint8_t* data, size_t size, size_t maxSize, unsigned seed) {
   auto plain = [&] { return LLVMFuzzerMutate(data, size, maxSize); };
   if (size < 40 || seed % 8 == 0) return plain();
-  const uint64_t dirOffset = U32(data + 24);
-  const uint32_t count = U32(data + 28);
-  const uint32_t dirStored = U32(data + 32);
-  const uint64_t origin = U32(data + 36);
+  const uint64_t dirOffset = ReadLe32(data + 24);
+  const uint32_t count = ReadLe32(data + 28);
+  const uint32_t dirStored = ReadLe32(data + 32);
+  const uint64_t origin = ReadLe32(data + 36);
   if (origin < 40 || dirOffset < origin || count == 0 || count > 4096 || dirOffset + dirStored > size) return plain();
   StoredPart dir;
   if (!Unstore(data + dirOffset, dirStored, count * 40, dir)) return plain();
@@ -59,8 +59,8 @@ FUZZ_MUTATOR inline size_t MutatePack(uint8_t* data, size_t size, size_t maxSize
   std::vector<uint32_t> usable;
   for (uint32_t i = 0; i < count; ++i) {
     const uint8_t* r = dir.bytes.data() + 40 * i;
-    const uint64_t end = origin + U32(r + 8) + U32(r + 36);
-    if (end <= size && U32(r + 16) <= (1u << 20)) usable.push_back(i);
+    const uint64_t end = origin + ReadLe32(r + 8) + ReadLe32(r + 36);
+    if (end <= size && ReadLe32(r + 16) <= (1u << 20)) usable.push_back(i);
   }
   // The data area stays as it is (blocks named only by descriptors live there too); a part that
   // grew is put after it, the directory last.
@@ -72,7 +72,7 @@ FUZZ_MUTATOR inline size_t MutatePack(uint8_t* data, size_t size, size_t maxSize
     if (dir.bytes.empty()) return plain();
   } else {
     uint8_t* r = dir.bytes.data() + 40 * usable[(pick / 4) % usable.size()];
-    const uint32_t offset = U32(r + 8), unpacked = U32(r + 16), stored = U32(r + 36);
+    const uint32_t offset = ReadLe32(r + 8), unpacked = ReadLe32(r + 16), stored = ReadLe32(r + 36);
     StoredPart part;
     if (!Unstore(data + origin + offset, stored, unpacked, part)) return plain();
     MutateBytes(part.bytes, std::max<size_t>(part.bytes.size() * 2, 64));
@@ -83,24 +83,18 @@ FUZZ_MUTATOR inline size_t MutatePack(uint8_t* data, size_t size, size_t maxSize
       area.resize(area.size() + again.size());
     }
     std::copy(again.begin(), again.end(), area.begin() + at);
-    auto put = [](uint8_t* p, uint32_t v) {
-      for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-    };
-    put(r + 8, at);
-    put(r + 16, static_cast<uint32_t>(part.bytes.size()));
-    put(r + 36, static_cast<uint32_t>(again.size()));
+    StoreLe32(r + 8, at);
+    StoreLe32(r + 16, static_cast<uint32_t>(part.bytes.size()));
+    StoreLe32(r + 36, static_cast<uint32_t>(again.size()));
   }
   const std::vector<uint8_t> storedDir = Restore(dir);
   const size_t total = origin + area.size() + storedDir.size();
   if (total > maxSize) return plain();
   std::vector<uint8_t> out(data, data + origin);
   out.insert(out.end(), area.begin(), area.end());
-  auto put = [&](size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
-  };
-  put(24, static_cast<uint32_t>(out.size()));
-  put(28, static_cast<uint32_t>(dir.bytes.size() / 40));
-  put(32, static_cast<uint32_t>(storedDir.size()));
+  StoreLe32(&out[24], static_cast<uint32_t>(out.size()));
+  StoreLe32(&out[28], static_cast<uint32_t>(dir.bytes.size() / 40));
+  StoreLe32(&out[32], static_cast<uint32_t>(storedDir.size()));
   out.insert(out.end(), storedDir.begin(), storedDir.end());
   std::memcpy(data, out.data(), out.size());
   return out.size();

@@ -49,8 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (!entry) continue;
       sum += fuzz::Touch(entry, entrySize) + tag;
       for (size_t at = 0; at + 12 <= entrySize && at < 12 * 64; at += 12) {
-        const uint32_t offset = fuzz::U32(entry + at), unpacked = fuzz::U32(entry + at + 4),
-                       stored = fuzz::U32(entry + at + 8);
+        const uint32_t offset = ReadLe32(entry + at), unpacked = ReadLe32(entry + at + 4),
+                       stored = ReadLe32(entry + at + 8);
         if (unpacked > budget) continue;
         budget -= unpacked;
         std::unique_ptr<uint8_t[]> block(new uint8_t[unpacked ? unpacked : 1]);

@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // animation only takes longer (see fuzz::UnpackedTotal). Counts beyond the reader's cap still go
   // through: it refuses them before it reads anything.
   if (data[0] % 5 == 3 && size >= 13) {
-    const uint32_t frames = fuzz::U32(data + 9);
+    const uint32_t frames = ReadLe32(data + 9);
     if (frames > 64 && frames <= static_cast<uint32_t>(entry_layout::kMaxFrames)) return 0;
     if (fuzz::UnpackedTotal(data + 1, size - 1, 12, 12, frames) > fuzz::kMaxUnpackedTotal / 4) return 0;
   }

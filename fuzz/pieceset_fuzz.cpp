@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/puzzle_app.h"
 #include "fuzz_support.h"
 #include "pack/pack_library.h"
 #include "platform/random.h"
@@ -19,8 +18,8 @@ fuzz::MemoryFile& File() {
 }
 
 // The builder's reading of a cut entry: the one call to repoint when the builder moves.
-bool BuildFromCut(PuzzleApp& app, const char* cutPack) {
-  return app.BuildPuzzle("cut", cutPack, "pic", fuzz::kPicturePack.c_str());
+bool BuildFromCut(PuzzleTable& table, const char* cutPack) {
+  return table.BuildPuzzle("cut", cutPack, "pic", fuzz::kPicturePack.c_str());
 }
 }  // namespace
 
@@ -32,14 +31,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size >= 4 && fuzz::UnpackedTotal(data, size, 12, 12, fuzz::U32(data)) > fuzz::kMaxUnpackedTotal) return 0;
+  if (size >= 4 && fuzz::UnpackedTotal(data, size, 12, 12, ReadLe32(data)) > fuzz::kMaxUnpackedTotal) return 0;
   File().Set(fuzz::RawPack({{"cut", MakeTag("cut0"), {data, size}}}));
   PackLibrary library(fuzz::kFolder);
   SetLibrary(&library);
   SeedRandom(1);
   {
-    PuzzleApp app;
-    fuzz::CheckTable(app, BuildFromCut(app, File().Name().c_str()));
+    PuzzleSettings settings;
+    PuzzleTable table{settings};
+    fuzz::CheckTable(table, BuildFromCut(table, File().Name().c_str()));
   }
   SetLibrary(nullptr);
   return 0;

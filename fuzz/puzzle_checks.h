@@ -6,10 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "app/puzzle_app.h"
 #include "fuzz_support.h"
 #include "puzzle/piece.h"
 #include "puzzle/piece_tray.h"
+#include "puzzle/puzzle_table.h"
+#include "res/puzzle_picture.h"
 
 namespace fuzz {
 
@@ -23,20 +24,20 @@ inline void ServePicture(int width, int height) {
   pictures.Set(RawPack({{"pic", MakeTag("fons"), picture}}));
 }
 
-inline int Pieces(const PuzzleApp& app) {
+inline int Pieces(const PuzzleTable& table) {
   int n = 0;
-  for (int i = 0; i < app.tray->count; ++i)
-    for (const Piece* p = app.tray->list[i]; p; p = p->next.get()) ++n;
-  for (int i = 0; i < app.looseCount; ++i)
-    for (const Piece* p = app.looseGroups[i]; p; p = p->next.get()) ++n;
+  for (int i = 0; i < table.tray->count; ++i)
+    for (const Piece* p = table.tray->list[i]; p; p = p->next.get()) ++n;
+  for (int i = 0; i < table.looseCount; ++i)
+    for (const Piece* p = table.looseGroups[i]; p; p = p->next.get()) ++n;
   return n;
 }
 
 // An accepted puzzle holds its picture and every piece of its grid; a refused one leaves nothing.
-inline void CheckTable(const PuzzleApp& app, bool accepted) {
+inline void CheckTable(const PuzzleTable& table, bool accepted) {
   if (accepted) {
-    if (!app.puzzlePresent || !app.picture || Pieces(app) != app.gridW * app.gridH) std::abort();
-  } else if (app.puzzlePresent || app.picture || app.looseCount != 0 || app.tray->count != 0) {
+    if (!table.puzzlePresent || !table.picture || Pieces(table) != table.gridW * table.gridH) std::abort();
+  } else if (table.puzzlePresent || table.picture || table.looseCount != 0 || table.tray->count != 0) {
     std::abort();
   }
 }

@@ -11,7 +11,6 @@
 
 #include <zlib.h>
 
-#include "app/puzzle_app.h"
 #include "fuzz_support.h"
 #include "pack/pack_library.h"
 #include "puzzle_checks.h"
@@ -32,8 +31,8 @@ FUZZ_MUTATOR bool Inflate(const uint8_t* data, size_t size, std::vector<uint8_t>
   size_t at = 0;
   while (at < size) {
     if (size - at < kHead) return false;
-    const uint32_t length = fuzz::U32(data + at + 4);
-    if (fuzz::U32(data + at) != BlockFile::kBlockSize || length == 0 || length > size - at - kHead) return false;
+    const uint32_t length = ReadLe32(data + at + 4);
+    if (ReadLe32(data + at) != BlockFile::kBlockSize || length == 0 || length > size - at - kHead) return false;
     const size_t start = stream.size();
     stream.resize(start + BlockFile::kBlockSize);
     if (length == BlockFile::kBlockSize)
@@ -78,8 +77,8 @@ FUZZ_MUTATOR std::vector<uint8_t> Deflate(const std::vector<uint8_t>& stream, bo
     const bool shrank = !store && QuickCompress(block.data(), packed, length);
     const uint8_t* payload = shrank ? packed.data() : block.data();
     if (!shrank) length = BlockFile::kBlockSize;
-    fuzz::Put32(file, BlockFile::kBlockSize);
-    fuzz::Put32(file, length);
+    Append32(file, BlockFile::kBlockSize);
+    Append32(file, length);
     file.insert(file.end(), payload, payload + length);
   }
   return file;
@@ -109,9 +108,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   PackLibrary library(fuzz::kFolder);
   SetLibrary(&library);
   {
-    PuzzleApp app;
+    PuzzleSettings settings;
+    PuzzleTable table{settings};
     BlockFile in(File().Path(), BlockFile::Mode::Read);
-    fuzz::CheckTable(app, ReadPuzzleFile(app, in) && !in.Failed());
+    fuzz::CheckTable(table, ReadPuzzleFile(table, in) && !in.Failed());
   }
   SetLibrary(nullptr);
   return 0;

@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Converting to the device's rate costs in proportion to the sound's length: a few seconds
   // reach every path a longer sound would (see fuzz::UnpackedTotal).
   if (size >= 30) {
-    const uint32_t rate = fuzz::U32(data + 4), align = data[12] | data[13] << 8, bytes = fuzz::U32(data + 22);
+    const uint32_t rate = ReadLe32(data + 4), align = data[12] | data[13] << 8, bytes = ReadLe32(data + 22);
     if (rate > 0 && align > 0 && uint64_t{bytes} / align * RecordingAudioDevice::kSampleRate / rate > (1u << 16)) return 0;
   }
   File().Set(fuzz::RawPack({{"w", MakeTag("wave"), {data, size}}}));

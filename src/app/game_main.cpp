@@ -1,15 +1,36 @@
 // The game's entry on the installed backend.
 #include "app/game_main.h"
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
 #include "app/main_window.h"
 #include "platform/files.h"
+#include "platform/platform.h"
+
+namespace {
+// One game per folder: two would write the same saves. The lock dies with the process, so a
+// crash never leaves it stuck.
+bool TakeFolderLock(const std::string& folder, int& fd) {
+  fd = LockDirectory(folder);
+  if (fd != -1) return true;  // held, or a folder we cannot write, which the game copes with
+  std::string text = "Tessaro is already running with the game folder " + folder +
+                     ".\nClose the other copy first.";
+  std::fprintf(stderr, "tessaro: %s\n", text.c_str());
+  Platform().MessageBox(text.c_str(), "Tessaro");
+  return false;
+}
+}  // namespace
 
 int GameMain(int argc, char** argv) {
-  if (!InitApplication(ReadExeDirectory(argc > 0 ? argv[0] : "").c_str(), -1)) {
-    ExitApplication();
-    return 1;
-  }
-  int code = RunMessageLoop();
+  const std::string folder = ReadDataFolder(argc > 0 ? argv[0] : "");
+  int lock = -1;
+  if (!TakeFolderLock(folder, lock)) return 1;
+  int code = 1;
+  if (InitApplication(folder.c_str(), -1)) code = RunMessageLoop();
   ExitApplication();
+  if (lock >= 0) ::close(lock);
   return code;
 }

@@ -3,23 +3,16 @@
 
 #include <cstdint>
 
+#include "platform/paths.h"
 #include "platform/platform.h"
-
-// The executable's folder with its trailing '/', or empty; packs, saved puzzles and the help text
-// are found by prefixing it. DataDirectory is a copy made at start-up (screenshots, file pool).
-extern char ExeDirectory[260];
-extern char DataDirectory[260];
+#include "puzzle/puzzle_flags.h"
 
 // Pointer position of the last mouse move taken from the queue, in table pixels.
 extern int32_t MouseX;
 extern int32_t MouseY;
-// The id of the message now being processed.
-extern uint32_t CurrentMessage;
 // True from the loss of the focus until the display has been made again; no screen sees messages.
 extern bool DisplayLost;
 
-// Posted by the puzzle once the picture is complete; plays its scene.
-constexpr uint32_t WM_PLAYSCENE = 1025;
 constexpr uint32_t FrameTimer = 1;
 constexpr uint32_t FramePeriodMs = 66;
 
@@ -31,7 +24,3 @@ constexpr Cursor SizeNSCursor = Cursor::SizeNS;
 constexpr Cursor SizeWECursor = Cursor::SizeWE;
 constexpr Cursor SizeNESWCursor = Cursor::SizeNESW;
 constexpr Cursor SizeNWSECursor = Cursor::SizeNWSE;
-
-// Sets ExeDirectory and DataDirectory (tests and the scripted driver point them elsewhere). False,
-// with both left empty, when the folder does not fit: a cut path would name another folder.
-bool SetDataFolders(const char* directory);

@@ -38,7 +38,6 @@ void StartGame() {
   PuzzleApp& app = TheApp();
   app.Init();
   app.EnterMainMenu();
-  app.screenHandler = MainMenuHandler;
   StartFrameTimer();
   Platform().SetCursor(ArrowCursor);
 }
@@ -110,7 +109,6 @@ void ExitApplication() {
 }
 
 int32_t MainWndProc(uint32_t message, uint32_t wParam, int32_t lParam) {
-  CurrentMessage = message;
   PuzzleApp& app = TheApp();
   switch (message) {
     case msg::Destroy:
@@ -143,10 +141,10 @@ int32_t MainWndProc(uint32_t message, uint32_t wParam, int32_t lParam) {
         OpenExitConfirmation(app);
         return 0;
       }
-      if (!DisplayLost) app.screenHandler(app, message, wParam, lParam);
+      if (!DisplayLost) RunScreen(app, ScreenInput{message, wParam, lParam, MouseX, MouseY});
       break;
     default:
-      if (!DisplayLost) app.screenHandler(app, message, wParam, lParam);
+      if (!DisplayLost) RunScreen(app, ScreenInput{message, wParam, lParam, MouseX, MouseY});
       break;
   }
   return Platform().DefaultProcessing(message, wParam, lParam);

@@ -1,41 +1,29 @@
-// The game object: the resource set of every screen, the puzzle on the table, the settings, the
-// state of the dialogs and the active screen handler. Each subsystem defines its own member
-// functions in its own folder (the puzzle in src/puzzle, the dialogs in src/ui, ...).
+// The game object: ties the owners of the game's state to the screens. It holds the resource set
+// of every screen, the table (src/puzzle), the settings of a new puzzle, the state of the dialogs
+// (src/ui), the scene being played and the active screen.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
 #include "app/resource_set.h"
-#include "app/table_layer.h"
+#include "app/screens.h"
 #include "gfx/blit.h"
+#include "platform/messages.h"
+#include "puzzle/puzzle_settings.h"
+#include "puzzle/puzzle_table.h"
+#include "res/table_layer.h"
+#include "ui/help_text.h"
+#include "ui/list_state.h"
+#include "ui/number_field.h"
 
 class PuzzleApp;
-class Piece;
-class PieceTray;
-class PuzzlePicture;
 class ScenePlayer;
-class NumberField;
-class BlockFile;
 struct PictureEntry;
 struct SavedEntry;
 
-// A screen: receives every routed message. The result is not read by anyone.
-using ScreenHandler = int32_t (*)(PuzzleApp& app, uint32_t message, uint32_t wParam, int32_t lParam);
-
-int32_t IdleHandler(PuzzleApp& app, uint32_t message, uint32_t wParam, int32_t lParam);
-int32_t PlayHandler(PuzzleApp& app, uint32_t message, uint32_t wParam, int32_t lParam);
-
-class AppBase {
+class PuzzleApp : public PlayHost {
  public:
-  virtual ~AppBase() = default;
-  virtual void Shutdown() {}
-  virtual void PlayScreen(uint32_t message, uint32_t wParam, int32_t lParam) {}
-};
-
-class PuzzleApp : public AppBase {
- public:
-  static constexpr int kMaxGroups = 256;
   static constexpr int kThumbWidth = 200;
   static constexpr int kThumbHeight = 150;
 
@@ -44,110 +32,50 @@ class PuzzleApp : public AppBase {
   PuzzleApp(const PuzzleApp&) = delete;
   PuzzleApp& operator=(const PuzzleApp&) = delete;
 
-  // Application core (src/app).
   void Init();
   void LoadResources();
-  void DrawTable();
+  void DrawTable() override;
   void EnterMainMenu();
   void LeaveMainMenu();
   void ResetButtons();
   bool HasScene() const;
-  void DiscardPuzzle();
-  void Shutdown() override;
-  void DrawPictureList();
+  void Shutdown();
   // Destroys the resource set (end of the game object's life, and tests).
   void DestroyResources();
-
-  // The puzzle (src/puzzle).
-  void PlayScreen(uint32_t message, uint32_t wParam, int32_t lParam) override;
+  // Makes the puzzle of the picture list's entry at `index` with the settings' cut.
   void StartPuzzle(int index);
-  bool BuildPuzzle(const char* cut, const char* cutPackName, const char* name, const char* pack);
-  bool LoadPieceSet(const char* cut, const char* cutPackName);
-  void ScatterPieces();
-  bool TryJoin();
-  void UpdateGroupBounds();
-  void TurnActiveAtPointer();
-  void CollectSelection();
-  void DropSelection();
-  void ArrangeSelection();
-  int FetchNeighbour(int memberId, int neighbourId, int& x, int& y, int& turn);
-  void KeepActiveOnTable();
-  void PickSmallestGroup();
 
-  ScreenHandler screenHandler = IdleHandler;
-  ScenePlayer* currentScene = nullptr;
+  // What the play screen asks of the screens around it.
+  Animation* MenuButton() override { return res.knopka; }
+  void OpenMenu() override { EnterMainMenu(); }
+  void AskToExit() override;
+
+  // The active screen, changed only by GoTo (screens.cpp).
+  Screen screen() const { return screen_; }
+  void GoTo(Screen next);
+  std::unique_ptr<ScenePlayer> currentScene;
 
   ResourceSet res;
   TableLayer tableLayer;     // the table as last drawn under the active group
-  uint32_t puzzleSerial = 0;  // counts discarded puzzles, so no kept layer outlives its puzzle
   GlassPicture* levelBadge = nullptr;
-  bool menuHover = false;
   std::unique_ptr<uint16_t[]> thumbnail;  // kThumbWidth x kThumbHeight, display layout
   Placement thumbnailRect{252, 212, 0, 0, 200, 150};
   Placement previewRect{400, 148, 0, 0, 200, 150};
 
   bool menusOpen = false;  // the menu images are loaded (between EnterMainMenu and LeaveMainMenu)
-  bool puzzlePresent = false;
-  bool noGame = true;
-  bool showPicture = false;
-  char puzzleName[16] = "";
-  char puzzlePack[16] = "";
 
-  // Settings of a puzzle.
-  char cutName[16] = "16x10";
-  char cutPack[16] = "pint";
-  bool rotationEnabled = true;
-  bool joinEnabled = true;
-  int32_t turnHintLimit = 10;
-  int32_t fetchHintLimit = 10;
-  NumberField* numberField = nullptr;
+  PuzzleSettings settings;
+  PuzzleTable table{settings};
+  std::unique_ptr<NumberField> numberField;
 
-  // The puzzle on the table.
-  PieceTray* tray = nullptr;
-  PuzzlePicture* picture = nullptr;
-  Piece* looseGroups[kMaxGroups] = {};
-  int32_t looseCount = 0;
-  int32_t gridW = 0;
-  int32_t gridH = 0;
-  int32_t fetchHintsUsed = 0;
-  int32_t turnHintsUsed = 0;
+  // The lists of the new-puzzle and the open dialogs.
+  ui::ListState<PictureEntry> pictures;
+  ui::ListState<SavedEntry> saved;
 
-  // The play screen's drag and selection.
-  bool dragging = false;
-  int32_t dragAnchorX = 0;
-  int32_t dragAnchorY = 0;
-  Piece* selection[kMaxGroups] = {};
-  int32_t selectionCount = 0;
-  struct {
-    int32_t left = 0, top = 0, right = 0, bottom = 0;
-  } selectRect;
-  bool rubberBanding = false;
-  bool movingSelection = false;
+  HelpState help;
 
-  // The new-puzzle dialog's picture list.
-  PictureEntry* pictureList = nullptr;
-  PictureEntry* pictureSel = nullptr;
-  PictureEntry* pictureTop = nullptr;
-  int32_t pictureSelIndex = 0;
-  int32_t pictureTopIndex = 0;
-  int32_t pictureSelRow = 0;
-  int32_t pictureCount = 0;
-
-  // The open dialog's list of saved puzzles.
-  SavedEntry* savedList = nullptr;
-  SavedEntry* savedSel = nullptr;
-  SavedEntry* savedTop = nullptr;
-  int32_t savedSelIndex = 0;
-  int32_t savedTopIndex = 0;
-  int32_t savedSelRow = 0;
-  int32_t savedCount = 0;
-
-  // The help text.
-  std::unique_ptr<char[]> helpText;
-  std::unique_ptr<char*[]> helpLines;
-  int32_t helpLineCount = 0;
-  int32_t helpTop = 0;
-  int32_t helpPageLines = 30;
+ private:
+  Screen screen_ = Screen::Idle;
 };
 
 // The one game object, made on first use; DestroyApp ends it (the next use makes a new one).

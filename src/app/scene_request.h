@@ -1,7 +1,11 @@
-// The scene request posted when a puzzle is solved.
+// The scene request posted when a puzzle is solved, and the scene screen that plays it.
 #pragma once
+
+#include <cstdint>
 
 class PuzzleApp;
 
 // Plays the scene named after the puzzle, if there is one; otherwise changes nothing.
 void PlaySceneRequest(PuzzleApp& app);
+// Ends the app's current scene, if any, and clears it.
+void DestroyScene(PuzzleApp& app);

@@ -1,14 +1,14 @@
 // Blits, hit tests, lines and rectangles over the back buffer; see blit.h.
 #include "gfx/blit.h"
 
+#include "gfx/opaque_spans.h"
 #include "gfx/palette_lookup.h"
+#include "platform/platform.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace {
-constexpr int kW = 800;
-constexpr int kH = 600;
 uint16_t* g_surface = nullptr;
 
 // The visible part of a placement's rectangle, and where in the source it starts.
@@ -23,13 +23,13 @@ bool ClipToSurface(const Placement& p, Clip& c) {
   int top = p.y + p.offsetY;
   int right = left + p.width - 1;
   int bottom = top + p.height - 1;
-  if (left > kW - 1 || top > kH - 1 || right < 0 || bottom < 0) return false;
+  if (left > kScreenWidth - 1 || top > kScreenHeight - 1 || right < 0 || bottom < 0) return false;
   c.srcX = left < 0 ? -left : 0;
   c.srcY = top < 0 ? -top : 0;
   c.left = std::max(left, 0);
   c.top = std::max(top, 0);
-  c.right = std::min(right, kW - 1);
-  c.bottom = std::min(bottom, kH - 1);
+  c.right = std::min(right, kScreenWidth - 1);
+  c.bottom = std::min(bottom, kScreenHeight - 1);
   return true;
 }
 
@@ -60,8 +60,8 @@ void BlitIndexedTransparent(const Placement& p, const uint16_t* palette, const u
   if (!ClipToSurface(p, c)) return;
   const int n = c.right - c.left + 1;
   const uint8_t* src = pixels + static_cast<size_t>(c.srcY) * p.width + c.srcX;
-  uint16_t* dst = g_surface + c.top * kW + c.left;
-  LookupRect(dst, kW, src, p.width, palette, n, c.bottom - c.top + 1, true);
+  uint16_t* dst = g_surface + c.top * kScreenWidth + c.left;
+  LookupRect(dst, kScreenWidth, src, p.width, palette, n, c.bottom - c.top + 1, true);
 }
 
 void BlitIndexed(const Placement& p, const uint16_t* palette, const uint8_t* pixels) {
@@ -69,8 +69,8 @@ void BlitIndexed(const Placement& p, const uint16_t* palette, const uint8_t* pix
   if (!ClipToSurface(p, c)) return;
   const int n = c.right - c.left + 1;
   const uint8_t* src = pixels + static_cast<size_t>(c.srcY) * p.width + c.srcX;
-  uint16_t* dst = g_surface + c.top * kW + c.left;
-  LookupRect(dst, kW, src, p.width, palette, n, c.bottom - c.top + 1, false);
+  uint16_t* dst = g_surface + c.top * kScreenWidth + c.left;
+  LookupRect(dst, kScreenWidth, src, p.width, palette, n, c.bottom - c.top + 1, false);
 }
 
 void Blit16(const Placement& p, const uint16_t* pixels16) {
@@ -78,27 +78,39 @@ void Blit16(const Placement& p, const uint16_t* pixels16) {
   if (!ClipToSurface(p, c)) return;
   const int n = c.right - c.left + 1;
   const uint16_t* src = pixels16 + static_cast<size_t>(c.srcY) * p.width + c.srcX;
-  uint16_t* dst = g_surface + c.top * kW + c.left;
-  for (int row = c.top; row <= c.bottom; ++row, src += p.width, dst += kW)
+  uint16_t* dst = g_surface + c.top * kScreenWidth + c.left;
+  for (int row = c.top; row <= c.bottom; ++row, src += p.width, dst += kScreenWidth)
     std::memcpy(dst, src, static_cast<size_t>(n) * 2);
+}
+
+void Blit16Transparent(const Placement& p, const uint16_t* pixels16, const OpaqueSpans& spans) {
+  Clip c;
+  if (!ClipToSurface(p, c) || spans.rowStart.size() != static_cast<size_t>(p.height) + 1) return;
+  const uint32_t from = static_cast<uint32_t>(c.srcX);
+  const uint32_t to = from + static_cast<uint32_t>(c.right - c.left + 1);
+  const OpaqueSpan* all = spans.spans.data();
+  for (int row = c.top, r = c.srcY; row <= c.bottom; ++row, ++r) {
+    CopySpansRow(g_surface + row * kScreenWidth + c.left, pixels16 + static_cast<size_t>(r) * p.width, all + spans.rowStart[r],
+                 all + spans.rowStart[r + 1], from, to);
+  }
 }
 
 void HLine(int x1, int y, int x2, uint32_t colour) {
   if (!g_surface) return;
   if (x1 > x2) std::swap(x1, x2);
   if (x1 < 0) x1 = 0;
-  if (x1 >= kW || x2 < 0 || y < 0 || y >= kH) return;
-  if (x2 > kW - 1) x2 = kW - 1;
-  std::fill(g_surface + y * kW + x1, g_surface + y * kW + x2 + 1, static_cast<uint16_t>(colour));
+  if (x1 >= kScreenWidth || x2 < 0 || y < 0 || y >= kScreenHeight) return;
+  if (x2 > kScreenWidth - 1) x2 = kScreenWidth - 1;
+  std::fill(g_surface + y * kScreenWidth + x1, g_surface + y * kScreenWidth + x2 + 1, static_cast<uint16_t>(colour));
 }
 
 void VLine(int x, int y1, int y2, uint32_t colour) {
   if (!g_surface) return;
   if (y1 > y2) std::swap(y1, y2);
-  if (x < 0 || x >= kW || y2 < 0 || y1 >= kH) return;
+  if (x < 0 || x >= kScreenWidth || y2 < 0 || y1 >= kScreenHeight) return;
   if (y1 < 0) y1 = 0;
-  if (y2 >= kH) y2 = kH - 1;
-  for (int y = y1; y <= y2; ++y) g_surface[y * kW + x] = static_cast<uint16_t>(colour);
+  if (y2 >= kScreenHeight) y2 = kScreenHeight - 1;
+  for (int y = y1; y <= y2; ++y) g_surface[y * kScreenWidth + x] = static_cast<uint16_t>(colour);
 }
 
 void FillRect(int x1, int y1, int x2, int y2, uint32_t colour) {
@@ -107,11 +119,11 @@ void FillRect(int x1, int y1, int x2, int y2, uint32_t colour) {
   if (y1 > y2) std::swap(y1, y2);
   if (x1 < 0) x1 = 0;
   if (y1 < 0) y1 = 0;
-  if (x1 >= kW || x2 < 0 || y1 >= kH || y2 < 0) return;
-  if (y2 > kH - 1) y2 = kH - 1;
-  if (x2 > kW - 1) x2 = kW - 1;
+  if (x1 >= kScreenWidth || x2 < 0 || y1 >= kScreenHeight || y2 < 0) return;
+  if (y2 > kScreenHeight - 1) y2 = kScreenHeight - 1;
+  if (x2 > kScreenWidth - 1) x2 = kScreenWidth - 1;
   for (int y = y1; y <= y2; ++y)
-    std::fill(g_surface + y * kW + x1, g_surface + y * kW + x2 + 1, static_cast<uint16_t>(colour));
+    std::fill(g_surface + y * kScreenWidth + x1, g_surface + y * kScreenWidth + x2 + 1, static_cast<uint16_t>(colour));
 }
 
 void FrameRect(int x1, int y1, int x2, int y2, uint32_t colour) {

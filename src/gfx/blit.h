@@ -16,6 +16,8 @@ struct Placement {
 };
 static_assert(sizeof(Placement) == 24);
 
+struct OpaqueSpans;
+
 // Drawing routine: (placement, palette or 16-bit pixels, index pixels). Hit test: (x, y,
 // placement, palette, index pixels). Objects hold them as pointers and call them with their data.
 using DrawRoutine = void (*)(const Placement& p, const uint16_t* palette, const uint8_t* pixels);
@@ -36,6 +38,9 @@ void BlitIndexedTransparent(const Placement& p, const uint16_t* palette, const u
 void BlitIndexed(const Placement& p, const uint16_t* palette, const uint8_t* pixels);
 // Copies 16-bit pixels unchanged (`pixels16` holds width x height values); clipped likewise.
 void Blit16(const Placement& p, const uint16_t* pixels16);
+// The same, leaving the surface alone wherever the pixel is 0: BlitIndexedTransparent of pixels
+// already looked up in their palette. `spans` are those FindOpaqueSpans found in `pixels16`.
+void Blit16Transparent(const Placement& p, const uint16_t* pixels16, const OpaqueSpans& spans);
 // A drawing routine that draws nothing (the default of an unloaded object).
 void DrawNothing(const Placement& p, const uint16_t* palette, const uint8_t* pixels);
 

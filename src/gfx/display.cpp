@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "gfx/blit.h"
+#include "gfx/notice.h"
 #include "gfx/pixel_layout.h"
 #include "platform/platform.h"
 #include "platform/text.h"
@@ -16,8 +17,8 @@ int Display::Init() {
   PixelMasks masks;
   if (!Platform().OpenPresenter(masks)) return 0;
   active = true;
-  width = 800;
-  height = 600;
+  width = kScreenWidth;
+  height = kScreenHeight;
   SetPixelLayout(masks.red, masks.green, masks.blue);
   if (!frame) {
     frame = std::make_unique<uint16_t[]>(static_cast<size_t>(kScreenWidth) * kScreenHeight);
@@ -37,7 +38,8 @@ void Display::Release() {
 }
 
 int Display::Flip() {
-  if (active && backPixels) Platform().Present(backPixels);
+  if (!active || !backPixels) return 1;
+  Platform().Present(WithNotice(backPixels));
   return 1;
 }
 

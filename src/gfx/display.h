@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/platform.h"
+
 class Display {
  public:
   static constexpr int kFontParameters = 13;
@@ -39,8 +41,8 @@ class Display {
   // output precision, clip precision, quality, pitch and family
   int32_t font[kFontParameters] = {8, 8, 0, 0, 400, 0, 0, 0, 1, 0, 0, 0, 0};
   char fontFace[32] = "Times New Roman Cyr";
-  int width = 800;
-  int height = 600;
+  int width = kScreenWidth;
+  int height = kScreenHeight;
 
  private:
   std::unique_ptr<uint16_t[]> frame;

@@ -1,7 +1,12 @@
 // The row kernels. With AVX-512BW the whole 256-colour palette fits in eight registers and 32
 // pixels are looked up with four two-table permutes, the end of a row with masked loads and
-// stores; elsewhere a plain loop does it.
+// stores; elsewhere a plain loop does it. The transparent copy of looked-up pixels runs in 256-bit
+// vectors with AVX2 and in 128-bit ones elsewhere.
 #include "gfx/palette_lookup.h"
+
+#include <cstring>
+
+#include "gfx/opaque_spans.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -19,6 +24,58 @@ void ScalarRowTransparent(uint16_t* __restrict dst, const uint8_t* __restrict sr
     if (colour) dst[i] = colour;
   }
 }
+
+// One row of a transparent copy. Vectors of the compiler's own kind: the same code runs as plain
+// 128-bit steps on every x86-64 and as 256-bit steps where AVX2 is there. A stretch's end is
+// one more vector ending at its last pixel: doing a pixel twice leaves it as doing it once.
+template <class V>
+__attribute__((always_inline)) inline void SpansRow(uint16_t* dst, const uint16_t* src, const OpaqueSpan* span,
+                                                    const OpaqueSpan* end, uint32_t from, uint32_t to) {
+  constexpr uint32_t kLanes = sizeof(V) / sizeof(uint16_t);
+  for (; span != end && span->start < to; ++span) {
+    const uint32_t a = span->start > from ? span->start : from;
+    const uint32_t b = span->start + span->length < to ? span->start + span->length : to;
+    if (a >= b) continue;
+    uint16_t* d = dst + (a - from);
+    const uint16_t* s = src + a;
+    const uint32_t n = b - a;
+    if (n < kLanes) {
+      for (uint32_t i = 0; i < n; ++i) {
+        if (s[i]) d[i] = s[i];
+      }
+    } else if (span->mixed) {
+      // Branch-free: where the source is 0 the surface's own value is written back.
+      auto select = [](uint16_t* to16, const uint16_t* from16) {
+        V sv, dv;
+        std::memcpy(&sv, from16, sizeof sv);
+        std::memcpy(&dv, to16, sizeof dv);
+        dv = (dv & reinterpret_cast<V>(sv == 0)) | sv;
+        std::memcpy(to16, &dv, sizeof dv);
+      };
+      uint32_t i = 0;
+      for (; i + kLanes <= n; i += kLanes) select(d + i, s + i);
+      if (i < n) select(d + n - kLanes, s + n - kLanes);
+    } else {
+      // The library's copy: on long stretches it beats any loop of vector stores.
+      std::memcpy(d, s, n * sizeof(uint16_t));
+    }
+  }
+}
+
+using Vector16 = uint16_t __attribute__((vector_size(16)));
+using Vector32 = uint16_t __attribute__((vector_size(32)));
+
+void PlainSpansRow(uint16_t* dst, const uint16_t* src, const OpaqueSpan* span, const OpaqueSpan* end, uint32_t from,
+                   uint32_t to) {
+  SpansRow<Vector16>(dst, src, span, end, from, to);
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void Avx2SpansRow(uint16_t* dst, const uint16_t* src, const OpaqueSpan* span,
+                                                  const OpaqueSpan* end, uint32_t from, uint32_t to) {
+  SpansRow<Vector32>(dst, src, span, end, from, to);
+}
+#endif
 
 #if defined(__x86_64__)
 struct Tables {
@@ -68,6 +125,11 @@ bool HasWide() {
   static const bool has = __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
   return has && !g_plain;
 }
+
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has && !g_plain;
+}
 #endif
 }  // namespace
 
@@ -83,6 +145,14 @@ void LookupRect(uint16_t* dst, int dstStride, const uint8_t* src, int srcStride,
     else
       ScalarRow(dst, src, palette, n);
   }
+}
+
+void CopySpansRow(uint16_t* dst, const uint16_t* src, const OpaqueSpan* spans, const OpaqueSpan* end, uint32_t from,
+                  uint32_t to) {
+#if defined(__x86_64__)
+  if (HasAvx2()) return Avx2SpansRow(dst, src, spans, end, from, to);
+#endif
+  PlainSpansRow(dst, src, spans, end, from, to);
 }
 
 void UsePlainLookups(bool plain) {

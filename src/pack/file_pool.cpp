@@ -13,9 +13,10 @@
 #include <string_view>
 #include <vector>
 
-#include "app/globals.h"
 #include "pack/pack.h"
 #include "pack/unpack.h"
+#include "platform/files.h"
+#include "platform/paths.h"
 
 namespace {
 // Keys are kept whole rather than cut to 15 characters: a cut key would let two files share one
@@ -63,7 +64,7 @@ int FilePool::Open(const char* path) {
       return it->descriptor;
     }
   }
-  int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  int fd = OpenForRead(path);
   if (fd < 0) return fd;
   nodes.push_back({std::string(rest), kind, fd, 1});
   return fd;
@@ -74,7 +75,7 @@ void FilePool::Release(int descriptor) {
   for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
     if (it->descriptor != descriptor) continue;
     if (--it->uses <= 0) {
-      ::close(it->descriptor);
+      CloseFile(it->descriptor);
       nodes.erase(std::next(it).base());
     }
     return;
@@ -83,7 +84,7 @@ void FilePool::Release(int descriptor) {
 
 void FilePool::CloseAll() {
   auto& nodes = Nodes();
-  for (const PoolNode& n : nodes) ::close(n.descriptor);
+  for (const PoolNode& n : nodes) CloseFile(n.descriptor);
   nodes.clear();
 }
 

@@ -11,6 +11,7 @@
 #include <new>
 
 #include "gfx/blit.h"
+#include "pack/bytes.h"
 
 struct Pack::CachedEntry {
   uint32_t tag = 0;
@@ -28,10 +29,6 @@ struct Pack::Registered {
 };
 
 namespace {
-uint32_t ReadU32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
-}
 
 // The 16-byte zero-padded form of a lookup name; false for names the format cannot hold.
 bool NameKey(const char* name, char (&key)[16]) {
@@ -84,10 +81,10 @@ bool Pack::Open(const char* path, uint32_t base) {
   file_ = std::make_unique<SharedFile>(path);
   if (file_->ReadAt(base, header_, sizeof header_) < sizeof header_) return false;
   fileSize_ = file_->Size();
-  directoryOffset_ = static_cast<uint64_t>(base) + ReadU32(header_ + 24);
-  entryCount_ = ReadU32(header_ + 28);
-  uint32_t storedSize = ReadU32(header_ + 32);
-  dataOrigin_ = static_cast<uint64_t>(base) + ReadU32(header_ + 36);
+  directoryOffset_ = static_cast<uint64_t>(base) + ReadLe32(header_ + 24);
+  entryCount_ = ReadLe32(header_ + 28);
+  uint32_t storedSize = ReadLe32(header_ + 32);
+  dataOrigin_ = static_cast<uint64_t>(base) + ReadLe32(header_ + 36);
 
   if (entryCount_ > pack_limits::kMaxEntries) return true;
   if (directoryOffset_ + storedSize > fileSize_) return true;

@@ -16,17 +16,11 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
-constexpr int kWindow = 8192;
-constexpr int kLzssWindow = 4096;
+#include "pack/stream_format.h"
 
-// Huffman LZ parameters.
-constexpr int NC = 512;
-constexpr int NP = 14;
-constexpr int NT = 19;
-constexpr int CBIT = 9;
-constexpr int PBIT = 4;
-constexpr int TBIT = 5;
+namespace {
+using namespace huffman_lz;
+constexpr int kLzssWindow = lzss::kWindow;
 constexpr int kTreeSize = 2 * NC;
 
 uint8_t window[kWindow];
@@ -161,7 +155,7 @@ inline unsigned Walk(unsigned j, unsigned limit, unsigned mask) {
 bool MakeTable(int nchar, const uint8_t* bitlen, int tablebits, uint16_t* table) {
   uint32_t count[17] = {};
   for (int i = 0; i < nchar; ++i) {
-    if (bitlen[i] > 16) return false;
+    if (bitlen[i] > kMaxCodeLength) return false;
     ++count[bitlen[i]];
   }
   uint32_t start[18];

@@ -3,6 +3,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,8 +11,22 @@
 #include <cerrno>
 #include <climits>
 #include <ctime>
+#include <new>
 
 namespace {
+// write() and read() may move fewer bytes than asked without anything being wrong.
+template <typename Io, typename Byte>
+bool MoveAll(Io io, int fd, Byte* p, size_t length) {
+  while (length > 0) {
+    const ssize_t n = io(fd, p, length);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    length -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool EndsWithIgnoringCase(std::string_view name, std::string_view suffix) {
@@ -54,6 +69,54 @@ std::vector<std::string> FindFiles(const std::string& directory, std::string_vie
   return names;
 }
 
+bool ReadWholeFile(const std::string& path, size_t cap, std::string& out) {
+  out.clear();
+  const int fd = OpenForRead(path);
+  if (fd < 0) return false;
+  bool ok = true;
+  try {
+    // A regular file says its size up front: refuse it unread when too large, else read it into
+    // one allocation. Anything else is read until its end and refused once past the cap.
+    struct stat st;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+      const uint64_t size = static_cast<uint64_t>(st.st_size);
+      if (size > cap) ok = false;
+      else out.reserve(static_cast<size_t>(size));
+    }
+    char buffer[8192];
+    while (ok) {
+      const ssize_t n = read(fd, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        ok = n == 0;
+        break;
+      }
+      if (out.size() + static_cast<size_t>(n) > cap) {
+        ok = false;
+        break;
+      }
+      out.append(buffer, static_cast<size_t>(n));
+    }
+  } catch (const std::bad_alloc&) {
+    ok = false;
+  }
+  close(fd);
+  if (!ok) std::string().swap(out);
+  return ok;
+}
+
+int OpenForRead(const std::string& path) { return open(path.c_str(), O_RDONLY | O_CLOEXEC); }
+
+int OpenForWrite(const std::string& path) { return open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666); }
+
+bool WriteAll(int fd, const void* data, size_t length) {
+  return MoveAll(write, fd, static_cast<const uint8_t*>(data), length);
+}
+
+bool ReadAll(int fd, void* data, size_t length) { return MoveAll(read, fd, static_cast<uint8_t*>(data), length); }
+
+bool CloseFile(int fd) { return close(fd) == 0; }
+
 bool MakeDirectory(const std::string& path) { return !path.empty() && mkdir(path.c_str(), 0777) == 0; }
 
 int CreateNewFile(const std::string& path) {
@@ -95,4 +158,41 @@ std::string ReadExeDirectory(const char* argv0) {
     if (!folder.empty()) return folder;
   }
   return argv0 ? FolderOf(argv0) : std::string();
+}
+
+std::string DataFolderFor(const std::string& exeDirectory) {
+  if (exeDirectory.size() < 2 || FileExists(exeDirectory + "pint")) return exeDirectory;
+  // Relative to the executable, so that an installed tree works wherever it is moved.
+  const std::string parent = FolderOf(std::string_view(exeDirectory).substr(0, exeDirectory.size() - 1));
+  const std::string installed = parent + "share/tessaro/";
+  return !parent.empty() && FileExists(installed + "pint") ? installed : exeDirectory;
+}
+
+std::string ReadDataFolder(const char* argv0) { return DataFolderFor(ReadExeDirectory(argv0)); }
+
+const char* WriteFailureText(int error) {
+  switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return "the disk is full";
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return "the folder cannot be written";
+    default:
+      return "the file could not be written";
+  }
+}
+
+int LockDirectory(const std::string& directory) {
+  const std::string path = directory + "tessaro.lock";
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return -2;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    int error = errno;
+    ::close(fd);
+    return error == EWOULDBLOCK ? -1 : -2;
+  }
+  return fd;
 }

@@ -1,13 +1,27 @@
 // File services, the clock and the executable's folder. Plain POSIX underneath; both backends share
-// them. Paths are byte strings; names found by FindFiles are plain names, not paths.
+// them. Paths are byte strings; names found by FindFiles are plain names, not paths. Game code
+// opens every file through here.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 bool FileExists(const std::string& path);
+// The whole file into `out`. False, with `out` empty, when it cannot be opened or read, when it
+// holds more than `cap` bytes, or when there is no memory for it.
+bool ReadWholeFile(const std::string& path, size_t cap, std::string& out);
+// A descriptor for reading, or -1.
+int OpenForRead(const std::string& path);
+// A descriptor for writing a file that is created or emptied, or -1.
+int OpenForWrite(const std::string& path);
+// write() and read() until every byte has moved; false on an error or an early end of file.
+bool WriteAll(int fd, const void* data, size_t length);
+bool ReadAll(int fd, void* data, size_t length);
+// Closes the descriptor; false when the system reports a failure (a write may have been lost).
+bool CloseFile(int fd);
 // Names of the regular files in `directory` (empty = the current directory) whose extension equals
 // `extension` (".yav") ignoring case, sorted by byte value so that a listing is stable.
 std::vector<std::string> FindFiles(const std::string& directory, std::string_view extension);
@@ -19,6 +33,15 @@ bool DeleteFile(const std::string& path);
 // Moves `from` over `to` in one step (same folder), so that `to` is either old or new, never half.
 bool ReplaceFile(const std::string& from, const std::string& to);
 
+// Takes the lock that lets one game at a time use `directory`: the file "tessaro.lock" there,
+// locked with flock, so the lock ends with the process however it ends. Returns the descriptor
+// that holds it (keep it open), -1 when another process holds it, -2 when it cannot be made.
+int LockDirectory(const std::string& directory);
+
+// Why writing a file failed, in words for the player, from the errno of the failed call: "the disk
+// is full", "the folder cannot be written", or "the file could not be written".
+const char* WriteFailureText(int error);
+
 // Seconds since the epoch, for seeding the random generator.
 uint32_t TimeSeconds();
 
@@ -28,3 +51,9 @@ uint32_t TimeSeconds();
 std::string ExeDirectoryFromCommandLine(std::string_view commandLine);
 // The folder of the running executable (from /proc/self/exe, else from argv0), trailing '/'.
 std::string ReadExeDirectory(const char* argv0);
+// The folder holding the game's data for an executable in `exeDirectory`: that folder itself when
+// "pint" lies there (the build's runnable folder), else PREFIX/share/tessaro/ for an executable
+// installed in PREFIX/games/ or PREFIX/bin/; `exeDirectory` when neither has the data.
+std::string DataFolderFor(const std::string& exeDirectory);
+// DataFolderFor the running executable: the folder the game and its tools start on.
+std::string ReadDataFolder(const char* argv0);

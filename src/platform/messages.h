@@ -22,6 +22,9 @@ constexpr uint32_t LeftDown = 513;
 constexpr uint32_t LeftUp = 514;
 constexpr uint32_t RightDown = 516;
 constexpr uint32_t RightUp = 517;
+// The wheel: the high 16 bits of wParam hold the signed turn, kWheelNotch per notch, positive
+// away from the player; lParam the pointer's position.
+constexpr uint32_t MouseWheel = 522;
 constexpr uint32_t User = 1024;
 constexpr uint32_t Quit = 18;  // never dispatched: GetMessage reports it by returning false
 }  // namespace msg
@@ -51,10 +54,29 @@ constexpr uint32_t F10 = 121;
 constexpr uint32_t F12 = 123;
 }  // namespace key
 
+constexpr int kWheelNotch = 120;
+// The signed wheel turn of a MouseWheel message's wParam, in notches (fractions round to zero).
+inline int WheelNotches(uint32_t wParam) { return static_cast<int16_t>(wParam >> 16) / kWheelNotch; }
+// The wParam of a turn of `notches` (clamped to what 16 bits hold) with the buttons held.
+inline uint32_t WheelParam(int notches, uint32_t buttons) {
+  int turn = (notches < -273 ? -273 : notches > 273 ? 273 : notches) * kWheelNotch;
+  return static_cast<uint32_t>(static_cast<uint16_t>(static_cast<int16_t>(turn))) << 16 | (buttons & 0xFFFF);
+}
+
 struct Message {
   uint32_t message = 0;
   uint32_t wParam = 0;
   int32_t lParam = 0;
+};
+
+// A message as a screen receives it, with the pointer position it refers to: that of the last
+// mouse move taken from the queue, where button messages are hit-tested too.
+struct ScreenInput {
+  uint32_t message = 0;
+  uint32_t wParam = 0;
+  int32_t lParam = 0;
+  int32_t x = 0;
+  int32_t y = 0;
 };
 
 // Pointer positions travel in lParam: x in the low 16 bits, y in the high 16 bits.

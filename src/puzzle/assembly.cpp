@@ -1,7 +1,7 @@
 // The helpers of the fetch hint and the automatic assembly: bringing the wanted neighbour's group
 // right behind the active group, keeping the grown group on the table, and picking the smallest
 // group to work on next.
-#include "app/puzzle_app.h"
+#include "puzzle/puzzle_table.h"
 #include "puzzle/piece.h"
 #include "puzzle/piece_tray.h"
 
@@ -31,7 +31,7 @@ void FitPlace(const Piece& piece, int memberId, int& x, int& y, int& turn) {
 
 // Puts `group` at position `at` of the list, the entries from there moving up one place.
 bool InsertAt(Piece** list, int32_t& count, int at, Piece* group) {
-  if (count >= PuzzleApp::kMaxGroups) return false;
+  if (count >= PuzzleTable::kMaxGroups) return false;
   if (at > count) at = count;
   for (int j = count; j > at; --j) list[j] = list[j - 1];
   list[at] = group;
@@ -40,7 +40,7 @@ bool InsertAt(Piece** list, int32_t& count, int at, Piece* group) {
 }
 }  // namespace
 
-int PuzzleApp::FetchNeighbour(int memberId, int neighbourId, int& x, int& y, int& turn) {
+int PuzzleTable::FetchNeighbour(int memberId, int neighbourId, int& x, int& y, int& turn) {
   for (int i = 0; i < looseCount; ++i) {
     Piece* found = FindMember(looseGroups[i], neighbourId);
     if (!found) continue;
@@ -65,7 +65,7 @@ int PuzzleApp::FetchNeighbour(int memberId, int neighbourId, int& x, int& y, int
   return 0;
 }
 
-void PuzzleApp::KeepActiveOnTable() {
+void PuzzleTable::KeepActiveOnTable() {
   if (looseCount <= 0 || !looseGroups[0]) return;
   if (looseGroups[0]->bounds.height > 564) TurnActiveAtPointer();
   if (looseCount <= 0 || !looseGroups[0]) return;
@@ -80,7 +80,7 @@ void PuzzleApp::KeepActiveOnTable() {
   active->Move(dx, dy);
 }
 
-void PuzzleApp::PickSmallestGroup() {
+void PuzzleTable::PickSmallestGroup() {
   int looseBest = -1;
   int looseSize = 300;
   for (int i = 0; i < looseCount; ++i) {

@@ -4,8 +4,7 @@
 #include <climits>
 #include <cstdlib>
 
-#include "app/globals.h"
-#include "app/puzzle_app.h"
+#include "puzzle/puzzle_table.h"
 #include "puzzle/piece.h"
 #include "puzzle/piece_tray.h"
 #include "sound/sound_system.h"
@@ -48,7 +47,7 @@ void RemoveAt(Piece** list, int32_t& count, int i) {
 }
 }  // namespace
 
-bool PuzzleApp::TryJoin() {
+bool PuzzleTable::TryJoin() {
   if (looseCount <= 0 || !looseGroups[0]) return false;
   Piece* active = looseGroups[0];
   int ex = 0;
@@ -95,7 +94,7 @@ bool PuzzleApp::TryJoin() {
   return false;
 }
 
-void PuzzleApp::UpdateGroupBounds() {
+void PuzzleTable::UpdateGroupBounds() {
   if (looseCount <= 0 || !looseGroups[0]) return;
   int left = INT_MAX;
   int top = INT_MAX;
@@ -117,8 +116,8 @@ void PuzzleApp::UpdateGroupBounds() {
   b.height = bottom - top + 1;
 }
 
-void PuzzleApp::TurnActiveAtPointer() {
+void PuzzleTable::TurnActiveAtPointer() {
   if (looseCount <= 0 || !looseGroups[0]) return;
-  looseGroups[0]->Turn(MouseX, MouseY);
+  looseGroups[0]->Turn(pointerX, pointerY);
   TryJoin();
 }

@@ -7,16 +7,14 @@
 #include <new>
 #include <utility>
 
+#include "pack/bytes.h"
+#include "platform/platform.h"
 #include "platform/random.h"
+#include "puzzle/piece_layout.h"
 
 namespace {
-constexpr int64_t kScreenW = 800;
-constexpr int64_t kScreenH = 600;
-
-int32_t ReadI32(const uint8_t* p) {
-  return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                              static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
-}
+constexpr int64_t kScreenW = kScreenWidth;
+constexpr int64_t kScreenH = kScreenHeight;
 
 bool FitsSignedByte(int v) { return v >= -128 && v <= 127; }
 
@@ -80,33 +78,54 @@ void DrawShape(PieceShape& s, const uint16_t* palette) {
 bool TakeShapeBlob(std::unique_ptr<uint8_t[]> blob, size_t size, PieceShape& out) {
   if (!blob || size < PieceShape::kHeaderSize) return false;
   const uint8_t* h = blob.get();
-  const int32_t width = ReadI32(h + 16);
-  const int32_t height = ReadI32(h + 20);
+  const int32_t width = ReadLeI32(h + piece_layout::kWidth);
+  const int32_t height = ReadLeI32(h + piece_layout::kHeight);
   if (width <= 0 || height <= 0) return false;
   if (static_cast<uint64_t>(width) * static_cast<uint64_t>(height) != size - PieceShape::kHeaderSize) return false;
-  const int8_t refX = static_cast<int8_t>(h[29]);
-  const int8_t refY = static_cast<int8_t>(h[30]);
+  const int8_t refX = static_cast<int8_t>(h[piece_layout::kRefX]);
+  const int8_t refY = static_cast<int8_t>(h[piece_layout::kRefY]);
   // Turning moves the reference point to height - refY and later to width - refX.
   if (!FitsSignedByte(width - refX) || !FitsSignedByte(height - refY)) return false;
-  if (h[28] != 0) return false;  // a cut is stored upright
+  if (h[piece_layout::kTurn] != 0) return false;  // a cut is stored upright
 
-  out.x = ReadI32(h + 0);
-  out.y = ReadI32(h + 4);
-  out.offsetX = ReadI32(h + 8);
-  out.offsetY = ReadI32(h + 12);
+  out.x = ReadLeI32(h + piece_layout::kX);
+  out.y = ReadLeI32(h + piece_layout::kY);
+  out.offsetX = ReadLeI32(h + piece_layout::kOffsetX);
+  out.offsetY = ReadLeI32(h + piece_layout::kOffsetY);
   out.width = width;
   out.height = height;
-  out.turn = 0;
-  out.refX = refX;
-  out.refY = refY;
-  out.id = h[31];
-  for (int k = 0; k < 4; ++k) {
-    const uint8_t* s = h + 32 + 4 * k;
-    out.sides[k] = SideLink{s[0], static_cast<int8_t>(s[1]), static_cast<int8_t>(s[2]), s[3]};
-  }
+  ReadShapeTail(h + piece_layout::kTurn, out);
   out.storage = std::move(blob);
   out.pixels = out.storage.get() + PieceShape::kHeaderSize;
   return true;
+}
+
+void ReadShapeTail(const uint8_t* tail, PieceShape& s) {
+  using namespace piece_layout;
+  s.turn = tail[kTurn - kTurn];
+  s.refX = static_cast<int8_t>(tail[kRefX - kTurn]);
+  s.refY = static_cast<int8_t>(tail[kRefY - kTurn]);
+  s.id = tail[kId - kTurn];
+  for (size_t k = 0; k < 4; ++k) {
+    const uint8_t* b = tail + kSides - kTurn + kSideBytes * k;
+    s.sides[k] = SideLink{b[0], static_cast<int8_t>(b[1]), static_cast<int8_t>(b[2]), b[3]};
+  }
+}
+
+void WriteShapeTail(const PieceShape& s, uint8_t* tail) {
+  using namespace piece_layout;
+  tail[kTurn - kTurn] = s.turn;
+  tail[kRefX - kTurn] = static_cast<uint8_t>(s.refX);
+  tail[kRefY - kTurn] = static_cast<uint8_t>(s.refY);
+  tail[kId - kTurn] = s.id;
+  for (size_t k = 0; k < 4; ++k) {
+    uint8_t* b = tail + kSides - kTurn + kSideBytes * k;
+    const SideLink& l = s.sides[k];
+    b[0] = l.neighbour;
+    b[1] = static_cast<uint8_t>(l.dx);
+    b[2] = static_cast<uint8_t>(l.dy);
+    b[3] = l.spare;
+  }
 }
 
 Piece::~Piece() {

@@ -8,26 +8,17 @@
 #include <vector>
 
 #include "gfx/blit.h"
+#include "puzzle/piece_layout.h"
 
 class BlockFile;
-class PuzzleApp;
+class PuzzleTable;
 
 // Motion states of the active group; the values are saved with the group.
 constexpr int32_t MotionGoto = 0x676F746F;
 constexpr int32_t MotionMove = 0x6D6F7665;
 
-// One side of a piece: who lies beyond it and where that piece's reference point is when both lie
-// in place. `spare` is carried along and never interpreted.
-struct SideLink {
-  uint8_t neighbour = 0;
-  int8_t dx = 0;
-  int8_t dy = 0;
-  uint8_t spare = 0;
-};
-static_assert(sizeof(SideLink) == 4);
-
 struct PieceShape {
-  static constexpr size_t kHeaderSize = 48;  // the stored header in front of the pixels
+  static constexpr size_t kHeaderSize = piece_layout::kHeaderSize;  // the stored header in front of the pixels
 
   int32_t x = 0;
   int32_t y = 0;
@@ -66,6 +57,11 @@ struct PieceShape {
 // match the blob or the reference point would not survive turning.
 bool TakeShapeBlob(std::unique_ptr<uint8_t[]> blob, size_t size, PieceShape& out);
 
+// The stored tail (piece_layout::kTailSize bytes) from and into a shape's turn, reference point, id
+// and links; reading checks nothing.
+void ReadShapeTail(const uint8_t* tail, PieceShape& s);
+void WriteShapeTail(const PieceShape& s, uint8_t* tail);
+
 class Piece {
  public:
   Piece() = default;
@@ -85,7 +81,7 @@ class Piece {
   // Draws every member, lead first, with colour 0 transparent.
   virtual void Draw(const uint16_t* palette);
   // The per-tick work of the active group: the solved test and the fetch motion.
-  virtual void Tick(PuzzleApp& app);
+  virtual void Tick(PuzzleTable& table);
   // This lead when (x, y) falls on a non-transparent pixel of any member, else nullptr.
   virtual Piece* HitTest(int x, int y, const uint16_t* palette);
   // One shape a quarter turn clockwise about (px, py); unchanged when no scratch memory is left.

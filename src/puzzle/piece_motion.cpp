@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "app/globals.h"
-#include "app/puzzle_app.h"
+#include "puzzle/puzzle_table.h"
 #include "platform/messages.h"
 #include "platform/platform.h"
 #include "puzzle/piece.h"
@@ -28,16 +27,16 @@ void EndMotion(Piece& lead) {
 }
 
 // The number of ids a puzzle of this grid uses, or 0 when the grid is unusable.
-int GridCells(const PuzzleApp& app) {
-  if (app.gridW <= 0 || app.gridH <= 0 || app.gridW > 256 || app.gridH > 256) return 0;
-  const int cells = app.gridW * app.gridH;
+int GridCells(const PuzzleTable& table) {
+  if (table.gridW <= 0 || table.gridH <= 0 || table.gridW > 256 || table.gridH > 256) return 0;
+  const int cells = table.gridW * table.gridH;
   return cells <= 256 ? cells : 0;
 }
 }  // namespace
 
-void Piece::Tick(PuzzleApp& app) {
+void Piece::Tick(PuzzleTable& table) {
   if (!shape) return;
-  const int cells = GridCells(app);
+  const int cells = GridCells(table);
   if (cells > 0 && groupSize == cells && shape->turn == 0 && std::abs(shape->x - kPictureX) <= kSolvedSlack &&
       std::abs(shape->y - kPictureY) <= kSolvedSlack) {
     EndMotion(*this);
@@ -66,7 +65,7 @@ void Piece::Tick(PuzzleApp& app) {
     int fx = 0;
     int fy = 0;
     int turn = 0;
-    if (!app.FetchNeighbour(memberId, neighbour, fx, fy, turn)) {
+    if (!table.FetchNeighbour(memberId, neighbour, fx, fy, turn)) {
       // Only a damaged puzzle gets here; stop so that input is not blocked for ever.
       EndMotion(*this);
       return;
@@ -85,10 +84,10 @@ void Piece::Tick(PuzzleApp& app) {
     const int dy = targetY - shape->y;
     if (dx == 0 && dy == 0) {
       motionState = 0;
-      app.TryJoin();  // may make another piece the lead: touch nothing of this one after it
+      table.TryJoin();  // may make another piece the lead: touch nothing of this one after it
       Animating = false;
       if (AutoAssemble) {
-        app.KeepActiveOnTable();
+        table.KeepActiveOnTable();
         if (HasPlatform()) Platform().PostMessage(msg::KeyUp, 'G', 0);
       }
       return;

@@ -2,13 +2,15 @@
 // word that says whether another member follows.
 #include <new>
 
+#include "platform/platform.h"
 #include "puzzle/piece.h"
+#include "puzzle/piece_layout.h"
 #include "save/block_file.h"
 
 namespace {
 // No piece is larger than the table.
-constexpr int32_t kMaxSide = 800;
-constexpr int64_t kMaxPixels = 800 * 600;
+constexpr int32_t kMaxSide = kScreenWidth;
+constexpr int64_t kMaxPixels = int64_t{kScreenWidth} * kScreenHeight;
 
 void WriteRecord(BlockFile& f, const Piece& p, bool more) {
   static const PieceShape kEmpty;
@@ -20,16 +22,9 @@ void WriteRecord(BlockFile& f, const Piece& p, bool more) {
   f.WriteInt32(s.pixels ? s.width : 0);
   f.WriteInt32(s.pixels ? s.height : 0);
   if (s.pixels) f.Write(s.pixels, s.PixelCount());
-  f.WriteByte(s.turn);
-  f.WriteByte(static_cast<uint8_t>(s.refX));
-  f.WriteByte(static_cast<uint8_t>(s.refY));
-  f.WriteByte(s.id);
-  for (const SideLink& side : s.sides) {
-    f.WriteByte(side.neighbour);
-    f.WriteByte(static_cast<uint8_t>(side.dx));
-    f.WriteByte(static_cast<uint8_t>(side.dy));
-    f.WriteByte(side.spare);
-  }
+  uint8_t tail[piece_layout::kTailSize];
+  WriteShapeTail(s, tail);
+  f.Write(tail, sizeof tail);
   f.WriteInt32(p.motionState);
   f.WriteInt32(p.targetX);
   f.WriteInt32(p.targetY);
@@ -60,17 +55,10 @@ bool ReadRecord(BlockFile& f, Piece& p, bool& more) {
   s->storage.reset(new (std::nothrow) uint8_t[s->PixelCount()]);
   if (!s->storage) return false;
   s->pixels = s->storage.get();
-  uint8_t tail[20];
+  uint8_t tail[piece_layout::kTailSize];
   if (!f.Read(s->pixels, s->PixelCount()) || !f.Read(tail, sizeof tail)) return false;
-  if (tail[0] > 3) return false;
-  s->turn = tail[0];
-  s->refX = static_cast<int8_t>(tail[1]);
-  s->refY = static_cast<int8_t>(tail[2]);
-  s->id = tail[3];
-  for (int k = 0; k < 4; ++k) {
-    const uint8_t* b = tail + 4 + 4 * k;
-    s->sides[k] = SideLink{b[0], static_cast<int8_t>(b[1]), static_cast<int8_t>(b[2]), b[3]};
-  }
+  if (tail[0] > 3) return false;  // the turn
+  ReadShapeTail(tail, *s);
   p.shape = std::move(s);
   int32_t values[10];
   for (int32_t& v : values) {

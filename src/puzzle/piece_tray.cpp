@@ -1,11 +1,9 @@
-// The tray: drawing, the hit test that also drives the body and frame drags, and the moves of
-// groups between the tray and the table.
+// The tray: drawing, the hit test, the body and frame drags, and the moves of groups between the
+// tray and the table.
 #include "puzzle/piece_tray.h"
 
-#include "app/globals.h"
 #include "gfx/blit.h"
 #include "gfx/pixel_layout.h"
-#include "platform/messages.h"
 #include "platform/platform.h"
 
 namespace {
@@ -17,18 +15,18 @@ Cursor ZoneCursor(int32_t zone) {
   switch (zone) {
     case 1:
     case 3:
-      return SizeNSCursor;
+      return Cursor::SizeNS;
     case 2:
     case 4:
-      return SizeWECursor;
+      return Cursor::SizeWE;
     case 5:
     case 7:
-      return SizeNWSECursor;
+      return Cursor::SizeNWSE;
     case 6:
     case 8:
-      return SizeNESWCursor;
+      return Cursor::SizeNESW;
     default:
-      return MoveCursor;
+      return Cursor::Move;
   }
 }
 }  // namespace
@@ -75,69 +73,62 @@ void PieceTray::Draw(const uint16_t* palette) {
   }
 }
 
+int32_t PieceTray::ZoneAt(int px, int py) const {
+  const int x0 = rect.x;
+  const int y0 = rect.y;
+  const int x1 = rect.x + rect.width - 1;
+  const int y1 = rect.y + rect.height - 1;
+  const bool inX = x0 < px && px < x1;
+  const bool inY = y0 < py && py < y1;
+  const bool left = x0 - 2 <= px && px <= x0;
+  const bool right = x1 <= px && px <= x1 + 2;
+  const bool top = y0 - 2 <= py && py <= y0;
+  const bool bottom = y1 <= py && py <= y1 + 2;
+  if (inX && inY) return kZoneBody;
+  if (right && inY) return 2;
+  if (left && inY) return 4;
+  if (inX && top) return 1;
+  if (inX && bottom) return 3;
+  if (left && top) return 5;
+  if (right && top) return 6;
+  if (left && bottom) return 8;
+  if (right && bottom) return 7;
+  return 0;
+}
+
 Piece* PieceTray::HitTest(int px, int py, const uint16_t* palette) {
-  Piece* result = nullptr;
-  for (int i = 0; i < count && !result; ++i) {
-    if (list[i]) result = list[i]->HitTest(px, py, palette);
+  for (int i = 0; i < count; ++i) {
+    if (!list[i]) continue;
+    if (Piece* hit = list[i]->HitTest(px, py, palette)) return hit;
   }
-  int32_t hitZone = 0;
-  if (!result) {
-    const int x0 = rect.x;
-    const int y0 = rect.y;
-    const int x1 = rect.x + rect.width - 1;
-    const int y1 = rect.y + rect.height - 1;
-    const bool inX = x0 < px && px < x1;
-    const bool inY = y0 < py && py < y1;
-    const bool left = x0 - 2 <= px && px <= x0;
-    const bool right = x1 <= px && px <= x1 + 2;
-    const bool top = y0 - 2 <= py && py <= y0;
-    const bool bottom = y1 <= py && py <= y1 + 2;
-    if (inX && inY)
-      hitZone = kZoneBody;
-    else if (right && inY)
-      hitZone = 2;
-    else if (left && inY)
-      hitZone = 4;
-    else if (inX && top)
-      hitZone = 1;
-    else if (inX && bottom)
-      hitZone = 3;
-    else if (left && top)
-      hitZone = 5;
-    else if (right && top)
-      hitZone = 6;
-    else if (left && bottom)
-      hitZone = 8;
-    else if (right && bottom)
-      hitZone = 7;
-    if (hitZone) result = this;
-  }
+  return ZoneAt(px, py) ? this : nullptr;
+}
 
-  if (CurrentMessage == msg::LeftUp) {
-    zone = 0;
-    tracking = false;
-    SetPointer(ArrowCursor);
-    return result;
-  }
-  if (CurrentMessage == msg::LeftDown) {
-    if (result == this) {
-      zone = hitZone;
-      tracking = true;
-      lastX = px;
-      lastY = py;
-      SetPointer(ZoneCursor(zone));
-    }
-    return result;
-  }
-  if (CurrentMessage != msg::MouseMove || !tracking) return result;
+void PieceTray::StartDrag(int px, int py) {
+  const int32_t at = ZoneAt(px, py);
+  if (!at) return;
+  zone = at;
+  tracking = true;
+  lastX = px;
+  lastY = py;
+  SetPointer(ZoneCursor(zone));
+}
 
+void PieceTray::EndDrag() {
+  zone = 0;
+  tracking = false;
+  SetPointer(Cursor::Arrow);
+}
+
+bool PieceTray::FollowDrag(int px, int py) {
+  if (!tracking) return false;
   const int dx = px - lastX;
   const int dy = py - lastY;
   lastX = px;
   lastY = py;
   if (zone == kZoneBody) {
     Move(dx, dy);
-    return this;
+    return true;
   }
   Placement r = rect;
   switch (zone) {
@@ -151,11 +142,11 @@ Piece* PieceTray::HitTest(int px, int py, const uint16_t* palette) {
     case 8: r.height += dy; r.x += dx; r.width -= dx; break;
     default: break;
   }
-  if (r.width <= 100 || r.height <= 100) return this;
+  if (r.width <= 100 || r.height <= 100) return true;
   const bool shrank = r.width < rect.width || r.height < rect.height;
   rect = r;
   if (shrank) EjectOutside();
-  return this;
+  return true;
 }
 
 void PieceTray::Move(int dx, int dy) {

@@ -21,10 +21,18 @@ class PieceTray : public Piece {
   void StartMotion(int32_t, int32_t, int32_t) override {}
   // The body, the frame bands, the corner squares, then the groups with position 0 on top.
   void Draw(const uint16_t* palette) override;
-  void Tick(PuzzleApp&) override {}
+  void Tick(PuzzleTable&) override {}
   // The first tray group hit, else the tray itself on its body, frame or corners, else nullptr.
-  // Depending on the message being handled it also starts, follows or ends a frame or body drag.
   Piece* HitTest(int px, int py, const uint16_t* palette) override;
+  // The drag zone under the point, or 0.
+  int32_t ZoneAt(int px, int py) const;
+  // Starts a drag of the zone under the point, if any, with its cursor.
+  void StartDrag(int px, int py);
+  // While a drag runs: moves the tray by its body or resizes it by its frame to the point (never
+  // to 100 pixels or less; shrinking drops the groups left outside). False when no drag runs.
+  bool FollowDrag(int px, int py);
+  // Ends any drag; the arrow cursor comes back.
+  void EndDrag();
   void TurnShape(PieceShape&, int, int) override {}
   void Turn(int, int) override {}
   // Moves the tray and every group in it.

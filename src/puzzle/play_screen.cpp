@@ -1,21 +1,21 @@
 // The play screen: taking, dragging and turning groups, the tray's drags, the selection rectangle,
 // the hint and assembly keys, the screenshot key and the Menu button.
 #include <algorithm>
+#include <string>
 
-#include "app/globals.h"
-#include "app/puzzle_app.h"
 #include "gfx/blit.h"
 #include "gfx/display.h"
+#include "gfx/notice.h"
 #include "gfx/pixel_layout.h"
 #include "platform/messages.h"
 #include "platform/platform.h"
 #include "puzzle/piece.h"
 #include "puzzle/piece_tray.h"
 #include "puzzle/puzzle_flags.h"
+#include "puzzle/puzzle_table.h"
 #include "res/animation.h"
 #include "res/puzzle_picture.h"
 #include "res/screenshot_writer.h"
-#include "ui/main_menu.h"
 
 namespace {
 constexpr uint32_t kKeyA = 'A';
@@ -23,98 +23,102 @@ constexpr uint32_t kKeyG = 'G';
 constexpr uint32_t kKeyR = 'R';
 constexpr uint32_t kKeyV = 'V';
 
-const uint16_t* Palette(const PuzzleApp& app) { return app.picture ? app.picture->GetPalette() : nullptr; }
-
-Piece* Active(PuzzleApp& app) { return app.looseCount > 0 ? app.looseGroups[0] : nullptr; }
-
-bool HitsActive(PuzzleApp& app, int x, int y) {
-  Piece* active = Active(app);
-  return active && active->HitTest(x, y, Palette(app));
+bool HitsActive(PuzzleTable& table, int x, int y) {
+  Piece* active = table.Active();
+  return active && active->HitTest(x, y, table.Palette());
 }
 
-bool InsideSelectRect(const PuzzleApp& app, int x, int y) {
-  const auto& r = app.selectRect;
+bool InsideSelectRect(const PuzzleTable& table, int x, int y) {
+  const auto& r = table.selectRect;
   return r.left < x && x < r.right && r.top < y && y < r.bottom;
 }
 
-bool MenuButtonHit(PuzzleApp& app, int x, int y) { return app.res.knopka && app.res.knopka->HitTest(x, y); }
+bool MenuButtonHit(PlayHost& host, int x, int y) {
+  Animation* button = host.MenuButton();
+  return button && button->HitTest(x, y);
+}
 
-void SetMenuFrame(PuzzleApp& app, int frame) {
-  if (app.res.knopka) app.res.knopka->SetFrame(frame);
+void SetMenuFrame(PlayHost& host, int frame) {
+  if (Animation* button = host.MenuButton()) button->SetFrame(frame);
 }
 
 // Makes a tray group the active one; the old active group goes into the tray if it lies there.
-void TakeFromTray(PuzzleApp& app, Piece* group) {
-  if (!app.tray->Remove(group)) return;
-  if (app.looseCount > 0) app.tray->Adopt(app.looseGroups[0]);
-  if (app.looseCount >= PuzzleApp::kMaxGroups) {
-    app.tray->InsertFirst(group);
+void TakeFromTray(PuzzleTable& table, Piece* group) {
+  if (!table.tray->Remove(group)) return;
+  if (table.looseCount > 0) table.tray->Adopt(table.looseGroups[0]);
+  if (table.looseCount >= PuzzleTable::kMaxGroups) {
+    table.tray->InsertFirst(group);
     return;
   }
-  for (int j = app.looseCount; j > 0; --j) app.looseGroups[j] = app.looseGroups[j - 1];
-  app.looseGroups[0] = group;
-  ++app.looseCount;
+  for (int j = table.looseCount; j > 0; --j) table.looseGroups[j] = table.looseGroups[j - 1];
+  table.looseGroups[0] = group;
+  ++table.looseCount;
 }
 
 // Makes the loose group at position i the active one, the same way.
-void TakeLoose(PuzzleApp& app, int i) {
-  if (app.looseCount > 0 && app.tray->Adopt(app.looseGroups[0])) --i;
-  if (i <= 0 || i >= app.looseCount) return;
-  Piece* group = app.looseGroups[i];
-  for (int j = i; j > 0; --j) app.looseGroups[j] = app.looseGroups[j - 1];
-  app.looseGroups[0] = group;
+void TakeLoose(PuzzleTable& table, int i) {
+  if (table.looseCount > 0 && table.tray->Adopt(table.looseGroups[0])) --i;
+  if (i <= 0 || i >= table.looseCount) return;
+  Piece* group = table.looseGroups[i];
+  for (int j = i; j > 0; --j) table.looseGroups[j] = table.looseGroups[j - 1];
+  table.looseGroups[0] = group;
 }
 
 // The first loose group behind the active one under the pointer, or 0.
-int LooseHit(PuzzleApp& app, int x, int y) {
-  for (int i = 1; i < app.looseCount; ++i) {
-    if (app.looseGroups[i] && app.looseGroups[i]->HitTest(x, y, Palette(app))) return i;
+int LooseHit(PuzzleTable& table, int x, int y) {
+  for (int i = 1; i < table.looseCount; ++i) {
+    if (table.looseGroups[i] && table.looseGroups[i]->HitTest(x, y, table.Palette())) return i;
   }
   return 0;
 }
 
-void Fetch(PuzzleApp& app) {
+void Fetch(PuzzleTable& table) {
   if (Animating) return;
   if (AutoAssemble) {
-    app.PickSmallestGroup();
+    table.PickSmallestGroup();
   } else {
-    if (app.fetchHintsUsed >= app.fetchHintLimit) return;
-    ++app.fetchHintsUsed;
+    if (table.settings.fetchHintsUsed >= table.settings.fetchHintLimit) return;
+    ++table.settings.fetchHintsUsed;
   }
-  Piece* active = Active(app);
+  Piece* active = table.Active();
   if (!active || !active->shape) return;
   Animating = true;
   active->StartMotion(MotionGoto, active->shape->RefX(), active->shape->RefY());
 }
 
-void TurnHint(PuzzleApp& app) {
-  if (Animating || !app.rotationEnabled || app.turnHintsUsed >= app.turnHintLimit) return;
-  ++app.turnHintsUsed;
-  Piece* active = Active(app);
+void TurnHint(PuzzleTable& table, const ScreenInput& in) {
+  if (Animating || !table.settings.rotationEnabled || table.settings.turnHintsUsed >= table.settings.turnHintLimit) return;
+  ++table.settings.turnHintsUsed;
+  Piece* active = table.Active();
   if (!active || !active->shape) return;
   int px = active->shape->RefX();
   int py = active->shape->RefY();
-  if (active->HitTest(MouseX, MouseY, Palette(app))) {
-    px = MouseX;
-    py = MouseY;
+  if (active->HitTest(in.x, in.y, table.Palette())) {
+    px = in.x;
+    py = in.y;
   }
   for (int i = 0; i < 4 && active->shape->turn != 0; ++i) active->Turn(px, py);
 }
 
-void OnKeyDown(PuzzleApp& app, uint32_t vk) {
+void OnKeyDown(PuzzleTable& table, uint32_t vk) {
   if (vk == kKeyV) {
-    app.showPicture = true;
+    table.showPicture = true;
   } else if (vk == key::F12) {
     ScreenshotWriter writer;
-    writer.Save(nullptr);
+    std::string path = writer.Save(nullptr);
+    if (path.empty()) {
+      ShowNotice(std::string("Screenshot not saved: ") + writer.Failure());
+    } else {
+      ShowNotice("Screenshot saved: Screenshots/" + path.substr(path.rfind('/') + 1));
+    }
   }
 }
 
-void OnKeyUp(PuzzleApp& app, uint32_t vk) {
-  switch (vk) {
+void OnKeyUp(PuzzleTable& table, PlayHost& host, const ScreenInput& in) {
+  switch (in.wParam) {
     case key::Escape:
       // Asked first: one key must not throw away a puzzle in progress.
-      OpenExitConfirmation(app);
+      host.AskToExit();
       break;
     case kKeyA:
       if (AutoAssemble) {
@@ -125,47 +129,47 @@ void OnKeyUp(PuzzleApp& app, uint32_t vk) {
       }
       break;
     case kKeyG:
-      Fetch(app);
+      Fetch(table);
       break;
     case kKeyR:
-      TurnHint(app);
+      TurnHint(table, in);
       break;
     case kKeyV:
-      app.showPicture = false;
+      table.showPicture = false;
       break;
     default:
       break;
   }
 }
 
-void OnTimer(PuzzleApp& app) {
-  if (Piece* active = Active(app)) active->Tick(app);
-  app.DrawTable();
-  if (app.rubberBanding || app.selectionCount > 0) {
-    const auto& r = app.selectRect;
+void OnTimer(PuzzleTable& table, PlayHost& host) {
+  if (Piece* active = table.Active()) active->Tick(table);
+  host.DrawTable();
+  if (table.rubberBanding || table.selectionCount > 0) {
+    const auto& r = table.selectRect;
     FrameRect(r.left, r.top, r.right, r.bottom, 0xFFFF);
-    if (app.selectionCount > 0) {
+    if (table.selectionCount > 0) {
       FillRect(r.left + 1, r.top + 1, r.right - 1, r.bottom - 1, MakeColour(0, 160, 80));
-      for (int i = app.selectionCount - 1; i >= 0; --i) {
-        if (app.selection[i]) app.selection[i]->Draw(Palette(app));
+      for (int i = table.selectionCount - 1; i >= 0; --i) {
+        if (table.selection[i]) table.selection[i]->Draw(table.Palette());
       }
     }
   }
   TheDisplay().Flip();
 }
 
-void OnMouseMove(PuzzleApp& app) {
-  const int x = MouseX;
-  const int y = MouseY;
-  if (app.rubberBanding) {
-    app.selectRect.right = x;
-    app.selectRect.bottom = y;
+void OnMouseMove(PuzzleTable& table, PlayHost& host, const ScreenInput& in) {
+  const int x = in.x;
+  const int y = in.y;
+  if (table.rubberBanding) {
+    table.selectRect.right = x;
+    table.selectRect.bottom = y;
     return;
   }
-  if (app.movingSelection) {
-    int dx = x - app.dragAnchorX;
-    int dy = y - app.dragAnchorY;
-    auto& r = app.selectRect;
+  if (table.movingSelection) {
+    int dx = x - table.dragAnchorX;
+    int dy = y - table.dragAnchorY;
+    auto& r = table.selectRect;
     if (r.left + dx < 10 || r.top + dy < 10 || r.right + dx > 790 || r.bottom + dy > 590) {
       dx = 0;
       dy = 0;
@@ -174,133 +178,136 @@ void OnMouseMove(PuzzleApp& app) {
     r.right += dx;
     r.top += dy;
     r.bottom += dy;
-    for (int i = 0; i < app.selectionCount; ++i) {
-      if (app.selection[i]) app.selection[i]->Move(dx, dy);
+    for (int i = 0; i < table.selectionCount; ++i) {
+      if (table.selection[i]) table.selection[i]->Move(dx, dy);
     }
-    app.dragAnchorX = x;
-    app.dragAnchorY = y;
+    table.dragAnchorX = x;
+    table.dragAnchorY = y;
     return;
   }
-  if (app.dragging && app.looseCount > 0) {
-    app.looseGroups[0]->Move(x - app.dragAnchorX, y - app.dragAnchorY);
-    app.TryJoin();
+  if (table.dragging && table.looseCount > 0) {
+    table.looseGroups[0]->Move(x - table.dragAnchorX, y - table.dragAnchorY);
+    table.TryJoin();
   }
-  app.dragAnchorX = x;
-  app.dragAnchorY = y;
-  if (app.tray->HitTest(x, y, Palette(app))) return;  // also what moves or resizes the tray
-  app.menuHover = MenuButtonHit(app, x, y);
+  table.dragAnchorX = x;
+  table.dragAnchorY = y;
+  // A tray drag goes on; else the pointer over the tray leaves the Menu button as it is.
+  if (table.tray->FollowDrag(x, y) || table.tray->HitTest(x, y, table.Palette())) return;
+  table.menuHover = MenuButtonHit(host, x, y);
 }
 
-void OnLeftDown(PuzzleApp& app) {
-  const int x = MouseX;
-  const int y = MouseY;
-  app.dragAnchorX = x;
-  app.dragAnchorY = y;
-  if (app.selectionCount != 0) {
-    if (InsideSelectRect(app, x, y))
-      app.movingSelection = true;
+void OnLeftDown(PuzzleTable& table, PlayHost& host, const ScreenInput& in) {
+  const int x = in.x;
+  const int y = in.y;
+  table.dragAnchorX = x;
+  table.dragAnchorY = y;
+  if (table.selectionCount != 0) {
+    if (InsideSelectRect(table, x, y))
+      table.movingSelection = true;
     else
-      app.DropSelection();
+      table.DropSelection();
   }
-  if (app.movingSelection) return;
-  if (HitsActive(app, x, y)) {
-    app.dragging = true;
+  if (table.movingSelection) return;
+  if (HitsActive(table, x, y)) {
+    table.dragging = true;
     return;
   }
-  Piece* hit = app.tray->HitTest(x, y, Palette(app));  // starts a tray drag on its body or frame
-  if (hit == app.tray) return;
+  Piece* hit = table.tray->HitTest(x, y, table.Palette());
+  if (hit == table.tray.get()) {
+    table.tray->StartDrag(x, y);  // on its body, frame or corners
+    return;
+  }
   if (hit) {
-    TakeFromTray(app, hit);
-    app.dragging = true;
+    TakeFromTray(table, hit);
+    table.dragging = true;
     return;
   }
-  if (const int i = LooseHit(app, x, y)) {
-    TakeLoose(app, i);
-    app.dragging = true;
+  if (const int i = LooseHit(table, x, y)) {
+    TakeLoose(table, i);
+    table.dragging = true;
     return;
   }
-  if (MenuButtonHit(app, x, y)) SetMenuFrame(app, 1);
+  if (MenuButtonHit(host, x, y)) SetMenuFrame(host, 1);
 }
 
-void OnLeftUp(PuzzleApp& app) {
-  app.dragging = false;
+void OnLeftUp(PuzzleTable& table, PlayHost& host, const ScreenInput& in) {
+  table.dragging = false;
   if (Animating) return;
-  app.movingSelection = false;
-  if (app.selectionCount != 0) return;
-  if (app.tray->HitTest(MouseX, MouseY, Palette(app))) return;  // ends a tray drag
-  SetMenuFrame(app, 0);
-  if (MenuButtonHit(app, MouseX, MouseY)) {
-    app.EnterMainMenu();
-    app.ResetButtons();
-    app.screenHandler = MainMenuHandler;
-  }
+  table.movingSelection = false;
+  if (table.selectionCount != 0) return;
+  table.tray->EndDrag();
+  if (table.tray->HitTest(in.x, in.y, table.Palette())) return;
+  SetMenuFrame(host, 0);
+  if (MenuButtonHit(host, in.x, in.y)) host.OpenMenu();
 }
 
-void OnRightDown(PuzzleApp& app) {
-  const int x = MouseX;
-  const int y = MouseY;
-  if (app.selectionCount > 0) {
-    if (InsideSelectRect(app, x, y)) app.ArrangeSelection();
-    app.DropSelection();
+void OnRightDown(PuzzleTable& table, const ScreenInput& in) {
+  const int x = in.x;
+  const int y = in.y;
+  if (table.selectionCount > 0) {
+    if (InsideSelectRect(table, x, y)) table.ArrangeSelection();
+    table.DropSelection();
   }
-  app.dragAnchorX = x;
-  app.dragAnchorY = y;
-  if (!HitsActive(app, x, y)) {
-    Piece* hit = app.tray->HitTest(x, y, Palette(app));
-    if (hit && hit != app.tray) {
-      TakeFromTray(app, hit);
-    } else if (const int i = LooseHit(app, x, y)) {
-      TakeLoose(app, i);
+  table.dragAnchorX = x;
+  table.dragAnchorY = y;
+  if (!HitsActive(table, x, y)) {
+    Piece* hit = table.tray->HitTest(x, y, table.Palette());
+    if (hit && hit != table.tray.get()) {
+      TakeFromTray(table, hit);
+    } else if (const int i = LooseHit(table, x, y)) {
+      TakeLoose(table, i);
     } else {
-      app.rubberBanding = true;
-      app.selectRect = {x, y, x, y};
+      table.rubberBanding = true;
+      table.selectRect = {x, y, x, y};
       return;
     }
   }
   // The right button only turns; it never starts a drag.
-  if (app.rotationEnabled) app.TurnActiveAtPointer();
+  if (table.settings.rotationEnabled) table.TurnActiveAtPointer();
 }
 
-void OnRightUp(PuzzleApp& app) {
-  if (app.rubberBanding) {
-    auto& r = app.selectRect;
-    r.right = MouseX;
-    r.bottom = MouseY;
+void OnRightUp(PuzzleTable& table, const ScreenInput& in) {
+  if (table.rubberBanding) {
+    auto& r = table.selectRect;
+    r.right = in.x;
+    r.bottom = in.y;
     if (r.left > r.right) std::swap(r.left, r.right);
     if (r.top > r.bottom) std::swap(r.top, r.bottom);
-    app.CollectSelection();
+    table.CollectSelection();
   }
-  app.rubberBanding = false;
+  table.rubberBanding = false;
 }
 }  // namespace
 
-void PuzzleApp::PlayScreen(uint32_t message, uint32_t wParam, int32_t lParam) {
+void PuzzleTable::PlayScreen(const ScreenInput& in, PlayHost& host) {
   if (!puzzlePresent || !tray) return;
+  pointerX = in.x;
+  pointerY = in.y;
   const bool selecting = rubberBanding || selectionCount > 0;
-  switch (message) {
+  switch (in.message) {
     case msg::KeyDown:
-      if (!selecting) OnKeyDown(*this, wParam);
+      if (!selecting) OnKeyDown(*this, in.wParam);
       break;
     case msg::KeyUp:
-      if (!selecting) OnKeyUp(*this, wParam);
+      if (!selecting) OnKeyUp(*this, host, in);
       break;
     case msg::Timer:
-      OnTimer(*this);
+      OnTimer(*this, host);
       break;
     case msg::MouseMove:
-      if (!Animating) OnMouseMove(*this);
+      if (!Animating) OnMouseMove(*this, host, in);
       break;
     case msg::LeftDown:
-      if (!Animating && !rubberBanding) OnLeftDown(*this);
+      if (!Animating && !rubberBanding) OnLeftDown(*this, host, in);
       break;
     case msg::LeftUp:
-      OnLeftUp(*this);
+      OnLeftUp(*this, host, in);
       break;
     case msg::RightDown:
-      if (!Animating) OnRightDown(*this);
+      if (!Animating) OnRightDown(*this, in);
       break;
     case msg::RightUp:
-      OnRightUp(*this);
+      OnRightUp(*this, in);
       break;
     default:
       break;

@@ -5,17 +5,16 @@
 #include <memory>
 #include <new>
 
-#include "app/puzzle_app.h"
+#include "puzzle/puzzle_table.h"
 #include "gfx/blit.h"
+#include "pack/bytes.h"
 #include "pack/pack.h"
 #include "pack/pack_library.h"
 #include "platform/random.h"
 #include "puzzle/piece.h"
 #include "puzzle/piece_tray.h"
 #include "puzzle/puzzle_flags.h"
-#include "puzzle/puzzle_lifecycle.h"
 #include "res/puzzle_picture.h"
-#include "ui/picture_list.h"
 
 namespace {
 constexpr uint8_t kMaskInside = 0xFF;
@@ -26,11 +25,6 @@ constexpr size_t kSetRecord = 12;
 // No blob of a usable piece comes near this: its sides fit in a signed byte.
 constexpr uint32_t kMaxBlob = static_cast<uint32_t>(PieceShape::kHeaderSize) + 256u * 256u;
 
-uint32_t ReadU32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
-}
-
 // Copies at most 15 characters; `from` may be `to` itself.
 void CopyName(char (&to)[16], const char* from) {
   char copy[16] = {};
@@ -39,18 +33,18 @@ void CopyName(char (&to)[16], const char* from) {
 }
 
 // Makes every piece's mask into palette indices of the picture; false when a box leaves it.
-bool StampPieces(PuzzleApp& app) {
-  const Picture* picture = app.picture;
+bool StampPieces(PuzzleTable& table) {
+  const Picture* picture = table.picture.get();
   const uint8_t* source = picture ? picture->GetPixels() : nullptr;
   if (!source || !picture->GetPalette()) return false;
   const int pictureW = picture->Width();
   const int pictureH = picture->Height();
-  for (int i = 0; i < app.looseCount; ++i) {
-    PieceShape& s = *app.looseGroups[i]->shape;
+  for (int i = 0; i < table.looseCount; ++i) {
+    PieceShape& s = *table.looseGroups[i]->shape;
     if (s.x < 0 || s.y < 0 || s.x > pictureW - s.width || s.y > pictureH - s.height) return false;
   }
-  for (int i = 0; i < app.looseCount; ++i) {
-    PieceShape& s = *app.looseGroups[i]->shape;
+  for (int i = 0; i < table.looseCount; ++i) {
+    PieceShape& s = *table.looseGroups[i]->shape;
     for (int r = 0; r < s.height; ++r) {
       uint8_t* mask = s.pixels + static_cast<size_t>(r) * s.width;
       const uint8_t* row = source + static_cast<size_t>(s.y + r) * pictureW + s.x;
@@ -66,45 +60,34 @@ bool StampPieces(PuzzleApp& app) {
 // The ids must be the grid's cells: the fetch looks for no other id, and a saved puzzle with
 // another could not be opened again. Id 0 leads a finished puzzle onto the picture's place, so
 // its box is the picture's corner.
-bool PiecesFitGrid(const PuzzleApp& app) {
-  for (int i = 0; i < app.looseCount; ++i) {
-    const PieceShape& s = *app.looseGroups[i]->shape;
-    if (s.id >= app.gridW * app.gridH || (s.id == 0 && (s.x != 0 || s.y != 0))) return false;
+bool PiecesFitGrid(const PuzzleTable& table) {
+  for (int i = 0; i < table.looseCount; ++i) {
+    const PieceShape& s = *table.looseGroups[i]->shape;
+    if (s.id >= table.gridW * table.gridH || (s.id == 0 && (s.x != 0 || s.y != 0))) return false;
   }
   return true;
 }
 
 // Leaves the table empty after a puzzle that could not be made.
-void AbandonPuzzle(PuzzleApp& app, bool entryHeld) {
-  DestroyPuzzleGroups(app);
+void AbandonPuzzle(PuzzleTable& table, bool entryHeld) {
+  table.DestroyGroups();
   if (entryHeld) {
     if (PackLibrary* library = Library()) {
-      if (Pack* pack = library->GetPack(app.cutPack)) pack->ReleaseEntry(app.cutName);
+      if (Pack* pack = library->GetPack(table.settings.cutPack)) pack->ReleaseEntry(table.settings.cutName);
     }
   }
-  delete app.picture;
-  app.picture = nullptr;
-  app.gridW = 0;
-  app.gridH = 0;
-  app.puzzlePresent = false;
-  app.noGame = true;
+  table.picture.reset();
+  table.gridW = 0;
+  table.gridH = 0;
+  table.puzzlePresent = false;
+  table.noGame = true;
 }
 }  // namespace
 
-void PuzzleApp::StartPuzzle(int index) {
-  PictureEntry* entry = pictureList;
-  for (int i = 0; entry && i < index; ++i) entry = entry->next;
-  if (index < 0 || !entry || !entry->picture) return;
-  CopyName(puzzleName, entry->picture->EntryName());
-  CopyName(puzzlePack, entry->picture->PackName());
-  BuildPuzzle(cutName, cutPack, puzzleName, puzzlePack);
-}
-
-bool PuzzleApp::BuildPuzzle(const char* cut, const char* cutPackName, const char* name, const char* pack) {
+bool PuzzleTable::BuildPuzzle(const char* cut, const char* cutPackName, const char* name, const char* pack) {
   // A caller that did not discard the old puzzle must not leak it.
-  DestroyPuzzleGroups(*this);
-  delete picture;
-  picture = nullptr;
+  DestroyGroups();
+  picture.reset();
   puzzlePresent = false;
 
   if (tray) {
@@ -121,11 +104,11 @@ bool PuzzleApp::BuildPuzzle(const char* cut, const char* cutPackName, const char
   CopyName(puzzlePack, pack);
   ScenePosted = false;
 
-  picture = new (std::nothrow) PuzzlePicture(puzzleName, puzzlePack);
+  picture.reset(new (std::nothrow) PuzzlePicture(puzzleName, puzzlePack));
   if (picture) picture->Load();
   const bool entryHeld = LoadPieceSet(cutCopy, cutPackCopy);
-  fetchHintsUsed = 0;
-  turnHintsUsed = 0;
+  settings.fetchHintsUsed = 0;
+  settings.turnHintsUsed = 0;
   if (!entryHeld || !PiecesFitGrid(*this) || !StampPieces(*this)) {
     AbandonPuzzle(*this, entryHeld);
     return false;
@@ -135,28 +118,28 @@ bool PuzzleApp::BuildPuzzle(const char* cut, const char* cutPackName, const char
   return true;
 }
 
-bool PuzzleApp::LoadPieceSet(const char* cut, const char* cutPackName) {
-  CopyName(cutName, cut);
-  CopyName(cutPack, cutPackName);
+bool PuzzleTable::LoadPieceSet(const char* cut, const char* cutPackName) {
+  CopyName(settings.cutName, cut);
+  CopyName(settings.cutPack, cutPackName);
   gridW = 0;
   gridH = 0;
   looseCount = 0;
 
   PackLibrary* library = Library();
-  Pack* pack = library ? library->GetPack(cutPack) : nullptr;
-  if (!pack || !IsPlainName(cutName)) return false;
+  Pack* pack = library ? library->GetPack(settings.cutPack) : nullptr;
+  if (!pack || !IsPlainName(settings.cutName)) return false;
   uint32_t tag = 0;
   uint32_t size = 0;
-  const uint8_t* data = pack->GetEntry(cutName, tag, &size);
+  const uint8_t* data = pack->GetEntry(settings.cutName, tag, &size);
   if (!data) return false;
   // From here on the entry is held: a failure below still owes the pack its use.
-  const uint32_t count = size >= kSetHeader ? ReadU32(data) : 0;
-  const int32_t w = size >= kSetHeader ? static_cast<int32_t>(ReadU32(data + 4)) : 0;
-  const int32_t h = size >= kSetHeader ? static_cast<int32_t>(ReadU32(data + 8)) : 0;
+  const uint32_t count = size >= kSetHeader ? ReadLe32(data) : 0;
+  const int32_t w = size >= kSetHeader ? static_cast<int32_t>(ReadLe32(data + 4)) : 0;
+  const int32_t h = size >= kSetHeader ? static_cast<int32_t>(ReadLe32(data + 8)) : 0;
   // A puzzle is solved only when one group holds gridW x gridH pieces: that must be the count.
   if (count < 1 || count > kMaxPieces || size < kSetHeader + kSetRecord * count || w <= 0 || h <= 0 ||
       static_cast<int64_t>(w) * h != count) {
-    pack->ReleaseEntry(cutName);
+    pack->ReleaseEntry(settings.cutName);
     return false;
   }
   const int n = static_cast<int>(count);
@@ -175,9 +158,9 @@ bool PuzzleApp::LoadPieceSet(const char* cut, const char* cutPackName) {
   bool ok = true;
   for (int i = 0; i < n && ok; ++i) {
     const uint8_t* record = data + kSetHeader + kSetRecord * static_cast<size_t>(i);
-    const uint32_t offset = ReadU32(record);
-    const uint32_t blobSize = ReadU32(record + 4);
-    const uint32_t storedSize = ReadU32(record + 8);
+    const uint32_t offset = ReadLe32(record);
+    const uint32_t blobSize = ReadLe32(record + 4);
+    const uint32_t storedSize = ReadLe32(record + 8);
     ok = blobSize >= PieceShape::kHeaderSize && blobSize <= kMaxBlob && storedSize > 0 && storedSize <= kMaxBlob;
     std::unique_ptr<uint8_t[]> blob;
     if (ok) blob.reset(new (std::nothrow) uint8_t[blobSize]);
@@ -201,13 +184,13 @@ bool PuzzleApp::LoadPieceSet(const char* cut, const char* cutPackName) {
       looseGroups[i] = nullptr;
     }
     looseCount = 0;
-    pack->ReleaseEntry(cutName);
+    pack->ReleaseEntry(settings.cutName);
     return false;
   }
   return true;
 }
 
-void PuzzleApp::ScatterPieces() {
+void PuzzleTable::ScatterPieces() {
   if (!puzzlePresent || !tray || looseCount <= 0) return;
   const int n = looseCount;
   const int64_t w = tray->rect.width - 40;
@@ -217,7 +200,7 @@ void PuzzleApp::ScatterPieces() {
     Piece* piece = looseGroups[i];
     if (!piece) continue;
     const int r = Random() % 4;
-    if (rotationEnabled && r > 0) {
+    if (settings.rotationEnabled && r > 0) {
       for (int k = 0; k < r; ++k) piece->Turn(100, 100);
     }
     PieceShape& s = *piece->shape;

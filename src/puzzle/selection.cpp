@@ -2,11 +2,11 @@
 // a grid, and putting them back where they now lie.
 #include <cmath>
 
-#include "app/puzzle_app.h"
+#include "puzzle/puzzle_table.h"
 #include "puzzle/piece.h"
 #include "puzzle/piece_tray.h"
 
-void PuzzleApp::CollectSelection() {
+void PuzzleTable::CollectSelection() {
   selectionCount = 0;
   const auto& r = selectRect;
   for (int i = looseCount - 1; i >= 0; --i) {
@@ -24,7 +24,7 @@ void PuzzleApp::CollectSelection() {
   }
 }
 
-void PuzzleApp::DropSelection() {
+void PuzzleTable::DropSelection() {
   while (selectionCount > 0) {
     Piece* g = selection[--selectionCount];
     selection[selectionCount] = nullptr;
@@ -39,7 +39,7 @@ void PuzzleApp::DropSelection() {
   movingSelection = false;
 }
 
-void PuzzleApp::ArrangeSelection() {
+void PuzzleTable::ArrangeSelection() {
   const int n = selectionCount;
   const auto& r = selectRect;
   const int w = r.right - r.left + 1;

@@ -4,6 +4,7 @@
 
 #include <new>
 
+#include "pack/bytes.h"
 #include "pack/pack.h"
 #include "res/entry_layout.h"
 
@@ -15,6 +16,7 @@ constexpr uint64_t kMaxFrameBytes = 256ull << 20;
 Animation::~Animation() { Animation::Unload(); }
 
 void Animation::FreeFrames() {
+  ShowConverted(nullptr);
   frames.clear();
   frameCount = 0;
 }
@@ -23,21 +25,21 @@ void Animation::Load() {
   uint32_t size = 0;
   uint8_t* data = LoadEntry(size);
   if (!data) return;
-  const uint32_t count = size >= 12 ? entry_layout::U32(data + 8) : 0;
+  const uint32_t count = size >= 12 ? ReadLe32(data + 8) : 0;
   if (count < 1 || count > static_cast<uint32_t>(entry_layout::kMaxFrames) || 12 + 12ull * count > size) {
     ReleaseLoadedEntry();
     return;
   }
   header = data;
-  frames.clear();
+  FreeFrames();
   frames.resize(count);
   uint64_t total = 0;
   bool ok = true;
   for (uint32_t i = 0; i < count && ok; ++i) {
     const uint8_t* record = data + 12 + 12 * i;
-    const uint32_t offset = entry_layout::U32(record);
-    const uint32_t unpacked = entry_layout::U32(record + 4);
-    const uint32_t stored = entry_layout::U32(record + 8);
+    const uint32_t offset = ReadLe32(record);
+    const uint32_t unpacked = ReadLe32(record + 4);
+    const uint32_t stored = ReadLe32(record + 8);
     total += unpacked;
     ok = unpacked >= kPixelOffset && unpacked <= pack_limits::kMaxEntrySize && total <= kMaxFrameBytes &&
          pack->BlockFits(offset, unpacked, stored);
@@ -65,6 +67,7 @@ void Animation::Load() {
   placement = frames[currentFrame].placement;
   palette = frames[currentFrame].palette;
   pixels = frames[currentFrame].pixels;
+  ShowConverted(&frames[currentFrame].converted);
   tag = entry_layout::kAnimation;
   loaded = true;
 }
@@ -77,10 +80,11 @@ void Animation::Unload() {
 
 void Animation::SetFrame(int i) {
   if (!loaded || i == currentFrame || i < 0 || i >= frameCount) return;
-  const Frame& f = frames[static_cast<size_t>(i)];
+  Frame& f = frames[static_cast<size_t>(i)];
   placement = f.placement;
   palette = f.palette;
   pixels = f.pixels;
+  ShowConverted(&f.converted);
   currentFrame = i;
 }
 

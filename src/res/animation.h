@@ -33,6 +33,7 @@ class Animation : public Picture {
     Placement* placement = nullptr;
     uint16_t* palette = nullptr;
     uint8_t* pixels = nullptr;
+    ConvertedPixels converted;
   };
   void FreeFrames();
 

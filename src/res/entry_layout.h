@@ -7,10 +7,10 @@
 
 #include "gfx/blit.h"
 #include "gfx/pixel_layout.h"
+#include "pack/bytes.h"
 #include "pack/pack.h"
 
 namespace entry_layout {
-
 constexpr uint32_t kOpaque = MakeTag("fon0");
 constexpr uint32_t kPuzzle = MakeTag("fons");
 constexpr uint32_t kGlass = MakeTag("gla0");
@@ -22,11 +22,7 @@ constexpr uint32_t kMask = MakeTag("bitm");
 constexpr int32_t kMaxCoordinate = 1 << 20;
 constexpr int kMaxFrames = 1024;
 
-inline uint32_t U32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
-}
-inline uint32_t TagAt(const uint8_t* data) { return U32(data); }
+inline uint32_t TagAt(const uint8_t* data) { return ReadLe32(data); }
 
 inline bool SaneCoordinates(const Placement& p) {
   auto ok = [](int32_t v) { return v >= -kMaxCoordinate && v <= kMaxCoordinate; };

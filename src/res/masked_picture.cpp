@@ -7,12 +7,12 @@
 #include <cstring>
 #include <new>
 
+#include "pack/bytes.h"
 #include "pack/pack_library.h"
+#include "platform/platform.h"
 #include "res/entry_layout.h"
 
 namespace {
-constexpr int kW = 800;
-constexpr int kH = 600;
 
 // Drawing walks the mask rows at the width padded to 32 bits, whatever stride the entry stores.
 uint32_t DrawStride(int32_t width) { return (static_cast<uint32_t>(width) + 31) / 32 * 4; }
@@ -32,7 +32,7 @@ void MaskedPicture::Load() {
   char baseName[16] = {};
   if (ok) {
     std::memcpy(&at, data + kPlacementOffset, sizeof at);
-    const uint32_t stride = entry_layout::U32(data + kStrideOffset);
+    const uint32_t stride = ReadLe32(data + kStrideOffset);
     const uint8_t* name = data + kBaseNameOffset;
     // The hit test steps rows by the stored stride, the drawing by the padded width: both must fit.
     ok = entry_layout::SaneCoordinates(at) && stride >= (static_cast<uint32_t>(at.width) + 7) / 8 &&
@@ -50,7 +50,7 @@ void MaskedPicture::Load() {
   }
   header = data;
   placement = reinterpret_cast<Placement*>(data + kPlacementOffset);
-  maskStride = entry_layout::U32(data + kStrideOffset);
+  maskStride = ReadLe32(data + kStrideOffset);
   mask = data + kMaskOffset;
   AcquireBase(baseName);
   if (base && !base->IsLoaded()) base->Load();
@@ -128,13 +128,13 @@ void MaskedPicture::Draw() {
   // after the drawing offset lies on the screen too.
   const long long left = std::max({static_cast<long long>(x0), 0LL, -dx});
   const long long top = std::max({static_cast<long long>(y0), 0LL, -dy});
-  const long long right = std::min({static_cast<long long>(x0) + placement->width - 1, kW - 1LL, baseW - 1LL, kW - 1 - dx});
-  const long long bottom = std::min({static_cast<long long>(y0) + placement->height - 1, kH - 1LL, baseH - 1LL, kH - 1 - dy});
+  const long long right = std::min({static_cast<long long>(x0) + placement->width - 1, kScreenWidth - 1LL, baseW - 1LL, kScreenWidth - 1 - dx});
+  const long long bottom = std::min({static_cast<long long>(y0) + placement->height - 1, kScreenHeight - 1LL, baseH - 1LL, kScreenHeight - 1 - dy});
   if (left > right || top > bottom) return;
   for (long long y = top; y <= bottom; ++y) {
     const uint8_t* maskRow = mask + static_cast<size_t>(y - y0) * DrawStride(placement->width);
     const uint8_t* src = basePixels + static_cast<size_t>(y) * baseW;
-    uint16_t* dst = surface + static_cast<size_t>(y + dy) * kW;
+    uint16_t* dst = surface + static_cast<size_t>(y + dy) * kScreenWidth;
     for (long long x = left; x <= right; ++x) {
       const size_t column = static_cast<size_t>(x - x0);
       if (((maskRow[column >> 3] >> (7 - (column & 7))) & 1) == 0) dst[x + dx] = basePalette[src[x]];

@@ -68,6 +68,7 @@ void Picture::ReleaseLoadedEntry() {
   placement = nullptr;
   palette = nullptr;
   pixels = nullptr;
+  ownConverted.Clear();
   loaded = false;
 }
 
@@ -108,8 +109,22 @@ void Picture::Unload() {
   ReleaseLoadedEntry();
 }
 
+void Picture::DrawPlaced(const Placement& at) {
+  const bool opaque = drawRoutine == BlitIndexed;
+  if (opaque || drawRoutine == BlitIndexedTransparent) {
+    if (const uint16_t* looked = shown->For(palette, pixels, at.width, at.height)) {
+      if (opaque)
+        Blit16(at, looked);
+      else
+        Blit16Transparent(at, looked, shown->Spans());
+      return;
+    }
+  }
+  drawRoutine(at, palette, pixels);
+}
+
 void Picture::Draw() {
-  if (loaded && placement && pixels) drawRoutine(*placement, palette, pixels);
+  if (loaded && placement && pixels) DrawPlaced(*placement);
 }
 
 void Picture::DrawAt(int px, int py) {
@@ -117,7 +132,7 @@ void Picture::DrawAt(int px, int py) {
   Placement at = *placement;
   at.x = px - at.offsetX;
   at.y = py - at.offsetY;
-  drawRoutine(at, palette, pixels);
+  DrawPlaced(at);
 }
 
 Picture* Picture::HitTest(int px, int py) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "gfx/blit.h"
+#include "res/converted_pixels.h"
 
 class Pack;
 class PackLibrary;
@@ -55,6 +56,8 @@ class Picture {
   Pack* GetPackObject() const { return pack; }
   DrawRoutine GetDrawRoutine() const { return drawRoutine; }
   HitRoutine GetHitRoutine() const { return hitRoutine; }
+  // Bytes held by the looked-up copy of what is shown (0 until the first draw and once unloaded).
+  size_t ConvertedBytes() const { return shown->Bytes(); }
 
  protected:
   // The shared first step of every Load: the entry's data and size, or nullptr (then nothing is
@@ -65,6 +68,12 @@ class Picture {
   // True when `size` bytes at `data` hold a picture entry whose pixels fit.
   static bool ValidPicture(const uint8_t* data, uint32_t size);
   PackLibrary* Owner() const;
+  // Draws at `at` with the draw routine's effect; the two 8-bit blits go through the looked-up
+  // copy of the pixels.
+  void DrawPlaced(const Placement& at);
+  // The copy DrawPlaced uses; an Animation points it at its current frame's, nullptr gives back
+  // the object's own.
+  void ShowConverted(ConvertedPixels* copy) { shown = copy ? copy : &ownConverted; }
 
   uint32_t tag = 0;
   char entryName[16];
@@ -86,6 +95,8 @@ class Picture {
   static void DestroyFromPack(Picture* object);
 
   PackLibrary* library = nullptr;  // where it is registered; nullptr when it is not
+  ConvertedPixels ownConverted;
+  ConvertedPixels* shown = &ownConverted;
   // A base picture shared by masked pictures: they end it when the last of them lets go.
   bool sharedBase = false;
   int holders = 0;

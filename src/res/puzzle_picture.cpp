@@ -5,9 +5,9 @@
 #include <new>
 #include <string>
 
-#include "app/globals.h"
 #include "gfx/pixel_layout.h"
 #include "pack/pack.h"
+#include "platform/paths.h"
 #include "res/puzzle_palette.h"
 
 PuzzlePicture::~PuzzlePicture() {

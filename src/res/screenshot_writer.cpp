@@ -3,17 +3,16 @@
 // again, so every screenshot on disk is a whole picture.
 #include "res/screenshot_writer.h"
 
-#include <unistd.h>
-
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
 
-#include "app/globals.h"
 #include "gfx/blit.h"
 #include "gfx/pixel_layout.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 
 namespace {
 
@@ -21,16 +20,6 @@ bool PlainPrefix(const char* prefix) {
   if (std::strlen(prefix) > 15) return false;
   if (std::strchr(prefix, '/') || std::strchr(prefix, '\\')) return false;
   return std::strstr(prefix, "..") == nullptr;
-}
-
-bool WriteAll(int fd, const uint8_t* data, size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
 }
 
 // The top bits of one channel of a display pixel.
@@ -53,6 +42,7 @@ ScreenshotWriter::ScreenshotWriter() {
 
 std::string ScreenshotWriter::Save(const char* prefix) {
   if (!prefix) prefix = "";
+  failure = "nothing to save";
   const uint16_t* surface = DrawSurface();
   if (!surface || !PlainPrefix(prefix)) return "";
 
@@ -78,10 +68,15 @@ std::string ScreenshotWriter::Save(const char* prefix) {
     path = folder + "/" + name;
     fd = CreateNewFile(path);
   }
-  if (fd < 0) return "";
+  if (fd < 0) {
+    failure = errno == EEXIST ? "all 100 names are taken" : WriteFailureText(errno);
+    return "";
+  }
   const bool ok = WriteAll(fd, header, sizeof header) && WriteAll(fd, body.get(), bodySize);
-  const bool closed = ::close(fd) == 0;
+  const int writeError = errno;
+  const bool closed = CloseFile(fd);
   if (!ok || !closed) {
+    failure = WriteFailureText(ok ? errno : writeError);
     DeleteFile(path);
     return "";
   }

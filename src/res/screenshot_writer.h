@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/platform.h"
+
 class ScreenshotWriter {
  public:
-  static constexpr int kWidth = 800;
-  static constexpr int kHeight = 600;
+  static constexpr int kWidth = kScreenWidth;
+  static constexpr int kHeight = kScreenHeight;
   static constexpr uint32_t kFileSize = 18 + kWidth * kHeight * 3;
 
   ScreenshotWriter();
@@ -17,9 +19,12 @@ class ScreenshotWriter {
   // nothing was written (no surface, a prefix that is not a plain name, all 100 names taken, a
   // failed write).
   std::string Save(const char* prefix);
+  // Why the last Save wrote nothing, in words for the player.
+  const char* Failure() const { return failure; }
 
   const uint8_t* Header() const { return header; }
 
  private:
   uint8_t header[18];
+  const char* failure = "";
 };

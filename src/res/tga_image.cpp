@@ -5,18 +5,16 @@
 // bit 4), so that a file shows the way its header says.
 #include "res/tga_image.h"
 
-#include <cstdio>
 #include <cstring>
 #include <new>
-#include <vector>
 
 #include "gfx/pixel_layout.h"
+#include "pack/bytes.h"
+#include "platform/files.h"
 
 namespace {
 
 enum class Kind { TrueColour, Mapped, Grey };
-
-uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
 // An 8-bit channel from a 5-bit one, as the 16-bit display pixel sees it (the top bits).
 uint8_t Top5(unsigned c5) { return static_cast<uint8_t>(c5 << 3); }
@@ -93,19 +91,9 @@ int TgaImage::Read(const char* path) {
   Free();
   fileName = path ? path : "";
   if (!path) return 0;
-  std::FILE* f = std::fopen(path, "rb");
-  if (!f) return 0;
-  std::vector<uint8_t> bytes;
-  bool ok = std::fseek(f, 0, SEEK_END) == 0;
-  long size = ok ? std::ftell(f) : -1;
-  ok = ok && size >= 0 && static_cast<uint64_t>(size) <= tga_limits::kMaxFileBytes && std::fseek(f, 0, SEEK_SET) == 0;
-  if (ok) {
-    bytes.resize(static_cast<size_t>(size));
-    ok = std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  }
-  std::fclose(f);
-  if (!ok) return 0;
-  return ReadBytes(bytes.data(), bytes.size());
+  std::string bytes;
+  if (!ReadWholeFile(path, tga_limits::kMaxFileBytes, bytes)) return 0;
+  return ReadBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 
 int TgaImage::ReadBytes(const uint8_t* data, size_t size) {
@@ -115,11 +103,11 @@ int TgaImage::ReadBytes(const uint8_t* data, size_t size) {
   const unsigned idLength = header[0];
   const unsigned mapType = header[1];
   const unsigned type = header[2];
-  const unsigned mapFirst = U16(header + 3);
-  const unsigned mapLength = U16(header + 5);
+  const unsigned mapFirst = ReadLe16(header + 3);
+  const unsigned mapLength = ReadLe16(header + 5);
   const unsigned mapBits = header[7];
-  const int width = U16(header + 12);
-  const int height = U16(header + 14);
+  const int width = ReadLe16(header + 12);
+  const int height = ReadLe16(header + 14);
   const unsigned depth = header[16];
   const bool topFirst = header[17] & 0x20;
   const bool rightToLeft = header[17] & 0x10;
@@ -192,7 +180,7 @@ int TgaImage::ReadBytes(const uint8_t* data, size_t size) {
     for (size_t i = 0; i < n; ++i, s += bytesPerPixel) {
       uint8_t r, g, b;
       if (depth == 16) {
-        const unsigned v = U16(s);
+        const unsigned v = ReadLe16(s);
         const unsigned r5 = (v >> 10) & 31, g5 = (v >> 5) & 31, b5 = v & 31;
         out[i] = MakeColour(Top5(r5), Top5(g5), Top5(b5));
         r = Full5(r5);
@@ -228,7 +216,7 @@ int TgaImage::ReadBytes(const uint8_t* data, size_t size) {
         const uint8_t* e = map + k * mapEntryBytes;
         uint8_t* c = mapRgb[mapFirst + k];
         if (mapEntryBytes == 2) {
-          const unsigned v = U16(e);
+          const unsigned v = ReadLe16(e);
           const unsigned r5 = (v >> 10) & 31, g5 = (v >> 5) & 31, b5 = v & 31;
           cmap[mapFirst + k] = MakeColour(Top5(r5), Top5(g5), Top5(b5));
           c[0] = Full5(r5);
@@ -249,8 +237,8 @@ int TgaImage::ReadBytes(const uint8_t* data, size_t size) {
   }
   rgb = std::move(full);
 
-  const int32_t xOrigin = U16(header + 8);
-  const int32_t yOrigin = U16(header + 10);
+  const int32_t xOrigin = ReadLe16(header + 8);
+  const int32_t yOrigin = ReadLe16(header + 10);
   placement.x = placement.offsetX = xOrigin;
   placement.y = placement.offsetY = yOrigin;
   placement.width = width;

@@ -2,15 +2,13 @@
 // for a full buffer and at close, read back one block at a time.
 #include "save/block_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <new>
 
+#include "pack/bytes.h"
 #include "platform/files.h"
 
 namespace {
@@ -45,40 +43,6 @@ Inflater& TheInflater() {
   return i;
 }
 
-// write() and read() may move fewer bytes than asked without anything being wrong.
-bool WriteAll(int fd, const uint8_t* data, size_t length) {
-  while (length > 0) {
-    ssize_t n = ::write(fd, data, length);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    length -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
-bool ReadAll(int fd, uint8_t* data, size_t length) {
-  while (length > 0) {
-    ssize_t n = ::read(fd, data, length);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    length -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
-void PutWord(uint8_t* p, uint32_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-  p[2] = static_cast<uint8_t>(v >> 16);
-  p[3] = static_cast<uint8_t>(v >> 24);
-}
-
-uint32_t GetWord(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
-}
 }  // namespace
 
 bool CompressBlock(const uint8_t* data, uint32_t length, uint8_t* out, uint32_t capacity, uint32_t& outLength) {
@@ -113,11 +77,11 @@ BlockFile::BlockFile(const std::string& path_, Mode mode_) : path(path_), mode(m
   if (buffer && !path.empty()) {
     if (mode == Mode::Read) {
       filePath = path;
-      file = ::open(filePath.c_str(), O_RDONLY | O_CLOEXEC);
+      file = OpenForRead(filePath);
     } else {
       // A pending file left by an interrupted save is started afresh.
       filePath = PendingPath(path);
-      file = ::open(filePath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+      file = OpenForWrite(filePath);
     }
   }
   if (file < 0) {
@@ -179,14 +143,14 @@ bool BlockFile::Read(void* data, size_t length) {
 
 bool BlockFile::WriteInt32(int32_t value) {
   uint8_t bytes[4];
-  PutWord(bytes, static_cast<uint32_t>(value));
+  StoreLe32(bytes, static_cast<uint32_t>(value));
   return Write(bytes, 4);
 }
 
 bool BlockFile::ReadInt32(int32_t& value) {
   uint8_t bytes[4];
   if (!Read(bytes, 4)) return false;
-  value = static_cast<int32_t>(GetWord(bytes));
+  value = static_cast<int32_t>(ReadLe32(bytes));
   return true;
 }
 
@@ -201,16 +165,16 @@ bool BlockFile::WriteBlock() {
     header[1] = packed;
   }
   uint8_t head[8];
-  PutWord(head, header[0]);
-  PutWord(head + 4, header[1]);
+  StoreLe32(head, header[0]);
+  StoreLe32(head + 4, header[1]);
   return WriteAll(file, head, sizeof head) && WriteAll(file, payload, header[1]);
 }
 
 bool BlockFile::LoadBlock() {
   uint8_t head[8];
   if (!ReadAll(file, head, sizeof head)) return false;
-  header[0] = GetWord(head);
-  header[1] = GetWord(head + 4);
+  header[0] = ReadLe32(head);
+  header[1] = ReadLe32(head + 4);
   // A compressed payload is always shorter than a block and a stored one exactly a block long;
   // no other length is allocated.
   if (header[0] != kBlockSize || header[1] == 0 || header[1] > kBlockSize) return false;
@@ -237,7 +201,7 @@ bool BlockFile::Close() {
       writeFailed = true;
     }
   }
-  bool closedCleanly = ::close(file) == 0;
+  bool closedCleanly = CloseFile(file);
   file = -1;
   if (mode == Mode::Write) {
     // A stream that failed in any way (also a write refused on a read stream) never replaces the

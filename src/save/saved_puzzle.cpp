@@ -8,13 +8,15 @@
 #include <memory>
 #include <vector>
 
-#include "app/globals.h"
-#include "app/puzzle_app.h"
 #include "gfx/pixel_layout.h"
+#include "pack/bytes.h"
 #include "pack/pack.h"
+#include "platform/paths.h"
+#include "platform/platform.h"
 #include "puzzle/piece.h"
 #include "puzzle/piece_tray.h"
 #include "puzzle/puzzle_flags.h"
+#include "puzzle/puzzle_table.h"
 #include "res/puzzle_picture.h"
 #include "save/block_file.h"
 
@@ -27,7 +29,7 @@ constexpr int32_t kMaxHintLimit = 999;
 constexpr int32_t kMaxCoordinate = 1 << 20;
 // The boxes of all pieces of a cut cover the picture about twice over (tabs overlap); four
 // tables' worth is a generous cap on what a file may make us allocate in total.
-constexpr int64_t kMaxTotalPixels = 4LL * 800 * 600;
+constexpr int64_t kMaxTotalPixels = 4LL * kScreenWidth * kScreenHeight;
 
 bool WithinTable(int32_t v) { return v >= -kMaxCoordinate && v <= kMaxCoordinate; }
 
@@ -80,7 +82,7 @@ using Group = std::unique_ptr<Piece>;
 // Reads `count` groups after checking the count; false on any refusal.
 bool ReadGroups(BlockFile& f, std::vector<Group>& out, GroupCheck& check) {
   int32_t count = -1;
-  if (!f.ReadInt32(count) || count < 0 || count > PuzzleApp::kMaxGroups) return false;
+  if (!f.ReadInt32(count) || count < 0 || count > PuzzleTable::kMaxGroups) return false;
   for (int32_t i = 0; i < count; ++i) {
     auto group = std::make_unique<Piece>();
     if (!group->Load(f) || !check.Accept(*group)) return false;
@@ -94,11 +96,11 @@ std::string SavedPuzzlePath(const std::string& directory, const char* name, cons
   return directory + name + extension;
 }
 
-void WritePreviewFile(const PuzzleApp& app, BlockFile& f) {
+void WritePreviewFile(const uint16_t* thumbnail, BlockFile& f) {
   // The stored rectangle is fixed; readers only look at its size.
   WritePlacement(f, Placement{kPreviewX, kPreviewY, 0, 0, kPreviewWidth, kPreviewHeight});
   std::vector<uint16_t> pixels(kPreviewPixels, 0);
-  if (app.thumbnail) std::memcpy(pixels.data(), app.thumbnail.get(), kPreviewPixels * sizeof(uint16_t));
+  if (thumbnail) std::memcpy(pixels.data(), thumbnail, kPreviewPixels * sizeof(uint16_t));
   ToFileLayout(pixels.data(), kPreviewPixels);
   std::vector<uint8_t> bytes(kPreviewPixels * 2);
   for (int i = 0; i < kPreviewPixels; ++i) {
@@ -114,39 +116,39 @@ bool ReadPreviewFile(BlockFile& f, uint16_t* pixels) {
   std::vector<uint8_t> bytes(kPreviewPixels * 2);
   if (!f.Read(bytes.data(), bytes.size())) return false;
   for (int i = 0; i < kPreviewPixels; ++i)
-    pixels[i] = static_cast<uint16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
+    pixels[i] = ReadLe16(bytes.data() + 2 * i);
   ToDisplayLayout(pixels, kPreviewPixels);
   return true;
 }
 
-void WritePuzzleFile(const PuzzleApp& app, BlockFile& f) {
-  WriteName(f, app.cutName);
-  WriteName(f, app.cutPack);
-  WriteName(f, app.puzzleName);
-  WriteName(f, app.puzzlePack);
-  f.WriteInt32(app.gridW);
-  f.WriteInt32(app.gridH);
-  f.WriteByte(app.rotationEnabled ? 1 : 0);
-  f.WriteByte(app.joinEnabled ? 1 : 0);
-  f.WriteInt32(app.fetchHintsUsed);
-  f.WriteInt32(app.fetchHintLimit);
-  f.WriteInt32(app.turnHintsUsed);
-  f.WriteInt32(app.turnHintLimit);
-  const PieceTray* tray = app.tray;
+void WritePuzzleFile(const PuzzleTable& table, BlockFile& f) {
+  WriteName(f, table.settings.cutName);
+  WriteName(f, table.settings.cutPack);
+  WriteName(f, table.puzzleName);
+  WriteName(f, table.puzzlePack);
+  f.WriteInt32(table.gridW);
+  f.WriteInt32(table.gridH);
+  f.WriteByte(table.settings.rotationEnabled ? 1 : 0);
+  f.WriteByte(table.settings.joinEnabled ? 1 : 0);
+  f.WriteInt32(table.settings.fetchHintsUsed);
+  f.WriteInt32(table.settings.fetchHintLimit);
+  f.WriteInt32(table.settings.turnHintsUsed);
+  f.WriteInt32(table.settings.turnHintLimit);
+  const PieceTray* tray = table.tray.get();
   WritePlacement(f, tray ? tray->rect : Placement{});
   int32_t trayCount = tray ? tray->count : 0;
   f.WriteInt32(trayCount);
   for (int32_t i = 0; i < trayCount; ++i) tray->list[i]->Save(f);
-  f.WriteInt32(app.looseCount);
-  for (int32_t i = 0; i < app.looseCount; ++i) app.looseGroups[i]->Save(f);
+  f.WriteInt32(table.looseCount);
+  for (int32_t i = 0; i < table.looseCount; ++i) table.looseGroups[i]->Save(f);
 }
 
-bool ReadPuzzleFile(PuzzleApp& app, BlockFile& f) {
+bool ReadPuzzleFile(PuzzleTable& table, BlockFile& f) {
   char names[4][16];
   for (auto& name : names) {
     if (!f.Read(name, 16) || !PlainNameField(name)) return false;
   }
-  if (!app.tray) return false;
+  if (!table.tray) return false;
 
   auto picture = std::make_unique<PuzzlePicture>(names[2], names[3]);
   picture->Load();
@@ -173,42 +175,39 @@ bool ReadPuzzleFile(PuzzleApp& app, BlockFile& f) {
   if (f.Failed() || check.pieces != gridW * gridH) return false;
 
   // Everything fits: put it on the table.
-  std::memcpy(app.cutName, names[0], 16);
-  std::memcpy(app.cutPack, names[1], 16);
-  std::memcpy(app.puzzleName, names[2], 16);
-  std::memcpy(app.puzzlePack, names[3], 16);
-  delete app.picture;
-  app.picture = picture.release();
-  app.gridW = gridW;
-  app.gridH = gridH;
-  app.rotationEnabled = rotation != 0;
-  app.joinEnabled = joining != 0;
-  app.fetchHintsUsed = hints[0];
-  app.fetchHintLimit = hints[1];
-  app.turnHintsUsed = hints[2];
-  app.turnHintLimit = hints[3];
-  PieceTray& tray = *app.tray;
+  std::memcpy(table.settings.cutName, names[0], 16);
+  std::memcpy(table.settings.cutPack, names[1], 16);
+  std::memcpy(table.puzzleName, names[2], 16);
+  std::memcpy(table.puzzlePack, names[3], 16);
+  table.picture = std::move(picture);
+  table.gridW = gridW;
+  table.gridH = gridH;
+  table.settings.rotationEnabled = rotation != 0;
+  table.settings.joinEnabled = joining != 0;
+  table.settings.fetchHintsUsed = hints[0];
+  table.settings.fetchHintLimit = hints[1];
+  table.settings.turnHintsUsed = hints[2];
+  table.settings.turnHintLimit = hints[3];
+  PieceTray& tray = *table.tray;
   tray.DestroyGroups();
   tray.rect = trayRect;
   for (Group& g : trayGroups) tray.list[tray.count++] = g.release();
-  for (int32_t i = 0; i < app.looseCount; ++i) delete app.looseGroups[i];
-  app.looseCount = 0;
-  for (Group& g : looseGroups) app.looseGroups[app.looseCount++] = g.release();
-  app.puzzlePresent = true;
+  for (int32_t i = 0; i < table.looseCount; ++i) delete table.looseGroups[i];
+  table.looseCount = 0;
+  for (Group& g : looseGroups) table.looseGroups[table.looseCount++] = g.release();
+  table.puzzlePresent = true;
   ScenePosted = false;  // a puzzle that is not solved yet, as after cutting a new one
   return true;
 }
 
-bool SavePuzzle(PuzzleApp& app) { return SavePuzzle(app, ExeDirectory); }
-
-bool SavePuzzle(PuzzleApp& app, const std::string& directory) {
-  if (!app.puzzlePresent || !PlainNameField(app.puzzleName)) return false;
+bool SavePuzzle(const PuzzleTable& table, const uint16_t* thumbnail, const std::string& directory) {
+  if (!table.puzzlePresent || !PlainNameField(table.puzzleName)) return false;
   {
-    BlockFile puzzle(SavedPuzzlePath(directory, app.puzzleName, ".prp"), BlockFile::Mode::Write);
-    WritePuzzleFile(app, puzzle);
+    BlockFile puzzle(SavedPuzzlePath(directory, table.puzzleName, ".prp"), BlockFile::Mode::Write);
+    WritePuzzleFile(table, puzzle);
     if (!puzzle.Close()) return false;
   }
-  BlockFile preview(SavedPuzzlePath(directory, app.puzzleName, ".prv"), BlockFile::Mode::Write);
-  WritePreviewFile(app, preview);
+  BlockFile preview(SavedPuzzlePath(directory, table.puzzleName, ".prv"), BlockFile::Mode::Write);
+  WritePreviewFile(thumbnail, preview);
   return preview.Close();
 }

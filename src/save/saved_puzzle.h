@@ -6,7 +6,7 @@
 #include <string>
 
 class BlockFile;
-class PuzzleApp;
+class PuzzleTable;
 
 namespace saved_puzzle {
 constexpr int32_t kPreviewX = 252;
@@ -21,25 +21,25 @@ constexpr uint32_t kPreviewBytes = 24 + kPreviewPixels * 2;
 // `directory` (with its trailing '/') + name + extension (".prv", ".prp").
 std::string SavedPuzzlePath(const std::string& directory, const char* name, const char* extension);
 
-// Writes both files of the puzzle on the table into ExeDirectory, the puzzle file first, so that
+// Writes both files of the puzzle on the table, with the thumbnail (kPreviewPixels, display
+// layout; black when null) as its preview, into `directory`, the puzzle file first, so that
 // a listed preview always has its puzzle. Each file replaces the earlier one only once it has
 // been written in full; when the puzzle file fails, the preview is not written and the previous
 // save stays as it was. True when both were written.
-bool SavePuzzle(PuzzleApp& app);
-bool SavePuzzle(PuzzleApp& app, const std::string& directory);
+bool SavePuzzle(const PuzzleTable& table, const uint16_t* thumbnail, const std::string& directory);
 
 // The preview: the thumbnail rectangle, then `thumbnail` (display layout) as 5-6-5 pixels.
-void WritePreviewFile(const PuzzleApp& app, BlockFile& stream);
+void WritePreviewFile(const uint16_t* thumbnail, BlockFile& stream);
 // Reads a preview into `pixels` (200 x 150, display layout). False when the stream fails or the
 // picture is not 200 x 150; then `pixels` holds nothing of use.
 bool ReadPreviewFile(BlockFile& stream, uint16_t* pixels);
 
 // The puzzle file's fields in order: names, grid, options, hints, the tray with its groups, the
 // loose groups.
-void WritePuzzleFile(const PuzzleApp& app, BlockFile& stream);
+void WritePuzzleFile(const PuzzleTable& table, BlockFile& stream);
 // Reads a puzzle file onto the emptied table. Everything is read and checked before any of it is
 // put on the table: a stream that fails, a name that is not a plain file name, a picture that no
 // longer loads, a grid whose size is not the number of pieces read, counts outside 0..256, pieces
 // of impossible size or place, or ids used twice refuse the whole puzzle. A refused puzzle leaves
 // the table empty (no picture, no groups, `puzzlePresent` false) and the tray where it was.
-bool ReadPuzzleFile(PuzzleApp& app, BlockFile& stream);
+bool ReadPuzzleFile(PuzzleTable& table, BlockFile& stream);

@@ -7,17 +7,13 @@
 #include <limits>
 #include <new>
 
-#include "app/globals.h"
-#include "app/puzzle_app.h"
 #include "gfx/display.h"
 #include "platform/messages.h"
-#include "platform/platform.h"
 #include "res/animation.h"
 #include "res/glass_picture.h"
 #include "res/masked_picture.h"
 #include "res/picture.h"
 #include "sound/sound_system.h"
-#include "ui/main_menu.h"
 
 namespace {
 constexpr int kSoundLevel = 100;
@@ -145,10 +141,8 @@ void ScenePlayer::Tick() {
   }
 }
 
-void ScenePlayer::Draw(PuzzleApp& app) {
-  ResourceSet& res = app.res;
-  for (Picture* p : {static_cast<Picture*>(res.rf), static_cast<Picture*>(res.lf), static_cast<Picture*>(res.bf),
-                     static_cast<Picture*>(res.tf), static_cast<Picture*>(res.knopka)}) {
+void ScenePlayer::Draw(std::span<Picture* const> frame) {
+  for (Picture* p : frame) {
     if (p) p->Draw();
   }
   for (std::unique_ptr<SceneItem>& item : items_) {
@@ -159,39 +153,18 @@ void ScenePlayer::Draw(PuzzleApp& app) {
   TheDisplay().Flip();
 }
 
-bool ScenePlayer::HandleMessage(PuzzleApp& app, uint32_t message, uint32_t wParam, int32_t lParam) {
-  Animation* knopka = app.res.knopka;
-  switch (message) {
+bool ScenePlayer::HandleMessage(const ScreenInput& in, std::span<Picture* const> frame, Animation* menuButton) {
+  switch (in.message) {
     case msg::Timer:
       Tick();
-      Draw(app);
+      Draw(frame);
       return false;
     case msg::MouseMove:
-      if (knopka) knopka->SetFrame(knopka->HitTest(MouseX, MouseY) ? 1 : 0);
+      if (menuButton) menuButton->SetFrame(menuButton->HitTest(in.x, in.y) ? 1 : 0);
       return false;
     case msg::LeftUp:
-      if (!knopka || !knopka->HitTest(MouseX, MouseY)) return false;
-      app.EnterMainMenu();
-      if (HasPlatform()) Platform().SetCursor(WaitCursor);
-      app.screenHandler = MainMenuHandler;
-      return true;
+      return menuButton && menuButton->HitTest(in.x, in.y);
     default:
       return false;
   }
-}
-
-int32_t SceneHandler(PuzzleApp& app, uint32_t message, uint32_t wParam, int32_t lParam) {
-  ScenePlayer* scene = app.currentScene;
-  if (!scene) return 0;
-  if (scene->HandleMessage(app, message, wParam, lParam)) {
-    DestroyScene(app);
-    if (HasPlatform()) Platform().SetCursor(ArrowCursor);
-  }
-  return 0;
-}
-
-void DestroyScene(PuzzleApp& app) {
-  ScenePlayer* scene = app.currentScene;
-  app.currentScene = nullptr;
-  delete scene;
 }

@@ -4,14 +4,16 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/messages.h"
 #include "res/picture.h"
 #include "scene/scene_script.h"
 
-class PuzzleApp;
+class Animation;
 
 // A sound element: played once or looped at full level, stopped when hidden, released at the end.
 struct SceneSound {
@@ -57,13 +59,14 @@ class ScenePlayer {
   void Parse(std::string_view fileBytes);
 
   bool IsEmpty() const { return items_.empty(); }
-  // The scene screen's work. True when the menu button was released on: the menu is active again
-  // and the caller ends this player.
-  bool HandleMessage(PuzzleApp& app, uint32_t message, uint32_t wParam, int32_t lParam);
+  // The scene screen's work: a tick draws the frame pictures (the table's edges and the menu
+  // button) and the items; the pointer lights the menu button. True when the menu button was
+  // released on: the caller goes back to the menu and ends this player.
+  bool HandleMessage(const ScreenInput& in, std::span<Picture* const> frame, Animation* menuButton);
   // One tick of every item, in list order.
   void Tick();
-  // The frame edges, the menu button and the shown items, then the flip.
-  void Draw(PuzzleApp& app);
+  // The frame pictures and the shown items, then the flip.
+  void Draw(std::span<Picture* const> frame);
 
   // The items in list order: the last command of the file first.
   const std::vector<std::unique_ptr<SceneItem>>& Items() const { return items_; }
@@ -75,10 +78,3 @@ class ScenePlayer {
 
   std::vector<std::unique_ptr<SceneItem>> items_;
 };
-
-// The scene screen: hands every message to the app's current scene, and ends the scene once its
-// menu button has been clicked.
-int32_t SceneHandler(PuzzleApp& app, uint32_t message, uint32_t wParam, int32_t lParam);
-
-// Ends the app's current scene, if any, and clears it.
-void DestroyScene(PuzzleApp& app);

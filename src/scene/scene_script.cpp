@@ -3,13 +3,12 @@
 // before. Every field has a fixed size, so nothing in the file can write past one.
 #include "scene/scene_script.h"
 
-#include <cstdio>
 #include <cstring>
 #include <limits>
 
-#include "app/globals.h"
 #include "pack/pack.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 
 namespace {
 
@@ -136,26 +135,7 @@ std::vector<SceneCommand> ParseSceneScript(std::string_view file) {
 }
 
 bool ReadSceneFile(const std::string& path, std::string& out) {
-  out.clear();
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  char buffer[8192];
-  bool ok = true;
-  for (;;) {
-    const size_t n = std::fread(buffer, 1, sizeof buffer, f);
-    if (n == 0) {
-      ok = !std::ferror(f);
-      break;
-    }
-    if (out.size() + n > scene_limits::kMaxFileBytes) {
-      ok = false;
-      break;
-    }
-    out.append(buffer, n);
-  }
-  std::fclose(f);
-  if (!ok) out.clear();
-  return ok;
+  return ReadWholeFile(path, scene_limits::kMaxFileBytes, out);
 }
 
 std::string FindSceneFile(const char* puzzleName) {

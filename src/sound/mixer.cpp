@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "pack/bytes.h"
 #include "platform/platform.h"
 
 namespace {
@@ -18,7 +19,7 @@ int16_t Saturate(int32_t v) {
 int32_t ReadSample(const uint8_t* data, const PcmFormat& f, size_t frame, int channel) {
   const uint8_t* p = data + frame * f.blockAlign + static_cast<size_t>(channel) * (f.bitsPerSample / 8);
   if (f.bitsPerSample == 8) return (static_cast<int32_t>(p[0]) - 128) << 8;
-  return static_cast<int16_t>(static_cast<uint16_t>(p[0] | p[1] << 8));
+  return static_cast<int16_t>(ReadLe16(p));
 }
 
 }  // namespace
@@ -124,17 +125,23 @@ void Mixer::RemoveAll() {
 
 void Mixer::PlayOnce(Voice* voice) {
   if (!voice) return;
-  Guard guard(device_);
-  voice->position = 0;
-  voice->looping = false;
-  voice->playing = true;
+  {
+    Guard guard(device_);
+    voice->position = 0;
+    voice->looping = false;
+    voice->playing = true;
+  }
+  if (device_) device_->Resume();
 }
 
 void Mixer::PlayLooped(Voice* voice) {
   if (!voice) return;
-  Guard guard(device_);
-  voice->looping = true;
-  voice->playing = true;
+  {
+    Guard guard(device_);
+    voice->looping = true;
+    voice->playing = true;
+  }
+  if (device_) device_->Resume();
 }
 
 void Mixer::Stop(Voice* voice) {
@@ -202,6 +209,8 @@ void Mixer::Mix(int16_t* out, int frameCount) {
     for (int j = 0; j < n * 2; ++j) out[done * 2 + j] = Saturate(acc[j]);
     done += n;
   }
+  if (device_ && std::none_of(voices_.begin(), voices_.end(), [](const auto& v) { return v->playing; }))
+    device_->Silent();
 }
 
 void Mixer::Callback(void* user, int16_t* stereoFrames, int frameCount) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "pack/bytes.h"
 #include "pack/pack_library.h"
 #include "platform/platform.h"
 
@@ -26,12 +27,6 @@ State& S() {
   return *state;
 }
 
-uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-uint32_t U32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
-}
-
 bool ValidName(const char* name) { return name && name[0] && strnlen(name, 16) <= 15; }
 
 // Reads the sound entry's samples and converts them to the device's format. False for anything
@@ -39,15 +34,15 @@ bool ValidName(const char* name) { return name && name[0] && strnlen(name, 16) <
 bool DecodeSound(Pack& pack, const uint8_t* entry, uint32_t entrySize, int deviceRate, std::vector<int16_t>& frames) {
   if (entrySize < kSoundEntryBytes) return false;
   PcmFormat format;
-  format.formatTag = U16(entry + 0);
-  format.channels = U16(entry + 2);
-  format.samplesPerSecond = U32(entry + 4);
-  format.blockAlign = U16(entry + 12);
-  format.bitsPerSample = U16(entry + 14);
+  format.formatTag = ReadLe16(entry + 0);
+  format.channels = ReadLe16(entry + 2);
+  format.samplesPerSecond = ReadLe32(entry + 4);
+  format.blockAlign = ReadLe16(entry + 12);
+  format.bitsPerSample = ReadLe16(entry + 14);
   if (!IsPlayablePcm(format)) return false;
-  const uint32_t offset = U32(entry + 18);
-  const uint32_t unpacked = U32(entry + 22);
-  const uint32_t stored = U32(entry + 26);
+  const uint32_t offset = ReadLe32(entry + 18);
+  const uint32_t unpacked = ReadLe32(entry + 22);
+  const uint32_t stored = ReadLe32(entry + 26);
   if (unpacked == 0 || unpacked > sound_limits::kMaxSampleBytes) return false;
   if (stored == 0 || stored > sound_limits::kMaxSampleBytes || !pack.BlockFits(offset, unpacked, stored)) return false;
   std::vector<uint8_t> samples(unpacked);

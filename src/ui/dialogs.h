@@ -12,10 +12,6 @@ void OpenSaveDialog(PuzzleApp& app);
 void OpenNewPuzzleDialog(PuzzleApp& app);
 void OpenInformationScreen(PuzzleApp& app);
 
-int32_t NewPuzzleHandler(PuzzleApp& app, uint32_t message, uint32_t wParam, int32_t lParam);
-int32_t OptionsHandler(PuzzleApp& app, uint32_t message, uint32_t wParam, int32_t lParam);
-int32_t HelpHandler(PuzzleApp& app, uint32_t message, uint32_t wParam, int32_t lParam);
-int32_t InformationHandler(PuzzleApp& app, uint32_t message, uint32_t wParam, int32_t lParam);
 
 // The piece count the options and information screens show for the current cut: " 48" or "160".
 const char* PieceCountLabel(const PuzzleApp& app);

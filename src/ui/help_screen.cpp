@@ -18,31 +18,31 @@ namespace {
 constexpr int kPage = help_text::kPageLines;
 
 void Leave(PuzzleApp& app) {
-  FreeHelpText(app);
+  FreeHelpText(app.help);
   ui::ReturnFromDialog(app);
 }
 
 void NextPage(PuzzleApp& app) {
-  if (app.helpTop + kPage < app.helpLineCount) app.helpTop += kPage;
+  if (app.help.top + kPage < app.help.lineCount) app.help.top += kPage;
 }
 
 void PreviousPage(PuzzleApp& app) {
-  if (app.helpTop >= kPage) app.helpTop -= kPage;
+  if (app.help.top >= kPage) app.help.top -= kPage;
 }
 
 void DrawPage(PuzzleApp& app) {
-  const int full = app.helpLineCount / kPage * kPage;
-  if (full > 0 && app.res.h_point) app.res.h_point->DrawAt(589, 299 + app.helpTop * 64 / full);
-  if (!app.helpLines) return;
+  const int full = app.help.lineCount / kPage * kPage;
+  if (full > 0 && app.res.h_point) app.res.h_point->DrawAt(589, 299 + app.help.top * 64 / full);
+  if (!app.help.lines) return;
   Display& d = TheDisplay();
-  for (int i = 0; i < kPage && app.helpTop + i < app.helpLineCount; ++i)
-    d.DrawText(206, 108 + 14 * i, app.helpLines[app.helpTop + i]);
+  for (int i = 0; i < kPage && app.help.top + i < app.help.lineCount; ++i)
+    d.DrawText(206, 108 + 14 * i, app.help.lines[app.help.top + i]);
 }
 }  // namespace
 
-int32_t HelpHandler(PuzzleApp& app, uint32_t message, uint32_t wParam, int32_t) {
+int32_t HelpHandler(PuzzleApp& app, const ScreenInput& in) {
   ResourceSet& r = app.res;
-  switch (message) {
+  switch (in.message) {
     case msg::Timer:
       app.DrawTable();
       for (Picture* p : {static_cast<Picture*>(r.h_fon), static_cast<Picture*>(r.h_exit),
@@ -52,26 +52,26 @@ int32_t HelpHandler(PuzzleApp& app, uint32_t message, uint32_t wParam, int32_t) 
       TheDisplay().Flip();
       break;
     case msg::MouseMove:
-      for (Animation* b : {r.h_exit, r.h_up, r.h_down}) Highlight(b, Over(b));
+      for (Animation* b : {r.h_exit, r.h_up, r.h_down}) Highlight(b, Over(b, in));
       break;
     case msg::LeftUp:
-      if (Over(r.h_exit)) {
+      if (Over(r.h_exit, in)) {
         Leave(app);
         break;
       }
-      if (Over(r.h_up)) PreviousPage(app);
-      if (Over(r.h_down)) NextPage(app);
+      if (Over(r.h_up, in)) PreviousPage(app);
+      if (Over(r.h_down, in)) NextPage(app);
       break;
     case msg::RightUp:
       Leave(app);
       break;
     case msg::KeyUp:
       // The arrow keys go the other way from the buttons: Up shows the next page.
-      if (wParam == key::Escape)
+      if (in.wParam == key::Escape)
         Leave(app);
-      else if (wParam == key::Up)
+      else if (in.wParam == key::Up)
         NextPage(app);
-      else if (wParam == key::Down)
+      else if (in.wParam == key::Down)
         PreviousPage(app);
       break;
     default:
@@ -83,6 +83,6 @@ int32_t HelpHandler(PuzzleApp& app, uint32_t message, uint32_t wParam, int32_t) 
 void OpenHelpScreen(PuzzleApp& app) {
   ResourceSet& r = app.res;
   for (Animation* b : {r.h_exit, r.h_up, r.h_down}) Highlight(b, false);
-  LoadHelpText(app, ExeDirectory);
-  app.screenHandler = HelpHandler;
+  LoadHelpText(app.help, ExeDirectory);
+  app.GoTo(Screen::Help);
 }

@@ -1,45 +1,36 @@
 // Reading and splitting the help text.
 #include "ui/help_text.h"
 
-#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <new>
 
-#include "app/puzzle_app.h"
+#include "platform/files.h"
 
-void FreeHelpText(PuzzleApp& app) {
-  app.helpText.reset();
-  app.helpLines.reset();
-  app.helpTop = 0;
-  app.helpLineCount = 0;
+void FreeHelpText(HelpState& help) {
+  help.text.reset();
+  help.lines.reset();
+  help.top = 0;
+  help.lineCount = 0;
 }
 
-void LoadHelpText(PuzzleApp& app, const std::string& directory) {
-  FreeHelpText(app);
-  app.helpPageLines = help_text::kPageLines;
+void LoadHelpText(HelpState& help, const std::string& directory) {
+  FreeHelpText(help);
+  help.pageLines = help_text::kPageLines;
 
-  std::FILE* file = std::fopen((directory + "readme.txt").c_str(), "rb");
-  if (!file) return;
-  long length = -1;
-  if (std::fseek(file, 0, SEEK_END) == 0) length = std::ftell(file);
-  if (length <= 0 || static_cast<unsigned long>(length) > help_text::kMaxBytes || std::fseek(file, 0, SEEK_SET) != 0) {
-    std::fclose(file);
-    return;
-  }
-  size_t size = static_cast<size_t>(length);
+  std::string bytes;
+  if (!ReadWholeFile(directory + "readme.txt", help_text::kMaxBytes, bytes)) return;
+  SetHelpText(help, bytes);
+}
+
+void SetHelpText(HelpState& help, std::string_view bytes) {
+  FreeHelpText(help);
+  help.pageLines = help_text::kPageLines;
+  if (bytes.empty() || bytes.size() > help_text::kMaxBytes) return;
+  size_t size = bytes.size();
   std::unique_ptr<char[]> text(new (std::nothrow) char[size + 1]);
-  // A file that changes under us is taken as far as it was read.
-  if (text) size = std::fread(text.get(), 1, size, file);
-  const bool failed = !text || std::ferror(file);
-  std::fclose(file);
-  if (failed) return;
-  SetHelpText(app, std::move(text), size);
-}
-
-void SetHelpText(PuzzleApp& app, std::unique_ptr<char[]> text, size_t size) {
-  FreeHelpText(app);
-  app.helpPageLines = help_text::kPageLines;
-  if (!text || size == 0) return;
+  if (!text) return;
+  std::memcpy(text.get(), bytes.data(), size);
 
   // A final line feed only ends the last line; any other last byte is text.
   if (text[size - 1] == '\n') --size;
@@ -59,7 +50,7 @@ void SetHelpText(PuzzleApp& app, std::unique_ptr<char[]> text, size_t size) {
     text[i] = '\0';
     if (i < size) starts[line++] = text.get() + i + 1;
   }
-  app.helpText = std::move(text);
-  app.helpLines = std::move(starts);
-  app.helpLineCount = static_cast<int32_t>(lines);
+  help.text = std::move(text);
+  help.lines = std::move(starts);
+  help.lineCount = static_cast<int32_t>(lines);
 }

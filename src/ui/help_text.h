@@ -3,10 +3,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
-
-class PuzzleApp;
+#include <string_view>
 
 namespace help_text {
 // A larger file is refused like a missing one.
@@ -14,10 +14,19 @@ constexpr size_t kMaxBytes = 1u << 20;
 constexpr int kPageLines = 30;
 }  // namespace help_text
 
-// Reads directory + "readme.txt" into helpText and helpLines; a missing, unreadable or oversized
+// The help screen's text, split into lines, and the first line shown.
+struct HelpState {
+  std::unique_ptr<char[]> text;
+  std::unique_ptr<char*[]> lines;  // into `text`
+  int32_t lineCount = 0;
+  int32_t top = 0;
+  int32_t pageLines = help_text::kPageLines;
+};
+
+// Reads directory + "readme.txt" into the text and its lines; a missing, unreadable or oversized
 // file leaves no lines. A final line feed ends the text; any other last byte belongs to it.
-void LoadHelpText(PuzzleApp& app, const std::string& directory);
-// The same from `size` bytes already read into `text`, which holds one byte more.
-void SetHelpText(PuzzleApp& app, std::unique_ptr<char[]> text, size_t size);
-// Releases the text and its lines; helpTop and helpLineCount become 0.
-void FreeHelpText(PuzzleApp& app);
+void LoadHelpText(HelpState& help, const std::string& directory);
+// The same from bytes already read (at most kMaxBytes of them).
+void SetHelpText(HelpState& help, std::string_view bytes);
+// Releases the text and its lines; top and lineCount become 0.
+void FreeHelpText(HelpState& help);

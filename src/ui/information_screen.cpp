@@ -22,13 +22,13 @@ void WriteCount(int x, int y, int32_t value) {
 // Reached only while a puzzle lies on the table, so leaving always goes back to it.
 void Leave(PuzzleApp& app) {
   app.LeaveMainMenu();
-  app.screenHandler = PlayHandler;
+  app.GoTo(Screen::Play);
 }
 }  // namespace
 
-int32_t InformationHandler(PuzzleApp& app, uint32_t message, uint32_t wParam, int32_t) {
+int32_t InformationHandler(PuzzleApp& app, const ScreenInput& in) {
   ResourceSet& r = app.res;
-  switch (message) {
+  switch (in.message) {
     case msg::Timer:
       app.DrawTable();
       for (Picture* p : {static_cast<Picture*>(r.opt_fon), static_cast<Picture*>(r.opt_exit),
@@ -36,26 +36,26 @@ int32_t InformationHandler(PuzzleApp& app, uint32_t message, uint32_t wParam, in
                          static_cast<Picture*>(r.inf_rot), static_cast<Picture*>(r.inf_joke),
                          static_cast<Picture*>(r.inf_win), static_cast<Picture*>(r.opt_win)})
         Draw(p);
-      if (app.rotationEnabled) Draw(r.opt_galr);
-      if (app.joinEnabled) Draw(r.opt_galj);
+      if (app.settings.rotationEnabled) Draw(r.opt_galr);
+      if (app.settings.joinEnabled) Draw(r.opt_galj);
       TheDisplay().DrawShadowText(390, 190, PieceCountLabel(app), 0, 0);
-      WriteCount(253, 336, app.turnHintsUsed);
-      WriteCount(253, 372, app.fetchHintsUsed);
-      WriteCount(464, 336, app.turnHintLimit);
-      WriteCount(464, 372, app.fetchHintLimit);
+      WriteCount(253, 336, app.settings.turnHintsUsed);
+      WriteCount(253, 372, app.settings.fetchHintsUsed);
+      WriteCount(464, 336, app.settings.turnHintLimit);
+      WriteCount(464, 372, app.settings.fetchHintLimit);
       TheDisplay().Flip();
       break;
     case msg::MouseMove:
-      Highlight(r.opt_exit, Over(r.opt_exit));
+      Highlight(r.opt_exit, Over(r.opt_exit, in));
       break;
     case msg::LeftUp:
-      if (Over(r.opt_exit)) Leave(app);
+      if (Over(r.opt_exit, in)) Leave(app);
       break;
     case msg::RightUp:
       Leave(app);
       break;
     case msg::KeyUp:
-      if (wParam == key::Escape) Leave(app);
+      if (in.wParam == key::Escape) Leave(app);
       break;
     default:
       break;
@@ -65,5 +65,5 @@ int32_t InformationHandler(PuzzleApp& app, uint32_t message, uint32_t wParam, in
 
 void OpenInformationScreen(PuzzleApp& app) {
   Highlight(app.res.opt_exit, false);
-  app.screenHandler = InformationHandler;
+  app.GoTo(Screen::Information);
 }

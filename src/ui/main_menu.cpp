@@ -14,7 +14,7 @@
 #include "ui/saved_list.h"
 
 namespace {
-bool Over(Animation* button) { return button && button->HitTest(MouseX, MouseY) != nullptr; }
+bool Over(Animation* button, const ScreenInput& in) { return button && button->HitTest(in.x, in.y) != nullptr; }
 
 void Highlight(Animation* button, bool on) {
   if (button) button->SetFrame(on ? 1 : 0);
@@ -25,7 +25,7 @@ void Draw(Picture* p) {
 }
 
 void CloseGame(PuzzleApp& app) {
-  app.screenHandler = IdleHandler;
+  app.GoTo(Screen::Idle);
   Platform().PostMessage(msg::Close, 0, 0);
 }
 
@@ -33,49 +33,49 @@ void ToExitConfirmation(PuzzleApp& app) {
   Highlight(app.res.exitcancel, false);
   Highlight(app.res.exitno, false);
   Highlight(app.res.exityes, false);
-  app.screenHandler = ExitHandler;
+  app.GoTo(Screen::Exit);
 }
 
 // Back from the exit confirmation: to the menu while the table is empty, else to the puzzle.
 void GoBack(PuzzleApp& app) {
-  if (app.noGame) {
-    app.screenHandler = MainMenuHandler;
+  if (app.table.noGame) {
+    app.GoTo(Screen::MainMenu);
   } else {
-    app.screenHandler = PlayHandler;
+    app.GoTo(Screen::Play);
     app.LeaveMainMenu();
   }
 }
 }  // namespace
 
-int32_t MainMenuHandler(PuzzleApp& app, uint32_t message, uint32_t wParam, int32_t) {
+int32_t MainMenuHandler(PuzzleApp& app, const ScreenInput& in) {
   ResourceSet& r = app.res;
-  switch (message) {
+  switch (in.message) {
     case msg::Timer:
       app.DrawTable();
       for (Animation* b : {r.k_exit, r.k_help, r.k_open, r.k_new, r.k_info, r.k_save}) Draw(b);
       TheDisplay().Flip();
       break;
     case msg::MouseMove:
-      for (Animation* b : {r.k_exit, r.k_help, r.k_open, r.k_new}) Highlight(b, Over(b));
-      Highlight(r.k_info, Over(r.k_info) && !app.noGame);
-      Highlight(r.k_save, Over(r.k_save) && !app.noGame);
+      for (Animation* b : {r.k_exit, r.k_help, r.k_open, r.k_new}) Highlight(b, Over(b, in));
+      Highlight(r.k_info, Over(r.k_info, in) && !app.table.noGame);
+      Highlight(r.k_save, Over(r.k_save, in) && !app.table.noGame);
       break;
     case msg::LeftUp:
       // Every button under the pointer acts in turn; the screen installed last stays.
-      if (Over(r.k_exit)) ToExitConfirmation(app);
-      if (Over(r.k_help)) OpenHelpScreen(app);
-      if (Over(r.k_open)) OpenOpenDialog(app);
-      if (Over(r.k_save) && !app.noGame) OpenSaveDialog(app);
-      if (Over(r.k_new)) OpenNewPuzzleDialog(app);
-      if (Over(r.k_info) && !app.noGame) OpenInformationScreen(app);
+      if (Over(r.k_exit, in)) ToExitConfirmation(app);
+      if (Over(r.k_help, in)) OpenHelpScreen(app);
+      if (Over(r.k_open, in)) OpenOpenDialog(app);
+      if (Over(r.k_save, in) && !app.table.noGame) OpenSaveDialog(app);
+      if (Over(r.k_new, in)) OpenNewPuzzleDialog(app);
+      if (Over(r.k_info, in) && !app.table.noGame) OpenInformationScreen(app);
       break;
     case msg::KeyUp:
-      if (wParam != key::Escape) break;
-      if (app.noGame) {
+      if (in.wParam != key::Escape) break;
+      if (app.table.noGame) {
         app.LeaveMainMenu();
         CloseGame(app);
       } else {
-        app.screenHandler = PlayHandler;
+        app.GoTo(Screen::Play);
         app.LeaveMainMenu();
       }
       break;
@@ -85,9 +85,9 @@ int32_t MainMenuHandler(PuzzleApp& app, uint32_t message, uint32_t wParam, int32
   return 0;
 }
 
-int32_t ExitHandler(PuzzleApp& app, uint32_t message, uint32_t wParam, int32_t) {
+int32_t ExitHandler(PuzzleApp& app, const ScreenInput& in) {
   ResourceSet& r = app.res;
-  switch (message) {
+  switch (in.message) {
     case msg::Timer:
       app.DrawTable();
       Draw(r.exitfon);
@@ -95,24 +95,24 @@ int32_t ExitHandler(PuzzleApp& app, uint32_t message, uint32_t wParam, int32_t) 
       TheDisplay().Flip();
       break;
     case msg::MouseMove:
-      Highlight(r.exitcancel, Over(r.exitcancel));
-      Highlight(r.exitno, Over(r.exitno));
-      Highlight(r.exityes, Over(r.exityes) && !app.noGame);
+      Highlight(r.exitcancel, Over(r.exitcancel, in));
+      Highlight(r.exitno, Over(r.exitno, in));
+      Highlight(r.exityes, Over(r.exityes, in) && !app.table.noGame);
       break;
     case msg::LeftUp:
-      if (Over(r.exitcancel)) {
+      if (Over(r.exitcancel, in)) {
         GoBack(app);
-      } else if (Over(r.exitno)) {
-        app.screenHandler = IdleHandler;
+      } else if (Over(r.exitno, in)) {
+        app.GoTo(Screen::Idle);
         app.LeaveMainMenu();
         Platform().PostMessage(msg::Close, 0, 0);
-      } else if (Over(r.exityes) && !app.noGame) {
+      } else if (Over(r.exityes, in) && !app.table.noGame) {
         app.ResetButtons();
         OpenSaveDialog(app);
       }
       break;
     case msg::KeyUp:
-      if (wParam == key::Escape) GoBack(app);
+      if (in.wParam == key::Escape) GoBack(app);
       break;
     default:
       break;
@@ -121,16 +121,16 @@ int32_t ExitHandler(PuzzleApp& app, uint32_t message, uint32_t wParam, int32_t) 
 }
 
 bool CloseNeedsConfirmation(const PuzzleApp& app) {
-  return app.puzzlePresent && app.screenHandler != IdleHandler && app.screenHandler != ExitHandler;
+  return app.table.puzzlePresent && app.screen() != Screen::Idle && app.screen() != Screen::Exit;
 }
 
 void OpenExitConfirmation(PuzzleApp& app) {
   if (!app.menusOpen) app.EnterMainMenu();
   // The close button can come from inside a dialog; going back from here leads to the puzzle or
   // the menu, never into that dialog again, so its lists go now.
-  FreePictureList(app);
-  FreeSavedList(app);
-  FreeHelpText(app);
+  FreePictureList(app.pictures);
+  FreeSavedList(app.saved);
+  FreeHelpText(app.help);
   CloseNumberField(app);
   ToExitConfirmation(app);
 }

@@ -5,8 +5,6 @@
 
 class PuzzleApp;
 
-int32_t MainMenuHandler(PuzzleApp& app, uint32_t message, uint32_t wParam, int32_t lParam);
-int32_t ExitHandler(PuzzleApp& app, uint32_t message, uint32_t wParam, int32_t lParam);
 
 // True when closing the window would throw away a puzzle in progress, so the player is asked.
 bool CloseNeedsConfirmation(const PuzzleApp& app);

@@ -25,13 +25,8 @@ void CopyName(char (&to)[16], const char* from) {
   for (size_t i = 0; from && i < 15 && from[i]; ++i) to[i] = from[i];
 }
 
-ui::ListView<PictureEntry> List(PuzzleApp& app) {
-  return {app.pictureList, app.pictureSel, app.pictureTop, app.pictureSelIndex, app.pictureTopIndex, app.pictureSelRow,
-          app.pictureCount};
-}
-
 void Cancel(PuzzleApp& app) {
-  FreePictureList(app);
+  FreePictureList(app.pictures);
   ui::ReturnFromDialog(app);
 }
 
@@ -39,63 +34,64 @@ void ToOptions(PuzzleApp& app) {
   Highlight(app.res.opt_exit, false);
   Highlight(app.res.opt_pazl, false);
   CloseNumberField(app);
-  app.screenHandler = OptionsHandler;
+  app.GoTo(Screen::Options);
 }
 
 void StartSelected(PuzzleApp& app) {
-  if (!app.pictureSel || !app.pictureSel->picture) return;
+  if (!app.pictures.sel || !app.pictures.sel->picture) return;
   ShowCursor(WaitCursor);
-  app.DiscardPuzzle();
-  CopyName(app.puzzleName, app.pictureSel->picture->EntryName());
-  CopyName(app.puzzlePack, app.pictureSel->picture->PackName());
-  app.StartPuzzle(app.pictureSelIndex);
-  if (!app.puzzlePresent) {
+  app.table.DiscardPuzzle();
+  CopyName(app.table.puzzleName, app.pictures.sel->picture->EntryName());
+  CopyName(app.table.puzzlePack, app.pictures.sel->picture->PackName());
+  app.StartPuzzle(app.pictures.selIndex);
+  if (!app.table.puzzlePresent) {
     // The picture or the cut could not be used: the old puzzle is gone, so the menu comes back
     // over an empty table.
-    FreePictureList(app);
-    app.noGame = true;
+    FreePictureList(app.pictures);
+    app.table.noGame = true;
     app.ResetButtons();
-    app.screenHandler = MainMenuHandler;
+    app.GoTo(Screen::MainMenu);
     ShowCursor(ArrowCursor);
     return;
   }
   app.LeaveMainMenu();
-  FreePictureList(app);
-  app.noGame = false;
+  FreePictureList(app.pictures);
+  app.table.noGame = false;
   ShowCursor(ArrowCursor);
-  app.screenHandler = PlayHandler;
+  app.GoTo(Screen::Play);
 }
 }  // namespace
 
-int32_t NewPuzzleHandler(PuzzleApp& app, uint32_t message, uint32_t wParam, int32_t) {
+int32_t NewPuzzleHandler(PuzzleApp& app, const ScreenInput& in) {
   ResourceSet& r = app.res;
-  switch (message) {
+  switch (in.message) {
     case msg::Timer:
       app.DrawTable();
       for (Picture* p : {static_cast<Picture*>(r.n_fon), static_cast<Picture*>(r.n_cancel),
                          static_cast<Picture*>(r.n_open), static_cast<Picture*>(r.n_opt)})
         Draw(p);
-      app.DrawPictureList();
+      TheDisplay().SetTextBackMode(1);
+      ui::DrawList(app.pictures, r.n_pointer_u, r.n_pointer_d, r.n_pointer, app.previewRect);
       TheDisplay().Flip();
       break;
     case msg::MouseMove: {
-      for (Animation* b : {r.n_opt, r.n_cancel, r.n_open}) Highlight(b, Over(b));
-      ui::HighlightListArrows(List(app), r.n_pointer_u, r.n_pointer_d);
+      for (Animation* b : {r.n_opt, r.n_cancel, r.n_open}) Highlight(b, Over(b, in));
+      ui::HighlightListArrows(in, app.pictures, r.n_pointer_u, r.n_pointer_d);
       break;
     }
     case msg::LeftDown:
-      ui::PressList(List(app), app.res.n_pointer_u, app.res.n_pointer_d);
+      ui::PressList(in, app.pictures, app.res.n_pointer_u, app.res.n_pointer_d);
       break;
     case msg::LeftUp:
-      if (Over(r.n_cancel))
+      if (Over(r.n_cancel, in))
         Cancel(app);
-      else if (Over(r.n_opt))
+      else if (Over(r.n_opt, in))
         ToOptions(app);
-      else if (Over(r.n_open) && app.pictureList)
+      else if (Over(r.n_open, in) && app.pictures.head)
         StartSelected(app);
       break;
     case msg::KeyUp:
-      if (wParam == key::Escape) Cancel(app);
+      if (in.wParam == key::Escape) Cancel(app);
       break;
     default:
       break;
@@ -107,7 +103,7 @@ void OpenNewPuzzleDialog(PuzzleApp& app) {
   ResourceSet& r = app.res;
   for (Animation* b : {r.n_cancel, r.n_open, r.n_pointer_d, r.n_pointer_u, r.n_opt}) Highlight(b, false);
   ShowCursor(WaitCursor);
-  BuildPictureList(app, ExeDirectory);
+  BuildPictureList(app.pictures, ExeDirectory);
   ShowCursor(ArrowCursor);
-  app.screenHandler = NewPuzzleHandler;
+  app.GoTo(Screen::NewPuzzle);
 }

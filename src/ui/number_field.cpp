@@ -92,6 +92,5 @@ void NumberField::Draw() {
 }
 
 void CloseNumberField(PuzzleApp& app) {
-  delete app.numberField;
-  app.numberField = nullptr;
+  app.numberField.reset();
 }

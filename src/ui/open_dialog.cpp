@@ -23,72 +23,61 @@
 #include "ui/scroll_list.h"
 
 namespace {
-using ui::kListBarTop;
-using ui::kListBarX;
-using ui::kListRows;
-using ui::kListRowStep;
-using ui::kListRowX;
-using ui::kListRowY;
 
 using ui::Draw;
 using ui::Highlight;
 using ui::Over;
 using ui::ShowCursor;
 
-ui::ListView<SavedEntry> List(PuzzleApp& app) {
-  return {app.savedList, app.savedSel, app.savedTop, app.savedSelIndex, app.savedTopIndex, app.savedSelRow,
-          app.savedCount};
-}
-
 // Back from the dialog: to the menu while the table is empty, else to the puzzle.
 void Cancel(PuzzleApp& app) {
-  FreeSavedList(app);
+  FreeSavedList(app.saved);
   ui::ReturnFromDialog(app);
 }
 
 void LoadSelected(PuzzleApp& app) {
-  if (!app.savedSel) {
-    FreeSavedList(app);
+  if (!app.saved.sel) {
+    FreeSavedList(app.saved);
     app.ResetButtons();
-    app.screenHandler = MainMenuHandler;
+    app.GoTo(Screen::MainMenu);
     ShowCursor(ArrowCursor);
     return;
   }
   ShowCursor(WaitCursor);
-  BlockFile stream(SavedPuzzlePath(ExeDirectory, app.savedSel->name, ".prp"), BlockFile::Mode::Read);
-  FreeSavedList(app);
-  app.DiscardPuzzle();
-  bool loaded = ReadPuzzleFile(app, stream) && !stream.Failed();
+  BlockFile stream(SavedPuzzlePath(ExeDirectory, app.saved.sel->name, ".prp"), BlockFile::Mode::Read);
+  FreeSavedList(app.saved);
+  app.table.DiscardPuzzle();
+  bool loaded = ReadPuzzleFile(app.table, stream) && !stream.Failed();
   stream.Close();
   if (!loaded) {
     // The old puzzle is gone; the table stays empty and the files stay as they are.
-    app.noGame = true;
-    app.screenHandler = MainMenuHandler;
+    app.table.noGame = true;
+    app.GoTo(Screen::MainMenu);
     ShowCursor(ArrowCursor);
-    app.puzzlePresent = false;
+    app.table.puzzlePresent = false;
     return;
   }
   app.LeaveMainMenu();
-  app.noGame = false;
-  app.screenHandler = PlayHandler;
+  app.table.noGame = false;
+  app.GoTo(Screen::Play);
   ShowCursor(ArrowCursor);
 }
 }  // namespace
 
-void FreeSavedList(PuzzleApp& app) {
-  SavedEntry* e = app.savedList;
+void FreeSavedList(ui::ListState<SavedEntry>& list) {
+  SavedEntry* e = list.head;
   while (e) {
     SavedEntry* next = e->next;
     delete e;
     e = next;
   }
-  app.savedList = app.savedSel = app.savedTop = nullptr;
-  app.savedSelIndex = app.savedTopIndex = app.savedSelRow = 0;
-  app.savedCount = 0;
+  list.head = list.sel = list.top = nullptr;
+  list.selIndex = list.topIndex = list.selRow = 0;
+  list.count = 0;
 }
 
-void BuildSavedList(PuzzleApp& app, const std::string& directory) {
-  FreeSavedList(app);
+void BuildSavedList(ui::ListState<SavedEntry>& list, const std::string& directory) {
+  FreeSavedList(list);
   for (const std::string& file : FindFiles(directory, ".prv")) {
     // The puzzle's name is the file's name up to its first dot.
     std::string name = file.substr(0, file.find('.'));
@@ -99,63 +88,42 @@ void BuildSavedList(PuzzleApp& app, const std::string& directory) {
     if (!ReadPreviewFile(stream, entry->thumbnail.get())) continue;
     std::memcpy(entry->name, name.c_str(), name.size() + 1);
     SavedEntry* e = entry.release();
-    e->next = app.savedList;
-    if (app.savedList) app.savedList->previous = e;
-    app.savedList = e;
-    ++app.savedCount;
+    e->next = list.head;
+    if (list.head) list.head->previous = e;
+    list.head = e;
+    ++list.count;
   }
-  app.savedSel = app.savedTop = app.savedList;
-  app.savedSelIndex = app.savedTopIndex = app.savedSelRow = 0;
+  list.Rewind();
 }
 
-void DrawSavedList(PuzzleApp& app) {
+int32_t OpenHandler(PuzzleApp& app, const ScreenInput& in) {
   ResourceSet& r = app.res;
-  Draw(r.l_pointer_u);
-  Draw(r.l_pointer_d);
-  Display& d = TheDisplay();
-  int row = 0;
-  for (SavedEntry* e = app.savedTop; e && row < kListRows; e = e->next, ++row) {
-    int y = kListRowY + kListRowStep * row;
-    if (e == app.savedSel) {
-      Blit16(app.previewRect, e->thumbnail.get());
-      d.DrawShadowText(kListRowX, y, e->name, 0xFFFF, 0);
-      app.savedSelRow = row;
-    } else {
-      d.DrawShadowText(kListRowX, y, e->name, 0, 0);
-    }
-  }
-  if (app.savedCount > 1 && r.l_pointer)
-    r.l_pointer->DrawAt(kListBarX, kListBarTop + app.savedSelIndex * 115 / (app.savedCount - 1));
-}
-
-int32_t OpenHandler(PuzzleApp& app, uint32_t message, uint32_t wParam, int32_t) {
-  ResourceSet& r = app.res;
-  switch (message) {
+  switch (in.message) {
     case msg::Timer:
       app.DrawTable();
       Draw(r.l_fon);
       Draw(r.l_cancel);
       Draw(r.l_load);
-      DrawSavedList(app);
+      ui::DrawList(app.saved, r.l_pointer_u, r.l_pointer_d, r.l_pointer, app.previewRect);
       TheDisplay().Flip();
       break;
     case msg::MouseMove: {
-      Highlight(r.l_cancel, Over(r.l_cancel));
-      Highlight(r.l_load, Over(r.l_load));
-      ui::HighlightListArrows(List(app), r.l_pointer_u, r.l_pointer_d);
+      Highlight(r.l_cancel, Over(r.l_cancel, in));
+      Highlight(r.l_load, Over(r.l_load, in));
+      ui::HighlightListArrows(in, app.saved, r.l_pointer_u, r.l_pointer_d);
       break;
     }
     case msg::LeftDown:
-      ui::PressList(List(app), app.res.l_pointer_u, app.res.l_pointer_d);
+      ui::PressList(in, app.saved, app.res.l_pointer_u, app.res.l_pointer_d);
       break;
     case msg::LeftUp:
-      if (Over(r.l_cancel))
+      if (Over(r.l_cancel, in))
         Cancel(app);
-      else if (Over(r.l_load))
+      else if (Over(r.l_load, in))
         LoadSelected(app);
       break;
     case msg::KeyUp:
-      if (wParam == key::Escape) Cancel(app);
+      if (in.wParam == key::Escape) Cancel(app);
       break;
     default:
       break;
@@ -167,7 +135,7 @@ void OpenOpenDialog(PuzzleApp& app) {
   ResourceSet& r = app.res;
   for (Animation* b : {r.l_cancel, r.l_load, r.l_pointer_d, r.l_pointer_u}) Highlight(b, false);
   ShowCursor(WaitCursor);
-  BuildSavedList(app, ExeDirectory);
-  app.screenHandler = OpenHandler;
+  BuildSavedList(app.saved, ExeDirectory);
+  app.GoTo(Screen::Open);
   ShowCursor(ArrowCursor);
 }

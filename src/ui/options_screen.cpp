@@ -29,14 +29,14 @@ constexpr HotArea kFetchField{464, 374, 489, 389};
 constexpr int kLimitDigits = 3;
 constexpr int32_t kLimitMaximum = 999;
 
-bool In(const HotArea& a) { return Inside(MouseX, MouseY, a.left, a.top, a.right, a.bottom); }
+bool In(const HotArea& a, const ScreenInput& in) { return Inside(in.x, in.y, a.left, a.top, a.right, a.bottom); }
 
 // The outline one pixel outside the area.
 void Outline(const HotArea& a) { FrameRect(a.left - 1, a.top - 1, a.right + 1, a.bottom + 1, 0xFFFF); }
 
 void GoBack(PuzzleApp& app) {
   Highlight(app.res.n_opt, false);
-  app.screenHandler = NewPuzzleHandler;
+  app.GoTo(Screen::NewPuzzle);
   CloseNumberField(app);
 }
 
@@ -47,11 +47,11 @@ void WriteLimit(int x, int y, int32_t value) {
 }
 }  // namespace
 
-const char* PieceCountLabel(const PuzzleApp& app) { return SameName(app.cutName, "8x6") ? " 48" : "160"; }
+const char* PieceCountLabel(const PuzzleApp& app) { return SameName(app.settings.cutName, "8x6") ? " 48" : "160"; }
 
-int32_t OptionsHandler(PuzzleApp& app, uint32_t message, uint32_t wParam, int32_t) {
+int32_t OptionsHandler(PuzzleApp& app, const ScreenInput& in) {
   ResourceSet& r = app.res;
-  switch (message) {
+  switch (in.message) {
     case msg::Timer: {
       app.DrawTable();
       for (Picture* p : {static_cast<Picture*>(r.opt_fon), static_cast<Picture*>(r.opt_exit),
@@ -59,51 +59,51 @@ int32_t OptionsHandler(PuzzleApp& app, uint32_t message, uint32_t wParam, int32_
                          static_cast<Picture*>(r.opt_join), static_cast<Picture*>(r.opt_win)})
         Draw(p);
       for (const HotArea* a : {&kRotationBox, &kTurnField, &kJoiningBox, &kFetchField})
-        if (In(*a)) Outline(*a);
-      if (app.rotationEnabled) {
+        if (In(*a, in)) Outline(*a);
+      if (app.settings.rotationEnabled) {
         Draw(r.opt_galr);
         Draw(r.opt_rotate);
       } else {
         Draw(r.opt_rotateN);
       }
-      if (app.joinEnabled) Draw(r.opt_galj);
+      if (app.settings.joinEnabled) Draw(r.opt_galj);
       TheDisplay().DrawShadowText(390, 190, PieceCountLabel(app), 0, 0);
       const int32_t* editing = app.numberField ? app.numberField->Target() : nullptr;
-      if (editing != &app.turnHintLimit) WriteLimit(464, 336, app.turnHintLimit);
-      if (editing != &app.fetchHintLimit) WriteLimit(464, 372, app.fetchHintLimit);
+      if (editing != &app.settings.turnHintLimit) WriteLimit(464, 336, app.settings.turnHintLimit);
+      if (editing != &app.settings.fetchHintLimit) WriteLimit(464, 372, app.settings.fetchHintLimit);
       if (app.numberField) app.numberField->Draw();
       TheDisplay().Flip();
       break;
     }
     case msg::MouseMove:
-      Highlight(r.opt_pazl, Over(r.opt_pazl));
-      Highlight(r.opt_exit, Over(r.opt_exit));
+      Highlight(r.opt_pazl, Over(r.opt_pazl, in));
+      Highlight(r.opt_exit, Over(r.opt_exit, in));
       break;
     case msg::LeftDown:
       CloseNumberField(app);
-      if (Over(r.opt_pazl)) std::snprintf(app.cutName, sizeof app.cutName, "%s", SameName(app.cutName, "8x6") ? "16x10" : "8x6");
-      if (In(kRotationBox)) app.rotationEnabled = !app.rotationEnabled;
-      if (In(kJoiningBox)) app.joinEnabled = !app.joinEnabled;
+      if (Over(r.opt_pazl, in)) std::snprintf(app.settings.cutName, sizeof app.settings.cutName, "%s", SameName(app.settings.cutName, "8x6") ? "16x10" : "8x6");
+      if (In(kRotationBox, in)) app.settings.rotationEnabled = !app.settings.rotationEnabled;
+      if (In(kJoiningBox, in)) app.settings.joinEnabled = !app.settings.joinEnabled;
       break;
     case msg::LeftUp:
-      if (Over(r.opt_exit)) {
+      if (Over(r.opt_exit, in)) {
         GoBack(app);
       } else if (!app.numberField) {
         // A field opened on the way out would outlive the screen.
-        if (In(kTurnField))
-          app.numberField = new (std::nothrow) NumberField(464, 338, &app.turnHintLimit, kLimitDigits, kLimitMaximum);
-        else if (In(kFetchField))
-          app.numberField = new (std::nothrow) NumberField(464, 374, &app.fetchHintLimit, kLimitDigits, kLimitMaximum);
+        if (In(kTurnField, in))
+          app.numberField.reset(new (std::nothrow) NumberField(464, 338, &app.settings.turnHintLimit, kLimitDigits, kLimitMaximum));
+        else if (In(kFetchField, in))
+          app.numberField.reset(new (std::nothrow) NumberField(464, 374, &app.settings.fetchHintLimit, kLimitDigits, kLimitMaximum));
       }
       break;
     case msg::RightUp:
       GoBack(app);
       break;
     case msg::KeyUp:
-      if (wParam == key::Escape)
+      if (in.wParam == key::Escape)
         GoBack(app);
       else if (app.numberField)
-        app.numberField->Key(wParam);
+        app.numberField->Key(in.wParam);
       break;
     default:
       break;

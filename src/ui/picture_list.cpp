@@ -3,7 +3,6 @@
 
 #include <new>
 
-#include "app/puzzle_app.h"
 #include "pack/pack.h"
 #include "pack/pack_library.h"
 #include "platform/files.h"
@@ -36,6 +35,12 @@ PictureEntry* MakeEntry(const char* entryName, const char* packName) {
 }
 }  // namespace
 
+const char* PictureEntry::Name() const { return picture ? picture->EntryName() : ""; }
+
+void PictureEntry::DrawPreview(const Placement& at) const {
+  if (picture && picture->IsLoaded() && preview) BlitIndexed(at, picture->GetPalette(), preview.get());
+}
+
 void MakePreview(const uint8_t* pixels, uint8_t* preview) {
   using namespace picture_list;
   for (int r = 0; r < kPreviewHeight; ++r) {
@@ -44,36 +49,35 @@ void MakePreview(const uint8_t* pixels, uint8_t* preview) {
   }
 }
 
-void BuildPictureList(PuzzleApp& app, const std::string& directory) {
-  FreePictureList(app);
+void BuildPictureList(ui::ListState<PictureEntry>& list, const std::string& directory) {
+  FreePictureList(list);
   PackLibrary* library = Library();
   if (library) {
     for (const std::string& file : FindFiles(directory, ".yav")) {
       // A file that is no pack (or whose name is no pack name) hides nothing of the files after it.
       Pack* pack = library->GetPack(file.c_str());
       if (!pack) continue;
-      for (int i = 0; i < pack->EntryCount() && app.pictureCount < picture_list::kMaxEntries; ++i) {
+      for (int i = 0; i < pack->EntryCount() && list.count < picture_list::kMaxEntries; ++i) {
         const PackEntry& record = pack->Entry(i);
         if (record.tag != kPictureTag || record.name[0] == '\0') continue;
         char name[16] = {};
         for (int k = 0; k < 15 && record.name[k]; ++k) name[k] = record.name[k];
         PictureEntry* entry = MakeEntry(name, file.c_str());
         if (!entry) continue;
-        entry->next = app.pictureList;
-        if (app.pictureList) app.pictureList->previous = entry;
-        app.pictureList = entry;
-        ++app.pictureCount;
+        entry->next = list.head;
+        if (list.head) list.head->previous = entry;
+        list.head = entry;
+        ++list.count;
       }
     }
   }
-  app.pictureSel = app.pictureTop = app.pictureList;
-  app.pictureSelIndex = app.pictureTopIndex = app.pictureSelRow = 0;
+  list.Rewind();
 }
 
-void FreePictureList(PuzzleApp& app) {
-  PictureEntry* e = app.pictureList;
+void FreePictureList(ui::ListState<PictureEntry>& list) {
+  PictureEntry* e = list.head;
   // The head is found from any entry through the previous links.
-  if (!e) e = app.pictureSel;
+  if (!e) e = list.sel;
   while (e && e->previous) e = e->previous;
   while (e) {
     PictureEntry* next = e->next;
@@ -81,7 +85,7 @@ void FreePictureList(PuzzleApp& app) {
     delete e;
     e = next;
   }
-  app.pictureList = app.pictureSel = app.pictureTop = nullptr;
-  app.pictureSelIndex = app.pictureTopIndex = app.pictureSelRow = 0;
-  app.pictureCount = 0;
+  list.head = list.sel = list.top = nullptr;
+  list.selIndex = list.topIndex = list.selRow = 0;
+  list.count = 0;
 }

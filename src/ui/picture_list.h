@@ -6,14 +6,21 @@
 #include <memory>
 #include <string>
 
+#include "gfx/blit.h"
+#include "ui/list_state.h"
+
 class Picture;
-class PuzzleApp;
 
 struct PictureEntry {
   Picture* picture = nullptr;          // owned; its entry name is shown, its pack is the puzzle's pack
   std::unique_ptr<uint8_t[]> preview;  // 200 x 150 palette indices
   PictureEntry* next = nullptr;
   PictureEntry* previous = nullptr;
+
+  // The picture's entry name, or "" without a picture.
+  const char* Name() const;
+  // The preview with the picture's palette, once the picture is loaded.
+  void DrawPreview(const Placement& at) const;
 };
 
 namespace picture_list {
@@ -29,9 +36,9 @@ constexpr int kMaxEntries = 1024;
 // Lists every "fons" picture of 752 x 564 of every "*.yav" in `directory` (the library's folder),
 // files in the order FindFiles gives them, each new entry at the head. A file that is no pack is
 // skipped. Selection and first row become the head, the indices 0.
-void BuildPictureList(PuzzleApp& app, const std::string& directory);
+void BuildPictureList(ui::ListState<PictureEntry>& list, const std::string& directory);
 // Destroys every entry with its picture and preview; the list is then empty. Safe when empty.
-void FreePictureList(PuzzleApp& app);
+void FreePictureList(ui::ListState<PictureEntry>& list);
 // Preview byte (c, r) is the picture's index at (c * 752 / 200, r * 564 / 150); `pixels` holds a
 // 752 x 564 picture.
 void MakePreview(const uint8_t* pixels, uint8_t* preview);

@@ -20,40 +20,40 @@ using ui::Over;
 using ui::ShowCursor;
 
 void BackToPlay(PuzzleApp& app) {
-  app.screenHandler = PlayHandler;
+  app.GoTo(Screen::Play);
   app.LeaveMainMenu();
 }
 }  // namespace
 
-int32_t SaveHandler(PuzzleApp& app, uint32_t message, uint32_t wParam, int32_t) {
+int32_t SaveHandler(PuzzleApp& app, const ScreenInput& in) {
   ResourceSet& r = app.res;
-  switch (message) {
+  switch (in.message) {
     case msg::Timer:
       app.DrawTable();
       Draw(r.s_fon);
       Draw(r.s_cancel);
       Draw(r.s_save);
       if (app.thumbnail) Blit16(app.thumbnailRect, app.thumbnail.get());
-      TheDisplay().DrawShadowText(256, 378, app.puzzleName, 0, 0);
+      TheDisplay().DrawShadowText(256, 378, app.table.puzzleName, 0, 0);
       TheDisplay().Flip();
       break;
     case msg::MouseMove:
-      Highlight(r.s_cancel, Over(r.s_cancel));
-      Highlight(r.s_save, Over(r.s_save));
+      Highlight(r.s_cancel, Over(r.s_cancel, in));
+      Highlight(r.s_save, Over(r.s_save, in));
       break;
     case msg::LeftUp:
-      if (Over(r.s_cancel)) {
+      if (Over(r.s_cancel, in)) {
         BackToPlay(app);
-      } else if (Over(r.s_save)) {
+      } else if (Over(r.s_save, in)) {
         ShowCursor(WaitCursor);
-        SavePuzzle(app);  // a failed save leaves the earlier one; no message, as ever
+        SavePuzzle(app.table, app.thumbnail.get(), ExeDirectory);  // a failed save leaves the earlier one; no message, as ever
         app.LeaveMainMenu();
         ShowCursor(ArrowCursor);
-        app.screenHandler = PlayHandler;
+        app.GoTo(Screen::Play);
       }
       break;
     case msg::KeyUp:
-      if (wParam == key::Escape) BackToPlay(app);
+      if (in.wParam == key::Escape) BackToPlay(app);
       break;
     default:
       break;
@@ -64,5 +64,5 @@ int32_t SaveHandler(PuzzleApp& app, uint32_t message, uint32_t wParam, int32_t) 
 void OpenSaveDialog(PuzzleApp& app) {
   Highlight(app.res.s_cancel, false);
   Highlight(app.res.s_save, false);
-  app.screenHandler = SaveHandler;
+  app.GoTo(Screen::Save);
 }

@@ -6,4 +6,3 @@
 
 class PuzzleApp;
 
-int32_t SaveHandler(PuzzleApp& app, uint32_t message, uint32_t wParam, int32_t lParam);

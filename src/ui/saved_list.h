@@ -6,20 +6,21 @@
 #include <memory>
 #include <string>
 
-class PuzzleApp;
+#include "gfx/blit.h"
+#include "ui/list_state.h"
 
 struct SavedEntry {
   char name[16] = "";                    // the preview file's name up to its first dot
   std::unique_ptr<uint16_t[]> thumbnail;  // 200 x 150, display layout
   SavedEntry* next = nullptr;
   SavedEntry* previous = nullptr;
+
+  const char* Name() const { return name; }
+  void DrawPreview(const Placement& at) const { Blit16(at, thumbnail.get()); }
 };
 
 // Lists every readable 200 x 150 "*.prv" preview of `directory` whose name before the first dot
 // is a puzzle name; the selection and the first row become the head.
-void BuildSavedList(PuzzleApp& app, const std::string& directory);
+void BuildSavedList(ui::ListState<SavedEntry>& list, const std::string& directory);
 // Frees every entry; the list is then empty and its indices 0. Safe on an empty list.
-void FreeSavedList(PuzzleApp& app);
-// The scroll arrows, up to ten names from savedTop with the selected one in yellow and its
-// thumbnail in previewRect, and the scroll thumb when there are two entries or more.
-void DrawSavedList(PuzzleApp& app);
+void FreeSavedList(ui::ListState<SavedEntry>& list);

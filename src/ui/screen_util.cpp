@@ -6,12 +6,12 @@
 
 namespace ui {
 void ReturnFromDialog(PuzzleApp& app) {
-  if (app.noGame) {
+  if (app.table.noGame) {
     app.ResetButtons();
-    app.screenHandler = MainMenuHandler;
+    app.GoTo(Screen::MainMenu);
   } else {
     app.LeaveMainMenu();
-    app.screenHandler = PlayHandler;
+    app.GoTo(Screen::Play);
   }
 }
 }  // namespace ui

@@ -1,17 +1,18 @@
-// Small helpers the menu screens share: hit tests at the last pointer position, button frames,
+// Small helpers the menu screens share: hit tests at a message's pointer position, button frames,
 // drawing an image that may be missing, the cursor, and the way back from a dialog.
 #pragma once
 
 class PuzzleApp;
 
 #include "app/globals.h"
+#include "platform/messages.h"
 #include "platform/platform.h"
 #include "res/animation.h"
 #include "res/picture.h"
 
 namespace ui {
-// True when the last pointer move lies on an opaque pixel of the image.
-inline bool Over(Picture* p) { return p && p->HitTest(MouseX, MouseY) != nullptr; }
+// True when the message's pointer position lies on an opaque pixel of the image.
+inline bool Over(Picture* p, const ScreenInput& in) { return p && p->HitTest(in.x, in.y) != nullptr; }
 
 inline void Highlight(Animation* button, bool on) {
   if (button) button->SetFrame(on ? 1 : 0);

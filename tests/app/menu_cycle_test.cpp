@@ -7,6 +7,7 @@
 #include "gfx/display.h"
 #include "pack/pack.h"
 #include "pack/pack_library.h"
+#include "platform/platform.h"
 #include "res/animation.h"
 
 namespace {
@@ -37,12 +38,12 @@ TEST(MenuCycle, TheThumbnailIsEveryFourthPixelOfTheLastFrame) {
   PuzzleApp& app = game.app();
   app.LeaveMainMenu();
   uint16_t* back = TheDisplay().BackPixels();
-  for (int y = 0; y < 600; ++y)
-    for (int x = 0; x < 800; ++x) back[y * 800 + x] = static_cast<uint16_t>(x * 7 + y * 13);
+  for (int y = 0; y < kScreenHeight; ++y)
+    for (int x = 0; x < kScreenWidth; ++x) back[y * kScreenWidth + x] = static_cast<uint16_t>(x * 7 + y * 13);
   app.EnterMainMenu();
   ASSERT_TRUE(app.thumbnail);
   for (int i = 0; i < 150; i += 7)
-    for (int j = 0; j < 200; j += 9) ASSERT_EQ(app.thumbnail[i * 200 + j], back[(4 * i) * 800 + 4 * j]) << j << "," << i;
+    for (int j = 0; j < 200; j += 9) ASSERT_EQ(app.thumbnail[i * 200 + j], back[(4 * i) * kScreenWidth + 4 * j]) << j << "," << i;
   EXPECT_EQ(app.thumbnailRect.x, 252);
   EXPECT_EQ(app.thumbnailRect.y, 212);
 }

@@ -6,6 +6,7 @@
 
 #include "app/puzzle_app.h"
 #include "game_harness.h"
+#include "platform/platform.h"
 #include "puzzle/piece.h"
 #include "puzzle/piece_tray.h"
 
@@ -16,17 +17,17 @@ class TableLayerTest : public ::testing::Test {
     ASSERT_TRUE(game.Start(GameDataDir(), 3));
     PuzzleApp& app = game.app();
     app.LeaveMainMenu();
-    ASSERT_TRUE(app.BuildPuzzle("8x6", "pint", "Quilt", "tessaro.yav"));
-    app.screenHandler = PlayHandler;
+    ASSERT_TRUE(app.table.BuildPuzzle("8x6", "pint", "Quilt", "tessaro.yav"));
+    app.GoTo(Screen::Play);
     game.Tick();
   }
   // The frame after one tick, and the frame after one more tick drawn without the kept layer.
   void ExpectFreshFrame(const char* step) {
     game.Tick();
-    std::vector<uint16_t> kept(game.Frame(), game.Frame() + 800 * 600);
+    std::vector<uint16_t> kept(game.Frame(), game.Frame() + kScreenWidth * kScreenHeight);
     game.app().tableLayer.Forget();
     game.Tick();
-    std::vector<uint16_t> fresh(game.Frame(), game.Frame() + 800 * 600);
+    std::vector<uint16_t> fresh(game.Frame(), game.Frame() + kScreenWidth * kScreenHeight);
     size_t differ = 0;
     for (size_t i = 0; i < kept.size(); ++i) differ += kept[i] != fresh[i];
     EXPECT_EQ(differ, 0u) << "after " << step;
@@ -59,30 +60,30 @@ TEST_F(TableLayerTest, EveryChangeOfTheTableIsDrawn) {
     game.Move(toX, toY);
     game.Up(toX, toY);
   };
-  ASSERT_TRUE(PointOn(app.looseGroups[0], x, y));
+  ASSERT_TRUE(PointOn(app.table.looseGroups[0], x, y));
   Drag(x, y, 745, 560);
   ExpectFreshFrame("dragging the active group");
 
   // Take the first tray group out and drag it above the tray: the tray's list and the table change.
-  ASSERT_TRUE(PointOn(app.tray->list[0], x, y));
+  ASSERT_TRUE(PointOn(app.table.tray->list[0], x, y));
   Drag(x, y, 300, 70);
   ExpectFreshFrame("taking a group from the tray");
 
   // Take the piece that was active: the dragged one goes to position 1, under the layer.
-  ASSERT_GE(app.looseCount, 2);
-  ASSERT_TRUE(PointOn(app.looseGroups[1], x, y));
+  ASSERT_GE(app.table.looseCount, 2);
+  ASSERT_TRUE(PointOn(app.table.looseGroups[1], x, y));
   Drag(x, y, x - 30, y - 10);
   ExpectFreshFrame("taking a loose group");
 
   // Turn the group now under the layer by taking it again and turning it with the right button.
-  ASSERT_TRUE(PointOn(app.looseGroups[1], x, y));
+  ASSERT_TRUE(PointOn(app.table.looseGroups[1], x, y));
   game.Move(x, y);
   game.RDown(x, y);
   game.RUp(x, y);
   ExpectFreshFrame("turning a group");
 
   // Move the tray by its body and resize it by its right edge.
-  const Placement before = app.tray->rect;
+  const Placement before = app.table.tray->rect;
   Drag(before.x + 3, before.y + before.height - 3, before.x + 23, before.y + before.height + 7);
   ExpectFreshFrame("dragging the tray");
 

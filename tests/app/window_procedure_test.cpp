@@ -16,9 +16,9 @@ namespace {
 TEST(StartUp, EndsInTheMainMenuWithTheMenuButtonHighlighted) {
   GameHarness game;
   ASSERT_TRUE(game.Start());
-  EXPECT_EQ(game.app().screenHandler, MainMenuHandler);
+  EXPECT_EQ(game.app().screen(), Screen::MainMenu);
   EXPECT_TRUE(game.app().menusOpen);
-  EXPECT_TRUE(game.app().noGame);
+  EXPECT_TRUE(game.app().table.noGame);
   EXPECT_EQ(game.app().levelBadge, game.app().res.u_expert);
   EXPECT_EQ(game.backend().LastCursor(), Cursor::Arrow);
   EXPECT_EQ(game.backend().Title(), "Tessaro");
@@ -110,7 +110,7 @@ TEST(WindowProcedure, SystemKeysNeverReachAScreen) {
   game.KeyUp(key::Alt);
   game.Key(key::F10);
   EXPECT_FALSE(game.Closed());
-  EXPECT_EQ(game.app().screenHandler, MainMenuHandler);
+  EXPECT_EQ(game.app().screen(), Screen::MainMenu);
   game.Key(key::Escape);
   EXPECT_TRUE(game.Closed());
 }
@@ -127,10 +127,10 @@ TEST(WindowProcedure, CloseButtonWithAnEmptyTableEndsTheGame) {
 TEST(WindowProcedure, PlaySceneWithoutASceneFileChangesNothing) {
   GameHarness game;
   ASSERT_TRUE(game.Start());
-  ScreenHandler before = game.app().screenHandler;
+  const Screen before = game.app().screen();
   game.backend().PostMessage(WM_PLAYSCENE, 0, 0);
   game.Pump();
-  EXPECT_EQ(game.app().screenHandler, before);
+  EXPECT_EQ(game.app().screen(), before);
   EXPECT_TRUE(game.app().menusOpen);
 }
 }  // namespace

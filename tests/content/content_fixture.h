@@ -8,16 +8,11 @@
 #include <memory>
 #include <string>
 
+#include "pack/bytes.h"
 #include "pack/pack.h"
 #include "pack/pack_library.h"
 
 inline std::string GameDir() { return std::string(TESSARO_GAME_DIR) + "/"; }
-
-inline uint32_t U32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
-}
-inline int32_t I32(const uint8_t* p) { return static_cast<int32_t>(U32(p)); }
 
 // A colour that a 5-6-5 or a 5-5-5 screen would show as 0, the transparent colour.
 inline bool ReadsAsZero(uint16_t c) { return (c >> 11) == 0 && ((c >> 6) & 0x1F) == 0 && (c & 0x1F) == 0; }

@@ -27,20 +27,20 @@ bool ReadCut(Pack& pack, const char* name, Cut& cut) {
   uint32_t tag = 0, size = 0;
   const uint8_t* d = pack.GetEntry(name, tag, &size);
   if (!d || size < 12) return false;
-  cut.count = static_cast<int>(U32(d));
-  cut.gridW = static_cast<int>(U32(d + 4));
-  cut.gridH = static_cast<int>(U32(d + 8));
+  cut.count = static_cast<int>(ReadLe32(d));
+  cut.gridW = static_cast<int>(ReadLe32(d + 4));
+  cut.gridH = static_cast<int>(ReadLe32(d + 8));
   bool ok = cut.count >= 1 && cut.count <= 255 && size >= 12u + 12u * cut.count;
   for (int i = 0; ok && i < cut.count; ++i) {
     const uint8_t* t = d + 12 + 12 * i;
-    uint32_t unpacked = U32(t + 4);
+    uint32_t unpacked = ReadLe32(t + 4);
     std::vector<uint8_t> blob(unpacked);
-    ok = unpacked >= 48 && pack.ReadBlock(U32(t), blob.data(), unpacked, U32(t + 8)) == unpacked;
+    ok = unpacked >= 48 && pack.ReadBlock(ReadLe32(t), blob.data(), unpacked, ReadLe32(t + 8)) == unpacked;
     if (!ok) break;
     Shape s;
     const uint8_t* b = blob.data();
-    s.x = I32(b), s.y = I32(b + 4), s.offsetX = I32(b + 8), s.offsetY = I32(b + 12);
-    s.width = I32(b + 16), s.height = I32(b + 20);
+    s.x = ReadLeI32(b), s.y = ReadLeI32(b + 4), s.offsetX = ReadLeI32(b + 8), s.offsetY = ReadLeI32(b + 12);
+    s.width = ReadLeI32(b + 16), s.height = ReadLeI32(b + 20);
     s.turn = b[28], s.refX = static_cast<int8_t>(b[29]), s.refY = static_cast<int8_t>(b[30]), s.id = b[31];
     for (int k = 0; k < 4; ++k)
       s.sides[k] = {b[32 + 4 * k], static_cast<int8_t>(b[33 + 4 * k]), static_cast<int8_t>(b[34 + 4 * k])};
@@ -83,7 +83,8 @@ TEST_P(Cuts, ObeyEveryRuleOfThePieceSet) {
   EXPECT_EQ(byId.begin()->second->x, 0) << "the lowest id starts the picture";
   EXPECT_EQ(byId.begin()->second->y, 0);
 
-  // Every pixel in exactly one piece; outlines only where another piece touches.
+  // Every pixel in exactly one piece; outlines exactly where another piece or the picture's edge
+  // touches.
   std::vector<int> owner(kW * kH, -1);
   int overlaps = 0;
   for (const Shape& s : cut.pieces)
@@ -105,7 +106,7 @@ TEST_P(Cuts, ObeyEveryRuleOfThePieceSet) {
         int x = s.x + c, y = s.y + r;
         bool touches = false;
         for (auto [ax, ay] : {std::pair{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}})
-          if (ax >= 0 && ay >= 0 && ax < kW && ay < kH && owner[ay * kW + ax] != s.id) touches = true;
+          if (ax < 0 || ay < 0 || ax >= kW || ay >= kH || owner[ay * kW + ax] != s.id) touches = true;
         if (m == 0xA0 && !touches) ++strayOutline;
         if (m == 0xFF && touches) ++missingOutline;
       }
@@ -136,9 +137,10 @@ TEST_P(Cuts, ObeyEveryRuleOfThePieceSet) {
   EXPECT_EQ(linked, 2 * ((gridW - 1) * gridH + gridW * (gridH - 1)));
 }
 
-INSTANTIATE_TEST_SUITE_P(BothCuts, Cuts,
-                         ::testing::Values(std::make_tuple("16x10", 16, 10), std::make_tuple("8x6", 8, 6)),
-                         [](const auto& info) { return std::get<1>(info.param) == 16 ? "Cut16x10" : "Cut8x6"; });
+INSTANTIATE_TEST_SUITE_P(EveryCut, Cuts,
+                         ::testing::Values(std::make_tuple("16x10", 16, 10), std::make_tuple("8x6", 8, 6),
+                                           std::make_tuple("12x9", 12, 9), std::make_tuple("20x12", 20, 12)),
+                         [](const auto& info) { return std::string("Cut") + std::get<0>(info.param); });
 
 // Stamping a picture through every piece and laying the pieces in place gives the picture back,
 // except on the outlines, which show palette index 1.

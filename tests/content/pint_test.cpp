@@ -6,6 +6,7 @@
 
 #include "app/resource_set.h"
 #include "content_fixture.h"
+#include "platform/platform.h"
 #include "res/animation.h"
 #include "res/glass_picture.h"
 #include "res/picture.h"
@@ -193,8 +194,8 @@ TEST_F(Pint, ScreensFindTheirArtWhereTheyDrawAndClick) {
   // The ticks mark their boxes: most of their ink lies inside 175..192.
   for (auto [tick, top] : {std::pair{"opt_galr", 219}, {"opt_galj", 258}}) {
     int inside = 0, all = 0;
-    for (int y = 0; y < 600; ++y)
-      for (int x = 0; x < 800; ++x)
+    for (int y = 0; y < kScreenHeight; ++y)
+      for (int x = 0; x < kScreenWidth; ++x)
         if (Get(tick).HitTest(x, y)) {
           ++all;
           inside += x >= 175 && x <= 192 && y >= top && y <= top + 17;
@@ -246,16 +247,15 @@ TEST_F(GameData, SnapSoundIsAShortPcmClick) {
   const uint8_t* d = pack->GetEntry("w_slip", tag, &size);
   ASSERT_NE(d, nullptr);
   ASSERT_EQ(size, 30u);
-  auto u16 = [&](int o) { return static_cast<uint32_t>(d[o] | d[o + 1] << 8); };
-  EXPECT_EQ(u16(0), 1u);  // PCM
-  uint32_t channels = u16(2), rate = U32(d + 4), align = u16(12), bits = u16(14);
+  EXPECT_EQ(ReadLe16(d), 1u);  // PCM
+  uint32_t channels = ReadLe16(d + 2), rate = ReadLe32(d + 4), align = ReadLe16(d + 12), bits = ReadLe16(d + 14);
   EXPECT_EQ(channels, 1u);
   EXPECT_EQ(bits, 16u);
   EXPECT_EQ(align, channels * bits / 8);
-  EXPECT_EQ(U32(d + 8), rate * align);
-  uint32_t bytes = U32(d + 22);
+  EXPECT_EQ(ReadLe32(d + 8), rate * align);
+  uint32_t bytes = ReadLe32(d + 22);
   std::vector<int16_t> samples(bytes / 2);
-  ASSERT_EQ(pack->ReadBlock(U32(d + 18), samples.data(), bytes, U32(d + 26)), bytes);
+  ASSERT_EQ(pack->ReadBlock(ReadLe32(d + 18), samples.data(), bytes, ReadLe32(d + 26)), bytes);
   double seconds = static_cast<double>(bytes) / (rate * align);
   EXPECT_GT(seconds, 0.04);
   EXPECT_LT(seconds, 0.3);

@@ -1,16 +1,12 @@
 #!/usr/bin/env bash
 # End to end: the real game in a real X server with real input. The main menu appears, a new
 # puzzle starts from the new-puzzle dialog, and the automatic assembly solves it. Each live screen
-# is compared with the frame the headless driver draws for the same input.
+# is compared with the frame the headless driver draws for the same input. The second argument picks
+# how frames reach the screen: "surface" must load no OpenGL library, "gpu" goes through a renderer.
 set -euo pipefail
-game_dir=$(cd "${1:?usage: real_window_test.sh GAME_DIR}" && pwd)
-work=$(mktemp -d)
-cleanup() {
-  kill "${game_pid:-}" "${xvfb_pid:-}" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+game_dir=$(cd "${1:?usage: real_window_test.sh GAME_DIR [surface|gpu]}" && pwd)
+export TESSARO_PRESENT=${2:-surface}
+. "$(dirname "$0")/../support/real_game.sh"
 
 # A copy of the runnable folder without scene files, so that the solved table stays on screen.
 mkdir "$work/game"
@@ -21,14 +17,7 @@ rm -f "$work/game/tessaro" "$work/game/tessaro-headless"
 cp "$game_dir/tessaro" "$game_dir/tessaro-headless" "$work/game/"
 
 # What the screens must look like: the headless driver with the same input.
-cat >"$work/expected.txt" <<SCRIPT
-tick 2
-shot $work/want-menu.png
-move 416 163
-down 416 163
-up 416 163
-tick 2
-shot $work/want-new.png
+{ menu_and_new_script; cat <<SCRIPT; } >"$work/expected.txt"
 move 448 334
 down 448 334
 up 448 334
@@ -41,37 +30,15 @@ SCRIPT
 "$work/game/tessaro-headless" --seed 1 "$work/expected.txt" >"$work/expected.log"
 grep -q '"largestGroup":160' "$work/expected.log" || { echo "headless run did not solve the puzzle"; exit 1; }
 
-display=:$((300 + RANDOM % 500))
-Xvfb "$display" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+start_x
+start_game "$work/game/tessaro"
 
-"$work/game/tessaro" >"$work/game.log" 2>&1 &
-game_pid=$!
-window=$(timeout 20 xdotool search --sync --name '^Tessaro$' | head -n 1)
-[ -n "$window" ] || { echo "no window titled Tessaro"; exit 1; }
-geometry=$(xdotool getwindowgeometry "$window" | awk '/Geometry/ {print $2}')
-[ "$geometry" = "800x600" ] || { echo "the window does not cover the screen: $geometry"; exit 1; }
-
-shot() { import -display "$display" -window root "$work/$1.png"; }
-# Pixels that differ by more than a little between a live screen and a wanted frame.
-differing() { { compare -metric AE -fuzz 6% "$work/$1.png" "$work/$2.png" null: 2>&1 || true; } | awk '{print int($1)}'; }
-expect_like() {
-  local live=$1 want=$2 limit=$3 n
-  n=$(differing "$live" "$want")
-  echo "$live: $n pixels differ from $want (limit $limit)"
-  [ "$n" -le "$limit" ] || { echo "FAIL: $live does not show what $want shows"; exit 1; }
-}
-
-sleep 1
-shot live-menu
-expect_like live-menu want-menu 2000
-
-xdotool mousemove 416 163 click 1
-sleep 1
-shot live-new
-expect_like live-new want-new 2000
+expect_menu_and_new
+if grep -q -E '/libGL(X)?[.]so' "/proc/$game_pid/maps"; then gl=yes; else gl=no; fi
+case $TESSARO_PRESENT/$gl in
+  surface/yes) echo "FAIL: the surface path loaded OpenGL"; exit 1 ;;
+  gpu/no) echo "FAIL: the gpu path drew without a renderer"; exit 1 ;;
+esac
 
 xdotool mousemove 448 334 click 1
 sleep 1

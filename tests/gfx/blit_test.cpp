@@ -4,21 +4,22 @@
 #include <vector>
 
 #include "gfx/blit.h"
+#include "gfx/opaque_spans.h"
 #include "gfx/palette_lookup.h"
+#include "platform/platform.h"
 
 namespace {
-constexpr int W = 800, H = 600;
 
 class Blits : public ::testing::Test {
  protected:
   void SetUp() override {
-    surface.assign(W * H, kBackground);
+    surface.assign(kScreenWidth * kScreenHeight, kBackground);
     SetDrawSurface(surface.data());
     for (int i = 0; i < 256; ++i) palette[i] = static_cast<uint16_t>(0x1000 + i);
     palette[0] = 0;
   }
   void TearDown() override { SetDrawSurface(nullptr); }
-  uint16_t At(int x, int y) const { return surface[y * W + x]; }
+  uint16_t At(int x, int y) const { return surface[y * kScreenWidth + x]; }
   int Changed() const {
     int n = 0;
     for (uint16_t p : surface) n += p != kBackground;
@@ -45,14 +46,14 @@ TEST_F(Blits, TransparentBlitSkipsColourZeroAndClipsAtEveryEdge) {
   // Inside, past the left, past the top, past the right, past the bottom, off each side.
   const Case cases[] = {{100, 100}, {-3, 50}, {50, -2}, {795, 10}, {10, 596}, {-10, 0}, {0, -8}, {800, 0}, {0, 600}};
   for (const Case& c : cases) {
-    surface.assign(W * H, kBackground);
+    surface.assign(kScreenWidth * kScreenHeight, kBackground);
     Placement p{c.left - 4, c.top - 2, 4, 2, 10, 8};
     BlitIndexedTransparent(p, palette, px.data());
     int expected = 0;
     for (int r = 0; r < 8; ++r) {
       for (int col = 0; col < 10; ++col) {
         int x = c.left + col, y = c.top + r;
-        if (x < 0 || x >= W || y < 0 || y >= H) continue;
+        if (x < 0 || x >= kScreenWidth || y < 0 || y >= kScreenHeight) continue;
         uint8_t index = px[r * 10 + col];
         uint16_t want = index ? palette[index] : kBackground;
         ASSERT_EQ(At(x, y), want) << "case " << c.left << "," << c.top << " pixel " << col << "," << r;
@@ -72,7 +73,7 @@ TEST_F(Blits, OpaqueBlitWritesEveryPixelAndStaysInsideTheSurface) {
   EXPECT_EQ(At(100, 100), palette[px[0]]);
   EXPECT_EQ(Changed(), 80);
   // A damaged placement reaching past the surface writes only what lies inside.
-  surface.assign(W * H, kBackground);
+  surface.assign(kScreenWidth * kScreenHeight, kBackground);
   Placement outside{796, 597, 0, 0, 10, 8};
   BlitIndexed(outside, palette, px.data());
   EXPECT_EQ(Changed(), 4 * 3);
@@ -108,12 +109,12 @@ TEST_P(BlitPaths, RowsOfEveryLengthMatchThePixelByPixelRule) {
     std::vector<uint8_t> px(w * h);
     for (size_t i = 0; i < px.size(); ++i) px[i] = static_cast<uint8_t>((i * 37 + 11) % 256);
     Placement p{-1, 10, 0, 0, w, h};
-    surface.assign(W * H, kBackground);
+    surface.assign(kScreenWidth * kScreenHeight, kBackground);
     BlitIndexed(p, palette, px.data());
     for (int r = 0; r < h; ++r)
       for (int c = 1; c < w; ++c) ASSERT_EQ(At(c - 1, 10 + r), palette[px[r * w + c]]) << w << ": " << c << "," << r;
     EXPECT_EQ(Changed(), (w - 1) * h) << w;
-    surface.assign(W * H, kBackground);
+    surface.assign(kScreenWidth * kScreenHeight, kBackground);
     BlitIndexedTransparent(p, palette, px.data());
     int drawn = 0;
     for (int r = 0; r < h; ++r)
@@ -123,6 +124,36 @@ TEST_P(BlitPaths, RowsOfEveryLengthMatchThePixelByPixelRule) {
         ASSERT_EQ(At(c - 1, 10 + r), index ? palette[index] : kBackground) << w << ": " << c << "," << r;
       }
     EXPECT_EQ(Changed(), drawn) << w;
+  }
+}
+
+TEST_P(BlitPaths, TransparentCopyOfLookedUpPixelsMatchesTheTransparentBlit) {
+  // Rows of scattered, of no, of only and of edge-wise transparent pixels, around each vector and
+  // block width, clipped at the left, the right and the bottom and drawn at an offset.
+  for (int w : {1, 7, 8, 9, 15, 16, 17, 33, 77, 200}) {
+    const int h = 4;
+    std::vector<uint8_t> px(w * h);
+    for (int c = 0; c < w; ++c) {
+      const uint8_t colour = static_cast<uint8_t>(1 + c * 37 % 255);
+      px[c] = c % 5 == 0 || c % 11 < 3 ? 0 : colour;
+      px[w + c] = colour;
+      px[2 * w + c] = 0;
+      px[3 * w + c] = c < 21 || c >= w - 5 ? 0 : colour;
+    }
+    std::vector<uint16_t> looked(px.size());
+    for (size_t i = 0; i < px.size(); ++i) looked[i] = palette[px[i]];
+    OpaqueSpans spans;
+    FindOpaqueSpans(looked.data(), w, h, spans);
+    for (Placement p : {Placement{-1, 10, 0, 0, w, h}, Placement{kScreenWidth - w + 2, 20, 0, 0, w, h},
+                        Placement{3, kScreenHeight - 2, 0, 0, w, h}, Placement{100, 30, 4, 5, w, h}}) {
+      // A surface of varied values: the copy must keep every one under a transparent pixel.
+      for (int i = 0; i < kScreenWidth * kScreenHeight; ++i) surface[i] = static_cast<uint16_t>(i * 31 + 1);
+      BlitIndexedTransparent(p, palette, px.data());
+      const std::vector<uint16_t> want = surface;
+      for (int i = 0; i < kScreenWidth * kScreenHeight; ++i) surface[i] = static_cast<uint16_t>(i * 31 + 1);
+      Blit16Transparent(p, looked.data(), spans);
+      ASSERT_EQ(surface, want) << "width " << w << " at " << p.x << "," << p.y;
+    }
   }
 }
 
@@ -144,7 +175,7 @@ TEST_F(Blits, LinesAndRectanglesClipAndOrderTheirEnds) {
   for (int x = 3; x <= 10; ++x) EXPECT_EQ(At(x, 5), 0x1111);
   EXPECT_EQ(Changed(), 8);
 
-  surface.assign(W * H, kBackground);
+  surface.assign(kScreenWidth * kScreenHeight, kBackground);
   HLine(0, 600, 799, 1);
   HLine(0, -1, 799, 1);
   VLine(800, 0, 599, 1);
@@ -153,18 +184,18 @@ TEST_F(Blits, LinesAndRectanglesClipAndOrderTheirEnds) {
 
   HLine(-50, 0, 900, 2);
   EXPECT_EQ(Changed(), 800);
-  surface.assign(W * H, kBackground);
+  surface.assign(kScreenWidth * kScreenHeight, kBackground);
   VLine(799, 700, -20, 3);
   EXPECT_EQ(Changed(), 600);
 
-  surface.assign(W * H, kBackground);
+  surface.assign(kScreenWidth * kScreenHeight, kBackground);
   FillRect(790, 590, 900, 900, 4);
   EXPECT_EQ(Changed(), 100);
-  surface.assign(W * H, kBackground);
+  surface.assign(kScreenWidth * kScreenHeight, kBackground);
   FillRect(5, 5, -5, -5, 4);
   EXPECT_EQ(Changed(), 36);
 
-  surface.assign(W * H, kBackground);
+  surface.assign(kScreenWidth * kScreenHeight, kBackground);
   FrameRect(10, 10, 14, 13, 5);
   EXPECT_EQ(Changed(), 14);
   EXPECT_EQ(At(12, 11), kBackground);

@@ -7,6 +7,7 @@
 #include "gfx/blit.h"
 #include "gfx/display.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/platform.h"
 #include "platform/text.h"
 
 namespace {
@@ -24,17 +25,17 @@ class DisplayText : public ::testing::Test {
     SetDrawSurface(nullptr);
     SetPlatform(nullptr);
   }
-  void Clear(uint16_t v = kGrey) { std::fill(px, px + 800 * 600, v); }
-  std::vector<uint16_t> Snapshot() const { return std::vector<uint16_t>(px, px + 800 * 600); }
+  void Clear(uint16_t v = kGrey) { std::fill(px, px + kScreenWidth * kScreenHeight, v); }
+  std::vector<uint16_t> Snapshot() const { return std::vector<uint16_t>(px, px + kScreenWidth * kScreenHeight); }
   // Bounding box of the pixels that differ from `v`.
   struct Box {
     int left = 800, top = 600, right = -1, bottom = -1;
   };
   Box Changed(uint16_t v = kGrey) const {
     Box b;
-    for (int y = 0; y < 600; ++y)
-      for (int x = 0; x < 800; ++x)
-        if (px[y * 800 + x] != v) {
+    for (int y = 0; y < kScreenHeight; ++y)
+      for (int x = 0; x < kScreenWidth; ++x)
+        if (px[y * kScreenWidth + x] != v) {
           b.left = std::min(b.left, x);
           b.top = std::min(b.top, y);
           b.right = std::max(b.right, x);
@@ -54,10 +55,10 @@ TEST_F(DisplayText, ShadowTextPutsBlackOneStepRightAndDownOfTheGlyphs) {
   int shadowPixels = 0, fullYellow = 0;
   for (int y = 95; y < 130; ++y) {
     for (int x = 95; x < 200; ++x) {
-      if (px[y * 800 + x] != yellow) continue;
+      if (px[y * kScreenWidth + x] != yellow) continue;
       ++fullYellow;
       // Wherever the yellow text leaves its lower-right neighbour uncovered, the shadow shows.
-      uint16_t below = px[(y + 1) * 800 + x + 1];
+      uint16_t below = px[(y + 1) * kScreenWidth + x + 1];
       if (below != yellow) {
         EXPECT_NE(below, kGrey) << "no shadow at " << x + 1 << "," << y + 1;
         shadowPixels += below == 0;
@@ -85,7 +86,7 @@ TEST_F(DisplayText, TransparentModeChangesOnlyGlyphsOpaqueFillsTheCell) {
   int untouchedInside = 0;
   Box t = Changed();
   for (int y = t.top; y <= t.bottom; ++y)
-    for (int x = t.left; x <= t.right; ++x) untouchedInside += transparent[y * 800 + x] == kGrey;
+    for (int x = t.left; x <= t.right; ++x) untouchedInside += transparent[y * kScreenWidth + x] == kGrey;
   EXPECT_GT(untouchedInside, 0) << "between the glyphs the background stays";
 
   Clear();
@@ -93,7 +94,7 @@ TEST_F(DisplayText, TransparentModeChangesOnlyGlyphsOpaqueFillsTheCell) {
   display.SetTextBackColour(0xFF0000);  // blue as a colour reference
   display.DrawText(50, 50, "iiii");
   int blue = 0;
-  for (int i = 0; i < 800 * 600; ++i) blue += px[i] == 0x001F;
+  for (int i = 0; i < kScreenWidth * kScreenHeight; ++i) blue += px[i] == 0x001F;
   EXPECT_GT(blue, untouchedInside) << "the cell is filled with the background colour";
 }
 
@@ -107,7 +108,7 @@ TEST_F(DisplayText, AfterInitTextIsBlackAndSixteenPixelsHigh) {
   EXPECT_LE(b.bottom, 10 + 16);
   EXPECT_GE(b.bottom - b.top + 1, 11) << "ascender to descender of a 16-pixel font";
   bool sawBlack = false;
-  for (int i = 0; i < 800 * 600; ++i) sawBlack |= px[i] == 0;
+  for (int i = 0; i < kScreenWidth * kScreenHeight; ++i) sawBlack |= px[i] == 0;
   EXPECT_TRUE(sawBlack);
 }
 

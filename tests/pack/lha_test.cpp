@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "pack/bytes.h"
 #include "pack/unpack.h"
 #include "pack_fixtures.h"
 
@@ -19,10 +20,8 @@ struct Member {
 
 // Walks the members of an archive with level 0, 1 or 2 headers; false on anything malformed.
 bool ReadMembers(const std::vector<uint8_t>& a, std::vector<Member>& out) {
-  auto u16 = [&](size_t o) { return static_cast<size_t>(a[o] | a[o + 1] << 8); };
-  auto u32 = [&](size_t o) {
-    return static_cast<uint32_t>(a[o] | a[o + 1] << 8 | a[o + 2] << 16 | static_cast<uint32_t>(a[o + 3]) << 24);
-  };
+  auto u16 = [&](size_t o) { return static_cast<size_t>(ReadLe16(a.data() + o)); };
+  auto u32 = [&](size_t o) { return ReadLe32(a.data() + o); };
   size_t at = 0;
   while (at < a.size() && a[at] != 0) {
     if (at + 22 > a.size()) return false;

@@ -13,14 +13,15 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
 #include "app/puzzle_app.h"
+#include "pack/bytes.h"
 #include "pack/pack.h"
 #include "pack/pack_library.h"
 #include "pack_fixtures.h"
 #include "packlib/entry_bytes.h"
 #include "packlib/manifest.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/paths.h"
 #include "puzzle/piece.h"
 #include "puzzle/piece_tray.h"
 #include "res/animation.h"
@@ -84,8 +85,6 @@ void WriteGreyPng(const std::string& path, int w, int h, int depth, bool alpha,
     return row;
   });
 }
-
-uint32_t U32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
 
 struct WavSpec {
   uint16_t tag = 1;
@@ -307,7 +306,7 @@ TEST_F(ManifestKinds, SoundsPlayThroughTheSoundSystem) {
   EXPECT_EQ(tag, MakeTag("wavc"));
   const uint8_t format[18] = {1, 0, 2, 0, 0x11, 0x2B, 0, 0, 0x22, 0x56, 0, 0, 2, 0, 8, 0, 0, 0};
   EXPECT_EQ(std::memcmp(e, format, sizeof format), 0);
-  EXPECT_EQ(U32(e + 22), 300u);
+  EXPECT_EQ(ReadLe32(e + 22), 300u);
   pack->ReleaseEntry("w_tock");
   EXPECT_NE(SoundSystem::PlayOnce("w_tock", "kinds", 100), nullptr);
 }
@@ -315,15 +314,15 @@ TEST_F(ManifestKinds, SoundsPlayThroughTheSoundSystem) {
 TEST_F(ManifestKinds, PieceSetMakesAPuzzle) {
   BuildAll();
   PuzzleApp app;
-  app.rotationEnabled = false;  // every piece stays upright, so each can be compared as drawn
-  ASSERT_TRUE(app.BuildPuzzle("2x2", "kinds", "pic", "kinds"));
-  EXPECT_EQ(app.gridW, 2);
-  EXPECT_EQ(app.gridH, 2);
-  ASSERT_EQ(app.looseCount, 1);
-  ASSERT_EQ(app.tray->count, 3);
+  app.settings.rotationEnabled = false;  // every piece stays upright, so each can be compared as drawn
+  ASSERT_TRUE(app.table.BuildPuzzle("2x2", "kinds", "pic", "kinds"));
+  EXPECT_EQ(app.table.gridW, 2);
+  EXPECT_EQ(app.table.gridH, 2);
+  ASSERT_EQ(app.table.looseCount, 1);
+  ASSERT_EQ(app.table.tray->count, 3);
   std::map<int, const PieceShape*> byId;
-  byId[app.looseGroups[0]->shape->id] = app.looseGroups[0]->shape.get();
-  for (int i = 0; i < 3; ++i) byId[app.tray->list[i]->shape->id] = app.tray->list[i]->shape.get();
+  byId[app.table.looseGroups[0]->shape->id] = app.table.looseGroups[0]->shape.get();
+  for (int i = 0; i < 3; ++i) byId[app.table.tray->list[i]->shape->id] = app.table.tray->list[i]->shape.get();
   ASSERT_EQ(byId.size(), 4u);
   // Neighbours on top, right, bottom, left; 0xFF where there is none (no piece has that id).
   const std::map<int, std::array<int, 4>> sides = {
@@ -350,7 +349,7 @@ TEST_F(ManifestKinds, PieceSetMakesAPuzzle) {
         EXPECT_EQ(s->pixels[y * 20 + x], want) << x << "," << y;
       }
   }
-  app.DiscardPuzzle();
+  app.table.DiscardPuzzle();
 
 }
 

@@ -4,12 +4,13 @@
 
 #include <cstring>
 
-#include "app/globals.h"
+#include "pack/bytes.h"
 #include "pack/file_pool.h"
 #include "pack/pack.h"
 #include "pack/pack_library.h"
 #include "pack_fixtures.h"
 #include "packlib/pack_writer.h"
+#include "platform/paths.h"
 
 using namespace packtest;
 
@@ -46,7 +47,7 @@ TEST_F(PackTest, EntriesReadBackWithEveryStoredForm) {
     for (StreamMethod directory : forms) {
       std::string path = Write("menu", MenuPack(entries, directory));
       std::vector<uint8_t> file = ReadFile(path);
-      uint32_t stored = file[32] | file[33] << 8;
+      uint32_t stored = ReadLe32(file.data() + 32);
       if (directory != StreamMethod::Smallest) {
         EXPECT_EQ(stored == 3 * 40, directory == StreamMethod::Raw);
       }

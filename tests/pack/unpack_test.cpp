@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "pack_fixtures.h"
 
 using namespace packtest;
@@ -155,6 +157,18 @@ TEST(Damaged, LastReferenceStopsAtTheOutputSize) {
   }
 }
 
+// After a damaged stream the decoder still reads sound ones exactly: nothing it wrote on the way
+// reached the state beyond its tables and window.
+void ExpectSoundStreamsDecode(const std::string& after) {
+  const std::vector<uint8_t> bytes = RandomBytes(700, 3);
+  EXPECT_EQ(Decode(LzssLiterals(bytes, 700), 700), bytes) << after;
+  Bits b;
+  for (char c : std::string("abcd")) OneSymbolBlock(b, 1, static_cast<uint8_t>(c), 0);
+  OneSymbolBlock(b, 2, 256, 2);
+  b.Put(1, 1).Put(1, 0);
+  EXPECT_EQ(Decode(b.Stream(3, 10), 10), Bytes("abcdabcabc")) << after;
+}
+
 TEST(Damaged, CodeLengthCountsBeyondTheTables) {
   // 31 code-length-code lengths (the table holds 19), lengths of 20 bits, then 511 literal lengths
   // and runs of 531 zeros: nothing may be written outside the tables or the destination.
@@ -164,7 +178,10 @@ TEST(Damaged, CodeLengthCountsBeyondTheTables) {
     std::mt19937 rng(seed);
     for (int i = 0; i < 31; ++i) b.Put(16, (seed & 1) ? 0xFFFF : rng());
     for (int i = 0; i < 200; ++i) b.Put(16, rng());
-    Decode(b.Stream(1, 3000), 3000);
+    size_t held = 0;
+    Decode(b.Stream(1, 3000), 3000, &held);
+    EXPECT_EQ(held, 3000u) << seed;  // the stream's own size, however its blocks went
+    ExpectSoundStreamsDecode("seed " + std::to_string(seed));
   }
 }
 
@@ -174,9 +191,15 @@ TEST(Damaged, RandomStreamsStayInBounds) {
     std::vector<uint8_t> s = RandomBytes(1 + rng() % 300, static_cast<uint32_t>(round));
     s[0] = static_cast<uint8_t>(1 + round % 3);
     uint32_t size = rng() % 20000;
-    for (int i = 0; i < 4 && s.size() > static_cast<size_t>(i + 1); ++i) s[i + 1] = static_cast<uint8_t>(size >> (8 * i));
+    uint32_t claimed = 0;  // a size field cut short reads as zero bytes
+    for (int i = 0; i < 4 && s.size() > static_cast<size_t>(i + 1); ++i) {
+      s[i + 1] = static_cast<uint8_t>(size >> (8 * i));
+      claimed |= size & (0xFFu << (8 * i));
+    }
     size_t held = 0;
     Decode(s, 20000, &held);
+    ASSERT_EQ(held, claimed) << "round " << round;
+    if (round % 100 == 0) ExpectSoundStreamsDecode("round " + std::to_string(round));
   }
 }
 }  // namespace

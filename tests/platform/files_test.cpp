@@ -1,6 +1,12 @@
-// File services: the executable's folder from a command line, wildcard listings, safe replacement.
+// File services: the executable's folder from a command line, wildcard listings, safe replacement,
+// whole-file reads and descriptors.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 
 #include <cstdio>
 #include <cstdlib>
@@ -63,6 +69,30 @@ TEST(ReadExeDirectory, IsTheFolderOfTheRunningExecutable) {
   EXPECT_EQ(folder + "test_platform", std::string(self, static_cast<size_t>(n)));
 }
 
+// The build's runnable folder holds the data beside the executable; an install puts the executable
+// in PREFIX/games or PREFIX/bin and the data in PREFIX/share/tessaro.
+TEST(DataFolderFor, BesideTheExecutableElseTheInstalledShareFolder) {
+  TempFolder root;
+  for (const char* dir : {"run", "usr", "usr/games", "usr/bin", "usr/share", "usr/share/tessaro", "both",
+                          "both/games", "both/share", "both/share/tessaro", "bare", "bare/games"})
+    ASSERT_TRUE(MakeDirectory(root / dir)) << dir;
+  for (const char* file : {"run/pint", "usr/share/tessaro/pint", "both/games/pint", "both/share/tessaro/pint"})
+    Touch(root / file);
+  struct Case {
+    const char* exe;
+    const char* data;
+  } cases[] = {
+      {"run/", "run/"},
+      {"usr/games/", "usr/share/tessaro/"},
+      {"usr/bin/", "usr/share/tessaro/"},
+      {"both/games/", "both/games/"},  // data beside the executable wins
+      {"bare/games/", "bare/games/"},  // no data anywhere: the executable's own folder
+  };
+  for (const Case& c : cases) EXPECT_EQ(DataFolderFor(root / c.exe), root / c.data) << c.exe;
+  EXPECT_EQ(DataFolderFor(""), "");
+  EXPECT_EQ(DataFolderFor("/"), "/");
+}
+
 TEST(FindFiles, MatchesTheExtensionIgnoringCaseAndSorts) {
   TempFolder dir;
   ASSERT_FALSE(dir.path().empty());
@@ -106,4 +136,106 @@ TEST(FileServices, CreateNewRefusesATakenNameAndReplaceSwapsWhole) {
   EXPECT_FALSE(DeleteFile(save));
   EXPECT_TRUE(MakeDirectory(dir / "Screenshots"));
   EXPECT_FALSE(MakeDirectory(dir / "Screenshots"));  // already there
+}
+
+TEST(ReadWholeFile, TakesTheFileUpToTheCapAndNothingOnAnyFailure) {
+  TempFolder dir;
+  Touch(dir / "empty", "");
+  Touch(dir / "ten", "0123456789");
+  ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+  struct Case {
+    const char* what;
+    std::string path;
+    size_t cap;
+    bool ok;
+    std::string contents;
+  } cases[] = {
+      {"missing", dir / "none", 100, false, ""},
+      {"empty", dir / "empty", 100, true, ""},
+      {"exactly the cap", dir / "ten", 10, true, "0123456789"},
+      {"one byte over the cap", dir / "ten", 9, false, ""},
+      {"a folder", dir.path(), 100, false, ""},
+  };
+  for (const Case& c : cases) {
+    std::string out = "stale";
+    EXPECT_EQ(ReadWholeFile(c.path, c.cap, out), c.ok) << c.what;
+    EXPECT_EQ(out, c.contents) << c.what;
+  }
+  // A file that gives no size up front is read to its end and still refused past the cap.
+  for (size_t cap : {size_t{12}, size_t{11}}) {
+    const int writer = fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+      std::ofstream(dir / "pipe") << "twelve bytes";
+      _exit(0);
+    }
+    std::string out;
+    EXPECT_EQ(ReadWholeFile(dir / "pipe", cap, out), cap == 12) << cap;
+    EXPECT_EQ(out, cap == 12 ? "twelve bytes" : "") << cap;
+    int status = 0;
+    waitpid(writer, &status, 0);
+  }
+}
+
+TEST(FileServices, DescriptorsMoveEveryByteAndReadingPastTheEndFails) {
+  TempFolder dir;
+  const std::string path = dir / "data";
+  Touch(path, "old contents that are longer");
+  int fd = OpenForWrite(path);
+  ASSERT_GE(fd, 0);
+  EXPECT_TRUE(WriteAll(fd, "new", 3));
+  EXPECT_TRUE(CloseFile(fd));
+  EXPECT_EQ(Contents(path), "new");  // emptied first
+
+  fd = OpenForRead(path);
+  ASSERT_GE(fd, 0);
+  char got[4] = {};
+  EXPECT_TRUE(ReadAll(fd, got, 3));
+  EXPECT_STREQ(got, "new");
+  EXPECT_FALSE(ReadAll(fd, got, 1));
+  EXPECT_TRUE(CloseFile(fd));
+  EXPECT_LT(OpenForRead(dir / "none"), 0);
+  EXPECT_LT(OpenForWrite(dir / "no-folder/x"), 0);
+}
+
+// One game per folder: a second taker is refused while the first lives, and a killed holder
+// leaves nothing stuck.
+TEST(LockDirectory, OneHolderAtATimeAndAKilledHolderFreesIt) {
+  TempFolder dir;
+  const std::string folder = dir.path() + "/";
+  int first = LockDirectory(folder);
+  ASSERT_GE(first, 0);
+  EXPECT_EQ(LockDirectory(folder), -1);
+  close(first);
+  int again = LockDirectory(folder);
+  EXPECT_GE(again, 0);
+  close(again);
+
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  pid_t child = fork();
+  if (child == 0) {
+    char c = LockDirectory(folder) >= 0 ? 'y' : 'n';
+    (void)!write(ready[1], &c, 1);
+    pause();
+    _exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  ASSERT_EQ(c, 'y');
+  EXPECT_EQ(LockDirectory(folder), -1);
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  int after = LockDirectory(folder);
+  EXPECT_GE(after, 0);
+  close(after);
+  EXPECT_EQ(LockDirectory("/nonexistent-folder/"), -2);
+}
+
+TEST(WriteFailureText, NamesTheCausesAPlayerCanAct) {
+  EXPECT_STREQ(WriteFailureText(ENOSPC), "the disk is full");
+  EXPECT_STREQ(WriteFailureText(EFBIG), "the disk is full");
+  EXPECT_STREQ(WriteFailureText(EACCES), "the folder cannot be written");
+  EXPECT_STREQ(WriteFailureText(EROFS), "the folder cannot be written");
+  EXPECT_STREQ(WriteFailureText(EIO), "the file could not be written");
 }

@@ -1,6 +1,8 @@
 // The headless backend: what the window procedure sees, the non-blocking loop, the virtual timer,
 // the presenter's change counting, the PNG frames and the recorded sound.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <png.h>
 
 #include <cstdio>
@@ -104,6 +106,16 @@ TEST_F(Headless, MouseInputIsClampedPackedAndPrecededByAMove) {
   EXPECT_EQ(got[2].lParam, PackPoint(799, 599));
   EXPECT_EQ(got[3].message, msg::RightUp);
   EXPECT_EQ(got[3].lParam, PackPoint(799, 599));
+
+  // The wheel: a move to the pointer, then the signed turn in the high word, either way.
+  for (int notches : {2, -3, 9999}) {
+    backend.Wheel(notches, 300, 900);
+    got = Pump();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[1].message, msg::MouseWheel);
+    EXPECT_EQ(got[1].lParam, PackPoint(300, 599));
+    EXPECT_EQ(WheelNotches(got[1].wParam), std::min(notches, 273));
+  }
 }
 
 TEST_F(Headless, AltCombinationsAndF10ArriveAsSystemKeys) {
@@ -238,11 +250,21 @@ TEST_F(Headless, EachTickRecordsItsShareOfSoundWithoutDrift) {
   ASSERT_TRUE(audio->Open(Ramp, &next));
   EXPECT_EQ(audio->SampleRate(), 22050);
   backend.SetTimer(1, 66);
-  for (int i = 0; i < 1000; ++i) backend.FireTimer();
+  for (int i = 0; i < 100; ++i) backend.FireTimer();
   const auto& rec = backend.Recorder().Recorded();
-  ASSERT_EQ(rec.size(), 2u * (66000 * 22050 / 1000));  // 66 s of stereo frames, exactly
+  ASSERT_EQ(rec.size(), 2u * (6600 * 22050 / 1000));  // 6.6 s of stereo frames, exactly
   EXPECT_EQ(rec[2 * 1000], 1000);
   EXPECT_EQ(rec[2 * 1000 + 1], -1000);
+
+  // An hour of ticks: every frame is counted, only the last seconds are kept, in order.
+  for (int i = 0; i < 54500; ++i) backend.FireTimer();
+  const uint64_t pulled = uint64_t{54600} * 66 * 22050 / 1000;
+  EXPECT_EQ(backend.Recorder().FramesPulled(), pulled);
+  const size_t kept = rec.size() / 2;
+  EXPECT_GE(kept, size_t{RecordingAudioDevice::kKeptSeconds} * 22050);
+  EXPECT_LT(kept, size_t{2 * RecordingAudioDevice::kKeptSeconds} * 22050);
+  EXPECT_EQ(rec[0], static_cast<int16_t>(pulled - kept));
+  EXPECT_EQ(rec[rec.size() - 2], static_cast<int16_t>(pulled - 1));
   backend.Recorder().ClearRecorded();
   audio->Close();
   backend.FireTimer();

@@ -11,7 +11,7 @@
 #include "puzzle/piece.h"
 #include "puzzle/piece_tray.h"
 #include "puzzle/puzzle_flags.h"
-#include "puzzle/puzzle_lifecycle.h"
+#include "puzzle/puzzle_table.h"
 #include "puzzle_test_util.h"
 
 class AppTest : public testing::Test {
@@ -23,19 +23,19 @@ class AppTest : public testing::Test {
     ScenePosted = false;
   }
   ~AppTest() override {
-    DestroyPuzzleGroups(app);
-    app.puzzlePresent = false;
+    app.table.DestroyGroups();
+    app.table.puzzlePresent = false;
     AutoAssemble = false;
     Animating = false;
     SetPlatform(nullptr);
   }
 
   Piece* AddLoose(Piece* group) {
-    app.looseGroups[app.looseCount++] = group;
+    app.table.looseGroups[app.table.looseCount++] = group;
     return group;
   }
   Piece* AddToTray(Piece* group) {
-    app.tray->list[app.tray->count++] = group;
+    app.table.tray->list[app.table.tray->count++] = group;
     return group;
   }
   // Every message posted so far, taken off the queue.

@@ -15,6 +15,7 @@
 #include "game_harness.h"
 #include "pack/pack.h"
 #include "pack/pack_library.h"
+#include "platform/platform.h"
 #include "platform/random.h"
 #include "puzzle/piece.h"
 #include "puzzle/piece_tray.h"
@@ -67,19 +68,19 @@ class GameTest : public testing::Test {
   // A new puzzle as the new-puzzle dialog makes one, then the table.
   void NewPuzzle(const char* cut, uint32_t seed, bool rotation = true) {
     PuzzleApp& a = app();
-    a.DiscardPuzzle();
-    a.rotationEnabled = rotation;
+    a.table.DiscardPuzzle();
+    a.settings.rotationEnabled = rotation;
     SeedRandom(seed);
-    ASSERT_TRUE(a.BuildPuzzle(cut, "pint", picture.c_str(), "tessaro.yav"));
+    ASSERT_TRUE(a.table.BuildPuzzle(cut, "pint", picture.c_str(), "tessaro.yav"));
     if (a.menusOpen) a.LeaveMainMenu();
-    a.screenHandler = PlayHandler;
+    a.GoTo(Screen::Play);
   }
 
-  Piece* Active() { return app().looseCount > 0 ? app().looseGroups[0] : nullptr; }
-  const uint16_t* Palette() { return app().picture->GetPalette(); }
+  Piece* Active() { return app().table.looseCount > 0 ? app().table.looseGroups[0] : nullptr; }
+  const uint16_t* Palette() { return app().table.picture->GetPalette(); }
 
   Piece* TrayGroupById(int id) {
-    PieceTray& t = *app().tray;
+    PieceTray& t = *app().table.tray;
     for (int i = 0; i < t.count; ++i)
       if (t.list[i]->shape->id == id) return t.list[i];
     return nullptr;
@@ -138,7 +139,7 @@ struct Deal {
 
 Deal Snapshot(PuzzleApp& a) {
   Deal d;
-  const int n = a.looseCount + a.tray->count;
+  const int n = a.table.looseCount + a.table.tray->count;
   d.refX.assign(n, 0);
   d.refY.assign(n, 0);
   d.turn.assign(n, 0);
@@ -151,8 +152,8 @@ Deal Snapshot(PuzzleApp& a) {
       d.turn[s.id] = s.turn;
     }
   };
-  for (int i = 0; i < a.looseCount; ++i) note(a.looseGroups[i]);
-  for (int i = 0; i < a.tray->count; ++i) note(a.tray->list[i]);
+  for (int i = 0; i < a.table.looseCount; ++i) note(a.table.looseGroups[i]);
+  for (int i = 0; i < a.table.tray->count; ++i) note(a.table.tray->list[i]);
   return d;
 }
 
@@ -166,8 +167,8 @@ TEST_F(GameTest, ANewPuzzleDealsOnePieceToTheTableAndTheRestToTheTray) {
     const uint64_t n = static_cast<uint64_t>(c.pieces);
     NewPuzzle(c.cut, 1234);
     EXPECT_EQ(RandomDrawCount(), 2 * n + 3 * (n - 1) + 2);
-    EXPECT_EQ(app().looseCount, 1);
-    EXPECT_EQ(app().tray->count, c.pieces - 1);
+    EXPECT_EQ(app().table.looseCount, 1);
+    EXPECT_EQ(app().table.tray->count, c.pieces - 1);
     const Deal turned = Snapshot(app());
     EXPECT_GT(std::count_if(turned.turn.begin(), turned.turn.end(), [](int t) { return t != 0; }), c.pieces / 2);
 
@@ -204,8 +205,8 @@ TEST_F(GameTest, TheAutomaticAssemblySolvesBothCutsFromAFreshStart) {
     EXPECT_TRUE(ScenePosted);
     EXPECT_FALSE(AutoAssemble);
     EXPECT_FALSE(Animating);
-    ASSERT_EQ(app().looseCount, 1);
-    EXPECT_EQ(app().tray->count, 0);
+    ASSERT_EQ(app().table.looseCount, 1);
+    EXPECT_EQ(app().table.tray->count, 0);
     const Piece& whole = *Active();
     EXPECT_EQ(whole.groupSize, c.pieces);
     EXPECT_EQ(whole.shape->id, 0);
@@ -250,12 +251,12 @@ TEST_F(GameTest, DraggingThePieceOntoItsNeighbourInTheTrayJoinsThem) {
   int y = 0;
   ASSERT_TRUE(OpaquePoint(*a, x, y));
   h.Down(x, y);
-  EXPECT_TRUE(app().dragging);
+  EXPECT_TRUE(app().table.dragging);
   h.Move(x + dx, y + dy);
   h.Up(x + dx, y + dy);
-  EXPECT_FALSE(app().dragging);
-  EXPECT_EQ(app().looseCount, 1);
-  EXPECT_EQ(app().tray->count, 158);
+  EXPECT_FALSE(app().table.dragging);
+  EXPECT_EQ(app().table.looseCount, 1);
+  EXPECT_EQ(app().table.tray->count, 158);
   EXPECT_EQ(Active()->groupSize, 2);
   EXPECT_EQ(TrayGroupById(b->shape->id), nullptr);
   const Piece* lead = Active();
@@ -276,59 +277,60 @@ TEST_F(GameTest, TakingATrayGroupPutsTheActiveOneBackWhenItLiesOverTheTray) {
     const int ty = overTray ? 320 : 565;
     old->Move(tx - old->shape->RefX(), ty - old->shape->RefY());
     // A tray piece under the pointer that the active piece does not cover.
-    CurrentMessage = 0;
     Piece* target = nullptr;
     int px = 0;
     int py = 0;
     for (int y = 125; y < 515 && !target; y += 3)
       for (int x = 105; x < 695 && !target; x += 3) {
-        Piece* hit = app().tray->HitTest(x, y, Palette());
-        if (hit && hit != app().tray && !old->HitTest(x, y, Palette())) {
+        Piece* hit = app().table.tray->HitTest(x, y, Palette());
+        if (hit && hit != app().table.tray.get() && !old->HitTest(x, y, Palette())) {
           target = hit;
           px = x;
           py = y;
         }
       }
     ASSERT_NE(target, nullptr);
-    const int trayBefore = app().tray->count;
-    const int looseBefore = app().looseCount;
+    const int trayBefore = app().table.tray->count;
+    const int looseBefore = app().table.looseCount;
     h.Down(px, py);
     h.Up(px, py);
     EXPECT_EQ(Active(), target);
     if (overTray) {
-      EXPECT_EQ(app().tray->list[0], old);
-      EXPECT_EQ(app().tray->count, trayBefore);
-      EXPECT_EQ(app().looseCount, looseBefore);
+      EXPECT_EQ(app().table.tray->list[0], old);
+      EXPECT_EQ(app().table.tray->count, trayBefore);
+      EXPECT_EQ(app().table.looseCount, looseBefore);
     } else {
-      EXPECT_EQ(app().looseGroups[1], old);
-      EXPECT_EQ(app().tray->count, trayBefore - 1);
-      EXPECT_EQ(app().looseCount, looseBefore + 1);
+      EXPECT_EQ(app().table.looseGroups[1], old);
+      EXPECT_EQ(app().table.tray->count, trayBefore - 1);
+      EXPECT_EQ(app().table.looseCount, looseBefore + 1);
     }
   }
 }
 
 TEST_F(GameTest, TheEleventhFetchWithALimitOfTenDoesNothing) {
   NewPuzzle("8x6", 3);
-  app().fetchHintLimit = 10;
+  app().settings.fetchHintLimit = 10;
   for (int i = 1; i <= 11; ++i) {
     SCOPED_TRACE(i);
     const int sizeBefore = Active()->groupSize;
     h.Key('G');
     EXPECT_EQ(Animating, i <= 10);
-    EXPECT_EQ(app().fetchHintsUsed, std::min(i, 10));
+    EXPECT_EQ(app().settings.fetchHintsUsed, std::min(i, 10));
     ASSERT_GT(TickUntilStill(200), 0);
-    if (i <= 10) EXPECT_EQ(Active()->groupSize, sizeBefore + 1);
+    if (i <= 10) {
+      EXPECT_EQ(Active()->groupSize, sizeBefore + 1);
+    }
     EXPECT_FALSE(ScenePosted);
   }
 }
 
 TEST_F(GameTest, TheTurnHintCountsEvenOnAnUprightGroup) {
   NewPuzzle("8x6", 3);
-  app().turnHintLimit = 2;
+  app().settings.turnHintLimit = 2;
   Piece* a = Active();
   ASSERT_EQ(a->shape->turn, 0);
   h.Key('R');
-  EXPECT_EQ(app().turnHintsUsed, 1);
+  EXPECT_EQ(app().settings.turnHintsUsed, 1);
   EXPECT_EQ(a->shape->turn, 0);
 
   a->Turn(300, 300);
@@ -337,20 +339,20 @@ TEST_F(GameTest, TheTurnHintCountsEvenOnAnUprightGroup) {
   const int refY = a->shape->RefY();
   h.Move(5, 5);  // not on the group: it turns about its reference point
   h.Key('R');
-  EXPECT_EQ(app().turnHintsUsed, 2);
+  EXPECT_EQ(app().settings.turnHintsUsed, 2);
   EXPECT_EQ(a->shape->turn, 0);
   EXPECT_EQ(a->shape->RefX(), refX);
   EXPECT_EQ(a->shape->RefY(), refY);
 
   a->Turn(300, 300);
   h.Key('R');  // the limit is used up
-  EXPECT_EQ(app().turnHintsUsed, 2);
+  EXPECT_EQ(app().settings.turnHintsUsed, 2);
   EXPECT_EQ(a->shape->turn, 1);
 
-  app().rotationEnabled = false;
-  app().turnHintLimit = 10;
+  app().settings.rotationEnabled = false;
+  app().settings.turnHintLimit = 10;
   h.Key('R');
-  EXPECT_EQ(app().turnHintsUsed, 2);
+  EXPECT_EQ(app().settings.turnHintsUsed, 2);
   EXPECT_EQ(a->shape->turn, 1);
 }
 
@@ -363,9 +365,9 @@ TEST_F(GameTest, TheRightButtonTurnsTheGroupItTakesOnlyWithRotation) {
   h.RDown(x, y);
   h.RUp(x, y);
   EXPECT_EQ(a->shape->turn, 1);
-  EXPECT_FALSE(app().dragging);
-  EXPECT_FALSE(app().rubberBanding);
-  app().rotationEnabled = false;
+  EXPECT_FALSE(app().table.dragging);
+  EXPECT_FALSE(app().table.rubberBanding);
+  app().settings.rotationEnabled = false;
   ASSERT_TRUE(OpaquePoint(*a, x, y));
   h.RDown(x, y);
   h.RUp(x, y);
@@ -376,69 +378,69 @@ TEST_F(GameTest, ASelectionCatchesTheSameGroupsDrawnEitherWay) {
   NewPuzzle("8x6", 3);
   auto select = [&](int x0, int y0, int x1, int y1) {
     h.RDown(x0, y0);
-    EXPECT_TRUE(app().rubberBanding);
+    EXPECT_TRUE(app().table.rubberBanding);
     h.Move(x1, y1);
     h.RUp(x1, y1);
-    EXPECT_FALSE(app().rubberBanding);
+    EXPECT_FALSE(app().table.rubberBanding);
     std::set<int> ids;
-    for (int i = 0; i < app().selectionCount; ++i) ids.insert(app().selection[i]->shape->id);
+    for (int i = 0; i < app().table.selectionCount; ++i) ids.insert(app().table.selection[i]->shape->id);
     return ids;
   };
   auto drop = [&] {
     h.Down(780, 50);  // a press outside the rectangle puts the groups back
     h.Up(780, 50);
-    EXPECT_EQ(app().selectionCount, 0);
+    EXPECT_EQ(app().table.selectionCount, 0);
   };
   // No piece reaches x 20, y 20 or y 588, so these corners start no take or turn.
-  const int total = app().looseCount + app().tray->count;
+  const int total = app().table.looseCount + app().table.tray->count;
   const std::set<int> forward = select(20, 20, 400, 588);
   ASSERT_FALSE(forward.empty());
   EXPECT_LT(static_cast<int>(forward.size()), total);
-  EXPECT_EQ(app().looseCount + app().tray->count + app().selectionCount, total);
+  EXPECT_EQ(app().table.looseCount + app().table.tray->count + app().table.selectionCount, total);
   drop();
   const std::set<int> backward = select(400, 588, 20, 20);
   EXPECT_EQ(backward, forward);
-  EXPECT_EQ(app().selectRect.left, 20);
-  EXPECT_EQ(app().selectRect.top, 20);
-  EXPECT_EQ(app().selectRect.right, 400);
-  EXPECT_EQ(app().selectRect.bottom, 588);
+  EXPECT_EQ(app().table.selectRect.left, 20);
+  EXPECT_EQ(app().table.selectRect.top, 20);
+  EXPECT_EQ(app().table.selectRect.right, 400);
+  EXPECT_EQ(app().table.selectRect.bottom, 588);
 
   // Drawn while it lasts, framed in white.
   h.Tick();
   ASSERT_NE(h.Frame(), nullptr);
-  EXPECT_EQ(h.Frame()[588 * 800 + 400], 0xFFFF);
+  EXPECT_EQ(h.Frame()[588 * kScreenWidth + 400], 0xFFFF);
   // Keys are ignored while a selection is held.
   h.Key('G');
   EXPECT_FALSE(Animating);
 
   // Dragged along, but never past the margins.
-  Piece* first = app().selection[0];
+  Piece* first = app().table.selection[0];
   const int fx = first->shape->x;
   h.Down(200, 300);
-  EXPECT_TRUE(app().movingSelection);
+  EXPECT_TRUE(app().table.movingSelection);
   h.Move(210, 302);  // the bottom comes to 590: allowed
   EXPECT_EQ(first->shape->x, fx + 10);
-  EXPECT_EQ(app().selectRect.bottom, 590);
+  EXPECT_EQ(app().table.selectRect.bottom, 590);
   h.Move(220, 303);  // 591 is not
   EXPECT_EQ(first->shape->x, fx + 10);
-  EXPECT_EQ(app().selectRect.right, 410);
+  EXPECT_EQ(app().table.selectRect.right, 410);
   h.Move(210, 303);
   EXPECT_EQ(first->shape->x, fx);
   h.Up(210, 303);
   drop();
-  EXPECT_EQ(app().looseCount + app().tray->count, total);
+  EXPECT_EQ(app().table.looseCount + app().table.tray->count, total);
 
   // A rectangle that catches nothing selects nothing and is not drawn once released.
   EXPECT_TRUE(select(5, 595, 15, 590).empty());
   h.Tick();
-  EXPECT_NE(h.Frame()[590 * 800 + 5], 0xFFFF);
+  EXPECT_NE(h.Frame()[590 * kScreenWidth + 5], 0xFFFF);
 }
 
 TEST_F(GameTest, EscapeAsksFirstAndTheMenuButtonKeepsThePuzzle) {
   NewPuzzle("8x6", 3);
   h.Key(key::Escape);
-  EXPECT_EQ(app().screenHandler, &ExitHandler);
-  EXPECT_TRUE(app().puzzlePresent);
+  EXPECT_EQ(app().screen(), Screen::Exit);
+  EXPECT_TRUE(app().table.puzzlePresent);
   EXPECT_FALSE(h.Closed());
 
   NewPuzzle("8x6", 3);
@@ -455,12 +457,12 @@ TEST_F(GameTest, EscapeAsksFirstAndTheMenuButtonKeepsThePuzzle) {
       }
   ASSERT_GE(bx, 0);
   h.Move(bx, by);
-  EXPECT_TRUE(app().menuHover);
+  EXPECT_TRUE(app().table.menuHover);
   h.Down(bx, by);
   h.Up(bx, by);
-  EXPECT_EQ(app().screenHandler, &MainMenuHandler);
-  EXPECT_TRUE(app().puzzlePresent);
-  EXPECT_EQ(app().looseCount + app().tray->count, 48);
+  EXPECT_EQ(app().screen(), Screen::MainMenu);
+  EXPECT_TRUE(app().table.puzzlePresent);
+  EXPECT_EQ(app().table.looseCount + app().table.tray->count, 48);
 }
 
 TEST_F(GameTest, F12WritesAScreenshotOfTheTable) {
@@ -477,17 +479,17 @@ TEST_F(GameTest, F12WritesAScreenshotOfTheTable) {
 TEST_F(GameTest, VShowsThePictureWhileHeld) {
   NewPuzzle("8x6", 3);
   h.KeyDown('V');
-  EXPECT_TRUE(app().showPicture);
+  EXPECT_TRUE(app().table.showPicture);
   h.Tick();
   // Where the tray hides the table, the picture now shows through.
   const uint16_t* frame = h.Frame();
   ASSERT_NE(frame, nullptr);
-  const Picture& p = *app().picture;
+  const Picture& p = *app().table.picture;
   const int x = 120;
   const int y = 560;
-  EXPECT_EQ(frame[y * 800 + x], p.GetPalette()[p.GetPixels()[(y - 28) * p.Width() + (x - 40)]]);
+  EXPECT_EQ(frame[y * kScreenWidth + x], p.GetPalette()[p.GetPixels()[(y - 28) * p.Width() + (x - 40)]]);
   h.KeyUp('V');
-  EXPECT_FALSE(app().showPicture);
+  EXPECT_FALSE(app().table.showPicture);
 }
 
 }  // namespace

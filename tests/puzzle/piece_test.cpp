@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gfx/blit.h"
+#include "platform/platform.h"
 #include "platform/random.h"
 #include "puzzle_test_util.h"
 #include "save/block_file.h"
@@ -125,8 +126,8 @@ TEST(PieceHitTest, TransparentPixelsAreNotHitAndMembersHitTheLead) {
 }
 
 TEST(PieceDraw, DrawsWhatTheTransparentBlitDrawsAfterTurnsAndAtTheEdges) {
-  std::vector<uint16_t> drawn(800 * 600);
-  std::vector<uint16_t> reference(800 * 600);
+  std::vector<uint16_t> drawn(kScreenWidth * kScreenHeight);
+  std::vector<uint16_t> reference(kScreenWidth * kScreenHeight);
   // Holes, a transparent border and a run that ends at the right edge.
   auto pattern = [](size_t i) { return static_cast<uint8_t>((i % 7 == 0 || i % 13 < 2) ? 0 : 1 + i % 250); };
   PieceSpec spec;

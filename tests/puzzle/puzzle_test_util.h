@@ -6,11 +6,12 @@
 #include <cstdint>
 #include <memory>
 
+#include "piece_maker.h"
 #include "puzzle/piece.h"
 
 namespace puzzle_test {
 
-constexpr uint8_t kNone = 0xFF;  // a side on the picture's border
+constexpr uint8_t kNone = test_support::kNoNeighbour;  // a side on the picture's border
 
 inline const uint16_t* TestPalette() {
   static const std::array<uint16_t, 256> palette = [] {
@@ -21,33 +22,12 @@ inline const uint16_t* TestPalette() {
   return palette.data();
 }
 
-struct PieceSpec {
-  uint8_t id = 0;
-  int x = 0, y = 0, w = 10, h = 10;
-  int refX = 5, refY = 5;
-  std::array<SideLink, 4> sides{SideLink{kNone, 0, 0, 0}, SideLink{kNone, 0, 0, 0}, SideLink{kNone, 0, 0, 0},
-                                SideLink{kNone, 0, 0, 0}};
-};
+using test_support::PieceSpec;
 
 // Pixels are opaque (index 2) except where `pattern` is given: pixel i gets pattern(i).
 template <class F>
 Piece* MakePieceWith(const PieceSpec& spec, F pattern) {
-  auto* piece = new Piece;
-  auto s = std::make_unique<PieceShape>();
-  s->x = spec.x;
-  s->y = spec.y;
-  s->width = spec.w;
-  s->height = spec.h;
-  s->refX = static_cast<int8_t>(spec.refX);
-  s->refY = static_cast<int8_t>(spec.refY);
-  s->id = spec.id;
-  for (int k = 0; k < 4; ++k) s->sides[k] = spec.sides[static_cast<size_t>(k)];
-  s->storage = std::make_unique<uint8_t[]>(s->PixelCount());
-  s->pixels = s->storage.get();
-  for (size_t i = 0; i < s->PixelCount(); ++i) s->pixels[i] = pattern(i);
-  piece->bounds = Placement{spec.x, spec.y, 0, 0, spec.w, spec.h};
-  piece->shape = std::move(s);
-  return piece;
+  return test_support::MakePiece(spec, pattern).release();
 }
 
 inline Piece* MakePiece(const PieceSpec& spec) {

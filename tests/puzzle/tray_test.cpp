@@ -11,6 +11,7 @@
 #include "gfx/blit.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/messages.h"
+#include "platform/platform.h"
 #include "puzzle_test_util.h"
 
 using namespace puzzle_test;
@@ -23,12 +24,15 @@ class TrayTest : public testing::Test {
   ~TrayTest() override {
     for (int i = 0; i < looseCount; ++i) delete loose[i];
     SetPlatform(nullptr);
-    CurrentMessage = 0;
   }
 
+  // What the play screen does with the tray on each message.
   Piece* Hit(uint32_t message, int x, int y) {
-    CurrentMessage = message;
-    return tray.HitTest(x, y, TestPalette());
+    if (message == msg::LeftUp) tray.EndDrag();
+    if (message == msg::MouseMove && tray.FollowDrag(x, y)) return &tray;
+    Piece* hit = tray.HitTest(x, y, TestPalette());
+    if (message == msg::LeftDown && hit == &tray) tray.StartDrag(x, y);
+    return hit;
   }
   // A single 20 x 20 piece with its box at (x, y).
   static Piece* Box(int x, int y, uint8_t id = 1) {
@@ -176,13 +180,13 @@ TEST_F(TrayTest, AGroupIsTakenInWhenHalfItsPiecesLieInside) {
 }
 
 TEST_F(TrayTest, DrawsBodyFrameCornersAndTheFirstGroupOnTop) {
-  std::vector<uint16_t> surface(800 * 600, 0);
+  std::vector<uint16_t> surface(kScreenWidth * kScreenHeight, 0);
   SetDrawSurface(surface.data());
   tray.SetColours(0x1111, 0x2222, 0x3333);
   tray.InsertFirst(Box(300, 300, 1));
   tray.InsertFirst(MakePieceWith(PieceSpec{2, 305, 305, 20, 20, 10, 10, {}}, [](size_t) { return uint8_t{7}; }));
   tray.Draw(TestPalette());
-  auto at = [&](int x, int y) { return surface[static_cast<size_t>(y) * 800 + x]; };
+  auto at = [&](int x, int y) { return surface[static_cast<size_t>(y) * kScreenWidth + x]; };
   EXPECT_EQ(at(400, 400), 0x1111);
   EXPECT_EQ(at(101, 118), 0x2222);
   EXPECT_EQ(at(699, 521), 0x3333);  // the corner squares overlap the body's corner pixels
@@ -191,8 +195,7 @@ TEST_F(TrayTest, DrawsBodyFrameCornersAndTheFirstGroupOnTop) {
   EXPECT_EQ(at(302, 302), TestPalette()[2]);
   EXPECT_EQ(at(310, 310), TestPalette()[7]);
   // A tray group is hit before the tray, position 0 first.
-  CurrentMessage = msg::LeftDown;
-  EXPECT_EQ(tray.HitTest(310, 310, TestPalette()), tray.list[0]);
+  EXPECT_EQ(Hit(msg::LeftDown, 310, 310), tray.list[0]);
   EXPECT_FALSE(tray.tracking);
   SetDrawSurface(nullptr);
 }

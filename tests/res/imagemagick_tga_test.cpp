@@ -49,7 +49,12 @@ class ImageMagickTga : public ::testing::Test {
   void TearDown() override {
     if (!dir_.empty()) fs::remove_all(dir_);
   }
-  std::string Q(const std::string& name) const { return "'" + (dir_ / name).string() + "'"; }
+  std::string Q(const std::string& name) const {
+    std::string quoted(1, '\'');
+    quoted += (dir_ / name).string();
+    quoted += '\'';
+    return quoted;
+  }
 
   fs::path dir_;
 };

@@ -9,15 +9,11 @@
 #include <vector>
 
 #include "gfx/blit.h"
+#include "pack/bytes.h"
 #include "packlib/pack_writer.h"
 
 namespace res_test {
-
 using Bytes = std::vector<uint8_t>;
-
-inline void Put32(Bytes& b, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
 
 struct Image {
   Placement at;
@@ -27,8 +23,8 @@ struct Image {
 
 inline Bytes PictureBytes(const char* tag, const Image& im) {
   Bytes b(tag, tag + 4);
-  Put32(b, 0);
-  for (int32_t v : {im.at.x, im.at.y, im.at.offsetX, im.at.offsetY, im.at.width, im.at.height}) Put32(b, static_cast<uint32_t>(v));
+  Append32(b, 0);
+  for (int32_t v : {im.at.x, im.at.y, im.at.offsetX, im.at.offsetY, im.at.width, im.at.height}) Append32(b, static_cast<uint32_t>(v));
   for (uint16_t c : im.palette) {
     b.push_back(static_cast<uint8_t>(c));
     b.push_back(static_cast<uint8_t>(c >> 8));
@@ -40,11 +36,11 @@ inline Bytes PictureBytes(const char* tag, const Image& im) {
 // An animation descriptor over blocks already added.
 inline Bytes AnimationBytes(const std::vector<BlockRef>& frames, uint32_t count) {
   Bytes b(8, 0);
-  Put32(b, count);
+  Append32(b, count);
   for (const BlockRef& f : frames) {
-    Put32(b, f.offset);
-    Put32(b, f.unpackedSize);
-    Put32(b, f.storedSize);
+    Append32(b, f.offset);
+    Append32(b, f.unpackedSize);
+    Append32(b, f.storedSize);
   }
   return b;
 }
@@ -53,8 +49,8 @@ inline Bytes AnimationBytes(const std::vector<BlockRef>& frames, uint32_t count)
 template <class Inside>
 Bytes MaskBytes(const Placement& at, uint32_t stride, const char* baseName, Inside inside, size_t rows) {
   Bytes b(8, 0);
-  for (int32_t v : {at.x, at.y, at.offsetX, at.offsetY, at.width, at.height}) Put32(b, static_cast<uint32_t>(v));
-  Put32(b, stride);
+  for (int32_t v : {at.x, at.y, at.offsetX, at.offsetY, at.width, at.height}) Append32(b, static_cast<uint32_t>(v));
+  Append32(b, stride);
   char name[16] = {};
   std::memcpy(name, baseName, std::min<size_t>(16, std::strlen(baseName)));
   b.insert(b.end(), name, name + 16);

@@ -11,10 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
 #include "gfx/blit.h"
+#include "gfx/palette_lookup.h"
 #include "gfx/pixel_layout.h"
 #include "pack/pack_library.h"
+#include "platform/paths.h"
+#include "platform/platform.h"
 #include "res/animation.h"
 #include "res/glass_picture.h"
 #include "res/masked_picture.h"
@@ -30,7 +32,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kSurface = 800 * 600;
+constexpr int kSurface = kScreenWidth * kScreenHeight;
 constexpr int kGuard = 4096;
 constexpr uint16_t kCanary = 0x5A5A;
 constexpr uint16_t kBackground = 0x1234;
@@ -52,6 +54,18 @@ Image Frame(uint16_t c) {
   im.at = {0, 0, 50, 60, 2, 2};
   im.palette[1] = c;
   im.pixels = {1, 1, 1, 1};
+  return im;
+}
+
+// 77 x 6 with varied indices; colour 0 at indices 0 and 9, and at index 5 the lowest green bit
+// alone, which is 0 (transparent) on a 5-5-5 display only.
+Image Varied(int ox, int oy) {
+  Image im;
+  im.at = {0, 0, ox, oy, 77, 6};
+  for (int i = 1; i < 256; ++i) im.palette[i] = static_cast<uint16_t>(i * 0x0101 + 0x0841);
+  im.palette[9] = 0;
+  im.palette[5] = 0x0020;
+  for (int i = 0; i < 77 * 6; ++i) im.pixels.push_back(static_cast<uint8_t>(i % 7 == 0 ? 0 : i % 13 == 0 ? 9 : i % 17 == 0 ? 5 : i * 29 % 256));
   return im;
 }
 
@@ -109,6 +123,8 @@ class ResourceTest : public ::testing::Test {
     Image puzzle = Base();
     puzzle.at = {0, 0, 3, 5, kBaseW, kBaseH};
     w.AddEntry("photo", MakeTag("fons"), PictureBytes("fons", puzzle));
+    w.AddEntry("varied_glass", MakeTag("gla0"), PictureBytes("gla0", Varied(300, 200)));
+    w.AddEntry("varied_opaque", MakeTag("fon0"), PictureBytes("fon0", Varied(20, 400)));
     AddDamaged(w);
     ASSERT_TRUE(w.Write(dir_ + "pint"));
   }
@@ -150,7 +166,7 @@ class ResourceTest : public ::testing::Test {
   }
 
   Pack* Pint() { return library_->GetPack("pint"); }
-  uint16_t At(int x, int y) const { return surface_[static_cast<size_t>(y) * 800 + x]; }
+  uint16_t At(int x, int y) const { return surface_[static_cast<size_t>(y) * kScreenWidth + x]; }
   void ClearSurface() { std::fill(surface_.begin(), surface_.begin() + kSurface, kBackground); }
   bool GuardIntact() const {
     return std::all_of(surface_.begin() + kSurface, surface_.end(), [](uint16_t v) { return v == kCanary; });
@@ -241,6 +257,91 @@ TEST_F(ResourceTest, TransparentAndOpaqueDrawingAndHits) {
   ClearSurface();
   glass.Draw();
   EXPECT_EQ(Drawn(), 0);
+}
+
+// What drawing `p` must leave on `surface`: palette[index] at every pixel on the screen, colour 0
+// left out when `transparent`.
+std::vector<uint16_t> LookedUp(std::vector<uint16_t> surface, const Picture& p, const Placement& at, bool transparent) {
+  for (int r = 0; r < at.height; ++r)
+    for (int c = 0; c < at.width; ++c) {
+      const int x = at.x + at.offsetX + c, y = at.y + at.offsetY + r;
+      const uint16_t colour = p.GetPalette()[p.GetPixels()[r * at.width + c]];
+      if (x >= 0 && x < 800 && y >= 0 && y < 600 && (colour || !transparent)) surface[y * 800 + x] = colour;
+    }
+  return surface;
+}
+
+TEST_F(ResourceTest, PicturesDrawAsThePerPixelLookupInBothLayoutsAndOnEveryPath) {
+  struct Layout {
+    uint16_t red, green, blue;
+  };
+  for (const Layout layout : {Layout{0xF800, 0x07E0, 0x001F}, Layout{0x7C00, 0x03E0, 0x001F}}) {
+    for (const bool plain : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "red mask " << layout.red << (plain ? ", plain loops" : ", vector units"));
+      SetPixelLayout(layout.red, layout.green, layout.blue);
+      UsePlainLookups(plain);
+      // Freshly read, so that the palettes are converted to this layout.
+      library_ = std::make_unique<PackLibrary>(dir_.c_str());
+      SetLibrary(library_.get());
+      {
+        Picture glass("varied_glass", "pint");
+        Picture opaque("varied_opaque", "pint");
+        glass.Load();
+        opaque.Load();
+        ASSERT_TRUE(glass.IsLoaded() && opaque.IsLoaded());
+        EXPECT_EQ(glass.GetPalette()[5] == 0, layout.green == 0x03E0);
+        for (int i = 0; i < kSurface; ++i) surface_[i] = static_cast<uint16_t>(i * 31 + 7);
+        auto want = LookedUp(surface_, glass, *glass.GetPlacement(), true);
+        glass.Draw();
+        ASSERT_EQ(surface_, want);
+        EXPECT_GE(glass.ConvertedBytes(), 77u * 6 * 2);
+
+        // Moved partly off the left and bottom, drawn elsewhere without moving, and the opaque one
+        // partly past the right edge.
+        glass.MoveTo(-5, 597);
+        want = LookedUp(surface_, glass, *glass.GetPlacement(), true);
+        glass.Draw();
+        ASSERT_EQ(surface_, want);
+        Placement at = *glass.GetPlacement();
+        at.x = 760 - at.offsetX;
+        at.y = -2 - at.offsetY;
+        want = LookedUp(surface_, glass, at, true);
+        glass.DrawAt(760, -2);
+        ASSERT_EQ(surface_, want);
+        opaque.MoveTo(750, 100);
+        want = LookedUp(surface_, opaque, *opaque.GetPlacement(), false);
+        opaque.Draw();
+        ASSERT_EQ(surface_, want);
+
+        // A colour that changes after the first draw is drawn with its new value.
+        const_cast<uint16_t*>(glass.GetPalette())[1] = 0x4321;
+        const_cast<uint16_t*>(glass.GetPalette())[9] = 0x1357;
+        want = LookedUp(surface_, glass, *glass.GetPlacement(), true);
+        glass.Draw();
+        ASSERT_EQ(surface_, want);
+        EXPECT_TRUE(GuardIntact());
+
+        glass.Unload();
+        EXPECT_EQ(glass.ConvertedBytes(), 0u);
+
+        // Each frame draws its own colours, back and forth and after a reload.
+        Animation anim("anim", "pint");
+        anim.Load();
+        for (int frame : {0, 2, 0, 1, -1}) {
+          if (frame < 0) {
+            anim.Unload();
+            anim.Load();
+          }
+          anim.SetFrame(frame);
+          anim.Draw();
+          ASSERT_EQ(At(51, 61), anim.GetPalette()[1]) << frame;
+        }
+      }
+      library_.reset();
+      SetLibrary(nullptr);
+    }
+  }
+  UsePlainLookups(false);
 }
 
 TEST_F(ResourceTest, DrawAtLeavesTheStoredPlace) {

@@ -10,9 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
 #include "gfx/blit.h"
 #include "gfx/pixel_layout.h"
+#include "platform/paths.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ class ScreenshotTest : public ::testing::Test {
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern + "/";
     SetDataFolders(dir_.c_str());
-    surface_.assign(800 * 600, 0);
+    surface_.assign(kScreenWidth * kScreenHeight, 0);
     SetDrawSurface(surface_.data());
   }
   void TearDown() override {
@@ -92,7 +93,7 @@ TEST_F(ScreenshotTest, FileHoldsHeaderAndTopRowFirstPixels) {
   const std::vector<uint8_t> header = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x20, 0x03, 0x58, 0x02, 24, 0x20};
   EXPECT_EQ(std::vector<uint8_t>(b.begin(), b.begin() + 18), header);
   auto pixel = [&](int x, int y) {
-    const size_t at = 18 + (static_cast<size_t>(y) * 800 + x) * 3;
+    const size_t at = 18 + (static_cast<size_t>(y) * kScreenWidth + x) * 3;
     return std::vector<uint8_t>{b[at], b[at + 1], b[at + 2]};
   };
   EXPECT_EQ(pixel(0, 0), (std::vector<uint8_t>{0xF8, 0xFC, 0xF8}));

@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-namespace tga_test {
+#include "pack/bytes.h"
 
+namespace tga_test {
 using Bytes = std::vector<uint8_t>;
 
 struct Header {
@@ -25,20 +26,15 @@ struct Header {
   uint8_t descriptor = 0;
 };
 
-inline void Put16(Bytes& b, uint16_t v) {
-  b.push_back(static_cast<uint8_t>(v));
-  b.push_back(static_cast<uint8_t>(v >> 8));
-}
-
 inline Bytes File(const Header& h, const Bytes& id, const Bytes& map, const Bytes& data) {
   Bytes b = {h.idLength, h.mapType, h.type};
-  Put16(b, h.mapFirst);
-  Put16(b, h.mapLength);
+  Append16(b, h.mapFirst);
+  Append16(b, h.mapLength);
   b.push_back(h.mapBits);
-  Put16(b, h.x);
-  Put16(b, h.y);
-  Put16(b, h.width);
-  Put16(b, h.height);
+  Append16(b, h.x);
+  Append16(b, h.y);
+  Append16(b, h.width);
+  Append16(b, h.height);
   b.push_back(h.depth);
   b.push_back(h.descriptor);
   b.insert(b.end(), id.begin(), id.end());

@@ -36,7 +36,7 @@ Bytes Stored(int depth) {
     const Rgb c = Colour(i);
     if (depth == 16) {
       // Bit 15 set on purpose: it carries nothing.
-      Put16(b, static_cast<uint16_t>(0x8000 | (c.r >> 3) << 10 | (c.g >> 3) << 5 | c.b >> 3));
+      Append16(b, static_cast<uint16_t>(0x8000 | (c.r >> 3) << 10 | (c.g >> 3) << 5 | c.b >> 3));
     } else {
       b.insert(b.end(), {c.b, c.g, c.r});
       if (depth == 32) b.push_back(0x80);
@@ -199,7 +199,7 @@ Bytes MapEntries(int bits, int count, int skew = 0) {
   for (int i = 0; i < count; ++i) {
     const Rgb c = Colour((i + skew) % (kW * kH));
     if (bits == 16 || bits == 15) {
-      Put16(m, static_cast<uint16_t>((c.r >> 3) << 10 | (c.g >> 3) << 5 | c.b >> 3));
+      Append16(m, static_cast<uint16_t>((c.r >> 3) << 10 | (c.g >> 3) << 5 | c.b >> 3));
     } else {
       m.insert(m.end(), {c.b, c.g, c.r});
       if (bits == 32) m.push_back(0xFF);

@@ -44,22 +44,7 @@ class GameFolder {
   ScratchDir dir;
 };
 
-const uint16_t* Palette(PuzzleApp& app) { return app.picture ? app.picture->GetPalette() : nullptr; }
-
-// A point on an opaque pixel of the image, searched from its middle outwards.
-bool PointOn(Picture* p, int& x, int& y) {
-  const Placement* at = p ? p->GetPlacement() : nullptr;
-  if (!at) return false;
-  const int left = at->x + at->offsetX, top = at->y + at->offsetY;
-  for (int r = 0; r <= std::max(at->width, at->height); ++r)
-    for (int dy = -r; dy <= r; ++dy)
-      for (int dx = -r; dx <= r; ++dx) {
-        x = left + at->width / 2 + dx;
-        y = top + at->height / 2 + dy;
-        if (x >= 0 && y >= 0 && x < 800 && y < 600 && p->HitTest(x, y)) return true;
-      }
-  return false;
-}
+const uint16_t* Palette(PuzzleApp& app) { return app.table.picture ? app.table.picture->GetPalette() : nullptr; }
 
 // A point on the group that no group drawn above it covers.
 bool PointOnGroup(PuzzleApp& app, Piece* g, int& x, int& y) {
@@ -67,27 +52,21 @@ bool PointOnGroup(PuzzleApp& app, Piece* g, int& x, int& y) {
     for (x = std::max(0, g->bounds.x); x < std::min(800, g->bounds.x + g->bounds.width); ++x) {
       if (!g->HitTest(x, y, Palette(app))) continue;
       bool covered = false;
-      for (int i = 0; i < app.looseCount; ++i)
-        if (app.looseGroups[i] != g && app.looseGroups[i]->HitTest(x, y, Palette(app))) covered = true;
-      for (int i = 0; i < app.tray->count && app.tray->list[i] != g; ++i)
-        if (app.tray->list[i]->HitTest(x, y, Palette(app))) covered = true;
+      for (int i = 0; i < app.table.looseCount; ++i)
+        if (app.table.looseGroups[i] != g && app.table.looseGroups[i]->HitTest(x, y, Palette(app))) covered = true;
+      for (int i = 0; i < app.table.tray->count && app.table.tray->list[i] != g; ++i)
+        if (app.table.tray->list[i]->HitTest(x, y, Palette(app))) covered = true;
       if (!covered) return true;
     }
   return false;
 }
 
 bool HitsAnyGroup(PuzzleApp& app, int x, int y) {
-  for (int i = 0; i < app.looseCount; ++i)
-    if (app.looseGroups[i]->HitTest(x, y, Palette(app))) return true;
-  for (int i = 0; i < app.tray->count; ++i)
-    if (app.tray->list[i]->HitTest(x, y, Palette(app))) return true;
+  for (int i = 0; i < app.table.looseCount; ++i)
+    if (app.table.looseGroups[i]->HitTest(x, y, Palette(app))) return true;
+  for (int i = 0; i < app.table.tray->count; ++i)
+    if (app.table.tray->list[i]->HitTest(x, y, Palette(app))) return true;
   return false;
-}
-
-void ClickOn(GameHarness& game, Picture* p) {
-  int x = 0, y = 0;
-  ASSERT_TRUE(PointOn(p, x, y)) << (p ? p->EntryName() : "missing image");
-  game.Click(x, y);
 }
 
 // A fetch hint, run until its motion has ended.
@@ -106,39 +85,39 @@ int Pieces(const Piece* g) {
 // Starts a new "8x6" puzzle of the first listed picture with changed options.
 void StartPuzzle(GameHarness& game) {
   PuzzleApp& app = game.app();
-  ClickOn(game, app.res.k_new);
-  ASSERT_NE(app.pictureList, nullptr);
-  std::snprintf(app.cutName, sizeof app.cutName, "%s", "8x6");
-  app.fetchHintLimit = 12;
-  app.turnHintLimit = 4;
-  ClickOn(game, app.res.n_open);
-  ASSERT_TRUE(app.puzzlePresent);
-  ASSERT_EQ(app.screenHandler, PlayHandler);
+  game.ClickOn(app.res.k_new, GameHarness::Aim::Opaque, true, false);
+  ASSERT_NE(app.pictures.head, nullptr);
+  std::snprintf(app.settings.cutName, sizeof app.settings.cutName, "%s", "8x6");
+  app.settings.fetchHintLimit = 12;
+  app.settings.turnHintLimit = 4;
+  game.ClickOn(app.res.n_open, GameHarness::Aim::Opaque, true, false);
+  ASSERT_TRUE(app.table.puzzlePresent);
+  ASSERT_EQ(app.screen(), Screen::Play);
   game.Tick();
 }
 
 void SaveThroughTheMenu(GameHarness& game) {
   PuzzleApp& app = game.app();
-  ClickOn(game, app.res.knopka);
-  ASSERT_EQ(app.screenHandler, MainMenuHandler);
+  game.ClickOn(app.res.knopka, GameHarness::Aim::Opaque, true, false);
+  ASSERT_EQ(app.screen(), Screen::MainMenu);
   game.Tick();
-  ClickOn(game, app.res.k_save);
-  ASSERT_EQ(app.screenHandler, SaveHandler);
+  game.ClickOn(app.res.k_save, GameHarness::Aim::Opaque, true, false);
+  ASSERT_EQ(app.screen(), Screen::Save);
   game.Tick();
-  ClickOn(game, app.res.s_save);
-  EXPECT_EQ(app.screenHandler, PlayHandler);
+  game.ClickOn(app.res.s_save, GameHarness::Aim::Opaque, true, false);
+  EXPECT_EQ(app.screen(), Screen::Play);
   EXPECT_FALSE(app.menusOpen);
 }
 
 void OpenThroughTheMenu(GameHarness& game) {
   PuzzleApp& app = game.app();
-  if (app.screenHandler == PlayHandler) ClickOn(game, app.res.knopka);
-  ASSERT_EQ(app.screenHandler, MainMenuHandler);
+  if (app.screen() == Screen::Play) game.ClickOn(app.res.knopka, GameHarness::Aim::Opaque, true, false);
+  ASSERT_EQ(app.screen(), Screen::MainMenu);
   game.Tick();
-  ClickOn(game, app.res.k_open);
-  ASSERT_EQ(app.screenHandler, OpenHandler);
+  game.ClickOn(app.res.k_open, GameHarness::Aim::Opaque, true, false);
+  ASSERT_EQ(app.screen(), Screen::Open);
   game.Tick();
-  ClickOn(game, app.res.l_load);
+  game.ClickOn(app.res.l_load, GameHarness::Aim::Opaque, true, false);
 }
 
 TEST(OpenSaveGame, AHalfDonePuzzleComesBackAfterARestartAndCanBeFinished) {
@@ -151,25 +130,25 @@ TEST(OpenSaveGame, AHalfDonePuzzleComesBackAfterARestartAndCanBeFinished) {
     PuzzleApp& app = game.app();
     game.Tick();
     StartPuzzle(game);
-    name = app.puzzleName;
+    name = app.table.puzzleName;
 
     // The active group fetches three neighbours.
     for (int i = 0; i < 3; ++i) FetchHint(game);
     // A tray group is taken out, fetches one, and is turned by the right button.
     int x = 0, y = 0;
-    ASSERT_GT(app.tray->count, 0);
-    ASSERT_TRUE(PointOnGroup(app, app.tray->list[0], x, y));
+    ASSERT_GT(app.table.tray->count, 0);
+    ASSERT_TRUE(PointOnGroup(app, app.table.tray->list[0], x, y));
     game.Move(x, y);
     game.Down(x, y);
     game.Up(x, y);
     FetchHint(game);
-    ASSERT_TRUE(PointOnGroup(app, app.looseGroups[0], x, y));
+    ASSERT_TRUE(PointOnGroup(app, app.table.looseGroups[0], x, y));
     game.Move(x, y);
     game.RDown(x, y);
     game.RUp(x, y);
     // A turn hint sets it upright again; one more group is taken and left turned.
     game.Key('R');
-    ASSERT_TRUE(PointOnGroup(app, app.tray->list[0], x, y));
+    ASSERT_TRUE(PointOnGroup(app, app.table.tray->list[0], x, y));
     game.Move(x, y);
     game.Down(x, y);
     game.Up(x, y);
@@ -178,7 +157,7 @@ TEST(OpenSaveGame, AHalfDonePuzzleComesBackAfterARestartAndCanBeFinished) {
     game.Tick();
 
     // The tray is moved by its body and made narrower by its right edge.
-    PieceTray& tray = *app.tray;
+    PieceTray& tray = *app.table.tray;
     const Placement start = tray.rect;
     bool dragged = false;
     for (int py = start.y + 5; py < start.y + start.height - 5 && !dragged; py += 3)
@@ -207,12 +186,12 @@ TEST(OpenSaveGame, AHalfDonePuzzleComesBackAfterARestartAndCanBeFinished) {
     EXPECT_EQ(tray.rect.width, start.width - 80);
     game.Tick();
 
-    EXPECT_EQ(app.fetchHintsUsed, 4);
-    EXPECT_EQ(app.turnHintsUsed, 1);
+    EXPECT_EQ(app.settings.fetchHintsUsed, 4);
+    EXPECT_EQ(app.settings.turnHintsUsed, 1);
     int largest = 0, turned = 0;
-    for (int i = 0; i < app.looseCount; ++i) {
-      largest = std::max(largest, Pieces(app.looseGroups[i]));
-      turned += app.looseGroups[i]->shape->turn != 0;
+    for (int i = 0; i < app.table.looseCount; ++i) {
+      largest = std::max(largest, Pieces(app.table.looseGroups[i]));
+      turned += app.table.looseGroups[i]->shape->turn != 0;
     }
     EXPECT_GE(largest, 4);
     EXPECT_GE(turned, 1);
@@ -227,16 +206,16 @@ TEST(OpenSaveGame, AHalfDonePuzzleComesBackAfterARestartAndCanBeFinished) {
   ASSERT_TRUE(game.Start(folder.Path(), 9));
   PuzzleApp& app = game.app();
   game.Tick();
-  ClickOn(game, app.res.k_open);
-  ASSERT_EQ(app.screenHandler, OpenHandler);
-  ASSERT_EQ(app.savedCount, 1);
-  EXPECT_EQ(app.savedSelIndex, 0);
-  EXPECT_STREQ(app.savedSel->name, name.c_str());
+  game.ClickOn(app.res.k_open, GameHarness::Aim::Opaque, true, false);
+  ASSERT_EQ(app.screen(), Screen::Open);
+  ASSERT_EQ(app.saved.count, 1);
+  EXPECT_EQ(app.saved.selIndex, 0);
+  EXPECT_STREQ(app.saved.sel->name, name.c_str());
   game.Tick();
-  ClickOn(game, app.res.l_load);
-  ASSERT_EQ(app.screenHandler, PlayHandler);
-  EXPECT_FALSE(app.noGame);
-  EXPECT_EQ(app.savedList, nullptr);
+  game.ClickOn(app.res.l_load, GameHarness::Aim::Opaque, true, false);
+  ASSERT_EQ(app.screen(), Screen::Play);
+  EXPECT_FALSE(app.table.noGame);
+  EXPECT_EQ(app.saved.head, nullptr);
   EXPECT_EQ(Dump(app), saved);
 
   EXPECT_FALSE(ScenePosted);
@@ -247,10 +226,10 @@ TEST(OpenSaveGame, AHalfDonePuzzleComesBackAfterARestartAndCanBeFinished) {
   for (int i = 0; i < 20000 && !ScenePosted; ++i) game.Tick();
   EXPECT_TRUE(ScenePosted);
   // With a scene for the picture the finished puzzle gives way to it; without, it stays whole.
-  if (app.screenHandler == PlayHandler) {
-    EXPECT_EQ(app.tray->count, 0);
-    ASSERT_EQ(app.looseCount, 1);
-    EXPECT_EQ(Pieces(app.looseGroups[0]), app.gridW * app.gridH);
+  if (app.screen() == Screen::Play) {
+    EXPECT_EQ(app.table.tray->count, 0);
+    ASSERT_EQ(app.table.looseCount, 1);
+    EXPECT_EQ(Pieces(app.table.looseGroups[0]), app.table.gridW * app.table.gridH);
   }
 }
 
@@ -261,7 +240,7 @@ TEST(OpenSaveGame, ADamagedSaveOpensAsAnEmptyTableAndStaysOnDisk) {
   PuzzleApp& app = game.app();
   game.Tick();
   StartPuzzle(game);
-  const std::string name = app.puzzleName;
+  const std::string name = app.table.puzzleName;
   SaveThroughTheMenu(game);
   const std::string prp = folder / (name + ".prp");
   std::vector<uint8_t> bytes = ReadBytes(prp);
@@ -271,12 +250,12 @@ TEST(OpenSaveGame, ADamagedSaveOpensAsAnEmptyTableAndStaysOnDisk) {
 
   // Opening it over the puzzle in progress: that one is gone, nothing takes its place.
   OpenThroughTheMenu(game);
-  EXPECT_EQ(app.screenHandler, MainMenuHandler);
-  EXPECT_TRUE(app.noGame);
-  EXPECT_FALSE(app.puzzlePresent);
-  EXPECT_EQ(app.picture, nullptr);
-  EXPECT_EQ(app.looseCount, 0);
-  EXPECT_EQ(app.tray->count, 0);
+  EXPECT_EQ(app.screen(), Screen::MainMenu);
+  EXPECT_TRUE(app.table.noGame);
+  EXPECT_FALSE(app.table.puzzlePresent);
+  EXPECT_EQ(app.table.picture, nullptr);
+  EXPECT_EQ(app.table.looseCount, 0);
+  EXPECT_EQ(app.table.tray->count, 0);
   EXPECT_EQ(ReadBytes(prp), bytes);
   EXPECT_TRUE(FileExists(folder / (name + ".prv")));
   game.Tick();
@@ -297,7 +276,7 @@ TEST(OpenSaveGame, OpeningReplacesThePuzzleOnTheTable) {
   FetchHint(game);
   ASSERT_NE(Dump(app), saved);
   OpenThroughTheMenu(game);
-  ASSERT_EQ(app.screenHandler, PlayHandler);
+  ASSERT_EQ(app.screen(), Screen::Play);
   EXPECT_EQ(Dump(app), saved);
 }
 
@@ -308,21 +287,21 @@ TEST(OpenSaveGame, SavingFromTheExitConfirmationGoesOnWithTheGame) {
   PuzzleApp& app = game.app();
   game.Tick();
   StartPuzzle(game);
-  ClickOn(game, app.res.knopka);
+  game.ClickOn(app.res.knopka, GameHarness::Aim::Opaque, true, false);
   game.Tick();
-  ClickOn(game, app.res.k_exit);
-  ASSERT_EQ(app.screenHandler, ExitHandler);
+  game.ClickOn(app.res.k_exit, GameHarness::Aim::Opaque, true, false);
+  ASSERT_EQ(app.screen(), Screen::Exit);
   game.Tick();
-  ClickOn(game, app.res.exityes);
-  ASSERT_EQ(app.screenHandler, SaveHandler);
+  game.ClickOn(app.res.exityes, GameHarness::Aim::Opaque, true, false);
+  ASSERT_EQ(app.screen(), Screen::Save);
   game.Tick();
-  ClickOn(game, app.res.s_save);
-  EXPECT_EQ(app.screenHandler, PlayHandler);
-  EXPECT_TRUE(app.puzzlePresent);
+  game.ClickOn(app.res.s_save, GameHarness::Aim::Opaque, true, false);
+  EXPECT_EQ(app.screen(), Screen::Play);
+  EXPECT_TRUE(app.table.puzzlePresent);
   game.Tick(3);
   EXPECT_FALSE(game.Closed());
-  EXPECT_TRUE(FileExists(folder / (std::string(app.puzzleName) + ".prp")));
-  EXPECT_TRUE(FileExists(folder / (std::string(app.puzzleName) + ".prv")));
+  EXPECT_TRUE(FileExists(folder / (std::string(app.table.puzzleName) + ".prp")));
+  EXPECT_TRUE(FileExists(folder / (std::string(app.table.puzzleName) + ".prv")));
 }
 
 TEST(OpenSaveGame, CancellingTheSaveDialogWritesNothing) {
@@ -332,12 +311,12 @@ TEST(OpenSaveGame, CancellingTheSaveDialogWritesNothing) {
   PuzzleApp& app = game.app();
   game.Tick();
   StartPuzzle(game);
-  ClickOn(game, app.res.knopka);
+  game.ClickOn(app.res.knopka, GameHarness::Aim::Opaque, true, false);
   game.Tick();
-  ClickOn(game, app.res.k_save);
+  game.ClickOn(app.res.k_save, GameHarness::Aim::Opaque, true, false);
   game.Tick();
-  ClickOn(game, app.res.s_cancel);
-  EXPECT_EQ(app.screenHandler, PlayHandler);
+  game.ClickOn(app.res.s_cancel, GameHarness::Aim::Opaque, true, false);
+  EXPECT_EQ(app.screen(), Screen::Play);
   EXPECT_TRUE(FindFiles(folder.Path(), ".prp").empty());
   EXPECT_TRUE(FindFiles(folder.Path(), ".prv").empty());
 }
@@ -348,17 +327,17 @@ TEST(OpenSaveGame, AnEmptyListSendsLoadBackToTheMenu) {
   ASSERT_TRUE(game.Start(folder.Path(), 2));
   PuzzleApp& app = game.app();
   game.Tick();
-  ClickOn(game, app.res.k_open);
-  ASSERT_EQ(app.screenHandler, OpenHandler);
-  EXPECT_EQ(app.savedCount, 0);
+  game.ClickOn(app.res.k_open, GameHarness::Aim::Opaque, true, false);
+  ASSERT_EQ(app.screen(), Screen::Open);
+  EXPECT_EQ(app.saved.count, 0);
   // Clicks in the list and on the scroll bar do nothing on an empty list.
   game.Click(250, 230);
   game.Click(380, 300);
   game.Tick();
-  EXPECT_EQ(app.savedSel, nullptr);
-  ClickOn(game, app.res.l_load);
-  EXPECT_EQ(app.screenHandler, MainMenuHandler);
-  EXPECT_TRUE(app.noGame);
+  EXPECT_EQ(app.saved.sel, nullptr);
+  game.ClickOn(app.res.l_load, GameHarness::Aim::Opaque, true, false);
+  EXPECT_EQ(app.screen(), Screen::MainMenu);
+  EXPECT_TRUE(app.table.noGame);
 }
 TEST(OpenSaveGame, TheDriverReportsTheSavedList) {
   GameFolder folder;
@@ -373,7 +352,7 @@ TEST(OpenSaveGame, TheDriverReportsTheSavedList) {
   {
     GameHarness game;
     ASSERT_TRUE(game.Start(folder.Path(), 1));
-    ASSERT_TRUE(PointOn(game.app().res.k_open, x, y));
+    ASSERT_TRUE(GameHarness::PointOn(game.app().res.k_open, GameHarness::Aim::Opaque, x, y));
   }
   const std::string script = folder / "open.txt";
   char text[128];

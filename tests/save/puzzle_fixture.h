@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/puzzle_app.h"
+#include "piece_maker.h"
 #include "puzzle/piece.h"
 #include "puzzle/piece_tray.h"
 #include "res/puzzle_picture.h"
@@ -44,58 +45,52 @@ struct PieceDef {
 
 // `noisy` fills the pixels with values that do not compress.
 inline std::unique_ptr<Piece> MakePiece(const PieceDef& d, bool noisy) {
-  auto p = std::make_unique<Piece>();
-  auto s = std::make_unique<PieceShape>();
-  s->x = d.x;
-  s->y = d.y;
-  s->offsetX = 1;
-  s->offsetY = -2;
-  s->width = d.w;
-  s->height = d.h;
-  s->turn = d.turn;
-  s->refX = static_cast<int8_t>(d.w / 2);
-  s->refY = static_cast<int8_t>(-3);
-  s->id = d.id;
+  test_support::PieceSpec spec;
+  spec.id = d.id;
+  spec.x = d.x;
+  spec.y = d.y;
+  spec.w = d.w;
+  spec.h = d.h;
+  spec.offsetX = 1;
+  spec.offsetY = -2;
+  spec.turn = d.turn;
+  spec.refX = d.w / 2;
+  spec.refY = -3;
   for (int k = 0; k < 4; ++k)
-    s->sides[k] = SideLink{static_cast<uint8_t>((d.id + k + 1) % 4), static_cast<int8_t>(k * 5 - 7),
-                           static_cast<int8_t>(9 - k), static_cast<uint8_t>(0xA0 + k + d.id)};
-  s->storage = std::make_unique<uint8_t[]>(s->PixelCount());
-  s->pixels = s->storage.get();
-  std::vector<uint8_t> noise = noisy ? NoiseBytes(s->PixelCount(), d.id + 1) : std::vector<uint8_t>();
-  for (size_t i = 0; i < s->PixelCount(); ++i) s->pixels[i] = noisy ? noise[i] : static_cast<uint8_t>(i % 7 == 0 ? 1 : 2 + d.id);
-  p->bounds = Placement{d.x, d.y, 1, -2, d.w, d.h};
-  p->shape = std::move(s);
-  return p;
+    spec.sides[static_cast<size_t>(k)] = SideLink{static_cast<uint8_t>((d.id + k + 1) % 4), static_cast<int8_t>(k * 5 - 7),
+                             static_cast<int8_t>(9 - k), static_cast<uint8_t>(0xA0 + k + d.id)};
+  const std::vector<uint8_t> noise = noisy ? NoiseBytes(static_cast<size_t>(d.w) * d.h, d.id + 1) : std::vector<uint8_t>();
+  return test_support::MakePiece(spec, [&](size_t i) { return noisy ? noise[i] : static_cast<uint8_t>(i % 7 == 0 ? 1 : 2 + d.id); });
 }
 
 // The picture "pic" must lie in ExeDirectory. Pieces of `side` x `side` pixels.
 inline void BuildPuzzle(PuzzleApp& app, int side = 12, bool noisy = false) {
-  std::snprintf(app.cutName, 16, "%s", "8x6");
-  std::snprintf(app.cutPack, 16, "%s", "pint");
-  std::snprintf(app.puzzleName, 16, "%s", "pic");
-  std::snprintf(app.puzzlePack, 16, "%s", "framtga");
-  app.picture = new PuzzlePicture("pic", "framtga");
-  app.picture->Load();
-  app.gridW = 2;
-  app.gridH = 2;
-  app.rotationEnabled = false;
-  app.joinEnabled = true;
-  app.fetchHintsUsed = 3;
-  app.fetchHintLimit = 7;
-  app.turnHintsUsed = 1;
-  app.turnHintLimit = 5;
-  app.tray->rect = Placement{150, 130, 4, 5, 420, 300};
+  std::snprintf(app.settings.cutName, 16, "%s", "8x6");
+  std::snprintf(app.settings.cutPack, 16, "%s", "pint");
+  std::snprintf(app.table.puzzleName, 16, "%s", "pic");
+  std::snprintf(app.table.puzzlePack, 16, "%s", "framtga");
+  app.table.picture = std::make_unique<PuzzlePicture>("pic", "framtga");
+  app.table.picture->Load();
+  app.table.gridW = 2;
+  app.table.gridH = 2;
+  app.settings.rotationEnabled = false;
+  app.settings.joinEnabled = true;
+  app.settings.fetchHintsUsed = 3;
+  app.settings.fetchHintLimit = 7;
+  app.settings.turnHintsUsed = 1;
+  app.settings.turnHintLimit = 5;
+  app.table.tray->rect = Placement{150, 130, 4, 5, 420, 300};
   // The tray holds piece 3; the active group joins 0 and 1, turned once; piece 2 lies loose.
-  app.tray->list[app.tray->count++] = MakePiece({3, 200, 150, side, side, 0}, noisy).release();
+  app.table.tray->list[app.table.tray->count++] = MakePiece({3, 200, 150, side, side, 0}, noisy).release();
   std::unique_ptr<Piece> a = MakePiece({0, 50, 60, side, side, 1}, noisy);
   a->Append(MakePiece({1, 50 + side, 60, side, side, 1}, noisy).release());
   a->motionState = MotionMove;
   a->targetX = 77;
   a->targetY = -8;
   a->bounds = Placement{50, 60, 1, -2, 2 * side, side};
-  app.looseGroups[app.looseCount++] = a.release();
-  app.looseGroups[app.looseCount++] = MakePiece({2, 700, 500, side, side, 2}, noisy).release();
-  app.puzzlePresent = true;
+  app.table.looseGroups[app.table.looseCount++] = a.release();
+  app.table.looseGroups[app.table.looseCount++] = MakePiece({2, 700, 500, side, side, 2}, noisy).release();
+  app.table.puzzlePresent = true;
 }
 
 inline uint32_t Checksum(const uint8_t* p, size_t n) {
@@ -133,30 +128,30 @@ inline std::string Dump(const PuzzleApp& app) {
   char line[256];
   std::snprintf(line, sizeof line,
                 "present %d names %s %s %s %s grid %dx%d rot %d join %d hints %d/%d %d/%d picture %s\n",
-                app.puzzlePresent, app.cutName, app.cutPack, app.puzzleName, app.puzzlePack, app.gridW, app.gridH,
-                app.rotationEnabled, app.joinEnabled, app.fetchHintsUsed, app.fetchHintLimit, app.turnHintsUsed,
-                app.turnHintLimit, app.picture && app.picture->IsLoaded() ? "loaded" : "none");
+                app.table.puzzlePresent, app.settings.cutName, app.settings.cutPack, app.table.puzzleName, app.table.puzzlePack, app.table.gridW, app.table.gridH,
+                app.settings.rotationEnabled, app.settings.joinEnabled, app.settings.fetchHintsUsed, app.settings.fetchHintLimit, app.settings.turnHintsUsed,
+                app.settings.turnHintLimit, app.table.picture && app.table.picture->IsLoaded() ? "loaded" : "none");
   out += line;
-  const Placement& r = app.tray->rect;
+  const Placement& r = app.table.tray->rect;
   std::snprintf(line, sizeof line, "tray %d,%d,%d,%d,%dx%d count %d\n", r.x, r.y, r.offsetX, r.offsetY, r.width,
-                r.height, app.tray->count);
+                r.height, app.table.tray->count);
   out += line;
-  for (int i = 0; i < app.tray->count; ++i) {
+  for (int i = 0; i < app.table.tray->count; ++i) {
     out += " tray group\n";
-    DumpGroup(*app.tray->list[i], out);
+    DumpGroup(*app.table.tray->list[i], out);
   }
-  std::snprintf(line, sizeof line, "loose %d\n", app.looseCount);
+  std::snprintf(line, sizeof line, "loose %d\n", app.table.looseCount);
   out += line;
-  for (int i = 0; i < app.looseCount; ++i) {
+  for (int i = 0; i < app.table.looseCount; ++i) {
     out += " loose group\n";
-    DumpGroup(*app.looseGroups[i], out);
+    DumpGroup(*app.table.looseGroups[i], out);
   }
   return out;
 }
 
 // True when nothing of a puzzle is on the table.
 inline bool TableEmpty(const PuzzleApp& app) {
-  return !app.puzzlePresent && app.picture == nullptr && app.looseCount == 0 && app.tray->count == 0;
+  return !app.table.puzzlePresent && app.table.picture == nullptr && app.table.looseCount == 0 && app.table.tray->count == 0;
 }
 
 // The bytes a block file carries (padding of the last block included); empty when it is damaged.

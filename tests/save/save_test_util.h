@@ -11,8 +11,9 @@
 #include <string>
 #include <vector>
 
-namespace savetest {
+#include "pack/bytes.h"
 
+namespace savetest {
 // A fresh folder under the system's temporary folder, removed with everything in it at the end.
 class ScratchDir {
  public:
@@ -45,8 +46,7 @@ inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& byte
 }
 
 inline uint32_t Word(const std::vector<uint8_t>& b, size_t at) {
-  return static_cast<uint32_t>(b[at]) | static_cast<uint32_t>(b[at + 1]) << 8 | static_cast<uint32_t>(b[at + 2]) << 16 |
-         static_cast<uint32_t>(b[at + 3]) << 24;
+  return ReadLe32(b.data() + at);
 }
 
 inline void PutWord(std::vector<uint8_t>& b, uint32_t v) {

@@ -8,6 +8,9 @@
 #include "app/puzzle_app.h"
 #include "gfx/display.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/platform.h"
+#include "res/animation.h"
+#include "res/glass_picture.h"
 #include "save/block_file.h"
 #include "save/saved_puzzle.h"
 #include "save_test_util.h"
@@ -30,7 +33,7 @@ void WritePreview(const std::string& path, int32_t width, int32_t height, uint16
 
 std::vector<std::string> Names(const PuzzleApp& app) {
   std::vector<std::string> names;
-  for (const SavedEntry* e = app.savedList; e; e = e->next) names.push_back(e->name);
+  for (const SavedEntry* e = app.saved.head; e; e = e->next) names.push_back(e->name);
   return names;
 }
 
@@ -43,25 +46,21 @@ void FillList(PuzzleApp& app, int n) {
     e->thumbnail = std::make_unique<uint16_t[]>(saved_puzzle::kPreviewPixels);
     for (int k = 0; k < saved_puzzle::kPreviewPixels; ++k) e->thumbnail[k] = static_cast<uint16_t>(i * 1000 + k);
     e->previous = last;
-    (last ? last->next : app.savedList) = e;
+    (last ? last->next : app.saved.head) = e;
     last = e;
   }
-  app.savedSel = app.savedTop = app.savedList;
-  app.savedCount = n;
+  app.saved.sel = app.saved.top = app.saved.head;
+  app.saved.count = n;
 }
 
 int IndexOf(const PuzzleApp& app, const SavedEntry* entry) {
   int i = 0;
-  for (const SavedEntry* e = app.savedList; e; e = e->next, ++i)
+  for (const SavedEntry* e = app.saved.head; e; e = e->next, ++i)
     if (e == entry) return i;
   return -1;
 }
 
-void Press(PuzzleApp& app, int x, int y) {
-  MouseX = x;
-  MouseY = y;
-  OpenHandler(app, msg::LeftDown, 0, 0);
-}
+void Press(PuzzleApp& app, int x, int y) { OpenHandler(app, ScreenInput{msg::LeftDown, 0, 0, x, y}); }
 
 TEST(SavedList, ListsReadablePreviewsNewestFoundFirst) {
   ScratchDir dir;
@@ -78,33 +77,33 @@ TEST(SavedList, ListsReadablePreviewsNewestFoundFirst) {
   WriteBytes(dir / "z.prv", {});                                                                  // empty
 
   PuzzleApp app;
-  app.savedSelIndex = app.savedTopIndex = app.savedSelRow = 4;
-  BuildSavedList(app, dir.Path());
+  app.saved.selIndex = app.saved.topIndex = app.saved.selRow = 4;
+  BuildSavedList(app.saved, dir.Path());
   EXPECT_EQ(Names(app), (std::vector<std::string>{"x", "full", "e", "b", "a"}));
-  EXPECT_EQ(app.savedCount, 5);
-  EXPECT_EQ(app.savedSel, app.savedList);
-  EXPECT_EQ(app.savedTop, app.savedList);
-  EXPECT_EQ(app.savedSelIndex, 0);
-  EXPECT_EQ(app.savedTopIndex, 0);
-  EXPECT_EQ(app.savedSelRow, 0);
+  EXPECT_EQ(app.saved.count, 5);
+  EXPECT_EQ(app.saved.sel, app.saved.head);
+  EXPECT_EQ(app.saved.top, app.saved.head);
+  EXPECT_EQ(app.saved.selIndex, 0);
+  EXPECT_EQ(app.saved.topIndex, 0);
+  EXPECT_EQ(app.saved.selRow, 0);
   // Links both ways; the thumbnail is in the display's layout (5-6-5 here).
-  const SavedEntry* b = app.savedList->next->next->next;
+  const SavedEntry* b = app.saved.head->next->next->next;
   EXPECT_EQ(b->previous->next, b);
   EXPECT_EQ(b->next->previous, b);
   EXPECT_EQ(b->thumbnail[0], 0x4321);
   EXPECT_EQ(b->thumbnail[saved_puzzle::kPreviewPixels - 1], 0x4321);
 
-  BuildSavedList(app, dir.Path());  // a rebuild starts afresh
-  EXPECT_EQ(app.savedCount, 5);
-  FreeSavedList(app);
-  EXPECT_EQ(app.savedList, nullptr);
-  EXPECT_EQ(app.savedCount, 0);
+  BuildSavedList(app.saved, dir.Path());  // a rebuild starts afresh
+  EXPECT_EQ(app.saved.count, 5);
+  FreeSavedList(app.saved);
+  EXPECT_EQ(app.saved.head, nullptr);
+  EXPECT_EQ(app.saved.count, 0);
 
   ScratchDir empty;
-  BuildSavedList(app, empty.Path());
-  EXPECT_EQ(app.savedList, nullptr);
-  EXPECT_EQ(app.savedSel, nullptr);
-  EXPECT_EQ(app.savedCount, 0);
+  BuildSavedList(app.saved, empty.Path());
+  EXPECT_EQ(app.saved.head, nullptr);
+  EXPECT_EQ(app.saved.sel, nullptr);
+  EXPECT_EQ(app.saved.count, 0);
 }
 
 TEST(SavedList, PressesMoveTheSelectionAsInThePictureList) {
@@ -127,15 +126,15 @@ TEST(SavedList, PressesMoveTheSelectionAsInThePictureList) {
     SCOPED_TRACE(c.name);
     PuzzleApp app;
     FillList(app, c.entries);
-    for (int i = 0; i < c.top; ++i) app.savedTop = app.savedTop->next;
-    app.savedSel = app.savedTop;
-    app.savedTopIndex = app.savedSelIndex = c.top;
+    for (int i = 0; i < c.top; ++i) app.saved.top = app.saved.top->next;
+    app.saved.sel = app.saved.top;
+    app.saved.topIndex = app.saved.selIndex = c.top;
     Press(app, c.x, c.y);
-    EXPECT_EQ(app.savedSelIndex, c.sel);
-    EXPECT_EQ(IndexOf(app, app.savedSel), c.sel);
-    EXPECT_EQ(app.savedTopIndex, c.newTop);
-    EXPECT_EQ(IndexOf(app, app.savedTop), c.newTop);
-    FreeSavedList(app);
+    EXPECT_EQ(app.saved.selIndex, c.sel);
+    EXPECT_EQ(IndexOf(app, app.saved.sel), c.sel);
+    EXPECT_EQ(app.saved.topIndex, c.newTop);
+    EXPECT_EQ(IndexOf(app, app.saved.top), c.newTop);
+    FreeSavedList(app.saved);
   }
 }
 
@@ -145,17 +144,17 @@ TEST(SavedList, DrawingShowsTheSelectedThumbnailAndNotesItsRow) {
   ASSERT_EQ(TheDisplay().Init(), 1);
   PuzzleApp app;
   FillList(app, 14);
-  for (int i = 0; i < 5; ++i) app.savedTop = app.savedTop->next;
-  app.savedTopIndex = 5;
-  app.savedSel = app.savedTop->next->next->next;
-  app.savedSelIndex = 8;
-  DrawSavedList(app);
-  EXPECT_EQ(app.savedSelRow, 3);
+  for (int i = 0; i < 5; ++i) app.saved.top = app.saved.top->next;
+  app.saved.topIndex = 5;
+  app.saved.sel = app.saved.top->next->next->next;
+  app.saved.selIndex = 8;
+  ui::DrawList(app.saved, app.res.l_pointer_u, app.res.l_pointer_d, app.res.l_pointer, app.previewRect);
+  EXPECT_EQ(app.saved.selRow, 3);
   const uint16_t* back = TheDisplay().BackPixels();
   for (int r : {0, 77, 149})
     for (int c : {0, 100, 199})
-      EXPECT_EQ(back[(148 + r) * 800 + 400 + c], app.savedSel->thumbnail[r * 200 + c]) << c << "," << r;
-  FreeSavedList(app);
+      EXPECT_EQ(back[(148 + r) * kScreenWidth + 400 + c], app.saved.sel->thumbnail[r * 200 + c]) << c << "," << r;
+  FreeSavedList(app.saved);
   TheDisplay().Release();
   SetPlatform(nullptr);
 }

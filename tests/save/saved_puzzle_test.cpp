@@ -13,9 +13,10 @@
 #include <cstring>
 #include <functional>
 
-#include "app/globals.h"
 #include "gfx/pixel_layout.h"
+#include "pack/bytes.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "puzzle_fixture.h"
 #include "save/block_file.h"
 
@@ -47,7 +48,7 @@ class SavedPuzzleTest : public ::testing::Test {
   bool Open(const std::string& path) {
     fresh = std::make_unique<PuzzleApp>();
     BlockFile in(path, BlockFile::Mode::Read);
-    bool ok = ReadPuzzleFile(*fresh, in) && !in.Failed();
+    bool ok = ReadPuzzleFile(fresh->table, in) && !in.Failed();
     in.Close();
     return ok;
   }
@@ -57,7 +58,7 @@ class SavedPuzzleTest : public ::testing::Test {
     std::vector<uint8_t> before = ReadBytes(path);
     EXPECT_FALSE(Open(path));
     EXPECT_TRUE(TableEmpty(*fresh));
-    const Placement& r = fresh->tray->rect;
+    const Placement& r = fresh->table.tray->rect;
     EXPECT_TRUE(r.x == kDefaultTray.x && r.y == kDefaultTray.y && r.width == kDefaultTray.width &&
                 r.height == kDefaultTray.height);
     EXPECT_EQ(ReadBytes(path), before);
@@ -71,7 +72,7 @@ class SavedPuzzleTest : public ::testing::Test {
 TEST_F(SavedPuzzleTest, PuzzleFileFieldsStandWhereTheFormatPutsThem) {
   PuzzleApp app;
   BuildPuzzle(app);
-  ASSERT_TRUE(SavePuzzle(app, dir.Path()));
+  ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()));
   std::vector<uint8_t> d = StreamData(dir / "pic.prp");
   ASSERT_GE(d.size(), kEnd);
   EXPECT_STREQ(reinterpret_cast<const char*>(&d[0]), "8x6");
@@ -119,12 +120,12 @@ TEST_F(SavedPuzzleTest, PuzzleFileFieldsStandWhereTheFormatPutsThem) {
 TEST_F(SavedPuzzleTest, ReadingBackGivesTheSamePuzzle) {
   PuzzleApp app;
   BuildPuzzle(app);
-  ASSERT_TRUE(SavePuzzle(app, dir.Path()));
+  ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()));
   ASSERT_TRUE(Open(dir / "pic.prp"));
   EXPECT_EQ(Dump(*fresh), Dump(app));
-  EXPECT_TRUE(fresh->picture && fresh->picture->IsLoaded());
+  EXPECT_TRUE(fresh->table.picture && fresh->table.picture->IsLoaded());
   // Saving what was read gives the same stream.
-  ASSERT_TRUE(SavePuzzle(*fresh, dir / "again-"));
+  ASSERT_TRUE(SavePuzzle(fresh->table, fresh->thumbnail.get(), dir / "again-"));
   EXPECT_EQ(StreamData(dir / "again-pic.prp"), StreamData(dir / "pic.prp"));
 }
 
@@ -134,7 +135,7 @@ TEST_F(SavedPuzzleTest, PreviewIsOneBlockOf60024BytesIn565) {
   app.thumbnail = std::make_unique<uint16_t[]>(saved_puzzle::kPreviewPixels);
   for (int i = 0; i < saved_puzzle::kPreviewPixels; ++i) app.thumbnail[i] = static_cast<uint16_t>(i * 37 & 0x7FFF);
   SetPixelLayout(0x7C00, 0x03E0, 0x001F);  // a 5-5-5 display: the file still holds 5-6-5
-  ASSERT_TRUE(SavePuzzle(app, dir.Path()));
+  ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()));
   std::vector<uint8_t> file = ReadBytes(dir / "pic.prv");
   ASSERT_GE(file.size(), 8u);
   EXPECT_EQ(8 + Word(file, 4), file.size()) << "one block";
@@ -145,7 +146,7 @@ TEST_F(SavedPuzzleTest, PreviewIsOneBlockOf60024BytesIn565) {
   for (int i : {0, 1, 999, 29999}) {
     uint16_t v = app.thumbnail[i];
     uint16_t expected = static_cast<uint16_t>((v & 0x7C00) << 1 | (v & 0x03E0) << 1 | (v & 0x001F));
-    EXPECT_EQ(d[24 + 2 * i] | d[25 + 2 * i] << 8, expected) << i;
+    EXPECT_EQ(ReadLe16(d.data() + 24 + 2 * i), expected) << i;
   }
   EXPECT_TRUE(std::all_of(d.begin() + saved_puzzle::kPreviewBytes, d.end(), [](uint8_t b) { return b == 0; }));
 
@@ -159,7 +160,7 @@ TEST_F(SavedPuzzleTest, PreviewIsOneBlockOf60024BytesIn565) {
 TEST_F(SavedPuzzleTest, FilesThatDoNotFitAreRefused) {
   PuzzleApp app;
   BuildPuzzle(app);
-  ASSERT_TRUE(SavePuzzle(app, dir.Path()));
+  ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()));
   const std::vector<uint8_t> good = StreamData(dir / "pic.prp");
   ASSERT_GE(good.size(), kEnd);
   using Edit = std::function<void(std::vector<uint8_t>&)>;
@@ -244,7 +245,7 @@ TEST_F(SavedPuzzleTest, AChainLongerThanAPuzzleCanBeIsRefused) {
 TEST_F(SavedPuzzleTest, EveryTruncationIsAFailedLoad) {
   PuzzleApp app;
   BuildPuzzle(app);
-  ASSERT_TRUE(SavePuzzle(app, dir.Path()));
+  ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()));
   const std::vector<uint8_t> file = ReadBytes(dir / "pic.prp");
   ASSERT_GT(file.size(), 8u);
   for (size_t n = 0; n < file.size(); ++n) {
@@ -260,7 +261,7 @@ TEST_F(SavedPuzzleTest, EveryTruncationIsAFailedLoad) {
 TEST_F(SavedPuzzleTest, FlippedBytesNeverHalfLoadAPuzzle) {
   PuzzleApp app;
   BuildPuzzle(app);
-  ASSERT_TRUE(SavePuzzle(app, dir.Path()));
+  ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()));
   const std::vector<uint8_t> file = ReadBytes(dir / "pic.prp");
   int refused = 0;
   for (size_t i = 0; i < file.size(); ++i) {
@@ -271,8 +272,8 @@ TEST_F(SavedPuzzleTest, FlippedBytesNeverHalfLoadAPuzzle) {
       WriteBytes(dir / "flip.prp", bad);
       if (Open(dir / "flip.prp")) {
         // DEFLATE carries no checksum: a flip inside a literal can give another valid puzzle.
-        EXPECT_TRUE(fresh->puzzlePresent);
-        EXPECT_EQ(fresh->tray->count + fresh->looseCount, 3);
+        EXPECT_TRUE(fresh->table.puzzlePresent);
+        EXPECT_EQ(fresh->table.tray->count + fresh->table.looseCount, 3);
       } else {
         ++refused;
         EXPECT_TRUE(TableEmpty(*fresh));
@@ -292,10 +293,10 @@ TEST_F(SavedPuzzleTest, MissingFileIsAFailedLoadAndCreatesNothing) {
 TEST_F(SavedPuzzleTest, SavingAgainReplacesBothFiles) {
   PuzzleApp app;
   BuildPuzzle(app);
-  ASSERT_TRUE(SavePuzzle(app, dir.Path()));
-  app.fetchHintsUsed = 6;
-  app.tray->rect.x = -40;
-  ASSERT_TRUE(SavePuzzle(app, dir.Path()));
+  ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()));
+  app.settings.fetchHintsUsed = 6;
+  app.table.tray->rect.x = -40;
+  ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()));
   ASSERT_TRUE(Open(dir / "pic.prp"));
   EXPECT_EQ(Dump(*fresh), Dump(app));
   EXPECT_EQ(FindFiles(dir.Path(), ".prp").size(), 1u);
@@ -307,12 +308,12 @@ TEST_F(SavedPuzzleTest, SavingAgainReplacesBothFiles) {
 TEST_F(SavedPuzzleTest, AFailedPuzzleFileKeepsThePreviousSaveWhole) {
   PuzzleApp app;
   BuildPuzzle(app);
-  ASSERT_TRUE(SavePuzzle(app, dir.Path()));
+  ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()));
   const std::vector<uint8_t> prp = ReadBytes(dir / "pic.prp"), prv = ReadBytes(dir / "pic.prv");
   // A folder in the way of the pending puzzle file makes its stream fail to open.
   ASSERT_EQ(mkdir(BlockFile::PendingPath(dir / "pic.prp").c_str(), 0755), 0);
-  app.fetchHintsUsed = 6;
-  EXPECT_FALSE(SavePuzzle(app, dir.Path()));
+  app.settings.fetchHintsUsed = 6;
+  EXPECT_FALSE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()));
   EXPECT_EQ(ReadBytes(dir / "pic.prp"), prp);
   EXPECT_EQ(ReadBytes(dir / "pic.prv"), prv) << "no preview is written for a puzzle file that failed";
   EXPECT_FALSE(FileExists(BlockFile::PendingPath(dir / "pic.prv")));
@@ -321,7 +322,7 @@ TEST_F(SavedPuzzleTest, AFailedPuzzleFileKeepsThePreviousSaveWhole) {
 TEST_F(SavedPuzzleTest, ASaveCutShortAfterItsFirstBlockLeavesThePreviousSaveReadable) {
   PuzzleApp app;
   BuildPuzzle(app, 150, true);  // four stored pieces: a puzzle file of several blocks
-  ASSERT_TRUE(SavePuzzle(app, dir.Path()));
+  ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()));
   const std::string before = Dump(app);
   const std::vector<uint8_t> prp = ReadBytes(dir / "pic.prp"), prv = ReadBytes(dir / "pic.prv");
   ASSERT_GT(prp.size(), 8 + BlockFile::kBlockSize);
@@ -332,11 +333,11 @@ TEST_F(SavedPuzzleTest, ASaveCutShortAfterItsFirstBlockLeavesThePreviousSaveRead
     ASSERT_GE(child, 0);
     if (child == 0) {
       signal(SIGXFSZ, killed ? SIG_DFL : SIG_IGN);
-      app.fetchHintsUsed = 0;
-      app.tray->rect.x = 0;
+      app.settings.fetchHintsUsed = 0;
+      app.table.tray->rect.x = 0;
       rlimit limit{70000, 70000};
       setrlimit(RLIMIT_FSIZE, &limit);
-      _exit(SavePuzzle(app, dir.Path()) ? 0 : 3);
+      _exit(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()) ? 0 : 3);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);

@@ -16,26 +16,19 @@
 
 #include "app/globals.h"
 #include "app/puzzle_app.h"
+#include "app/scene_request.h"
 #include "game_harness.h"
+#include "pack/bytes.h"
 #include "pack/pack.h"
 #include "packlib/pack_writer.h"
 #include "packlib/picture_entry.h"
+#include "platform/platform.h"
 #include "res/animation.h"
 #include "scene/scene_player.h"
 #include "sound/sound_system.h"
 
 namespace scenetest {
-
 using Bytes = std::vector<uint8_t>;
-
-inline void Put16(Bytes& b, uint32_t v) {
-  b.push_back(static_cast<uint8_t>(v));
-  b.push_back(static_cast<uint8_t>(v >> 8));
-}
-inline void Put32(Bytes& b, uint32_t v) {
-  Put16(b, v & 0xFFFF);
-  Put16(b, v >> 16);
-}
 
 // Stored 5-6-5 colours; the headless display shows them unchanged.
 constexpr uint16_t kBack = 0x2104;
@@ -81,19 +74,19 @@ class SceneTest : public ::testing::Test {
     ASSERT_TRUE(w.AddEntry("blue", MakeTag("gla0"), Solid("gla0", 60, 60, 100, 100, kBlue)));
     // Three frames of 20 x 20, each further right and in its own colour.
     Bytes descriptor(8, 0);
-    Put32(descriptor, 3);
+    Append32(descriptor, 3);
     for (int i = 0; i < 3; ++i) {
       BlockRef b = w.AddBlock(Solid("gla0", 200 + 10 * i, 200, 20, 20, kFrame[i]));
-      Put32(descriptor, b.offset);
-      Put32(descriptor, b.unpackedSize);
-      Put32(descriptor, b.storedSize);
+      Append32(descriptor, b.offset);
+      Append32(descriptor, b.unpackedSize);
+      Append32(descriptor, b.storedSize);
     }
     ASSERT_TRUE(w.AddEntry("anim", MakeTag("ani0"), descriptor));
     // A 40 x 40 region at (300, 300) whose left half belongs to it, over a green base picture.
     ASSERT_TRUE(w.AddEntry("mbase", MakeTag("fon0"), Solid("fon0", 0, 0, 752, 564, kGreen)));
     Bytes mask(8, 0);
-    for (int32_t v : {0, 0, 300, 300, 40, 40}) Put32(mask, static_cast<uint32_t>(v));
-    Put32(mask, 8);
+    for (int32_t v : {0, 0, 300, 300, 40, 40}) Append32(mask, static_cast<uint32_t>(v));
+    Append32(mask, 8);
     char base[16] = "mbase";
     mask.insert(mask.end(), base, base + 16);
     for (int y = 0; y < 40; ++y) {
@@ -104,18 +97,18 @@ class SceneTest : public ::testing::Test {
     ASSERT_TRUE(w.AddEntry("mask", MakeTag("bitm"), mask));
     for (const char* name : {"loop", "once"}) {
       Bytes samples;
-      for (int i = 0; i < kSoundFrames; ++i) Put16(samples, static_cast<uint16_t>(1000 + i % 500));
+      for (int i = 0; i < kSoundFrames; ++i) Append16(samples, static_cast<uint16_t>(1000 + i % 500));
       BlockRef b = w.AddBlock(samples);
       Bytes entry;
-      for (uint32_t v : {1u, 1u}) Put16(entry, v);                 // PCM, mono
-      Put32(entry, 22050);
-      Put32(entry, 44100);
-      Put16(entry, 2);
-      Put16(entry, 16);
-      Put16(entry, 0);
-      Put32(entry, b.offset);
-      Put32(entry, b.unpackedSize);
-      Put32(entry, b.storedSize);
+      for (uint32_t v : {1u, 1u}) Append16(entry, v);                 // PCM, mono
+      Append32(entry, 22050);
+      Append32(entry, 44100);
+      Append16(entry, 2);
+      Append16(entry, 16);
+      Append16(entry, 0);
+      Append32(entry, b.offset);
+      Append32(entry, b.unpackedSize);
+      Append32(entry, b.storedSize);
       ASSERT_TRUE(w.AddEntry(name, MakeTag("wave"), entry));
     }
     // A puzzle picture, for the requests made while a puzzle lies on the table.
@@ -143,7 +136,7 @@ class SceneTest : public ::testing::Test {
   // The scene request for the puzzle "t", whose script lies beside the game.
   void Play(const std::string& script) {
     WriteFile(dir_ + "t.scn", script);
-    std::snprintf(app().puzzleName, sizeof app().puzzleName, "t");
+    std::snprintf(app().table.puzzleName, sizeof app().table.puzzleName, "t");
     game.backend().PostMessage(WM_PLAYSCENE, 0, 0);
     game.Pump();
   }
@@ -151,22 +144,22 @@ class SceneTest : public ::testing::Test {
   // A puzzle on the table, as the new-puzzle dialog leaves it.
   void NewPuzzle() {
     PuzzleApp& a = app();
-    ASSERT_TRUE(a.BuildPuzzle("8x6", "pint", "pic", "tp"));
+    ASSERT_TRUE(a.table.BuildPuzzle("8x6", "pint", "pic", "tp"));
     if (a.menusOpen) a.LeaveMainMenu();
-    a.screenHandler = PlayHandler;
+    a.GoTo(Screen::Play);
     game.Tick();
   }
 
   PuzzleApp& app() { return game.app(); }
-  ScenePlayer* scene() { return app().currentScene; }
-  bool Playing() { return app().screenHandler == &SceneHandler && scene(); }
+  ScenePlayer* scene() { return app().currentScene.get(); }
+  bool Playing() { return app().screen() == Screen::Scene && scene(); }
 
   // The item made from the command `fromEnd` places before the file's end (0 = the last).
   SceneItem& Item(size_t fromEnd) { return *scene()->Items().at(fromEnd); }
 
   uint16_t Pixel(int x, int y) const {
     const uint16_t* f = game.Frame();
-    return f ? f[y * 800 + x] : 0;
+    return f ? f[y * kScreenWidth + x] : 0;
   }
 
   static const SoundEntry* Sound(const char* name) {

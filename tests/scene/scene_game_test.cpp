@@ -7,8 +7,10 @@
 #include <string>
 
 #include "app/puzzle_app.h"
+#include "app/scene_request.h"
 #include "game_harness.h"
 #include "platform/files.h"
+#include "platform/platform.h"
 #include "puzzle/piece_tray.h"
 #include "puzzle/puzzle_flags.h"
 #include "res/animation.h"
@@ -18,13 +20,6 @@
 #include "ui/main_menu.h"
 
 namespace {
-
-void ClickOn(GameHarness& h, Picture* p) {
-  const Placement* at = p ? p->GetPlacement() : nullptr;
-  ASSERT_NE(at, nullptr) << "image not loaded";
-  h.Click(at->x + at->offsetX + at->width / 2, at->y + at->offsetY + at->height / 2);
-  h.Tick();
-}
 
 const SceneItem* Find(const ScenePlayer& scene, const char* name) {
   for (const auto& item : scene.Items()) {
@@ -47,23 +42,23 @@ TEST(SceneGame, ASolvedDefaultPicturePlaysItsSceneUntilTheMenuButton) {
   ASSERT_TRUE(h.Start(GameDataDir(), 1));
   PuzzleApp& app = h.app();
   h.Tick();
-  ClickOn(h, app.res.k_new);
-  ClickOn(h, app.res.n_open);
-  ASSERT_TRUE(app.puzzlePresent);
-  ASSERT_EQ(app.screenHandler, &PlayHandler);
+  h.ClickOn(app.res.k_new);
+  h.ClickOn(app.res.n_open);
+  ASSERT_TRUE(app.table.puzzlePresent);
+  ASSERT_EQ(app.screen(), Screen::Play);
   // The scene lies beside the game, not in the folder the tests run in.
-  ASSERT_TRUE(FileExists(GameDataDir() + app.puzzleName + ".scn")) << app.puzzleName;
-  ASSERT_FALSE(FileExists(std::string(app.puzzleName) + ".scn"));
+  ASSERT_TRUE(FileExists(GameDataDir() + app.table.puzzleName + ".scn")) << app.table.puzzleName;
+  ASSERT_FALSE(FileExists(std::string(app.table.puzzleName) + ".scn"));
 
   h.Key('A');
   int ticks = 0;
-  while (app.screenHandler != &SceneHandler && ticks < 20000) {
+  while (app.screen() != Screen::Scene && ticks < 20000) {
     h.Tick();
     ++ticks;
   }
-  ASSERT_EQ(app.screenHandler, &SceneHandler) << "no scene after " << ticks << " ticks";
-  ASSERT_NE(app.currentScene, nullptr);
-  EXPECT_FALSE(app.puzzlePresent);
+  ASSERT_EQ(app.screen(), Screen::Scene) << "no scene after " << ticks << " ticks";
+  ASSERT_NE(app.currentScene.get(), nullptr);
+  EXPECT_FALSE(app.table.puzzlePresent);
   const ScenePlayer& scene = *app.currentScene;
   for (const auto& item : scene.Items())
     EXPECT_STREQ(item->picture ? item->picture->PackName() : item->sound->packName, "fest");
@@ -83,7 +78,7 @@ TEST(SceneGame, ASolvedDefaultPicturePlaysItsSceneUntilTheMenuButton) {
     at = m.tick;
     EXPECT_TRUE(h.Shot(shots + m.file)) << m.file;
     ASSERT_NE(h.Frame(), nullptr);
-    std::vector<uint16_t> frame(h.Frame(), h.Frame() + 800 * 600);
+    std::vector<uint16_t> frame(h.Frame(), h.Frame() + kScreenWidth * kScreenHeight);
     EXPECT_NE(frame, last) << m.file;
     last = frame;
   }
@@ -94,23 +89,25 @@ TEST(SceneGame, ASolvedDefaultPicturePlaysItsSceneUntilTheMenuButton) {
     EXPECT_TRUE(item->shown && item->picture->IsLoaded()) << name;
   }
   for (const auto& item : scene.Items()) {
-    if (item->kind == SceneKind::Anim) EXPECT_FALSE(item->shown);
+    if (item->kind == SceneKind::Anim) {
+      EXPECT_FALSE(item->shown);
+    }
   }
   EXPECT_TRUE(LoopPlaying("chimes"));
   EXPECT_FALSE(LoopPlaying("fanfare"));
   // Drawn over the sky: the golden star in the middle of the picture, the red banner above it.
-  const auto red = [&](int x, int y) { return h.Frame()[y * 800 + x] >> 11; };
-  const auto blue = [&](int x, int y) { return h.Frame()[y * 800 + x] & 31; };
+  const auto red = [&](int x, int y) { return h.Frame()[y * kScreenWidth + x] >> 11; };
+  const auto blue = [&](int x, int y) { return h.Frame()[y * kScreenWidth + x] & 31; };
   EXPECT_GT(red(40 + 376, 28 + 330), blue(40 + 376, 28 + 330) + 8);
   EXPECT_GT(red(40 + 300, 28 + 88), blue(40 + 300, 28 + 88) + 8);
 
-  ClickOn(h, app.res.knopka);
-  EXPECT_EQ(app.currentScene, nullptr);
-  EXPECT_EQ(app.screenHandler, &MainMenuHandler);
+  h.ClickOn(app.res.knopka);
+  EXPECT_EQ(app.currentScene.get(), nullptr);
+  EXPECT_EQ(app.screen(), Screen::MainMenu);
   EXPECT_TRUE(app.menusOpen);
-  EXPECT_FALSE(app.puzzlePresent);
-  EXPECT_EQ(app.looseCount, 0);
-  EXPECT_EQ(app.tray->count, 0);
+  EXPECT_FALSE(app.table.puzzlePresent);
+  EXPECT_EQ(app.table.looseCount, 0);
+  EXPECT_EQ(app.table.tray->count, 0);
   EXPECT_FALSE(LoopPlaying("chimes"));
 }
 

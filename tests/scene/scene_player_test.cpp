@@ -115,7 +115,7 @@ TEST_F(SceneTest, OnlyAReleaseOnTheMenuButtonEndsTheScene) {
   NewPuzzle();
   Play(Script({"arc0 tp 0", "gla0 red 1", "0", "fon0 back 1", "0"}));
   ASSERT_TRUE(Playing());
-  EXPECT_FALSE(app().puzzlePresent);
+  EXPECT_FALSE(app().table.puzzlePresent);
   game.Tick();
   ScenePlayer* playing = scene();
   int kx = 0, ky = 0;
@@ -134,7 +134,7 @@ TEST_F(SceneTest, OnlyAReleaseOnTheMenuButtonEndsTheScene) {
     game.Click(p.x, p.y);
     game.Tick();
     EXPECT_EQ(scene(), playing) << p.what;
-    EXPECT_EQ(app().screenHandler, &SceneHandler) << p.what;
+    EXPECT_EQ(app().screen(), Screen::Scene) << p.what;
     EXPECT_EQ(app().res.knopka->CurrentFrame(), 0) << p.what;
   }
   // A press on the knob is not yet a click; moving over it lights it.
@@ -145,12 +145,12 @@ TEST_F(SceneTest, OnlyAReleaseOnTheMenuButtonEndsTheScene) {
 
   game.Up(kx, ky);
   EXPECT_EQ(scene(), nullptr);
-  EXPECT_EQ(app().screenHandler, &MainMenuHandler);
+  EXPECT_EQ(app().screen(), Screen::MainMenu);
   EXPECT_TRUE(app().menusOpen);
-  EXPECT_FALSE(app().puzzlePresent);
+  EXPECT_FALSE(app().table.puzzlePresent);
   EXPECT_EQ(game.backend().LastCursor(), Cursor::Arrow);
   game.Tick();
-  EXPECT_EQ(app().screenHandler, &MainMenuHandler);
+  EXPECT_EQ(app().screen(), Screen::MainMenu);
 }
 
 TEST_F(SceneTest, AScriptWithoutCommandsReturnsToTheMainMenu) {
@@ -168,16 +168,16 @@ TEST_F(SceneTest, AScriptWithoutCommandsReturnsToTheMainMenu) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     NewPuzzle();
-    ASSERT_TRUE(app().puzzlePresent);
+    ASSERT_TRUE(app().table.puzzlePresent);
     std::filesystem::remove_all(dir_ + "t.scn");
     if (c.folder) std::filesystem::create_directory(dir_ + "t.scn");
     else WriteFile(dir_ + "t.scn", c.file);
-    std::snprintf(app().puzzleName, sizeof app().puzzleName, "t");
+    std::snprintf(app().table.puzzleName, sizeof app().table.puzzleName, "t");
     game.backend().PostMessage(WM_PLAYSCENE, 0, 0);
     game.Pump();
-    EXPECT_FALSE(app().puzzlePresent);
+    EXPECT_FALSE(app().table.puzzlePresent);
     EXPECT_EQ(scene(), nullptr);
-    EXPECT_EQ(app().screenHandler, &MainMenuHandler);
+    EXPECT_EQ(app().screen(), Screen::MainMenu);
     EXPECT_TRUE(app().menusOpen);
   }
 }
@@ -185,15 +185,15 @@ TEST_F(SceneTest, AScriptWithoutCommandsReturnsToTheMainMenu) {
 TEST_F(SceneTest, ARequestWithoutASceneFileChangesNothing) {
   Start();
   NewPuzzle();
-  const int loose = app().looseCount;
+  const int loose = app().table.looseCount;
   game.backend().PostMessage(WM_PLAYSCENE, 0, 0);
   game.Pump();
   game.Tick();
-  EXPECT_EQ(app().screenHandler, &PlayHandler);
-  EXPECT_TRUE(app().puzzlePresent);
-  EXPECT_EQ(app().looseCount, loose);
+  EXPECT_EQ(app().screen(), Screen::Play);
+  EXPECT_TRUE(app().table.puzzlePresent);
+  EXPECT_EQ(app().table.looseCount, loose);
   EXPECT_EQ(scene(), nullptr);
-  EXPECT_STREQ(app().puzzleName, "pic");
+  EXPECT_STREQ(app().table.puzzleName, "pic");
 }
 
 TEST_F(SceneTest, TheCurrentDirectoryComesBeforeTheGameFolder) {

@@ -18,7 +18,10 @@ std::string Summary(const std::string& file) {
     out += kinds[static_cast<int>(c.kind)];
     if (c.looping) out += "(loop)";
     out += std::string(" ") + c.name + " " + (c.packName[0] ? c.packName : "-");
-    for (int32_t t : c.times) out += " " + std::to_string(t);
+    for (int32_t t : c.times) {
+      out += ' ';
+      out += std::to_string(t);
+    }
   }
   return out;
 }

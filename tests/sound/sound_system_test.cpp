@@ -9,24 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
+#include "pack/bytes.h"
 #include "pack/pack_library.h"
 #include "packlib/pack_writer.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/paths.h"
 
 namespace {
 
 constexpr int kDeviceRate = RecordingAudioDevice::kSampleRate;
 constexpr int kFrames = 1000;
-
-void Put16(std::vector<uint8_t>& b, uint32_t v) {
-  b.push_back(static_cast<uint8_t>(v));
-  b.push_back(static_cast<uint8_t>(v >> 8));
-}
-void Put32(std::vector<uint8_t>& b, uint32_t v) {
-  Put16(b, v & 0xFFFF);
-  Put16(b, v >> 16);
-}
 
 struct Wave {
   uint16_t tag = 1;
@@ -39,16 +31,16 @@ struct Wave {
 // A sound entry: the wave format, then where its samples lie.
 std::vector<uint8_t> SoundEntryBytes(const Wave& w, const BlockRef& block) {
   std::vector<uint8_t> b;
-  Put16(b, w.tag);
-  Put16(b, w.channels);
-  Put32(b, w.rate);
-  Put32(b, w.rate * w.blockAlign);
-  Put16(b, w.blockAlign);
-  Put16(b, w.bits);
-  Put16(b, 0);
-  Put32(b, block.offset);
-  Put32(b, block.unpackedSize);
-  Put32(b, block.storedSize);
+  Append16(b, w.tag);
+  Append16(b, w.channels);
+  Append32(b, w.rate);
+  Append32(b, w.rate * w.blockAlign);
+  Append16(b, w.blockAlign);
+  Append16(b, w.bits);
+  Append16(b, 0);
+  Append32(b, block.offset);
+  Append32(b, block.unpackedSize);
+  Append32(b, block.storedSize);
   return b;
 }
 
@@ -61,7 +53,7 @@ std::vector<int16_t> Ramp(int scale) {
 
 std::vector<uint8_t> Bytes(const std::vector<int16_t>& samples) {
   std::vector<uint8_t> b;
-  for (int16_t s : samples) Put16(b, static_cast<uint16_t>(s));
+  for (int16_t s : samples) Append16(b, static_cast<uint16_t>(s));
   return b;
 }
 

@@ -1,9 +1,14 @@
 // The in-test game driver; see game_harness.h.
 #include "game_harness.h"
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
 #include "app/main_window.h"
 #include "app/puzzle_app.h"
 #include "platform/platform.h"
+#include "res/picture.h"
 
 std::string GameDataDir() { return std::string(TESSARO_GAME_DIR) + "/"; }
 
@@ -77,4 +82,35 @@ void GameHarness::Tick(int n) {
     backend_.FireTimer();
     Pump();
   }
+}
+
+bool GameHarness::PointOn(Picture* p, Aim aim, int& x, int& y) {
+  const Placement* at = p ? p->GetPlacement() : nullptr;
+  if (!at) return false;
+  const int left = at->x + at->offsetX;
+  const int top = at->y + at->offsetY;
+  x = left + at->width / 2;
+  y = top + at->height / 2;
+  if (aim == Aim::Middle) return true;
+  for (int r = 0; r <= std::max(at->width, at->height); ++r)
+    for (int dy = -r; dy <= r; ++dy)
+      for (int dx = -r; dx <= r; ++dx) {
+        x = left + at->width / 2 + dx;
+        y = top + at->height / 2 + dy;
+        if (x >= 0 && y >= 0 && x < 800 && y < 600 && p->HitTest(x, y)) return true;
+      }
+  return false;
+}
+
+void GameHarness::ClickOn(Picture* p, Aim aim, bool release, bool tick) {
+  int x = 0;
+  int y = 0;
+  if (!PointOn(p, aim, x, y)) {
+    ADD_FAILURE() << "no point to click on " << (p ? p->EntryName() : "a missing image");
+    return;
+  }
+  Move(x, y);
+  Down(x, y);
+  if (release) Up(x, y);
+  if (tick) Tick();
 }

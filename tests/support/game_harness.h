@@ -7,6 +7,7 @@
 
 #include "platform/headless/headless_backend.h"
 
+class Picture;
 class PuzzleApp;
 
 // The runnable folder of this build (the game's generated data), with a trailing '/'.
@@ -41,6 +42,14 @@ class GameHarness {
   void KeyDown(uint32_t vk);
   void KeyUp(uint32_t vk);
   void Key(uint32_t vk);  // down and up
+  // Where a click on an image lands: the middle of its art as it lies now, or the opaque pixel
+  // nearest to that middle.
+  enum class Aim { Middle, Opaque };
+  static bool PointOn(Picture* p, Aim aim, int& x, int& y);
+  // A click on the image: the move there, the press and, with `release`, the release; then a frame
+  // unless `tick` is false. An image that is missing or not loaded (or has no opaque pixel to aim
+  // at) fails the test and is not clicked.
+  void ClickOn(Picture* p, Aim aim = Aim::Middle, bool release = true, bool tick = true);
   // Fires the frame timer n times, handling the messages after each tick.
   void Tick(int n = 1);
   // Handles every pending message.

@@ -19,15 +19,15 @@ std::string Lines(int n) {
 class HelpTest : public MenuTest {
  protected:
   std::vector<std::string> LoadedLines() {
-    LoadHelpText(app(), dir_);
+    LoadHelpText(app().help, dir_);
     std::vector<std::string> lines;
-    for (int i = 0; i < app().helpLineCount; ++i) lines.push_back(app().helpLines[i]);
+    for (int i = 0; i < app().help.lineCount; ++i) lines.push_back(app().help.lines[i]);
     return lines;
   }
   void OpenHelp() {
     Start();
-    ClickOn(app().res.k_help);
-    ASSERT_EQ(app().screenHandler, &HelpHandler);
+    game.ClickOn(app().res.k_help);
+    ASSERT_EQ(app().screen(), Screen::Help);
   }
   // True when the marker's opaque pixels lie at (589, y) in the last frame.
   bool MarkerAt(int y) {
@@ -79,34 +79,34 @@ TEST_F(HelpTest, MissingEmptyOrOversizedFilesGiveNoLines) {
   EXPECT_TRUE(LoadedLines().empty()) << "above the cap";
   WriteFile("readme.txt", std::string(help_text::kMaxBytes - 1, 'a') + "\n");
   EXPECT_EQ(LoadedLines().size(), 1u) << "at the cap";
-  FreeHelpText(app());
-  EXPECT_EQ(app().helpLineCount, 0);
-  EXPECT_FALSE(app().helpLines);
+  FreeHelpText(app().help);
+  EXPECT_EQ(app().help.lineCount, 0);
+  EXPECT_FALSE(app().help.lines);
 }
 
 TEST_F(HelpTest, NinetyFiveLinesPageByThirtyWithTheMarkerAtTheBottom) {
   WriteFile("readme.txt", Lines(95));
   OpenHelp();
   ResourceSet& r = app().res;
-  EXPECT_EQ(app().helpLineCount, 95);
-  EXPECT_EQ(app().helpTop, 0);
+  EXPECT_EQ(app().help.lineCount, 95);
+  EXPECT_EQ(app().help.top, 0);
   EXPECT_TRUE(MarkerAt(299));
   for (int top : {30, 60, 90, 90}) {
-    ClickOn(r.h_down);
-    EXPECT_EQ(app().helpTop, top);
+    game.ClickOn(r.h_down);
+    EXPECT_EQ(app().help.top, top);
   }
   EXPECT_TRUE(MarkerAt(363)) << "299 + 90 * 64 / 90";
-  ClickOn(r.h_up);
-  EXPECT_EQ(app().helpTop, 60);
+  game.ClickOn(r.h_up);
+  EXPECT_EQ(app().help.top, 60);
   EXPECT_TRUE(MarkerAt(299 + 60 * 64 / 90));
 
   // The arrow keys go the other way: Up is the next page.
   Key(key::Up);
-  EXPECT_EQ(app().helpTop, 90);
+  EXPECT_EQ(app().help.top, 90);
   Key(key::Up);
-  EXPECT_EQ(app().helpTop, 90);
+  EXPECT_EQ(app().help.top, 90);
   Key(key::Down);
-  EXPECT_EQ(app().helpTop, 60);
+  EXPECT_EQ(app().help.top, 60);
 }
 
 TEST_F(HelpTest, ThirtyLinesDoNotPageAndFewerDrawNoMarker) {
@@ -116,14 +116,14 @@ TEST_F(HelpTest, ThirtyLinesDoNotPageAndFewerDrawNoMarker) {
   game.Tick();
   EXPECT_FALSE(MarkerAt(299));
   Key(key::Up);
-  EXPECT_EQ(app().helpTop, 0);
+  EXPECT_EQ(app().help.top, 0);
   Key(key::Escape);
 
   WriteFile("readme.txt", Lines(30));
-  ClickOn(app().res.k_help);
+  game.ClickOn(app().res.k_help);
   EXPECT_TRUE(MarkerAt(299));
-  ClickOn(app().res.h_down);
-  EXPECT_EQ(app().helpTop, 0);
+  game.ClickOn(app().res.h_down);
+  EXPECT_EQ(app().help.top, 0);
 }
 
 TEST_F(HelpTest, LeavingFreesTheTextAndGoesBackWhereTheTableSays) {
@@ -132,17 +132,17 @@ TEST_F(HelpTest, LeavingFreesTheTextAndGoesBackWhereTheTableSays) {
   OpenHelp();
   game.RDown(700, 560);
   game.RUp(700, 560);
-  EXPECT_EQ(app().screenHandler, &MainMenuHandler);
-  EXPECT_EQ(app().helpLineCount, 0);
-  EXPECT_FALSE(app().helpText);
+  EXPECT_EQ(app().screen(), Screen::MainMenu);
+  EXPECT_EQ(app().help.lineCount, 0);
+  EXPECT_FALSE(app().help.text);
 
   OpenNewPuzzle();
   StartSelectedPuzzle();
-  ClickOn(app().res.knopka);
-  ClickOn(app().res.k_help);
-  EXPECT_EQ(app().helpLineCount, 40) << "read again on every visit";
-  ClickOn(app().res.h_exit);
-  EXPECT_EQ(app().screenHandler, &PlayHandler);
+  game.ClickOn(app().res.knopka);
+  game.ClickOn(app().res.k_help);
+  EXPECT_EQ(app().help.lineCount, 40) << "read again on every visit";
+  game.ClickOn(app().res.h_exit);
+  EXPECT_EQ(app().screen(), Screen::Play);
   EXPECT_FALSE(app().menusOpen);
 }
 
@@ -151,25 +151,25 @@ TEST_F(HelpTest, TheInformationScreenShowsTheCutAndGoesBackToPlay) {
   Start();
   OpenNewPuzzle();
   StartSelectedPuzzle();
-  ClickOn(app().res.knopka);
-  ClickOn(app().res.k_info);
-  ASSERT_EQ(app().screenHandler, &InformationHandler);
+  game.ClickOn(app().res.knopka);
+  game.ClickOn(app().res.k_info);
+  ASSERT_EQ(app().screen(), Screen::Information);
   game.Move(700, 560);
   game.Tick();
   const auto label160 = Region(386, 186, 430, 210);
-  std::snprintf(app().cutName, sizeof app().cutName, "8x6");
+  std::snprintf(app().settings.cutName, sizeof app().settings.cutName, "8x6");
   game.Tick();
   EXPECT_NE(Region(386, 186, 430, 210), label160);
-  app().turnHintsUsed = 7;
+  app().settings.turnHintsUsed = 7;
   const auto counts = Region(250, 332, 290, 356);
   game.Tick();
   EXPECT_NE(Region(250, 332, 290, 356), counts) << "the turn hints used are written at (253, 336)";
 
-  ClickOn(app().res.opt_pazl);
-  EXPECT_EQ(app().screenHandler, &InformationHandler) << "the cut button is only drawn here";
-  EXPECT_STREQ(app().cutName, "8x6");
+  game.ClickOn(app().res.opt_pazl);
+  EXPECT_EQ(app().screen(), Screen::Information) << "the cut button is only drawn here";
+  EXPECT_STREQ(app().settings.cutName, "8x6");
   Key(key::Escape);
-  EXPECT_EQ(app().screenHandler, &PlayHandler);
+  EXPECT_EQ(app().screen(), Screen::Play);
   EXPECT_FALSE(app().menusOpen);
 }
 }  // namespace

@@ -18,9 +18,9 @@ class MainMenuTest : public MenuTest {
     OpenNewPuzzle();
     StartSelectedPuzzle();
     game.Tick();
-    ClickOn(app().res.knopka);
-    ASSERT_EQ(app().screenHandler, &MainMenuHandler);
-    ASSERT_TRUE(app().puzzlePresent);
+    game.ClickOn(app().res.knopka);
+    ASSERT_EQ(app().screen(), Screen::MainMenu);
+    ASSERT_TRUE(app().table.puzzlePresent);
   }
 };
 
@@ -30,8 +30,8 @@ TEST_F(MainMenuTest, WithAnEmptyTableSaveAndInformationAreDeadAndEscapeCloses) {
   for (Animation* b : {r.k_save, r.k_info}) {
     MoveOnto(b);
     EXPECT_EQ(b->CurrentFrame(), 0) << b->EntryName() << " must not highlight";
-    ClickOn(b);
-    EXPECT_EQ(app().screenHandler, &MainMenuHandler) << b->EntryName() << " must do nothing";
+    game.ClickOn(b);
+    EXPECT_EQ(app().screen(), Screen::MainMenu) << b->EntryName() << " must do nothing";
   }
   MoveOnto(r.k_new);
   EXPECT_EQ(r.k_new->CurrentFrame(), 1);
@@ -48,10 +48,10 @@ TEST_F(MainMenuTest, AClickActsOnTheButtonUnderTheRelease) {
   ASSERT_TRUE(Middle(r.k_new, nx, ny));
   game.Move(hx, hy);
   game.Down(hx, hy);
-  EXPECT_EQ(app().screenHandler, &MainMenuHandler) << "nothing happens on the press";
+  EXPECT_EQ(app().screen(), Screen::MainMenu) << "nothing happens on the press";
   game.Up(nx, ny);
-  EXPECT_EQ(app().screenHandler, &NewPuzzleHandler);
-  EXPECT_EQ(app().helpLineCount, 0) << "the help button under the press did not act";
+  EXPECT_EQ(app().screen(), Screen::NewPuzzle);
+  EXPECT_EQ(app().help.lineCount, 0) << "the help button under the press did not act";
 }
 
 TEST_F(MainMenuTest, WithAPuzzleEscapeAndBackReturnToPlayAndQuitClosesWithoutSaving) {
@@ -61,21 +61,21 @@ TEST_F(MainMenuTest, WithAPuzzleEscapeAndBackReturnToPlayAndQuitClosesWithoutSav
   EXPECT_EQ(r.k_info->CurrentFrame(), 1);
 
   Key(key::Escape);
-  EXPECT_EQ(app().screenHandler, &PlayHandler);
+  EXPECT_EQ(app().screen(), Screen::Play);
   EXPECT_FALSE(app().menusOpen);
-  EXPECT_TRUE(app().puzzlePresent);
+  EXPECT_TRUE(app().table.puzzlePresent);
 
-  ClickOn(r.knopka);
-  ClickOn(r.k_exit);
-  ASSERT_EQ(app().screenHandler, &ExitHandler);
-  ClickOn(r.exitcancel);
-  EXPECT_EQ(app().screenHandler, &PlayHandler);
-  EXPECT_TRUE(app().puzzlePresent);
+  game.ClickOn(r.knopka);
+  game.ClickOn(r.k_exit);
+  ASSERT_EQ(app().screen(), Screen::Exit);
+  game.ClickOn(r.exitcancel);
+  EXPECT_EQ(app().screen(), Screen::Play);
+  EXPECT_TRUE(app().table.puzzlePresent);
   EXPECT_FALSE(game.Closed());
 
-  ClickOn(r.knopka);
-  ClickOn(r.k_exit);
-  ClickOn(r.exitno);
+  game.ClickOn(r.knopka);
+  game.ClickOn(r.k_exit);
+  game.ClickOn(r.exitno);
   EXPECT_TRUE(game.Closed());
   for (const auto& f : std::filesystem::directory_iterator(dir_)) {
     const std::string ext = f.path().extension().string();
@@ -86,32 +86,32 @@ TEST_F(MainMenuTest, WithAPuzzleEscapeAndBackReturnToPlayAndQuitClosesWithoutSav
 TEST_F(MainMenuTest, ExitConfirmationOverAnEmptyTableHasNoSaveAndGoesBackToTheMenu) {
   Start();
   ResourceSet& r = app().res;
-  ClickOn(r.k_exit);
-  ASSERT_EQ(app().screenHandler, &ExitHandler);
+  game.ClickOn(r.k_exit);
+  ASSERT_EQ(app().screen(), Screen::Exit);
   MoveOnto(r.exityes);
   EXPECT_EQ(r.exityes->CurrentFrame(), 0);
-  ClickOn(r.exityes);
-  EXPECT_EQ(app().screenHandler, &ExitHandler) << "no puzzle to save";
-  ClickOn(r.exitcancel);
-  EXPECT_EQ(app().screenHandler, &MainMenuHandler);
+  game.ClickOn(r.exityes);
+  EXPECT_EQ(app().screen(), Screen::Exit) << "no puzzle to save";
+  game.ClickOn(r.exitcancel);
+  EXPECT_EQ(app().screen(), Screen::MainMenu);
   EXPECT_TRUE(app().menusOpen);
-  ClickOn(r.k_exit);
+  game.ClickOn(r.k_exit);
   Key(key::Escape);
-  EXPECT_EQ(app().screenHandler, &MainMenuHandler);
+  EXPECT_EQ(app().screen(), Screen::MainMenu);
   EXPECT_FALSE(game.Closed());
 }
 
 TEST_F(MainMenuTest, TheCloseButtonInsideADialogAsksAndDropsTheDialogsList) {
   PuzzleThenMenu();
   OpenNewPuzzle();
-  ASSERT_EQ(app().pictureCount, 1);
+  ASSERT_EQ(app().pictures.count, 1);
   game.backend().Close();
   game.Pump();
-  EXPECT_EQ(app().screenHandler, &ExitHandler);
-  EXPECT_EQ(app().pictureCount, 0);
-  EXPECT_EQ(app().pictureList, nullptr);
+  EXPECT_EQ(app().screen(), Screen::Exit);
+  EXPECT_EQ(app().pictures.count, 0);
+  EXPECT_EQ(app().pictures.head, nullptr);
   Key(key::Escape);
-  EXPECT_EQ(app().screenHandler, &PlayHandler);
-  EXPECT_TRUE(app().puzzlePresent);
+  EXPECT_EQ(app().screen(), Screen::Play);
+  EXPECT_TRUE(app().table.puzzlePresent);
 }
 }  // namespace

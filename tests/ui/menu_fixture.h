@@ -15,16 +15,17 @@
 
 #include "app/puzzle_app.h"
 #include "game_harness.h"
+#include "pack/bytes.h"
 #include "pack/pack.h"
 #include "packlib/pack_writer.h"
 #include "packlib/picture_entry.h"
+#include "platform/platform.h"
 #include "res/animation.h"
 #include "res/glass_picture.h"
 #include "res/picture.h"
 #include "ui/dialogs.h"
 
 namespace menutest {
-
 // A picture entry of `width` x `height` filled with one colour (index 2), or with the pattern
 // index = (x + 3y) mod 251 + 2 when `pattern` is set.
 inline std::vector<uint8_t> PictureBytes(uint16_t colour565, int width = 752, int height = 564, bool pattern = false,
@@ -36,8 +37,7 @@ inline std::vector<uint8_t> PictureBytes(uint16_t colour565, int width = 752, in
   if (pattern)
     for (int y = 0; y < height; ++y)
       for (int x = 0; x < width; ++x) pixels[static_cast<size_t>(y) * width + x] = static_cast<uint8_t>((x + 3 * y) % 251 + 2);
-  const uint32_t t = static_cast<uint32_t>(tag[0]) | static_cast<uint32_t>(tag[1]) << 8 |
-                     static_cast<uint32_t>(tag[2]) << 16 | static_cast<uint32_t>(tag[3]) << 24;
+  const uint32_t t = ReadLe32(reinterpret_cast<const uint8_t*>(tag));
   return MakePictureEntry(t, Placement{0, 0, 0, 0, width, height}, palette, pixels);
 }
 
@@ -89,26 +89,12 @@ class MenuTest : public ::testing::Test {
   PuzzleApp& app() { return game.app(); }
 
   // The middle of an image's art as it lies now.
-  static bool Middle(Picture* p, int& x, int& y) {
-    const Placement* at = p ? p->GetPlacement() : nullptr;
-    if (!at) return false;
-    x = at->x + at->offsetX + at->width / 2;
-    y = at->y + at->offsetY + at->height / 2;
-    return true;
-  }
+  static bool Middle(Picture* p, int& x, int& y) { return GameHarness::PointOn(p, GameHarness::Aim::Middle, x, y); }
 
   void MoveOnto(Picture* p) {
     int x = 0, y = 0;
     ASSERT_TRUE(Middle(p, x, y)) << "image not loaded";
     game.Move(x, y);
-  }
-
-  // A press and release at the middle of the image, then a frame.
-  void ClickOn(Picture* p) {
-    int x = 0, y = 0;
-    ASSERT_TRUE(Middle(p, x, y)) << "image not loaded";
-    game.Click(x, y);
-    game.Tick();
   }
 
   // Only the press (lists and toggles act on it).
@@ -126,7 +112,7 @@ class MenuTest : public ::testing::Test {
 
   uint16_t Pixel(int x, int y) const {
     const uint16_t* f = game.Frame();
-    return f ? f[y * 800 + x] : 0;
+    return f ? f[y * kScreenWidth + x] : 0;
   }
 
   // The frame's pixels in a rectangle, for comparing two frames.
@@ -135,21 +121,21 @@ class MenuTest : public ::testing::Test {
     const uint16_t* f = game.Frame();
     if (!f) return v;
     for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x) v.push_back(f[y * 800 + x]);
+      for (int x = x0; x < x1; ++x) v.push_back(f[y * kScreenWidth + x]);
     return v;
   }
 
   // The main menu's "k_new", then the dialog's first frame.
   void OpenNewPuzzle() {
-    ClickOn(app().res.k_new);
-    ASSERT_EQ(app().screenHandler, &NewPuzzleHandler);
+    game.ClickOn(app().res.k_new);
+    ASSERT_EQ(app().screen(), Screen::NewPuzzle);
   }
 
   // Starts a puzzle of the selected picture through the dialog.
   void StartSelectedPuzzle() {
-    ClickOn(app().res.n_open);
-    ASSERT_TRUE(app().puzzlePresent);
-    ASSERT_EQ(app().screenHandler, &PlayHandler);
+    game.ClickOn(app().res.n_open);
+    ASSERT_TRUE(app().table.puzzlePresent);
+    ASSERT_EQ(app().screen(), Screen::Play);
   }
 
   GameHarness game;

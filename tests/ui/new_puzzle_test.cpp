@@ -18,12 +18,12 @@ class NewPuzzleTest : public MenuTest {
  protected:
   std::vector<std::string> ListedNames() {
     std::vector<std::string> names;
-    for (PictureEntry* e = app().pictureList; e; e = e->next) names.push_back(e->picture->EntryName());
+    for (PictureEntry* e = app().pictures.head; e; e = e->next) names.push_back(e->picture->EntryName());
     return names;
   }
   int Index(const PictureEntry* wanted) {
     int i = 0;
-    for (PictureEntry* e = app().pictureList; e; e = e->next, ++i)
+    for (PictureEntry* e = app().pictures.head; e; e = e->next, ++i)
       if (e == wanted) return i;
     return -1;
   }
@@ -52,9 +52,9 @@ TEST_F(NewPuzzleTest, ListsPicturesNewestFoundFirstAndSkipsWhatIsNoPuzzlePicture
   OpenNewPuzzle();
   // The broken b.yav hides nothing of c.yav; within a pack too the last found heads the list.
   EXPECT_EQ(ListedNames(), (std::vector<std::string>{"third", "second", "first00"}));
-  EXPECT_EQ(app().pictureCount, 3);
-  EXPECT_EQ(app().pictureSel, app().pictureList);
-  EXPECT_STREQ(app().pictureList->picture->PackName(), "c.yav");
+  EXPECT_EQ(app().pictures.count, 3);
+  EXPECT_EQ(app().pictures.sel, app().pictures.head);
+  EXPECT_STREQ(app().pictures.head->picture->PackName(), "c.yav");
 }
 
 TEST_F(NewPuzzleTest, TwoPacksOfOnePictureListTheSecondPacksFirst) {
@@ -95,13 +95,13 @@ TEST_F(NewPuzzleTest, OnePictureHasNoScrollThumbAndDarkArrows) {
   game.Tick();
   const auto withOne = BarRegion();
   // The same bar with an empty list, and with two pictures (thumb at the top).
-  app().pictureCount = 0;
+  app().pictures.count = 0;
   game.Tick();
   EXPECT_EQ(BarRegion(), withOne) << "no thumb with a single picture";
-  app().pictureCount = 2;
+  app().pictures.count = 2;
   game.Tick();
   EXPECT_NE(BarRegion(), withOne) << "the thumb shows from two pictures on";
-  app().pictureCount = 1;
+  app().pictures.count = 1;
 }
 
 TEST_F(NewPuzzleTest, ScrollBarArrowsAndRowsMoveTheSelectionAsStated) {
@@ -114,40 +114,40 @@ TEST_F(NewPuzzleTest, ScrollBarArrowsAndRowsMoveTheSelectionAsStated) {
   game.Move(382, 338);
   game.Down(382, 338);
   game.Tick();
-  EXPECT_EQ(app().pictureSelIndex, 24);
-  EXPECT_EQ(Index(app().pictureSel), 24);
-  EXPECT_EQ(app().pictureTopIndex, 15);
-  EXPECT_EQ(Index(app().pictureTop), 15);
-  EXPECT_EQ(app().pictureSelRow, 9);
+  EXPECT_EQ(app().pictures.selIndex, 24);
+  EXPECT_EQ(Index(app().pictures.sel), 24);
+  EXPECT_EQ(app().pictures.topIndex, 15);
+  EXPECT_EQ(Index(app().pictures.top), 15);
+  EXPECT_EQ(app().pictures.selRow, 9);
   game.Up(382, 338);
 
   // A row: the selection is the top plus the row.
   game.Move(382, 213);
   game.Down(382, 213);
   game.Tick();
-  EXPECT_EQ(app().pictureTopIndex, 0);
+  EXPECT_EQ(app().pictures.topIndex, 0);
   PressRow(9);
-  EXPECT_EQ(app().pictureSelIndex, 9);
-  EXPECT_EQ(app().pictureSelRow, 9);
+  EXPECT_EQ(app().pictures.selIndex, 9);
+  EXPECT_EQ(app().pictures.selRow, 9);
 
   // Down on row 9 scrolls one row and keeps the selection in row 9.
   MoveOnto(r.n_pointer_d);
   EXPECT_EQ(r.n_pointer_d->CurrentFrame(), 1);
   PressOn(r.n_pointer_d);
   game.Tick();
-  EXPECT_EQ(app().pictureSelIndex, 10);
-  EXPECT_EQ(app().pictureTopIndex, 1);
-  EXPECT_EQ(Index(app().pictureTop), 1);
-  EXPECT_EQ(app().pictureSelRow, 9);
+  EXPECT_EQ(app().pictures.selIndex, 10);
+  EXPECT_EQ(app().pictures.topIndex, 1);
+  EXPECT_EQ(Index(app().pictures.top), 1);
+  EXPECT_EQ(app().pictures.selRow, 9);
 
   // Up from row 0 scrolls back.
   PressRow(0);
-  EXPECT_EQ(app().pictureSelIndex, 1);
+  EXPECT_EQ(app().pictures.selIndex, 1);
   PressOn(r.n_pointer_u);
   game.Tick();
-  EXPECT_EQ(app().pictureSelIndex, 0);
-  EXPECT_EQ(app().pictureTopIndex, 0);
-  EXPECT_EQ(app().pictureTop, app().pictureList);
+  EXPECT_EQ(app().pictures.selIndex, 0);
+  EXPECT_EQ(app().pictures.topIndex, 0);
+  EXPECT_EQ(app().pictures.top, app().pictures.head);
   MoveOnto(r.n_pointer_u);
   EXPECT_EQ(r.n_pointer_u->CurrentFrame(), 0) << "nothing above the head";
 }
@@ -157,46 +157,46 @@ TEST_F(NewPuzzleTest, AClickBelowTheLastEntrySelectsTheLast) {
   Start();
   OpenNewPuzzle();
   PressRow(8);
-  EXPECT_EQ(app().pictureSelIndex, 2);
-  EXPECT_EQ(app().pictureSel->next, nullptr);
+  EXPECT_EQ(app().pictures.selIndex, 2);
+  EXPECT_EQ(app().pictures.sel->next, nullptr);
 }
 
 TEST_F(NewPuzzleTest, AnEmptyListDoesNothing) {
   Start();
   OpenNewPuzzle();
-  EXPECT_EQ(app().pictureCount, 0);
+  EXPECT_EQ(app().pictures.count, 0);
   PressRow(3);
   game.Move(382, 300);
   game.Down(382, 300);
-  ClickOn(app().res.n_open);
-  EXPECT_EQ(app().screenHandler, &NewPuzzleHandler);
-  EXPECT_FALSE(app().puzzlePresent);
+  game.ClickOn(app().res.n_open);
+  EXPECT_EQ(app().screen(), Screen::NewPuzzle);
+  EXPECT_FALSE(app().table.puzzlePresent);
 }
 
 TEST_F(NewPuzzleTest, CancelReturnsToTheMenuOrToThePuzzle) {
   WritePictures("a.yav", 2);
   Start();
   OpenNewPuzzle();
-  ClickOn(app().res.n_cancel);
-  EXPECT_EQ(app().screenHandler, &MainMenuHandler);
+  game.ClickOn(app().res.n_cancel);
+  EXPECT_EQ(app().screen(), Screen::MainMenu);
   EXPECT_TRUE(app().menusOpen);
-  EXPECT_EQ(app().pictureList, nullptr);
+  EXPECT_EQ(app().pictures.head, nullptr);
 
   OpenNewPuzzle();
   PressRow(1);
   StartSelectedPuzzle();
-  EXPECT_STREQ(app().puzzleName, "pic00");
-  EXPECT_STREQ(app().puzzlePack, "a.yav");
-  EXPECT_FALSE(app().noGame);
-  EXPECT_EQ(app().pictureList, nullptr);
+  EXPECT_STREQ(app().table.puzzleName, "pic00");
+  EXPECT_STREQ(app().table.puzzlePack, "a.yav");
+  EXPECT_FALSE(app().table.noGame);
+  EXPECT_EQ(app().pictures.head, nullptr);
 
-  ClickOn(app().res.knopka);
+  game.ClickOn(app().res.knopka);
   OpenNewPuzzle();
   Key(key::Escape);
-  EXPECT_EQ(app().screenHandler, &PlayHandler);
+  EXPECT_EQ(app().screen(), Screen::Play);
   EXPECT_FALSE(app().menusOpen);
-  EXPECT_TRUE(app().puzzlePresent);
-  EXPECT_STREQ(app().puzzleName, "pic00");
+  EXPECT_TRUE(app().table.puzzlePresent);
+  EXPECT_STREQ(app().table.puzzleName, "pic00");
 }
 
 TEST_F(NewPuzzleTest, APuzzleThatCannotBeCutLeavesAnEmptyTableUnderTheMenu) {
@@ -204,15 +204,15 @@ TEST_F(NewPuzzleTest, APuzzleThatCannotBeCutLeavesAnEmptyTableUnderTheMenu) {
   Start();
   OpenNewPuzzle();
   StartSelectedPuzzle();
-  ClickOn(app().res.knopka);
+  game.ClickOn(app().res.knopka);
   OpenNewPuzzle();
-  std::snprintf(app().cutName, sizeof app().cutName, "nocut");
-  ClickOn(app().res.n_open);
-  EXPECT_FALSE(app().puzzlePresent);
-  EXPECT_TRUE(app().noGame);
-  EXPECT_EQ(app().screenHandler, &MainMenuHandler);
+  std::snprintf(app().settings.cutName, sizeof app().settings.cutName, "nocut");
+  game.ClickOn(app().res.n_open);
+  EXPECT_FALSE(app().table.puzzlePresent);
+  EXPECT_TRUE(app().table.noGame);
+  EXPECT_EQ(app().screen(), Screen::MainMenu);
   EXPECT_TRUE(app().menusOpen);
-  EXPECT_EQ(app().pictureList, nullptr);
+  EXPECT_EQ(app().pictures.head, nullptr);
   Key(key::Escape);
   EXPECT_TRUE(game.Closed());
 }

@@ -54,8 +54,8 @@ class OptionsTest : public MenuTest {
     WritePictures("a.yav", 1);
     Start();
     OpenNewPuzzle();
-    ClickOn(app().res.n_opt);
-    ASSERT_EQ(app().screenHandler, &OptionsHandler);
+    game.ClickOn(app().res.n_opt);
+    ASSERT_EQ(app().screen(), Screen::Options);
   }
   void Press(int x, int y) {
     game.Move(x, y);
@@ -74,13 +74,13 @@ TEST_F(OptionsTest, TheCutButtonTwiceRestoresTheCutAndTheLabel) {
   PressOn(app().res.opt_pazl);
   game.Move(700, 560);
   game.Tick();
-  EXPECT_STREQ(app().cutName, "8x6");
+  EXPECT_STREQ(app().settings.cutName, "8x6");
   const auto label48 = CountLabel();
   EXPECT_NE(label48, label160);
   PressOn(app().res.opt_pazl);
   game.Move(700, 560);
   game.Tick();
-  EXPECT_STREQ(app().cutName, "16x10");
+  EXPECT_STREQ(app().settings.cutName, "16x10");
   EXPECT_EQ(CountLabel(), label160);
 }
 
@@ -95,60 +95,60 @@ TEST_F(OptionsTest, TogglesAndOutlinesFollowTheHotAreas) {
   EXPECT_EQ(Pixel(490, 337), 0xFFFF);
 
   Press(175, 219);
-  EXPECT_FALSE(app().rotationEnabled);
+  EXPECT_FALSE(app().settings.rotationEnabled);
   Press(192, 275);
-  EXPECT_FALSE(app().joinEnabled);
+  EXPECT_FALSE(app().settings.joinEnabled);
   Press(193, 276);
-  EXPECT_FALSE(app().joinEnabled) << "just outside the box";
+  EXPECT_FALSE(app().settings.joinEnabled) << "just outside the box";
   Press(180, 230);
-  EXPECT_TRUE(app().rotationEnabled);
+  EXPECT_TRUE(app().settings.rotationEnabled);
 }
 
 TEST_F(OptionsTest, TheLimitFieldOpensOnReleaseTakesKeysAndClosesOnTheNextPress) {
   OpenOptions();
   Press(470, 345);
   ASSERT_NE(app().numberField, nullptr);
-  EXPECT_EQ(app().numberField->Target(), &app().turnHintLimit);
+  EXPECT_EQ(app().numberField->Target(), &app().settings.turnHintLimit);
   EXPECT_EQ(app().numberField->X(), 464);
   EXPECT_EQ(app().numberField->Y(), 338);
   for (uint32_t k : {'1', '2', '3'}) Key(k);
-  EXPECT_EQ(app().turnHintLimit, 123);
+  EXPECT_EQ(app().settings.turnHintLimit, 123);
   Key(key::Delete);
-  EXPECT_EQ(app().turnHintLimit, 12);
+  EXPECT_EQ(app().settings.turnHintLimit, 12);
 
   // A press anywhere closes it; the release on the other field opens that one.
   Press(470, 380);
   ASSERT_NE(app().numberField, nullptr);
-  EXPECT_EQ(app().numberField->Target(), &app().fetchHintLimit);
+  EXPECT_EQ(app().numberField->Target(), &app().settings.fetchHintLimit);
   Key('0');
-  EXPECT_EQ(app().fetchHintLimit, 0);
+  EXPECT_EQ(app().settings.fetchHintLimit, 0);
   Press(700, 560);
   EXPECT_EQ(app().numberField, nullptr);
-  EXPECT_EQ(app().turnHintLimit, 12);
+  EXPECT_EQ(app().settings.turnHintLimit, 12);
 }
 
 TEST_F(OptionsTest, BackRightClickAndEscapeReturnToTheListAsItWas) {
   WritePictures("b.yav", 4, "more");
   OpenOptions();
-  ClickOn(app().res.opt_exit);
-  EXPECT_EQ(app().screenHandler, &NewPuzzleHandler);
-  ASSERT_EQ(app().pictureCount, 5);
+  game.ClickOn(app().res.opt_exit);
+  EXPECT_EQ(app().screen(), Screen::NewPuzzle);
+  ASSERT_EQ(app().pictures.count, 5);
   game.Move(290, 202 + 14 * 3 + 7);
   game.Down(290, 202 + 14 * 3 + 7);
-  PictureEntry* chosen = app().pictureSel;
+  PictureEntry* chosen = app().pictures.sel;
 
-  ClickOn(app().res.n_opt);
+  game.ClickOn(app().res.n_opt);
   Press(470, 345);
   ASSERT_NE(app().numberField, nullptr);
   game.RDown(600, 500);
   game.RUp(600, 500);
-  EXPECT_EQ(app().screenHandler, &NewPuzzleHandler);
+  EXPECT_EQ(app().screen(), Screen::NewPuzzle);
   EXPECT_EQ(app().numberField, nullptr);
-  EXPECT_EQ(app().pictureSel, chosen);
+  EXPECT_EQ(app().pictures.sel, chosen);
 
-  ClickOn(app().res.n_opt);
+  game.ClickOn(app().res.n_opt);
   Key(key::Escape);
-  EXPECT_EQ(app().screenHandler, &NewPuzzleHandler);
-  EXPECT_EQ(app().pictureSel, chosen);
+  EXPECT_EQ(app().screen(), Screen::NewPuzzle);
+  EXPECT_EQ(app().pictures.sel, chosen);
 }
 }  // namespace

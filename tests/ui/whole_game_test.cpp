@@ -16,21 +16,10 @@ class WholeGame : public ::testing::Test {
  protected:
   void TearDown() override { game.Stop(); }
   PuzzleApp& app() { return game.app(); }
-  // A press (and with `release` the release) at the middle of the image's art, then a frame.
-  void ClickOn(Picture* p, bool release = true) {
-    const Placement* at = p ? p->GetPlacement() : nullptr;
-    ASSERT_NE(at, nullptr) << "image not loaded";
-    const int x = at->x + at->offsetX + at->width / 2;
-    const int y = at->y + at->offsetY + at->height / 2;
-    game.Move(x, y);
-    game.Down(x, y);
-    if (release) game.Up(x, y);
-    game.Tick();
-  }
   int PiecesOnTheTable() {
     int pieces = 0;
-    for (int i = 0; i < app().looseCount; ++i) pieces += app().looseGroups[i]->groupSize;
-    for (int i = 0; i < app().tray->count; ++i) pieces += app().tray->list[i]->groupSize;
+    for (int i = 0; i < app().table.looseCount; ++i) pieces += app().table.looseGroups[i]->groupSize;
+    for (int i = 0; i < app().table.tray->count; ++i) pieces += app().table.tray->list[i]->groupSize;
     return pieces;
   }
   GameHarness game;
@@ -39,52 +28,52 @@ class WholeGame : public ::testing::Test {
 TEST_F(WholeGame, NewPuzzleWithOptionsThenMenuInformationAndHelp) {
   ASSERT_TRUE(game.Start());
   game.Tick();
-  ASSERT_EQ(app().screenHandler, &MainMenuHandler);
+  ASSERT_EQ(app().screen(), Screen::MainMenu);
   ResourceSet& r = app().res;
 
-  ClickOn(r.k_new);
-  ASSERT_EQ(app().screenHandler, &NewPuzzleHandler);
-  ASSERT_GE(app().pictureCount, 2) << "the build's picture packs";
+  game.ClickOn(r.k_new);
+  ASSERT_EQ(app().screen(), Screen::NewPuzzle);
+  ASSERT_GE(app().pictures.count, 2) << "the build's picture packs";
   game.Move(290, 202 + 14 + 7);
   game.Down(290, 202 + 14 + 7);
   game.Up(290, 202 + 14 + 7);
   game.Tick();
-  ASSERT_EQ(app().pictureSelIndex, 1);
-  const std::string picked = app().pictureSel->picture->EntryName();
+  ASSERT_EQ(app().pictures.selIndex, 1);
+  const std::string picked = app().pictures.sel->picture->EntryName();
 
-  ClickOn(r.n_opt);
-  ASSERT_EQ(app().screenHandler, &OptionsHandler);
-  ClickOn(r.opt_pazl, false);
-  EXPECT_STREQ(app().cutName, "8x6");
-  ClickOn(r.opt_exit);
-  ASSERT_EQ(app().screenHandler, &NewPuzzleHandler);
-  EXPECT_EQ(app().pictureSelIndex, 1);
+  game.ClickOn(r.n_opt);
+  ASSERT_EQ(app().screen(), Screen::Options);
+  game.ClickOn(r.opt_pazl, GameHarness::Aim::Middle, false);
+  EXPECT_STREQ(app().settings.cutName, "8x6");
+  game.ClickOn(r.opt_exit);
+  ASSERT_EQ(app().screen(), Screen::NewPuzzle);
+  EXPECT_EQ(app().pictures.selIndex, 1);
 
-  ClickOn(r.n_open);
-  ASSERT_EQ(app().screenHandler, &PlayHandler);
-  ASSERT_TRUE(app().puzzlePresent);
-  EXPECT_FALSE(app().noGame);
-  EXPECT_EQ(app().puzzleName, picked);
+  game.ClickOn(r.n_open);
+  ASSERT_EQ(app().screen(), Screen::Play);
+  ASSERT_TRUE(app().table.puzzlePresent);
+  EXPECT_FALSE(app().table.noGame);
+  EXPECT_EQ(app().table.puzzleName, picked);
   EXPECT_EQ(PiecesOnTheTable(), 48);
 
-  ClickOn(r.knopka);
-  ASSERT_EQ(app().screenHandler, &MainMenuHandler);
-  EXPECT_TRUE(app().puzzlePresent);
+  game.ClickOn(r.knopka);
+  ASSERT_EQ(app().screen(), Screen::MainMenu);
+  EXPECT_TRUE(app().table.puzzlePresent);
   EXPECT_EQ(PiecesOnTheTable(), 48);
 
-  ClickOn(r.k_info);
-  ASSERT_EQ(app().screenHandler, &InformationHandler);
+  game.ClickOn(r.k_info);
+  ASSERT_EQ(app().screen(), Screen::Information);
   game.Key(key::Escape);
-  EXPECT_EQ(app().screenHandler, &PlayHandler);
+  EXPECT_EQ(app().screen(), Screen::Play);
 
-  ClickOn(r.knopka);
-  ClickOn(r.k_help);
-  ASSERT_EQ(app().screenHandler, &HelpHandler);
-  ASSERT_GT(app().helpLineCount, 0) << "the build's readme.txt";
-  ClickOn(r.h_down);
-  EXPECT_EQ(app().helpTop, app().helpLineCount > 30 ? 30 : 0);
-  ClickOn(r.h_exit);
-  EXPECT_EQ(app().screenHandler, &PlayHandler);
-  EXPECT_TRUE(app().puzzlePresent);
+  game.ClickOn(r.knopka);
+  game.ClickOn(r.k_help);
+  ASSERT_EQ(app().screen(), Screen::Help);
+  ASSERT_GT(app().help.lineCount, 0) << "the build's readme.txt";
+  game.ClickOn(r.h_down);
+  EXPECT_EQ(app().help.top, app().help.lineCount > 30 ? 30 : 0);
+  game.ClickOn(r.h_exit);
+  EXPECT_EQ(app().screen(), Screen::Play);
+  EXPECT_TRUE(app().table.puzzlePresent);
 }
 }  // namespace

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <functional>
 
+#include "platform/platform.h"
+
 namespace content {
 
 namespace {
@@ -36,8 +38,8 @@ ArtEntry Button(const std::string& name, Rect r, const std::string& label, doubl
 
 // The frame around the picture area, as one drawing that each strip shows its part of.
 void DrawTableFrame(cairo_t* cr) {
-  cairo_rectangle(cr, 0, 0, 800, 28);
-  cairo_rectangle(cr, 0, 592, 800, 8);
+  cairo_rectangle(cr, 0, 0, kScreenWidth, 28);
+  cairo_rectangle(cr, 0, kScreenHeight - 8, kScreenWidth, 8);
   FillWithTexture(cr, Texture::WoodAcross);
   cairo_rectangle(cr, 0, 28, 40, 564);
   cairo_rectangle(cr, 792, 28, 8, 564);
@@ -78,7 +80,7 @@ void DrawTableFrame(cairo_t* cr) {
 }
 
 void DrawFelt(cairo_t* cr) {
-  cairo_rectangle(cr, 0, 0, 800, 600);
+  cairo_rectangle(cr, 0, 0, kScreenWidth, kScreenHeight);
   FillWithTexture(cr, Texture::Felt);
 }
 
@@ -283,8 +285,8 @@ std::vector<ArtEntry> DrawInterface() {
   // The table: felt under a walnut frame around the picture area.
   out.push_back(Single("rf", ArtKind::Opaque, {792, 28, 8, 564}, DrawTableFrame));
   out.push_back(Single("lf", ArtKind::Opaque, {0, 28, 40, 564}, DrawTableFrame));
-  out.push_back(Single("bf", ArtKind::Opaque, {0, 592, 800, 8}, DrawTableFrame));
-  out.push_back(Single("tf", ArtKind::Opaque, {0, 0, 800, 28}, DrawTableFrame));
+  out.push_back(Single("bf", ArtKind::Opaque, {0, kScreenHeight - 8, kScreenWidth, 8}, DrawTableFrame));
+  out.push_back(Single("tf", ArtKind::Opaque, {0, 0, kScreenWidth, 28}, DrawTableFrame));
   {
     // The hover label "Menu" is written at (x, y - height / 2) of the raw placement: beside the
     // knob on the top bar.
@@ -294,7 +296,7 @@ std::vector<ArtEntry> DrawInterface() {
     e.layout = {labelX, labelY + knob.h / 2, knob.x - labelX, knob.y - (labelY + knob.h / 2), knob.w, knob.h};
     out.push_back(std::move(e));
   }
-  out.push_back(Single("mainfon", ArtKind::Opaque, {0, 0, 800, 600}, [](cairo_t* cr) {
+  out.push_back(Single("mainfon", ArtKind::Opaque, {0, 0, kScreenWidth, kScreenHeight}, [](cairo_t* cr) {
     DrawFelt(cr);
     DrawTableFrame(cr);
   }));

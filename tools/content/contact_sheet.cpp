@@ -10,6 +10,7 @@
 #include "art.h"
 #include "cuts.h"
 #include "pictures.h"
+#include "platform/platform.h"
 
 namespace content {
 
@@ -26,7 +27,7 @@ struct Reduced {
 
 class Screen {
  public:
-  Screen(int w = 800, int h = 600) {
+  Screen(int w = kScreenWidth, int h = kScreenHeight) {
     surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
     cr = cairo_create(surface);
   }

@@ -1,6 +1,8 @@
 // Classic jigsaw cuts: a jittered grid whose inner edges carry a knob to one side or the other,
 // filled by pixel centres so that neighbours share every boundary exactly.
 #include "cuts.h"
+#include "pack/bytes.h"
+#include "puzzle/piece_layout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -88,10 +90,6 @@ void FillPolygon(const std::vector<Pt>& poly, int width, int height, Fn&& plot) 
   }
 }
 
-void Put32(std::vector<uint8_t>& out, int32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
-}
-
 bool FitsByte(int v) { return v >= -128 && v <= 127; }
 
 }  // namespace
@@ -162,6 +160,30 @@ bool MakePieceSet(int gridW, int gridH, uint64_t seed, PieceSetOut& out, std::st
     return false;
   }
 
+  // Where two knobs nearly touch, the fill can leave one pixel cut off from its piece by its four
+  // sides; it goes to the piece that surrounds it.
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) {
+      int& o = owner[static_cast<size_t>(y) * W + x];
+      int around[4], count = 0;
+      bool joined = false;
+      const int ox[4] = {-1, 1, 0, 0}, oy[4] = {0, 0, -1, 1};
+      for (int d = 0; d < 4; ++d) {
+        int ax = x + ox[d], ay = y + oy[d];
+        if (ax < 0 || ay < 0 || ax >= W || ay >= H) continue;
+        int a = owner[static_cast<size_t>(ay) * W + ax];
+        joined |= a == o;
+        around[count++] = a;
+      }
+      if (joined) continue;
+      int best = around[0], bestVotes = 0;
+      for (int k = 0; k < count; ++k) {
+        int votes = static_cast<int>(std::count(around, around + count, around[k]));
+        if (votes > bestVotes) best = around[k], bestVotes = votes;
+      }
+      o = best;
+    }
+
   out.gridW = gridW;
   out.gridH = gridH;
   out.pieces.assign(n, ShapeOut{});
@@ -197,7 +219,8 @@ bool MakePieceSet(int gridW, int gridH, uint64_t seed, PieceSetOut& out, std::st
     for (int x = 0; x < W; ++x) {
       int o = owner[static_cast<size_t>(y) * W + x];
       auto other = [&](int ax, int ay) {
-        return ax >= 0 && ay >= 0 && ax < W && ay < H && owner[static_cast<size_t>(ay) * W + ax] != o;
+        // The picture's own edge is outlined too, so that a border piece never merges into the table.
+        return ax < 0 || ay < 0 || ax >= W || ay >= H || owner[static_cast<size_t>(ay) * W + ax] != o;
       };
       bool edge = other(x - 1, y) || other(x + 1, y) || other(x, y - 1) || other(x, y + 1);
       ShapeOut& s = out.pieces[o];
@@ -256,18 +279,10 @@ bool MakePieceSet(int gridW, int gridH, uint64_t seed, PieceSetOut& out, std::st
 
 std::vector<uint8_t> ShapeBlob(const ShapeOut& s) {
   std::vector<uint8_t> out;
-  out.reserve(48 + s.mask.size());
-  for (int32_t v : {s.x, s.y, 0, 0, s.width, s.height, 0}) Put32(out, v);
-  out.push_back(0);  // turn
-  out.push_back(static_cast<uint8_t>(s.refX));
-  out.push_back(static_cast<uint8_t>(s.refY));
-  out.push_back(s.id);
-  for (const SideOut& side : s.sides) {
-    out.push_back(side.neighbour);
-    out.push_back(static_cast<uint8_t>(side.dx));
-    out.push_back(static_cast<uint8_t>(side.dy));
-    out.push_back(0);
-  }
+  out.reserve(piece_layout::kHeaderSize + s.mask.size());
+  SideLink links[4];
+  for (size_t k = 0; k < 4; ++k) links[k] = SideLink{s.sides[k].neighbour, s.sides[k].dx, s.sides[k].dy, 0};
+  piece_layout::AppendHeader(out, s.x, s.y, s.width, s.height, s.refX, s.refY, s.id, links);
   out.insert(out.end(), s.mask.begin(), s.mask.end());
   return out;
 }

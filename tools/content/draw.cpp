@@ -8,6 +8,8 @@
 #define STB_PERLIN_IMPLEMENTATION
 #include <stb/stb_perlin.h>
 
+#include "platform/platform.h"
+
 namespace content {
 
 const Colour kInk{0.20, 0.12, 0.07};
@@ -68,11 +70,11 @@ double Wood(double along, double across) {
 }
 
 cairo_surface_t* MakeTexture(Texture t) {
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 800, 600);
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kScreenWidth, kScreenHeight);
   uint8_t* data = cairo_image_surface_get_data(s);
   int stride = cairo_image_surface_get_stride(s);
-  for (int y = 0; y < 600; ++y)
-    for (int x = 0; x < 800; ++x) {
+  for (int y = 0; y < kScreenHeight; ++y)
+    for (int x = 0; x < kScreenWidth; ++x) {
       double r = 0, g = 0, b = 0;
       switch (t) {
         case Texture::Felt: {

@@ -1,6 +1,7 @@
 // tessaro-content: makes the game's default data. Every command writes the same bytes on every
 // run, so the build can make the data again whenever the generator changes.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <string>
@@ -10,6 +11,7 @@
 #include "contact_sheet.h"
 #include "cuts.h"
 #include "pack/pack.h"
+#include "packlib/entry_bytes.h"
 #include "packlib/pack_writer.h"
 #include "packlib/photo_import.h"
 #include "pictures.h"
@@ -30,17 +32,11 @@ bool AddArt(PackWriter& pack, const ArtEntry& e) {
                          imaging::PictureEntryBytes(tag, e.layout, q));
   }
   std::vector<uint8_t> descriptor(8, 0);
-  auto put32 = [&](uint32_t v) {
-    for (int i = 0; i < 4; ++i) descriptor.push_back(static_cast<uint8_t>(v >> (8 * i)));
-  };
-  put32(static_cast<uint32_t>(e.frames.size()));
+  Append32(descriptor, static_cast<uint32_t>(e.frames.size()));
   for (const RgbaImage& frame : e.frames) {
     imaging::IndexedImage q = imaging::QuantizeArt(frame, dither);
     if (q.pixels.empty()) return false;
-    BlockRef b = pack.AddBlock(imaging::PictureEntryBytes("gla0", e.layout, q));
-    put32(b.offset);
-    put32(b.unpackedSize);
-    put32(b.storedSize);
+    AppendBlockRef(descriptor, pack.AddBlock(imaging::PictureEntryBytes("gla0", e.layout, q)));
   }
   return pack.AddEntry(e.name, MakeTag("ani0"), descriptor);
 }
@@ -53,18 +49,10 @@ bool AddPieceSet(PackWriter& pack, const char* name, int gridW, int gridH, uint6
     return false;
   }
   std::vector<uint8_t> entry;
-  auto put32 = [&](uint32_t v) {
-    for (int i = 0; i < 4; ++i) entry.push_back(static_cast<uint8_t>(v >> (8 * i)));
-  };
-  put32(static_cast<uint32_t>(set.pieces.size()));
-  put32(static_cast<uint32_t>(gridW));
-  put32(static_cast<uint32_t>(gridH));
-  for (const ShapeOut& s : set.pieces) {
-    BlockRef b = pack.AddBlock(ShapeBlob(s));
-    put32(b.offset);
-    put32(b.unpackedSize);
-    put32(b.storedSize);
-  }
+  Append32(entry, static_cast<uint32_t>(set.pieces.size()));
+  Append32(entry, static_cast<uint32_t>(gridW));
+  Append32(entry, static_cast<uint32_t>(gridH));
+  for (const ShapeOut& s : set.pieces) AppendBlockRef(entry, pack.AddBlock(ShapeBlob(s)));
   return pack.AddEntry(name, MakeTag("cut0"), entry);
 }
 
@@ -91,7 +79,9 @@ int MakePint(const std::string& out) {
       return 1;
     }
   // Seeds chosen once; a new seed is a new cut for every player.
-  if (!AddPieceSet(pack, "16x10", 16, 10, 0x16100001ull) || !AddPieceSet(pack, "8x6", 8, 6, 0x08060001ull)) return 1;
+  if (!AddPieceSet(pack, "16x10", 16, 10, 0x16100001ull) || !AddPieceSet(pack, "8x6", 8, 6, 0x08060001ull) ||
+      !AddPieceSet(pack, "12x9", 12, 9, 0x12090001ull) || !AddPieceSet(pack, "20x12", 20, 12, 0x20120001ull))
+    return 1;
   if (!AddSnapSound(pack)) return 1;
   return Finish(pack, out) ? 0 : 1;
 }
@@ -145,7 +135,7 @@ int Usage() {
                "usage: tessaro-content pint OUT\n"
                "       tessaro-content pictures OUT.yav\n"
                "       tessaro-content photos OUT.yav NAME=IMAGE...\n"
-               "       tessaro-content icon OUT.png\n"
+               "       tessaro-content icon OUT.png [SIZE]\n"
                "       tessaro-content sheets FOLDER\n");
   return 2;
 }
@@ -158,7 +148,12 @@ int main(int argc, char** argv) {
   if (cmd == "pint" && argc == 3) return MakePint(out);
   if (cmd == "pictures" && argc == 3) return MakePictures(out);
   if (cmd == "photos") return MakePhotos(out, argc - 3, argv + 3);
-  if (cmd == "icon" && argc == 3) return imaging::WritePng(out, DrawIcon(64)) ? 0 : 1;
+  if (cmd == "icon" && (argc == 3 || argc == 4)) {
+    // 64 pixels for the window; the desktop's icon theme asks for the other sizes.
+    const int size = argc == 4 ? std::atoi(argv[3]) : 64;
+    if (size < 16 || size > 512) return Usage();
+    return imaging::WritePng(out, DrawIcon(size)) ? 0 : 1;
+  }
   if (cmd == "sheets" && argc == 3) return WriteContactSheets(out) ? 0 : 1;
   return Usage();
 }

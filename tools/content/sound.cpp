@@ -3,8 +3,9 @@
 
 #include <cmath>
 
-namespace content {
+#include "pack/bytes.h"
 
+namespace content {
 std::vector<int16_t> SynthesizeSnap() {
   const double kPi = 3.14159265358979323846;
   const int n = kSoundRate * 110 / 1000;
@@ -36,25 +37,17 @@ std::vector<int16_t> SynthesizeSnap() {
 std::vector<uint8_t> SoundEntryBytes(int channels, int rate, int bits, uint32_t sampleOffset, uint32_t sampleBytes,
                                      uint32_t storedBytes) {
   std::vector<uint8_t> out;
-  auto put16 = [&](uint32_t v) {
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-  };
-  auto put32 = [&](uint32_t v) {
-    put16(v & 0xFFFF);
-    put16(v >> 16);
-  };
   int blockAlign = channels * bits / 8;
-  put16(1);  // PCM
-  put16(static_cast<uint32_t>(channels));
-  put32(static_cast<uint32_t>(rate));
-  put32(static_cast<uint32_t>(rate * blockAlign));
-  put16(static_cast<uint32_t>(blockAlign));
-  put16(static_cast<uint32_t>(bits));
-  put16(0);
-  put32(sampleOffset);
-  put32(sampleBytes);
-  put32(storedBytes);
+  Append16(out, 1);  // PCM
+  Append16(out, static_cast<uint32_t>(channels));
+  Append32(out, static_cast<uint32_t>(rate));
+  Append32(out, static_cast<uint32_t>(rate * blockAlign));
+  Append16(out, static_cast<uint32_t>(blockAlign));
+  Append16(out, static_cast<uint32_t>(bits));
+  Append16(out, 0);
+  Append32(out, sampleOffset);
+  Append32(out, sampleBytes);
+  Append32(out, storedBytes);
   return out;
 }
 

@@ -19,10 +19,12 @@
 namespace {
 int Usage() {
   std::fprintf(stderr,
-               "usage: tessaro-headless [--seed N] [--dir DIR] [--555] SCRIPT\n"
+               "usage: tessaro-headless [--seed N] [--dir DIR] [--555] [--frames] SCRIPT\n"
                "  SCRIPT lines: move X Y | down X Y | up X Y | rdown X Y | rup X Y | key K | keydown K |\n"
                "                keyup K | tick N | shot FILE.png | state | puzzle NAME PACK CUT |\n"
-               "                close | focus 0|1 | # comment      (SCRIPT '-' reads standard input)\n");
+               "                wheel NOTCHES X Y (positive away from the player) |\n"
+               "                close | focus 0|1 | # comment      (SCRIPT '-' reads standard input)\n"
+               "  --frames prints 'frame TICK HASH' whenever a presented frame differs from the one before\n");
   return 2;
 }
 
@@ -44,14 +46,41 @@ bool ReadAll(const std::string& path, std::string& text) {
 // Builds a puzzle the way the new-puzzle dialog does and shows the table.
 bool StartPuzzle(PuzzleApp& app, const std::string& name, const std::string& pack, const std::string& cut) {
   if (name.size() > 15 || pack.size() > 15 || cut.size() > 15) return false;
-  app.DiscardPuzzle();
+  app.table.DiscardPuzzle();
   char cutPackName[16];
-  std::snprintf(cutPackName, sizeof cutPackName, "%s", app.cutPack);
-  bool built = app.BuildPuzzle(cut.c_str(), cutPackName, name.c_str(), pack.c_str());
+  std::snprintf(cutPackName, sizeof cutPackName, "%s", app.settings.cutPack);
+  bool built = app.table.BuildPuzzle(cut.c_str(), cutPackName, name.c_str(), pack.c_str());
   if (app.menusOpen) app.LeaveMainMenu();
-  app.screenHandler = PlayHandler;
-  return built && app.puzzlePresent;
+  app.GoTo(Screen::Play);
+  return built && app.table.puzzlePresent;
 }
+
+// FNV-1a over the frame's bytes: a stable fingerprint for comparing runs.
+uint64_t FrameHash(const uint16_t* pixels) {
+  uint64_t h = 0xcbf29ce484222325ull;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(pixels);
+  for (size_t i = 0; i < size_t{kScreenWidth} * kScreenHeight * 2; ++i) h = (h ^ bytes[i]) * 0x100000001b3ull;
+  return h;
+}
+
+// With --frames, reports each presented frame that differs from the last one reported.
+class FrameTrace {
+ public:
+  explicit FrameTrace(bool on) : on_(on) {}
+  void Check(const HeadlessBackend& backend, uint64_t tick) {
+    if (!on_ || backend.PresentCount() == presents_ || !backend.LastFrame()) return;
+    presents_ = backend.PresentCount();
+    uint64_t h = FrameHash(backend.LastFrame());
+    if (h == last_) return;
+    last_ = h;
+    std::printf("frame %llu %016llx\n", static_cast<unsigned long long>(tick), static_cast<unsigned long long>(h));
+  }
+
+ private:
+  bool on_;
+  int presents_ = 0;
+  uint64_t last_ = 0;
+};
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -59,6 +88,7 @@ int main(int argc, char** argv) {
   std::string dir;
   std::string scriptPath;
   bool layout555 = false;
+  bool frames = false;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--seed" && i + 1 < argc) {
@@ -69,6 +99,8 @@ int main(int argc, char** argv) {
       dir = argv[++i];
     } else if (arg == "--555") {
       layout555 = true;
+    } else if (arg == "--frames") {
+      frames = true;
     } else if (scriptPath.empty() && (arg == "-" || arg[0] != '-')) {
       scriptPath = arg;
     } else {
@@ -90,7 +122,7 @@ int main(int argc, char** argv) {
   }
 
   if (dir.empty()) {
-    dir = ReadExeDirectory(argv[0]);
+    dir = ReadDataFolder(argv[0]);
   } else if (dir.back() != '/') {
     dir += '/';
   }
@@ -104,6 +136,8 @@ int main(int argc, char** argv) {
 
   int status = 0;
   bool open = true;
+  FrameTrace trace(frames);
+  uint64_t ticks = 0;
   for (const ScriptCommand& c : script) {
     switch (c.kind) {
       case ScriptCommand::Move: backend.MouseMove(c.a, c.b); break;
@@ -111,6 +145,7 @@ int main(int argc, char** argv) {
       case ScriptCommand::Up: backend.LeftUp(c.a, c.b); break;
       case ScriptCommand::RDown: backend.RightDown(c.a, c.b); break;
       case ScriptCommand::RUp: backend.RightUp(c.a, c.b); break;
+      case ScriptCommand::Wheel: backend.Wheel(c.wheel, c.a, c.b); break;
       case ScriptCommand::Key:
         backend.KeyDown(static_cast<uint32_t>(c.a));
         open = ProcessPendingMessages();
@@ -124,6 +159,7 @@ int main(int argc, char** argv) {
         for (int i = 0; i < c.a && open; ++i) {
           backend.FireTimer();
           open = ProcessPendingMessages();
+          trace.Check(backend, ++ticks);
         }
         break;
       case ScriptCommand::Shot:
@@ -144,6 +180,7 @@ int main(int argc, char** argv) {
         break;
     }
     if (open) open = ProcessPendingMessages();
+    trace.Check(backend, ticks);
     if (!open || status != 0) break;
   }
   std::fflush(stdout);

@@ -94,6 +94,10 @@ bool ParseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
     } else if (auto k = keys.find(verb); k != keys.end()) {
       if (w.size() != 2 || (c.a = KeyCodeOf(w[1])) < 0) return fail("expected " + verb + " KEY (a code or a name)");
       c.kind = k->second;
+    } else if (verb == "wheel") {
+      if (w.size() != 4 || !ToInt(w[1], c.wheel) || !ToInt(w[2], c.a) || !ToInt(w[3], c.b))
+        return fail("expected wheel NOTCHES X Y");
+      c.kind = ScriptCommand::Wheel;
     } else if (verb == "tick") {
       c.a = 1;
       if (w.size() > 2 || (w.size() == 2 && (!ToInt(w[1], c.a) || c.a < 0))) return fail("expected tick N");

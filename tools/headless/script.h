@@ -7,10 +7,11 @@
 #include <vector>
 
 struct ScriptCommand {
-  enum Kind { Move, Down, Up, RDown, RUp, Key, KeyDown, KeyUp, Tick, Shot, State, Puzzle, Close, Focus };
+  enum Kind { Move, Down, Up, RDown, RUp, Key, KeyDown, KeyUp, Tick, Shot, State, Puzzle, Close, Focus, Wheel };
   Kind kind;
   int line = 0;
   int a = 0, b = 0;                  // coordinates, key code, tick count, focus flag
+  int wheel = 0;                     // notches of a wheel turn
   std::vector<std::string> words;    // file name, or puzzle name, pack and cut
 };
 

@@ -5,35 +5,9 @@
 
 #include "app/globals.h"
 #include "app/puzzle_app.h"
-#include "ui/dialogs.h"
-#include "ui/main_menu.h"
-
-// Screens that come with their subsystems; a missing one is reported as "unknown".
-int32_t NewPuzzleHandler(PuzzleApp&, uint32_t, uint32_t, int32_t) __attribute__((weak));
-int32_t OptionsHandler(PuzzleApp&, uint32_t, uint32_t, int32_t) __attribute__((weak));
-int32_t HelpHandler(PuzzleApp&, uint32_t, uint32_t, int32_t) __attribute__((weak));
-int32_t InformationHandler(PuzzleApp&, uint32_t, uint32_t, int32_t) __attribute__((weak));
-int32_t OpenHandler(PuzzleApp&, uint32_t, uint32_t, int32_t) __attribute__((weak));
-int32_t SaveHandler(PuzzleApp&, uint32_t, uint32_t, int32_t) __attribute__((weak));
-int32_t SceneHandler(PuzzleApp&, uint32_t, uint32_t, int32_t) __attribute__((weak));
+#include "gfx/notice.h"
 
 namespace {
-const char* ScreenName(ScreenHandler h) {
-  struct Named {
-    ScreenHandler handler;
-    const char* name;
-  };
-  const Named screens[] = {
-      {IdleHandler, "idle"},       {MainMenuHandler, "menu"}, {ExitHandler, "exit"},
-      {NewPuzzleHandler, "new"},   {OpenHandler, "open"},     {SaveHandler, "save"},
-      {OptionsHandler, "options"}, {HelpHandler, "help"},     {InformationHandler, "info"},
-      {PlayHandler, "play"},       {SceneHandler, "scene"},
-  };
-  for (const Named& s : screens)
-    if (s.handler && s.handler == h) return s.name;
-  return "unknown";
-}
-
 void AppendBool(std::string& json, const char* key, bool value) {
   json += ",\"";
   json += key;
@@ -69,25 +43,30 @@ void AppendJsonString(std::string& json, const char* key, const char* text) {
 
 std::string StateJson(const PuzzleApp& app) {
   std::string json = "{\"screen\":\"";
-  json += ScreenName(app.screenHandler);
+  json += ScreenName(app.screen());
   json += '"';
-  AppendBool(json, "puzzlePresent", app.puzzlePresent);
-  AppendBool(json, "noGame", app.noGame);
-  AppendJsonString(json, "puzzleName", app.puzzleName);
-  AppendJsonString(json, "puzzlePack", app.puzzlePack);
+  AppendBool(json, "puzzlePresent", app.table.puzzlePresent);
+  AppendBool(json, "noGame", app.table.noGame);
+  AppendJsonString(json, "puzzleName", app.table.puzzleName);
+  AppendJsonString(json, "puzzlePack", app.table.puzzlePack);
   AppendInt(json, "mouseX", MouseX);
   AppendInt(json, "mouseY", MouseY);
   AppendBool(json, "displayLost", DisplayLost);
   if (AppendPuzzleState) {
     AppendPuzzleState(app, json);
   } else {
-    AppendInt(json, "looseCount", app.looseCount);
+    AppendInt(json, "looseCount", app.table.looseCount);
     AppendInt(json, "trayCount", 0);
-    AppendInt(json, "largestGroup", app.looseCount > 0 ? 1 : 0);
+    AppendInt(json, "largestGroup", app.table.looseCount > 0 ? 1 : 0);
   }
   if (AppendUiState) AppendUiState(app, json);
   if (AppendSaveState) AppendSaveState(app, json);
   if (AppendSceneState) AppendSceneState(app, json);
+  if (const char* notice = CurrentNotice()) {
+    AppendJsonString(json, "notice", notice);
+  } else {
+    json += ",\"notice\":null";
+  }
   json += '}';
   return json;
 }

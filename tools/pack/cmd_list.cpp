@@ -4,13 +4,10 @@
 #include <fstream>
 
 #include "command.h"
+#include "pack/bytes.h"
 #include "pack/pack.h"
 
 namespace {
-int32_t I32(const uint8_t* p) {
-  return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                              static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
-}
 
 std::string JsonString(const std::string& s) {
   std::string out = "\"";
@@ -71,7 +68,7 @@ int Run(const std::vector<std::string>& args) {
   if (!pack.Open(path.c_str(), 0)) return Fail(path + " is not a pack");
   if (!pack.HasDirectory()) return Fail(path + ": the directory cannot be read");
   std::ifstream file(path, std::ios::binary);
-  uint64_t origin = static_cast<uint32_t>(I32(pack.Header() + 36));
+  uint64_t origin = static_cast<uint32_t>(ReadLeI32(pack.Header() + 36));
 
   if (json) std::printf("[");
   for (int i = 0; i < pack.EntryCount(); ++i) {
@@ -85,7 +82,7 @@ int Run(const std::vector<std::string>& args) {
       const uint8_t* data = pack.GetEntry(e.name, tag, &size);
       if (data && size >= 32) {
         picture = true;
-        for (int k = 0; k < 6; ++k) place[k] = I32(data + 8 + 4 * k);
+        for (int k = 0; k < 6; ++k) place[k] = ReadLeI32(data + 8 + 4 * k);
       }
       if (data) pack.ReleaseEntry(e.name);
     }

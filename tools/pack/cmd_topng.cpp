@@ -13,11 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
 #include "command.h"
 #include "gfx/blit.h"
 #include "gfx/pixel_layout.h"
 #include "pack/pack_library.h"
+#include "platform/paths.h"
+#include "platform/platform.h"
 #include "res/animation.h"
 #include "res/masked_picture.h"
 #include "res/picture.h"
@@ -33,8 +34,6 @@ extern const PackCommand kPackCommand_topng = {
 namespace {
 
 namespace fs = std::filesystem;
-constexpr int kW = 800;
-constexpr int kH = 600;
 
 // An RGBA picture being assembled.
 struct Canvas {
@@ -54,7 +53,7 @@ void Expand(uint16_t p, uint8_t* out) {
 // Runs `draw` on the surface over two backgrounds and copies the w x h top-left area to the
 // canvas at column `atX`; a pixel that differs between the two was not written: transparent.
 void Render(int w, int h, const std::function<void()>& draw, Canvas& canvas, int atX) {
-  std::vector<uint16_t> a(static_cast<size_t>(kW) * kH, 0x0000), b(static_cast<size_t>(kW) * kH, 0xFFFF);
+  std::vector<uint16_t> a(static_cast<size_t>(kScreenWidth) * kScreenHeight, 0x0000), b(static_cast<size_t>(kScreenWidth) * kScreenHeight, 0xFFFF);
   SetDrawSurface(a.data());
   draw();
   SetDrawSurface(b.data());
@@ -62,7 +61,7 @@ void Render(int w, int h, const std::function<void()>& draw, Canvas& canvas, int
   SetDrawSurface(nullptr);
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
-      const size_t s = static_cast<size_t>(y) * kW + x;
+      const size_t s = static_cast<size_t>(y) * kScreenWidth + x;
       uint8_t* o = &canvas.rgba[(static_cast<size_t>(y) * canvas.width + atX + x) * 4];
       if (a[s] != b[s]) continue;
       Expand(a[s], o);
@@ -122,7 +121,7 @@ class Stage {
   std::unique_ptr<PackLibrary> library_;
 };
 
-bool FitsScreen(const Placement* p) { return p && p->width <= kW && p->height <= kH; }
+bool FitsScreen(const Placement* p) { return p && p->width <= kScreenWidth && p->height <= kScreenHeight; }
 
 int FromTga(const std::string& source, const std::string& out) {
   Stage stage;
@@ -132,8 +131,8 @@ int FromTga(const std::string& source, const std::string& out) {
   if (!picture.IsLoaded()) return Fail(source + " is not a TGA picture the game reads");
   const Placement* at = picture.GetPlacement();
   Canvas c;
-  c.width = std::min(at->width, kW);
-  c.height = std::min(at->height, kH);
+  c.width = std::min(at->width, kScreenWidth);
+  c.height = std::min(at->height, kScreenHeight);
   if (!FitsScreen(at)) std::fprintf(stderr, "tessaro-pack: %s is larger than the screen; cut to 800 x 600\n", source.c_str());
   c.rgba.assign(static_cast<size_t>(c.width) * c.height * 4, 0);
   Render(c.width, c.height, [&] { picture.DrawAt(0, 0); }, c, 0);
@@ -180,13 +179,13 @@ int FromPack(const std::string& packPath, const std::string& entry, const std::s
     mask.Load();
     Picture* base = mask.Base();
     if (!mask.IsLoaded() || !base || !base->IsLoaded()) return Fail(entry + " is not a mask the game reads over its base");
-    c.width = std::min(base->Width(), kW);
-    c.height = std::min(base->Height(), kH);
+    c.width = std::min(base->Width(), kScreenWidth);
+    c.height = std::min(base->Height(), kScreenHeight);
     c.rgba.assign(static_cast<size_t>(c.width) * c.height * 4, 0);
     Render(c.width, c.height, [&] {
       base->DrawAt(0, 0);
       uint16_t* s = DrawSurface();
-      for (int i = 0; i < kW * kH; ++i) s[i] = static_cast<uint16_t>((s[i] >> 1) & 0x7BEF);
+      for (int i = 0; i < kScreenWidth * kScreenHeight; ++i) s[i] = static_cast<uint16_t>((s[i] >> 1) & 0x7BEF);
       mask.Draw();
     }, c, 0);
   } else {

@@ -1,5 +1,6 @@
 // `tessaro-pack unpack-stream IN OUT`: decodes a file that holds one stored stream.
 #include "command.h"
+#include "pack/bytes.h"
 #include "pack/pack.h"
 #include "pack/unpack.h"
 
@@ -19,8 +20,7 @@ int Run(const std::vector<std::string>& args) {
   size_t size = in.size();
   if (!in.empty() && in[0] >= 1 && in[0] <= 3) {
     if (in.size() < unpack::kStreamHeader) return Fail(args[0] + ": stream header cut short");
-    size = static_cast<size_t>(in[1]) | static_cast<size_t>(in[2]) << 8 | static_cast<size_t>(in[3]) << 16 |
-           static_cast<size_t>(in[4]) << 24;
+    size = ReadLe32(in.data() + 1);
   }
   if (size > pack_limits::kMaxEntrySize) return Fail(args[0] + ": output size above 64 MiB");
   std::vector<uint8_t> out(size);

@@ -1,5 +1,5 @@
-// Little-endian fields for the entries the manifest kinds write, and the block triple that
-// descriptor entries (animations, sounds, piece sets) record for each of their blocks.
+// The block triple that descriptor entries (animations, sounds, piece sets) record for each of
+// their blocks.
 #pragma once
 
 #include <cstdint>
@@ -7,17 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "pack/bytes.h"
 #include "packlib/pack_writer.h"
-
-inline void Append16(std::vector<uint8_t>& out, uint32_t v) {
-  out.push_back(static_cast<uint8_t>(v));
-  out.push_back(static_cast<uint8_t>(v >> 8));
-}
-
-inline void Append32(std::vector<uint8_t>& out, uint32_t v) {
-  Append16(out, v & 0xFFFF);
-  Append16(out, v >> 16);
-}
 
 // Offset from the data origin, unpacked size, stored size.
 inline void AppendBlockRef(std::vector<uint8_t>& out, const BlockRef& block) {

@@ -11,19 +11,14 @@
 #include <numeric>
 #include <queue>
 
+#include "pack/bytes.h"
+#include "pack/stream_format.h"
 #include "packlib/encoders.h"
 #include "packlib/match_finder.h"
 
 namespace {
-constexpr int kWindow = 8192;
+using namespace huffman_lz;
 constexpr int kMaxLength = 257;
-constexpr int NC = 512;
-constexpr int NP = 14;
-constexpr int NT = 19;
-constexpr int CBIT = 9;
-constexpr int PBIT = 4;
-constexpr int TBIT = 5;
-constexpr int kMaxCodeLength = 16;
 constexpr size_t kBlockSymbols = 65535;
 
 struct Token {
@@ -300,7 +295,7 @@ std::vector<uint8_t> EncodeHuffmanLz(std::span<const uint8_t> data, uint8_t meth
   out.reserve(data.size() / 2 + 16);
   uint32_t n = static_cast<uint32_t>(data.size());
   out.push_back(method == 3 ? 3 : 1);
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(n >> (8 * i)));
+  Append32(out, n);
   std::vector<Token> tokens = Parse(data);
   BitWriter bits(out);
   BlockWriter block(bits);

@@ -7,13 +7,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "pack/bytes.h"
+
 namespace imaging {
 
 namespace {
-
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
 
 // Runs libimagequant on `rgba` with at most `colours` colours; returns false when it fails.
 bool Quantize(const RgbaImage& image, const std::vector<uint8_t>& rgba, int colours, float dither,
@@ -111,8 +109,8 @@ std::vector<uint8_t> PictureEntryBytes(const char tag[4], const Layout& l, const
   std::vector<uint8_t> out;
   out.reserve(544 + image.pixels.size());
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(tag[i]));
-  Put32(out, 0);
-  for (int32_t v : {l.x, l.y, l.offsetX, l.offsetY, l.width, l.height}) Put32(out, static_cast<uint32_t>(v));
+  Append32(out, 0);
+  for (int32_t v : {l.x, l.y, l.offsetX, l.offsetY, l.width, l.height}) Append32(out, static_cast<uint32_t>(v));
   for (uint16_t c : image.palette) {
     out.push_back(static_cast<uint8_t>(c));
     out.push_back(static_cast<uint8_t>(c >> 8));

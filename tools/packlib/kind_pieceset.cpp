@@ -8,6 +8,7 @@
 #include "packlib/grey_png.h"
 #include "packlib/manifest.h"
 #include "pack/pack.h"
+#include "puzzle/piece_layout.h"
 
 namespace {
 constexpr int kPictureWidth = 752;
@@ -152,25 +153,21 @@ bool CheckCut(const std::vector<CutPiece>& pieces, const std::array<int, 256>& i
 std::vector<uint8_t> ShapeBlob(const CutPiece& p, const std::vector<CutPiece>& pieces, const std::array<int, 256>& index,
                                uint8_t none) {
   std::vector<uint8_t> blob;
-  blob.reserve(48 + p.mask.size());
-  for (int v : {p.x, p.y, 0, 0, p.width, p.height, 0}) Append32(blob, static_cast<uint32_t>(v));
-  blob.push_back(0);  // turn: stored upright
-  blob.push_back(static_cast<uint8_t>(p.refX));
-  blob.push_back(static_cast<uint8_t>(p.refY));
-  blob.push_back(static_cast<uint8_t>(p.id));
-  for (int n : p.sides) {
+  blob.reserve(piece_layout::kHeaderSize + p.mask.size());
+  SideLink links[4];
+  for (size_t k = 0; k < 4; ++k) {
+    const int n = p.sides[k];
     if (n == kNone) {
-      for (uint8_t b : {none, uint8_t{0}, uint8_t{0}, uint8_t{0}}) blob.push_back(b);
+      links[k] = SideLink{none, 0, 0, 0};
       continue;
     }
     // The offset always runs between the two reference points in place, so the two links of a
     // pair hold opposite offsets.
     const CutPiece& q = pieces[static_cast<size_t>(index[static_cast<size_t>(n)])];
-    blob.push_back(static_cast<uint8_t>(n));
-    blob.push_back(static_cast<uint8_t>(q.x + q.refX - p.x - p.refX));
-    blob.push_back(static_cast<uint8_t>(q.y + q.refY - p.y - p.refY));
-    blob.push_back(0);
+    links[k] = SideLink{static_cast<uint8_t>(n), static_cast<int8_t>(q.x + q.refX - p.x - p.refX),
+                        static_cast<int8_t>(q.y + q.refY - p.y - p.refY), 0};
   }
+  piece_layout::AppendHeader(blob, p.x, p.y, p.width, p.height, p.refX, p.refY, static_cast<uint8_t>(p.id), links);
   blob.insert(blob.end(), p.mask.begin(), p.mask.end());
   return blob;
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "pack/bytes.h"
 #include "packlib/entry_bytes.h"
 #include "packlib/manifest.h"
 #include "pack/pack.h"
@@ -16,9 +17,6 @@ constexpr uint8_t kPcmGuidTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 
 // Device rates go up to this; the game converts every sound to the device's rate and frame cap.
 constexpr uint64_t kHighestDeviceRate = 48000;
 
-uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-uint32_t U32(const uint8_t* p) { return static_cast<uint32_t>(U16(p)) | static_cast<uint32_t>(U16(p + 2)) << 16; }
-
 struct Wave {
   PcmFormat format;
   const uint8_t* samples = nullptr;
@@ -31,13 +29,13 @@ bool ReadFormat(const uint8_t* p, uint32_t size, PcmFormat& f, std::string& erro
     error = "fmt chunk too short";
     return false;
   }
-  f.formatTag = U16(p);
-  f.channels = U16(p + 2);
-  f.samplesPerSecond = U32(p + 4);
-  f.blockAlign = U16(p + 12);
-  f.bitsPerSample = U16(p + 14);
-  if (f.formatTag == kFormatExtensible && size >= 40 && U16(p + 24) == kFormatPcm &&
-      std::memcmp(p + 26, kPcmGuidTail, sizeof kPcmGuidTail) == 0 && U16(p + 18) == f.bitsPerSample)
+  f.formatTag = ReadLe16(p);
+  f.channels = ReadLe16(p + 2);
+  f.samplesPerSecond = ReadLe32(p + 4);
+  f.blockAlign = ReadLe16(p + 12);
+  f.bitsPerSample = ReadLe16(p + 14);
+  if (f.formatTag == kFormatExtensible && size >= 40 && ReadLe16(p + 24) == kFormatPcm &&
+      std::memcmp(p + 26, kPcmGuidTail, sizeof kPcmGuidTail) == 0 && ReadLe16(p + 18) == f.bitsPerSample)
     f.formatTag = kFormatPcm;
   if (f.formatTag != kFormatPcm) {
     error = "format " + std::to_string(f.formatTag) + " is not PCM; only PCM sounds can be played";
@@ -56,7 +54,7 @@ bool ParseWave(const std::vector<uint8_t>& file, Wave& wave, std::string& error)
   size_t at = 12;
   while (file.size() - at >= 8) {
     const uint8_t* chunk = file.data() + at;
-    const uint32_t size = U32(chunk + 4);
+    const uint32_t size = ReadLe32(chunk + 4);
     if (size > file.size() - at - 8) {
       error = "chunk " + std::string(reinterpret_cast<const char*>(chunk), 4) + " runs past the end of the file";
       return false;

@@ -5,11 +5,13 @@
 // of this stream, since the window holds leftovers of earlier streams.
 #include <cstring>
 
+#include "pack/bytes.h"
+#include "pack/stream_format.h"
 #include "packlib/encoders.h"
 #include "packlib/match_finder.h"
 
 namespace {
-constexpr int kWindow = 4096;
+constexpr int kWindow = lzss::kWindow;
 constexpr int kMaxLength = 273;
 
 class LzssWriter {
@@ -50,7 +52,7 @@ std::vector<uint8_t> EncodeLzss(std::span<const uint8_t> data) {
   out.reserve(data.size() / 2 + 16);
   uint32_t n = static_cast<uint32_t>(data.size());
   out.push_back(2);
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(n >> (8 * i)));
+  Append32(out, n);
 
   LzssWriter writer(out);
   MatchFinder finder(data, kWindow, kMaxLength, 256);

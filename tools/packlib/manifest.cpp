@@ -7,6 +7,7 @@
 #include <fstream>
 
 #define TESSARO_MANIFEST_KIND(id) extern const ManifestKind kManifestKind_##id;
+#include "pack/bytes.h"
 #include "packlib/manifest_kinds.inc"
 #undef TESSARO_MANIFEST_KIND
 
@@ -91,8 +92,7 @@ bool ManifestItem::Tag(const std::string& key, uint32_t& out, std::string& error
     return false;
   }
   const std::string& t = it->second;
-  out = static_cast<uint32_t>(static_cast<uint8_t>(t[0])) | static_cast<uint32_t>(static_cast<uint8_t>(t[1])) << 8 |
-        static_cast<uint32_t>(static_cast<uint8_t>(t[2])) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(t[3])) << 24;
+  out = ReadLe32(reinterpret_cast<const uint8_t*>(t.data()));
   return true;
 }
 

@@ -5,15 +5,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "pack/bytes.h"
 #include "pack/pack.h"
 
 namespace {
 // The first 24 header bytes are not read by the game; they say what the file is.
 constexpr char kSignature[24] = "Tessaro resource pack\x1a";
 
-void PutU32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
-}
 }  // namespace
 
 BlockRef PackWriter::Store(std::span<const uint8_t> bytes, StreamMethod method) {
@@ -78,10 +76,10 @@ std::vector<uint8_t> PackWriter::Bytes() const {
 
   std::vector<uint8_t> header(40, 0);
   std::memcpy(header.data(), kSignature, sizeof kSignature);
-  PutU32(header, 24, static_cast<uint32_t>(40 + data_.size()));
-  PutU32(header, 28, static_cast<uint32_t>(entries_.size()));
-  PutU32(header, 32, static_cast<uint32_t>(storedDirectory.size()));
-  PutU32(header, 36, 40);
+  StoreLe32(header.data() + 24, static_cast<uint32_t>(40 + data_.size()));
+  StoreLe32(header.data() + 28, static_cast<uint32_t>(entries_.size()));
+  StoreLe32(header.data() + 32, static_cast<uint32_t>(storedDirectory.size()));
+  StoreLe32(header.data() + 36, 40);
   std::vector<uint8_t> out(header.size() + data_.size() + storedDirectory.size());
   std::copy(header.begin(), header.end(), out.begin());
   std::copy(data_.begin(), data_.end(), out.begin() + 40);

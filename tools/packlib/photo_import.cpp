@@ -167,7 +167,8 @@ std::string EntryNameForFile(const std::string& path, const std::set<std::string
   };
   std::string candidate = cut(name, 15);
   for (int k = 2; taken.count(candidate) != 0 && k < 10000; ++k) {
-    std::string suffix = "~" + std::to_string(k);
+    std::string suffix(1, '~');
+    suffix += std::to_string(k);
     candidate = cut(name, 15 - suffix.size()) + suffix;
   }
   return candidate;

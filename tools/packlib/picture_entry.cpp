@@ -7,10 +7,9 @@
 #include <cstring>
 #include <memory>
 
+#include "pack/bytes.h"
+
 namespace {
-void PutU32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
-}
 
 // The largest image a picture entry may hold within the entry cap.
 constexpr int64_t kMaxPixels = 64 << 20;
@@ -26,9 +25,9 @@ uint16_t To565(uint8_t r, uint8_t g, uint8_t b, bool transparent) {
 std::vector<uint8_t> MakePictureEntry(uint32_t tag, const Placement& placement, const std::array<uint16_t, 256>& palette565,
                                       const std::vector<uint8_t>& pixels) {
   std::vector<uint8_t> out(kPictureHeader, 0);
-  PutU32(out, 0, tag);
+  StoreLe32(out.data() + 0, tag);
   const int32_t fields[6] = {placement.x, placement.y, placement.offsetX, placement.offsetY, placement.width, placement.height};
-  for (int i = 0; i < 6; ++i) PutU32(out, 8 + 4 * static_cast<size_t>(i), static_cast<uint32_t>(fields[i]));
+  for (int i = 0; i < 6; ++i) StoreLe32(out.data() + 8 + 4 * static_cast<size_t>(i), static_cast<uint32_t>(fields[i]));
   for (size_t i = 0; i < 256; ++i) {
     out[32 + 2 * i] = static_cast<uint8_t>(palette565[i] & 0xFF);
     out[33 + 2 * i] = static_cast<uint8_t>(palette565[i] >> 8);

@@ -9,6 +9,7 @@
 
 #include "draw.h"
 #include "fest.h"
+#include "pack/bytes.h"
 
 namespace fest {
 
@@ -285,11 +286,8 @@ std::vector<uint8_t> StarMaskEntry(const char* baseName) {
   const int bw = static_cast<int>(std::ceil(x1)) - bx + 1, bh = static_cast<int>(std::ceil(y1)) - by + 1;
   const uint32_t stride = static_cast<uint32_t>((bw + 31) / 32 * 4);
   std::vector<uint8_t> out(8, 0);
-  auto put32 = [&](uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-  };
-  for (int32_t v : {0, 0, bx, by, bw, bh}) put32(static_cast<uint32_t>(v));
-  put32(stride);
+  for (int32_t v : {0, 0, bx, by, bw, bh}) Append32(out, static_cast<uint32_t>(v));
+  Append32(out, stride);
   char name[16] = {};
   std::strncpy(name, baseName, sizeof name - 1);
   out.insert(out.end(), name, name + sizeof name);

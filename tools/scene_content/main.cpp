@@ -5,36 +5,31 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
 #include "fest.h"
+#include "pack/bytes.h"
 #include "pack/file_pool.h"
 #include "pack/pack.h"
 #include "pack/pack_library.h"
 #include "packlib/pack_writer.h"
+#include "platform/paths.h"
 #include "sound.h"
 
 namespace {
 
-void Put32(std::vector<uint8_t>& b, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-
 bool AddPicture(PackWriter& pack, const char* name, const char* tag, const fest::Placed& p) {
   if (p.image.pixels.empty()) return false;
-  const uint32_t t = static_cast<uint32_t>(static_cast<uint8_t>(tag[0])) | static_cast<uint32_t>(static_cast<uint8_t>(tag[1])) << 8 |
-                     static_cast<uint32_t>(static_cast<uint8_t>(tag[2])) << 16 |
-                     static_cast<uint32_t>(static_cast<uint8_t>(tag[3])) << 24;
+  const uint32_t t = ReadLe32(reinterpret_cast<const uint8_t*>(tag));
   return pack.AddEntry(name, t, imaging::PictureEntryBytes(tag, p.layout, p.image));
 }
 
 bool AddAnimation(PackWriter& pack, const char* name, const std::vector<fest::Placed>& frames) {
   std::vector<uint8_t> descriptor(8, 0);
-  Put32(descriptor, static_cast<uint32_t>(frames.size()));
+  Append32(descriptor, static_cast<uint32_t>(frames.size()));
   for (const fest::Placed& f : frames) {
     const BlockRef b = pack.AddBlock(imaging::PictureEntryBytes("gla0", f.layout, f.image));
-    Put32(descriptor, b.offset);
-    Put32(descriptor, b.unpackedSize);
-    Put32(descriptor, b.storedSize);
+    Append32(descriptor, b.offset);
+    Append32(descriptor, b.unpackedSize);
+    Append32(descriptor, b.storedSize);
   }
   return pack.AddEntry(name, MakeTag("ani0"), descriptor);
 }

@@ -31,6 +31,11 @@ void RecordingAudioDevice::Pull(int frameCount) {
   size_t start = recorded_.size();
   recorded_.resize(start + static_cast<size_t>(frameCount) * 2, 0);
   mix_(user_, recorded_.data() + start, frameCount);
+  framesPulled_ += static_cast<uint64_t>(frameCount);
+  // Dropping the oldest samples once the recording holds twice what is kept keeps the cost of
+  // the move amortised over many pulls.
+  constexpr size_t kKept = size_t{kKeptSeconds} * kSampleRate * 2;
+  if (recorded_.size() >= 2 * kKept) recorded_.erase(recorded_.begin(), recorded_.end() - kKept);
 }
 
 HeadlessBackend::HeadlessBackend() = default;
@@ -117,6 +122,12 @@ void HeadlessBackend::LeftDown(int x, int y) { PostButton(msg::LeftDown, x, y); 
 void HeadlessBackend::LeftUp(int x, int y) { PostButton(msg::LeftUp, x, y); }
 void HeadlessBackend::RightDown(int x, int y) { PostButton(msg::RightDown, x, y); }
 void HeadlessBackend::RightUp(int x, int y) { PostButton(msg::RightUp, x, y); }
+
+void HeadlessBackend::Wheel(int notches, int x, int y) {
+  MouseMove(x, y);
+  queue_.Post(Message{msg::MouseWheel, WheelParam(notches, buttons_), PackPoint(std::clamp(x, 0, kScreenWidth - 1),
+                                                           std::clamp(y, 0, kScreenHeight - 1))});
+}
 
 void HeadlessBackend::PostKey(bool down, uint32_t vk) {
   bool system = altHeld_ || vk == key::Alt || vk == key::F10;

@@ -12,10 +12,11 @@
 #include "platform/window_backend.h"
 
 // An audio device that plays nothing: the backend pulls the mixer on every fired tick and keeps
-// what it produced.
+// the last kKeptSeconds of what it produced, so memory stays flat over hours of play.
 class RecordingAudioDevice : public AudioDevice {
  public:
   static constexpr int kSampleRate = 22050;
+  static constexpr int kKeptSeconds = 30;
 
   bool Open(MixCallback mix, void* user) override;
   void Close() override;
@@ -28,15 +29,18 @@ class RecordingAudioDevice : public AudioDevice {
   void SetAvailable(bool available) { available_ = available; }
   // Pulls `frameCount` stereo frames from the mixer into the recording (nothing when closed).
   void Pull(int frameCount);
-  // Interleaved left/right samples pulled so far.
+  // Interleaved left/right samples of the last kKeptSeconds pulled (all of them when fewer).
   const std::vector<int16_t>& Recorded() const { return recorded_; }
   void ClearRecorded() { recorded_.clear(); }
+  // Stereo frames pulled since the device was made, kept or not.
+  uint64_t FramesPulled() const { return framesPulled_; }
 
  private:
   MixCallback mix_ = nullptr;
   void* user_ = nullptr;
   bool available_ = true;
   std::vector<int16_t> recorded_;
+  uint64_t framesPulled_ = 0;
 };
 
 class HeadlessBackend : public WindowBackend {
@@ -74,6 +78,8 @@ class HeadlessBackend : public WindowBackend {
   void LeftUp(int x, int y);
   void RightDown(int x, int y);
   void RightUp(int x, int y);
+  // Turns the wheel by `notches` (positive away from the player) with the pointer at (x, y).
+  void Wheel(int notches, int x, int y);
   // Keys by virtual-key code; while Alt is held, and for F10, they arrive as system keys.
   void KeyDown(uint32_t vk);
   void KeyUp(uint32_t vk);

@@ -1,0 +1,59 @@
+// The shared bench environment; see bench_game.h.
+#include "bench_game.h"
+
+#include <string>
+#include <vector>
+
+#include "app/globals.h"
+#include "app/main_window.h"
+#include "app/puzzle_app.h"
+#include "gfx/display.h"
+#include "pack/pack_library.h"
+#include "platform/files.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/platform.h"
+
+namespace {
+HeadlessBackend& SharedBackend() {
+  static HeadlessBackend backend;
+  return backend;
+}
+
+std::vector<std::function<void()>>& Ends() {
+  static std::vector<std::function<void()>> ends;
+  return ends;
+}
+}  // namespace
+
+void UseBenchPlatform() {
+  if (!HasPlatform()) SetPlatform(&SharedBackend());
+}
+
+bool StartBenchGame() {
+  static const bool started = [] {
+    UseBenchPlatform();
+    const std::string dir = ReadExeDirectory(nullptr) + "../game/";
+    if (!FileExists(dir + "pint")) return false;
+    if (!Library()) {
+      SetDataFolders(dir.c_str());
+      SetLibrary(new PackLibrary(ExeDirectory));
+    }
+    if (!TheDisplay().IsActive() && !TheDisplay().Init()) return false;
+    TheApp().Init();
+    return true;
+  }();
+  return started;
+}
+
+void AtBenchEnd(std::function<void()> end) { Ends().push_back(std::move(end)); }
+
+void EndBench() {
+  std::vector<std::function<void()>>& ends = Ends();
+  while (!ends.empty()) {
+    std::function<void()> end = std::move(ends.back());
+    ends.pop_back();
+    end();
+  }
+  ExitApplication();
+  SetPlatform(nullptr);
+}

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Records the golden frames and states of every case again: update.sh GAME_DIR
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+grep -v '^#' "$here/cases.txt" | while read -r name script opts; do
+  # shellcheck disable=SC2086
+  "$here/run_golden.sh" "$1" "$name" "$here/$script" --update $opts
+done

@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# cmake --install into a scratch prefix puts every file where a Linux game keeps it, and the
+# installed tree, moved elsewhere afterwards, plays exactly as the build's runnable folder does:
+# the executables find their data from their own folder, not from a path fixed at build time.
+set -euo pipefail
+build=$(cd "${1:?usage: install_test.sh BUILD_DIR}" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+cmake --install "$build" --prefix "$work/usr" >/dev/null
+fail() { echo "FAIL: $*"; exit 1; }
+cd "$work/usr"
+for exe in games/tessaro games/tessaro-pack games/tessaro-headless; do
+  [ -x "$exe" ] || fail "$exe is missing"
+done
+for file in share/tessaro/pint share/tessaro/fest share/tessaro/tessaro.yav share/tessaro/readme.txt \
+            share/tessaro/tessaro.png share/tessaro/licences/CC-BY-4.0.txt share/doc/tessaro/copyright \
+            share/doc/tessaro/LICENSE; do
+  [ -s "$file" ] || fail "$file is missing"
+done
+ls share/tessaro/*.scn >/dev/null || fail "no scene files"
+for page in man6/tessaro.6 man1/tessaro-pack.1 man1/tessaro-headless.1; do
+  zcat "share/man/$page.gz" | grep -q '^\.TH ' || fail "$page is not a compressed manual page"
+done
+zcat share/doc/tessaro/changelog.gz | head -n 1 | grep -q '^tessaro (' || fail "no changelog"
+for size in 16 22 24 32 48 64 128 256; do
+  icon=share/icons/hicolor/${size}x$size/apps/tessaro.png
+  [ "$(identify -format '%wx%h' "$icon")" = "${size}x$size" ] || fail "$icon is not $size pixels square"
+done
+desktop=$(ls share/applications/*.desktop)
+metainfo=$(ls share/metainfo/*.metainfo.xml)
+[ "$(basename "$desktop" .desktop)" = "$(basename "$metainfo" .metainfo.xml)" ] ||
+  fail "the desktop entry and the metainfo file are named apart"
+grep -qx 'Exec=tessaro %F' "$desktop" || fail "the desktop entry does not pass files to tessaro"
+grep -q "<launchable type=\"desktop-id\">$(basename "$desktop")</launchable>" "$metainfo" ||
+  fail "the metainfo does not launch $(basename "$desktop")"
+
+# The same input from the build's folder and from the moved install: menu, new-puzzle dialog
+# (the picture list), a started puzzle and the help pages (the readme).
+cat >"$work/script.txt" <<'SCRIPT'
+tick 2
+shot menu.png
+move 416 163
+down 416 163
+up 416 163
+tick 2
+shot new.png
+state
+move 448 334
+down 448 334
+up 448 334
+tick 3
+shot table.png
+state
+down 20 18
+up 20 18
+move 416 388
+down 416 388
+up 416 388
+tick 2
+shot help.png
+state
+SCRIPT
+mkdir "$work/moved" "$work/from-build" "$work/from-install"
+mv "$work/usr" "$work/moved/opt"
+(cd "$work/from-build" && "$build/game/tessaro-headless" --seed 3 "$work/script.txt" >state.txt)
+(cd "$work/from-install" && "$work/moved/opt/games/tessaro-headless" --seed 3 "$work/script.txt" >state.txt)
+sed -n 1p "$work/from-build/state.txt" | grep -q '"screen":"new".*"pictureCount":[1-9]' ||
+  fail "the build's run lists no pictures"
+sed -n 3p "$work/from-build/state.txt" | grep -q '"screen":"help".*"helpLineCount":[1-9]' ||
+  fail "the build's run shows no help text"
+for f in state.txt menu.png new.png table.png help.png; do
+  cmp -s "$work/from-build/$f" "$work/from-install/$f" || fail "the installed game differs from the build's in $f"
+done
+echo "1 passed, 0 failed"

@@ -1,0 +1,62 @@
+# Shell helpers for tests that run the real game in an X server. Sourcing makes $work, a scratch
+# folder, and on exit stops the game and the server and removes $work.
+work=$(mktemp -d)
+cleanup() {
+  kill "${game_pid:-}" "${xvfb_pid:-}" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# An 800 x 600 X server on a display of its own; exports DISPLAY.
+start_x() {
+  display=:$((300 + RANDOM % 500))
+  Xvfb "$display" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb_pid=$!
+  export DISPLAY=$display
+  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+}
+
+# Starts the game executable $1 (log in $work/game.log) and waits for its window over the screen;
+# sets $game_pid and $window.
+start_game() {
+  "$1" >"$work/game.log" 2>&1 &
+  game_pid=$!
+  local geometry
+  window=$(timeout 20 xdotool search --sync --name '^Tessaro$' | head -n 1)
+  [ -n "$window" ] || { echo "no window titled Tessaro"; cat "$work/game.log"; exit 1; }
+  geometry=$(xdotool getwindowgeometry "$window" | awk '/Geometry/ {print $2}')
+  [ "$geometry" = "800x600" ] || { echo "the window does not cover the screen: $geometry"; exit 1; }
+}
+
+shot() { import -display "$display" -window root "$work/$1.png"; }
+# Pixels that differ by more than a little between a live screen and a wanted frame.
+differing() { { compare -metric AE -fuzz 6% "$work/$1.png" "$work/$2.png" null: 2>&1 || true; } | awk '{print int($1)}'; }
+expect_like() {
+  local live=$1 want=$2 limit=$3 n
+  n=$(differing "$live" "$want")
+  echo "$live: $n pixels differ from $want (limit $limit)"
+  [ "$n" -le "$limit" ] || { echo "FAIL: $live does not show what $want shows"; exit 1; }
+}
+
+# Headless driver input that draws the main menu into $work/want-menu.png and, after a click on
+# New puzzle, the new-puzzle dialog into $work/want-new.png.
+menu_and_new_script() {
+  printf '%s\n' "tick 2" "shot $work/want-menu.png" "move 416 163" "down 416 163" "up 416 163" "tick 2" \
+    "shot $work/want-new.png"
+}
+# Waits up to 10 s for the live screen to look like the wanted frame $2, then judges it.
+expect_soon() {
+  for _ in $(seq 10); do
+    sleep 1
+    shot "$1"
+    [ "$(differing "$1" "$2")" -le "$3" ] && break
+  done
+  expect_like "$@"
+}
+# The same input on the live game: each screen must look like its wanted frame.
+expect_menu_and_new() {
+  expect_soon live-menu want-menu 2000
+  xdotool mousemove 416 163 click 1
+  expect_soon live-new want-new 2000
+}
