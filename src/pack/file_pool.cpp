@@ -129,6 +129,19 @@ uint32_t SharedFile::ReadAt(uint64_t position, void* buffer, uint32_t count) {
   return got;
 }
 
+bool SharedFile::BlockFits(uint64_t position, uint32_t unpackedSize, uint32_t storedSize) {
+  if (failed_ || storedSize > pack_limits::kMaxEntrySize || unpackedSize > pack_limits::kMaxEntrySize) return false;
+  if (position + storedSize > Size()) return false;
+  if (unpackedSize == storedSize) return true;
+  // The decoder reads a stream that ends early on as zeros, its header too.
+  uint8_t head[unpack::kStreamHeader] = {};
+  const uint32_t n = storedSize < sizeof head ? storedSize : static_cast<uint32_t>(sizeof head);
+  if (n == 0 || ReadAt(position, head, n) != n) return false;
+  const uint32_t size = static_cast<uint32_t>(head[1]) | static_cast<uint32_t>(head[2]) << 8 |
+                        static_cast<uint32_t>(head[3]) << 16 | static_cast<uint32_t>(head[4]) << 24;
+  return head[0] >= unpack::kHuffmanLz && head[0] <= unpack::kHuffmanLzAlt && size == unpackedSize;
+}
+
 uint32_t SharedFile::ReadBlock(uint64_t position, void* destination, uint32_t unpackedSize, uint32_t storedSize) {
   if (failed_) return 0;
   if (unpackedSize == storedSize) {

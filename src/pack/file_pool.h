@@ -38,6 +38,10 @@ class SharedFile {
   // Reads a raw (unpackedSize == storedSize) or compressed block into `destination`, which holds
   // unpackedSize bytes. Returns unpackedSize, or 0 on any failure.
   uint32_t ReadBlock(uint64_t position, void* destination, uint32_t unpackedSize, uint32_t storedSize);
+  // False when ReadBlock would surely fail for these fields: the stored bytes leave the file, or a
+  // compressed block's stream names another method or output size. Reads at most the stream's
+  // header, so a destination sized by unpackedSize need only be made once this holds.
+  bool BlockFits(uint64_t position, uint32_t unpackedSize, uint32_t storedSize);
 
  private:
   int descriptor_ = -1;

@@ -89,6 +89,7 @@ bool Pack::Open(const char* path, uint32_t base) {
   if (entryCount_ > pack_limits::kMaxEntries) return true;
   if (directoryOffset_ + storedSize > fileSize_) return true;
   uint32_t unpacked = entryCount_ * 40;
+  if (!file_->BlockFits(directoryOffset_, unpacked, storedSize)) return true;
   std::vector<PackEntry> records(entryCount_);
   if (file_->ReadBlock(directoryOffset_, records.data(), unpacked, storedSize) != unpacked) return true;
 
@@ -127,6 +128,7 @@ uint8_t* Pack::GetEntry(const char* name, uint32_t& tag, uint32_t* size) {
   while (i < directory_.size() && !SameName(directory_[i].name, key)) ++i;
   if (i == directory_.size() || !usable_[i]) return nullptr;
   const PackEntry& e = directory_[i];
+  if (!BlockFits(e.dataOffset, e.unpackedSize, e.storedSize)) return nullptr;
 
   auto node = std::make_unique<CachedEntry>();
   node->tag = e.tag;
@@ -162,6 +164,10 @@ uint32_t Pack::ReadBlock(uint32_t offset, void* destination, uint32_t unpackedSi
   if (unpackedSize > pack_limits::kMaxEntrySize || storedSize > pack_limits::kMaxEntrySize) return 0;
   if (dataOrigin_ + offset + storedSize > fileSize_) return 0;
   return file_->ReadBlock(dataOrigin_ + offset, destination, unpackedSize, storedSize);
+}
+
+bool Pack::BlockFits(uint32_t offset, uint32_t unpackedSize, uint32_t storedSize) {
+  return file_ && file_->BlockFits(dataOrigin_ + offset, unpackedSize, storedSize);
 }
 
 void Pack::AddObject(Picture* object, const char* entryName, void (*destroy)(Picture*)) {

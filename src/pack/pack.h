@@ -60,6 +60,9 @@ class Pack {
   bool ReleaseEntry(const char* name);
   // Reads a block addressed relative to the data origin; returns unpackedSize or 0.
   uint32_t ReadBlock(uint32_t offset, void* destination, uint32_t unpackedSize, uint32_t storedSize);
+  // False when ReadBlock would surely fail for these fields (see SharedFile::BlockFits): readers
+  // ask before they allocate what a file's sizes claim.
+  bool BlockFits(uint32_t offset, uint32_t unpackedSize, uint32_t storedSize);
 
   // The directory (0 entries when it could not be read). Records that point outside the file or
   // hold a bad name are kept, but never found by GetEntry; bad names read as "".

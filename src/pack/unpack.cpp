@@ -52,6 +52,8 @@ inline uint8_t ReadByte() {
 
 void Flush(int count) {
   size_t n = std::min(static_cast<size_t>(count), outRoom);
+  // An empty destination may be no pointer at all (an empty directory's records).
+  if (n == 0) return;
   std::memcpy(outPos, window, n);
   outPos += n;
   outRoom -= n;

@@ -79,9 +79,9 @@ bool ReadWholeFile(const std::string& path, size_t cap, std::string& out) {
   bool ok = true;
   try {
     // A regular file says its size up front: refuse it unread when too large, else read it into
-    // one allocation. Anything else is read until its end and refused once past the cap.
+    // one allocation. It may still grow while it is read, so the cap is checked again below.
     struct stat st;
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    if (fstat(fd, &st) == 0) {
       const uint64_t size = static_cast<uint64_t>(st.st_size);
       if (size > cap) ok = false;
       else out.reserve(static_cast<size_t>(size));
@@ -108,7 +108,19 @@ bool ReadWholeFile(const std::string& path, size_t cap, std::string& out) {
   return ok;
 }
 
-int OpenForRead(const std::string& path) { return open(path.c_str(), O_RDONLY | O_CLOEXEC); }
+int OpenForRead(const std::string& path) {
+  // Only regular files: a pipe or a device under a data file's name would block the game for good
+  // or never end. Opening without blocking lets a pipe with no writer be refused too.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    errno = EINVAL;
+    return -1;
+  }
+  return fd;
+}
 
 int OpenForWrite(const std::string& path) { return open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666); }
 

@@ -13,7 +13,8 @@ bool FileExists(const std::string& path);
 // The whole file into `out`. False, with `out` empty, when it cannot be opened or read, when it
 // holds more than `cap` bytes, or when there is no memory for it.
 bool ReadWholeFile(const std::string& path, size_t cap, std::string& out);
-// A descriptor for reading, or -1.
+// A descriptor for reading a regular file, or -1 (also for pipes and devices, which a data file
+// never is and which could block the game).
 int OpenForRead(const std::string& path);
 // A descriptor for writing a file that is created or emptied, or -1.
 int OpenForWrite(const std::string& path);

@@ -41,7 +41,8 @@ void Animation::Load() {
     const uint32_t unpacked = ReadLe32(record + 4);
     const uint32_t stored = ReadLe32(record + 8);
     total += unpacked;
-    ok = unpacked >= kPixelOffset && unpacked <= pack_limits::kMaxEntrySize && total <= kMaxFrameBytes;
+    ok = unpacked >= kPixelOffset && unpacked <= pack_limits::kMaxEntrySize && total <= kMaxFrameBytes &&
+         pack->BlockFits(offset, unpacked, stored);
     if (!ok) break;
     Frame& f = frames[i];
     f.buffer.reset(new (std::nothrow) uint8_t[unpacked]);

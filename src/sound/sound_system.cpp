@@ -44,7 +44,7 @@ bool DecodeSound(Pack& pack, const uint8_t* entry, uint32_t entrySize, int devic
   const uint32_t unpacked = ReadLe32(entry + 22);
   const uint32_t stored = ReadLe32(entry + 26);
   if (unpacked == 0 || unpacked > sound_limits::kMaxSampleBytes) return false;
-  if (stored == 0 || stored > sound_limits::kMaxSampleBytes) return false;
+  if (stored == 0 || stored > sound_limits::kMaxSampleBytes || !pack.BlockFits(offset, unpacked, stored)) return false;
   std::vector<uint8_t> samples(unpacked);
   if (pack.ReadBlock(offset, samples.data(), unpacked, stored) != unpacked) return false;
   return ConvertPcm(samples.data(), samples.size(), format, deviceRate, frames);

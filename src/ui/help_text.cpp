@@ -19,7 +19,14 @@ void LoadHelpText(HelpState& help, const std::string& directory) {
   help.pageLines = help_text::kPageLines;
 
   std::string bytes;
-  if (!ReadWholeFile(directory + "readme.txt", help_text::kMaxBytes, bytes) || bytes.empty()) return;
+  if (!ReadWholeFile(directory + "readme.txt", help_text::kMaxBytes, bytes)) return;
+  SetHelpText(help, bytes);
+}
+
+void SetHelpText(HelpState& help, std::string_view bytes) {
+  FreeHelpText(help);
+  help.pageLines = help_text::kPageLines;
+  if (bytes.empty() || bytes.size() > help_text::kMaxBytes) return;
   size_t size = bytes.size();
   std::unique_ptr<char[]> text(new (std::nothrow) char[size + 1]);
   if (!text) return;

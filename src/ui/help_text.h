@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace help_text {
 // A larger file is refused like a missing one.
@@ -25,5 +26,7 @@ struct HelpState {
 // Reads directory + "readme.txt" into the text and its lines; a missing, unreadable or oversized
 // file leaves no lines. A final line feed ends the text; any other last byte belongs to it.
 void LoadHelpText(HelpState& help, const std::string& directory);
+// The same from bytes already read (at most kMaxBytes of them).
+void SetHelpText(HelpState& help, std::string_view bytes);
 // Releases the text and its lines; top and lineCount become 0.
 void FreeHelpText(HelpState& help);

@@ -88,6 +88,59 @@ TEST_F(PackTest, BlocksAreAddressedFromTheDataOrigin) {
   EXPECT_EQ(pack.ReadBlock(b1.offset, out.data(), 100000, 100000), 0u);
 }
 
+// BlockFits answers before anything sized by the fields is allocated; it must agree with ReadBlock.
+TEST_F(PackTest, BlockFitsAgreesWithReadBlock) {
+  PackWriter w;
+  const std::vector<uint8_t> data = Bytes(std::string(2000, 'a'));
+  const BlockRef packed = w.AddBlock(data);
+  w.SetMethod(StreamMethod::Raw);
+  const BlockRef raw = w.AddBlock(RandomBytes(300, 4));
+  ASSERT_LT(packed.storedSize, packed.unpackedSize);
+  ASSERT_TRUE(w.AddEntry("e", MakeTag("ani0"), Bytes("x")));
+  std::string path = Write("p", w);
+  Pack pack;
+  ASSERT_TRUE(pack.Open(path.c_str(), 0));
+  const struct {
+    const char* what;
+    BlockRef block;
+    bool fits;
+  } cases[] = {
+      {"a compressed block as stored", packed, true},
+      {"a raw block as stored", raw, true},
+      {"a compressed block claiming more than its stream holds", {packed.offset, 64u << 20, packed.storedSize}, false},
+      {"a compressed block claiming less", {packed.offset, 10, packed.storedSize}, false},
+      {"a raw block read as a compressed one", {raw.offset, 1u << 20, raw.storedSize}, false},
+      {"stored bytes past the end of the file", {raw.offset, 100000, 100000}, false},
+      // The decoder reads past the end as zeros: the size's high byte may be missing.
+      {"a stream cut inside its header", {packed.offset, packed.unpackedSize, 4}, true},
+      {"a stream cut shorter still", {packed.offset, packed.unpackedSize, 2}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const BlockRef& b = c.block;
+    EXPECT_EQ(pack.BlockFits(b.offset, b.unpackedSize, b.storedSize), c.fits);
+    if (b.unpackedSize > (1u << 20)) continue;
+    std::vector<uint8_t> out(b.unpackedSize);
+    EXPECT_EQ(pack.ReadBlock(b.offset, out.data(), b.unpackedSize, b.storedSize) == b.unpackedSize, c.fits);
+  }
+  // Asking never spoils the handle.
+  std::vector<uint8_t> out(2000);
+  EXPECT_EQ(pack.ReadBlock(packed.offset, out.data(), 2000, packed.storedSize), 2000u);
+}
+
+TEST_F(PackTest, ACompressedEmptyDirectoryOpensWithNoEntries) {
+  for (StreamMethod method : {StreamMethod::Lzss, StreamMethod::HuffmanLz}) {
+    PackWriter w;
+    w.SetDirectoryMethod(method);
+    std::string path = Write("empty", w);
+    ASSERT_GT(ReadFile(path)[32], 0);  // a stream, not 0 raw bytes
+    Pack pack;
+    ASSERT_TRUE(pack.Open(path.c_str(), 0));
+    EXPECT_TRUE(pack.HasDirectory());
+    EXPECT_EQ(pack.EntryCount(), 0);
+  }
+}
+
 TEST_F(PackTest, PackNamesIgnoreCaseAndOpenTheNameFirstGiven) {
   Write("pint", MenuPack());
   PackLibrary library(dir.path().c_str());

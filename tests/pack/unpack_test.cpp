@@ -90,6 +90,13 @@ TEST(StoredCopy, EmptySourceWritesNothing) {
   EXPECT_EQ(held, 0u);
 }
 
+// What an empty vector hands over: no pointer, no room. Found by fuzzing a pack whose compressed
+// directory holds no records.
+TEST(Damaged, EmptyStreamsIntoNoDestination) {
+  for (const std::vector<uint8_t>& stream : {LzssHeader(0), std::vector<uint8_t>{1, 0, 0, 0, 0}})
+    EXPECT_EQ(UnpackStream(nullptr, 0, stream.data(), stream.size()), 0u);
+}
+
 // A block header whose literal-and-length code is a single symbol and whose position code is a
 // single code: every decode of the block returns them without reading code bits.
 void OneSymbolBlock(Bits& b, uint16_t count, unsigned symbol, unsigned positionCode) {

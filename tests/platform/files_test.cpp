@@ -197,19 +197,11 @@ TEST(ReadWholeFile, TakesTheFileUpToTheCapAndNothingOnAnyFailure) {
     EXPECT_EQ(ReadWholeFile(c.path, c.cap, out), c.ok) << c.what;
     EXPECT_EQ(out, c.contents) << c.what;
   }
-  // A file that gives no size up front is read to its end and still refused past the cap.
-  for (size_t cap : {size_t{12}, size_t{11}}) {
-    const int writer = fork();
-    ASSERT_GE(writer, 0);
-    if (writer == 0) {
-      std::ofstream(dir / "pipe") << "twelve bytes";
-      _exit(0);
-    }
-    std::string out;
-    EXPECT_EQ(ReadWholeFile(dir / "pipe", cap, out), cap == 12) << cap;
-    EXPECT_EQ(out, cap == 12 ? "twelve bytes" : "") << cap;
-    int status = 0;
-    waitpid(writer, &status, 0);
+  // A pipe or a device is no data file: refused at once, never waited on (no writer here).
+  for (const std::string& path : {dir / "pipe", std::string("/dev/zero"), std::string("/dev/stdin")}) {
+    std::string out = "stale";
+    EXPECT_FALSE(ReadWholeFile(path, 100, out)) << path;
+    EXPECT_EQ(OpenForRead(path), -1) << path;
   }
 }
 
