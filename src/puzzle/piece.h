@@ -47,6 +47,12 @@ struct PieceShape {
   std::vector<Run> runs;
   const uint16_t* coloursPalette = nullptr;
 
+  // Where the upright box lies in the picture, worked out from the side links (seams.cpp); a
+  // seam between joined pieces takes its pixels from there.
+  int32_t pictureX = 0;
+  int32_t pictureY = 0;
+  bool inPicture = false;
+
   int RefX() const { return x + refX; }
   int RefY() const { return y + refY; }
   size_t PixelCount() const { return static_cast<size_t>(width) * static_cast<size_t>(height); }

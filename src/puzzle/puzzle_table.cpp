@@ -79,6 +79,7 @@ void PuzzleTable::DestroyGroups() {
     selection[i] = nullptr;
   }
   selectionCount = 0;
+  finishedTicks = 0;
 }
 
 void PuzzleTable::DiscardPuzzle() {

@@ -90,7 +90,9 @@ class PuzzleTable {
   bool noGame = true;
   bool showPicture = false;
   bool menuHover = false;     // the pointer is on the Menu button
-  uint32_t puzzleSerial = 0;  // counts discarded puzzles, so no kept layer outlives its puzzle
+  uint32_t puzzleSerial = 0;
+  int32_t finishedTicks = 0;  // ticks the solved picture has stood on the table
+  uint64_t playedMs = 0;      // time played on this puzzle, saved beside it  // counts discarded puzzles, so no kept layer outlives its puzzle
 
   // The pointer position of the message the play screen handles last.
   int32_t pointerX = 0;

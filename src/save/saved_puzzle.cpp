@@ -14,6 +14,7 @@
 #include "platform/paths.h"
 #include "platform/platform.h"
 #include "puzzle/piece.h"
+#include "puzzle/seams.h"
 #include "puzzle/piece_tray.h"
 #include "puzzle/puzzle_flags.h"
 #include "puzzle/puzzle_table.h"
@@ -196,6 +197,11 @@ bool ReadPuzzleFile(PuzzleTable& table, BlockFile& f) {
   table.looseCount = 0;
   for (Group& g : looseGroups) table.looseGroups[table.looseCount++] = g.release();
   table.puzzlePresent = true;
+  // Seams follow from the joins: a save written before them, or edited, shows them all the same.
+  PlacePiecesInPicture(table);
+  SealAllSeams(table);
+  table.finishedTicks = 0;
+  table.playedMs = 0;
   ScenePosted = false;  // a puzzle that is not solved yet, as after cutting a new one
   return true;
 }
