@@ -22,6 +22,7 @@ constexpr uint32_t kKeyA = 'A';
 constexpr uint32_t kKeyG = 'G';
 constexpr uint32_t kKeyR = 'R';
 constexpr uint32_t kKeyV = 'V';
+constexpr uint64_t kTickMs = 66;  // the frame timer's period
 
 bool HitsActive(PuzzleTable& table, int x, int y) {
   Piece* active = table.Active();
@@ -143,6 +144,7 @@ void OnKeyUp(PuzzleTable& table, PlayHost& host, const ScreenInput& in) {
 }
 
 void OnTimer(PuzzleTable& table, PlayHost& host) {
+  if (table.finishedTicks == 0) table.playedMs += kTickMs;  // the time played stops with the last join
   if (Piece* active = table.Active()) active->Tick(table);
   host.DrawTable();
   if (table.rubberBanding || table.selectionCount > 0) {

@@ -20,6 +20,7 @@
 #include "puzzle/puzzle_table.h"
 #include "res/puzzle_picture.h"
 #include "save/block_file.h"
+#include "save/played_time.h"
 
 namespace {
 using namespace saved_puzzle;
@@ -213,7 +214,17 @@ bool SavePuzzle(const PuzzleTable& table, const uint16_t* thumbnail, const std::
     WritePuzzleFile(table, puzzle);
     if (!puzzle.Close()) return false;
   }
+  // The time played is a comfort: a side file that fails to write costs the time, not the save.
+  WritePlayedTime(SavedPuzzlePath(directory, table.puzzleName, ".prt"), table.playedMs);
   BlockFile preview(SavedPuzzlePath(directory, table.puzzleName, ".prv"), BlockFile::Mode::Write);
   WritePreviewFile(thumbnail, preview);
   return preview.Close();
+}
+
+bool OpenSavedPuzzle(PuzzleTable& table, const std::string& directory, const char* name) {
+  BlockFile stream(SavedPuzzlePath(directory, name, ".prp"), BlockFile::Mode::Read);
+  const bool loaded = ReadPuzzleFile(table, stream) && !stream.Failed();
+  stream.Close();
+  if (loaded) table.playedMs = ReadPlayedTime(SavedPuzzlePath(directory, name, ".prt"));
+  return loaded;
 }

@@ -19,6 +19,7 @@
 #include "platform/random.h"
 #include "puzzle/piece.h"
 #include "puzzle/piece_tray.h"
+#include "puzzle/progress.h"
 #include "puzzle/puzzle_flags.h"
 #include "res/animation.h"
 #include "res/puzzle_picture.h"
@@ -581,4 +582,40 @@ TEST_F(GameTest, ASolvedPuzzleShowsThePictureExactlyButForItsOuterOutline) {
     EXPECT_EQ(wrong, 0);
     EXPECT_EQ(ring, 2 * (p.Width() + p.Height()) - 4) << "the outer outline stays";
   }
+}
+
+TEST_F(GameTest, TheBadgeShowsTheLevelOfThePuzzleOnTheTable) {
+  struct Case {
+    const char* cut;
+    bool rotation;
+    GlassPicture* ResourceSet::*badge;
+  };
+  for (const Case& c : {Case{"8x6", true, &ResourceSet::u_easy}, Case{"8x6", false, &ResourceSet::u_easy},
+                        Case{"16x10", false, &ResourceSet::u_master}, Case{"16x10", true, &ResourceSet::u_expert}}) {
+    SCOPED_TRACE(std::string(c.cut) + (c.rotation ? " turning" : " upright"));
+    NewPuzzle(c.cut, 3, c.rotation);
+    h.Tick();
+    EXPECT_EQ(app().levelBadge, app().res.*c.badge);
+  }
+  app().table.DiscardPuzzle();
+  app().DrawTable();
+  EXPECT_EQ(app().levelBadge, nullptr);
+}
+
+TEST_F(GameTest, ProgressCountsJoinsAndFittedPieces) {
+  NewPuzzle("8x6", 11);
+  Progress p = TableProgress(app().table);
+  EXPECT_EQ(p.pieces, 48);
+  EXPECT_EQ(p.joinsNeeded, 47);
+  EXPECT_EQ(p.joinsMade, 0);
+  EXPECT_EQ(ProgressText(p), "0%   0 / 48");
+  h.Key('G');  // one fetch: one join
+  ASSERT_GT(TickUntilStill(200), 0);
+  p = TableProgress(app().table);
+  EXPECT_EQ(p.joinsMade, 1);
+  EXPECT_EQ(p.fitted, 2);
+  EXPECT_EQ(ProgressText(p), "2%   2 / 48");
+  h.Key('A');
+  ASSERT_GT(TickUntilSolved(20000), 0);
+  EXPECT_EQ(ProgressText(TableProgress(app().table)), "100%   48 / 48");
 }
