@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gfx/blit.h"
+#include "puzzle/group_shadow.h"
 #include "puzzle/piece_layout.h"
 
 class BlockFile;
@@ -112,6 +113,7 @@ class Piece {
   std::unique_ptr<PieceShape> shape;
   Placement bounds;  // the group's box, valid in the lead
   std::unique_ptr<Piece> next;
+  std::unique_ptr<GroupShadow> shadows[2];  // kept in the lead: resting, lifted
 };
 
 // True when at least one member's reference point lies strictly inside the rectangle and no fewer

@@ -11,6 +11,7 @@
 
 class Animation;
 class LayerKey;
+class TableLayer;
 class Piece;
 class PieceTray;
 class PuzzlePicture;
@@ -69,6 +70,9 @@ class PuzzleTable {
   void DrawTop();
   // Adds to the key everything the layer is drawn from: the tray and the groups under the active one.
   void AddLayerKey(LayerKey& key) const;
+  // Everything a frame with a held selection is drawn from but the table's frame images: the
+  // layer, the active group, the selection and its rectangle.
+  void AddSelectionFrameKey(LayerKey& key) const;
   // Destroys every loose group, every tray group and the selection; the counts become 0.
   void DestroyGroups();
   void SetTrayColours(uint16_t body, uint16_t frame, uint16_t corners);
@@ -109,4 +113,6 @@ class PuzzleTable {
   } selectRect;
   bool rubberBanding = false;
   bool movingSelection = false;
+  // The last frame drawn with a held selection: while nothing in it changes, a frame is one copy.
+  std::unique_ptr<TableLayer> selectionFrame;
 };
