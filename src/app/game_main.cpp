@@ -5,10 +5,12 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "app/main_window.h"
 #include "platform/files.h"
 #include "platform/platform.h"
+#include "ui/photo_import_screen.h"
 
 namespace {
 // One game per folder: two would write the same saves. The lock dies with the process, so a
@@ -16,7 +18,7 @@ namespace {
 bool TakeFolderLock(const std::string& folder, int& fd) {
   fd = LockDirectory(folder);
   if (fd != -1) return true;  // held, or a folder we cannot write, which the game copes with
-  std::string text = "Tessaro is already running with the game folder " + folder +
+  std::string text = "Tessaro is already running with the folder " + folder +
                      ".\nClose the other copy first.";
   std::fprintf(stderr, "tessaro: %s\n", text.c_str());
   Platform().MessageBox(text.c_str(), "Tessaro");
@@ -26,10 +28,17 @@ bool TakeFolderLock(const std::string& folder, int& fd) {
 
 int GameMain(int argc, char** argv) {
   const std::string folder = ReadDataFolder(argc > 0 ? argv[0] : "");
+  // Decided once: everything the game writes goes here, its data is read from `folder`.
+  const std::string writable = WritableFolderFor(folder);
+  // Every other word that is no option names a photo to add and play ("Open with").
+  std::vector<std::string> photos;
+  for (int i = 1; i < argc; ++i)
+    if (argv[i][0] != '-') photos.emplace_back(argv[i]);
+  SetPhotosToOpen(std::move(photos));
   int lock = -1;
-  if (!TakeFolderLock(folder, lock)) return 1;
+  if (!TakeFolderLock(writable, lock)) return 1;
   int code = 1;
-  if (InitApplication(folder.c_str(), -1)) code = RunMessageLoop();
+  if (InitApplication(folder.c_str(), -1, writable.c_str())) code = RunMessageLoop();
   ExitApplication();
   if (lock >= 0) ::close(lock);
   return code;

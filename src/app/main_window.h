@@ -5,9 +5,9 @@
 
 // Steps of start-up up to the running game: folders, seed, window, display, sound, packs, the
 // game object, the main menu and the frame timer. False (with a line on stderr) when it fails.
-// `exeDirectory` is the folder of the game's data with its trailing '/'; `seed` < 0 seeds with
-// the time.
-bool InitApplication(const char* exeDirectory, int64_t seed);
+// `exeDirectory` is the folder of the game's data with its trailing '/', `dataDirectory` the one
+// it writes in (null: the same); `seed` < 0 seeds with the time.
+bool InitApplication(const char* exeDirectory, int64_t seed, const char* dataDirectory = nullptr);
 // Runs the loop until the quit request; returns its code.
 int RunMessageLoop();
 // Dispatches every message that is waiting, without waiting for more. False once the quit request

@@ -38,11 +38,11 @@ void ToOptions(PuzzleApp& app) {
 }
 
 void StartSelected(PuzzleApp& app) {
-  if (!app.pictures.sel || !app.pictures.sel->picture) return;
+  if (!app.pictures.sel) return;
   ShowCursor(WaitCursor);
   app.table.DiscardPuzzle();
-  CopyName(app.table.puzzleName, app.pictures.sel->picture->EntryName());
-  CopyName(app.table.puzzlePack, app.pictures.sel->picture->PackName());
+  CopyName(app.table.puzzleName, app.pictures.sel->Name());
+  CopyName(app.table.puzzlePack, app.pictures.sel->PackName());
   app.StartPuzzle(app.pictures.selIndex);
   if (!app.table.puzzlePresent) {
     // The picture or the cut could not be used: the old puzzle is gone, so the menu comes back
@@ -103,7 +103,7 @@ void OpenNewPuzzleDialog(PuzzleApp& app) {
   ResourceSet& r = app.res;
   for (Animation* b : {r.n_cancel, r.n_open, r.n_pointer_d, r.n_pointer_u, r.n_opt}) Highlight(b, false);
   ShowCursor(WaitCursor);
-  BuildPictureList(app.pictures, ExeDirectory);
+  BuildPictureList(app.pictures);
   ShowCursor(ArrowCursor);
   app.GoTo(Screen::NewPuzzle);
 }

@@ -46,7 +46,7 @@ int32_t SaveHandler(PuzzleApp& app, const ScreenInput& in) {
         BackToPlay(app);
       } else if (Over(r.s_save, in)) {
         ShowCursor(WaitCursor);
-        SavePuzzle(app.table, app.thumbnail.get(), ExeDirectory);  // a failed save leaves the earlier one; no message, as ever
+        SavePuzzle(app.table, app.thumbnail.get(), DataDirectory);  // a failed save leaves the earlier one; no message, as ever
         app.LeaveMainMenu();
         ShowCursor(ArrowCursor);
         app.GoTo(Screen::Play);

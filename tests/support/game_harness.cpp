@@ -19,8 +19,8 @@ GameHarness::~GameHarness() {
   SetPlatform(nullptr);
 }
 
-bool GameHarness::Start(const std::string& dataDir, int64_t seed) {
-  running_ = InitApplication(dataDir.c_str(), seed);
+bool GameHarness::Start(const std::string& dataDir, int64_t seed, const std::string& writableDir) {
+  running_ = InitApplication(dataDir.c_str(), seed, writableDir.empty() ? nullptr : writableDir.c_str());
   if (!running_) ExitApplication();
   return running_;
 }

@@ -22,8 +22,9 @@ class GameHarness {
   GameHarness(const GameHarness&) = delete;
   GameHarness& operator=(const GameHarness&) = delete;
 
-  // Start-up on `dataDir` (default: the build's runnable folder) with `seed`; false when it fails.
-  bool Start(const std::string& dataDir = GameDataDir(), int64_t seed = 1);
+  // Start-up on `dataDir` (default: the build's runnable folder) with `seed`, writing in
+  // `writableDir` (empty: `dataDir`); false when it fails.
+  bool Start(const std::string& dataDir = GameDataDir(), int64_t seed = 1, const std::string& writableDir = "");
   // Ends the game as a quit would (idempotent).
   void Stop();
 
