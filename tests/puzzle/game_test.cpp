@@ -237,7 +237,12 @@ TEST_F(GameTest, TheAutomaticAssemblySolvesBothCutsFromAFreshStart) {
   }
 }
 
-TEST_F(GameTest, DraggingThePieceOntoItsNeighbourInTheTrayJoinsThem) {
+// The frame pixel at (x, y) against the picture's pixel at (px, py), both in display colours.
+static bool ShowsPicture(const uint16_t* frame, const PuzzlePicture& p, int x, int y, int px, int py) {
+  return frame[y * kScreenWidth + x] == p.GetPalette()[p.GetPixels()[py * p.Width() + px]];
+}
+
+TEST_F(GameTest, DraggingThePieceOntoItsNeighbourInTheTrayJoinsThemWithoutASeam) {
   NewPuzzle("16x10", 99, false);
   Piece* a = Active();
   const PieceShape& s = *a->shape;
@@ -266,6 +271,44 @@ TEST_F(GameTest, DraggingThePieceOntoItsNeighbourInTheTrayJoinsThem) {
   EXPECT_EQ(lead->next.get(), other);
   EXPECT_EQ(a->shape->RefX() + s.sides[side].dx, b->shape->RefX());
   EXPECT_EQ(a->shape->RefY() + s.sides[side].dy, b->shape->RefY());
+
+  // The pair shows the picture along its shared side.
+  h.Tick();
+  const uint16_t* frame = h.Frame();
+  const PuzzlePicture& picture = *app().table.picture;
+  const uint16_t outline = Palette()[1];
+  // Every pixel of either piece whose four neighbours lie on the pair shows the picture; the
+  // pixels at the pair's edge keep the outline.
+  auto opaque = [&](int tx, int ty) {
+    for (const Piece* m : {static_cast<const Piece*>(a), static_cast<const Piece*>(b)}) {
+      const PieceShape& q = *m->shape;
+      const int c = tx - q.x, r = ty - q.y;
+      if (c >= 0 && r >= 0 && c < q.width && r < q.height && q.pixels[r * q.width + c] != 0) return true;
+    }
+    return false;
+  };
+  int inside = 0, edge = 0, wrong = 0, edgeWrong = 0;
+  for (const Piece* m : {static_cast<const Piece*>(a), static_cast<const Piece*>(b)}) {
+    const PieceShape& q = *m->shape;
+    ASSERT_TRUE(q.inPicture);
+    for (int r = 0; r < q.height; ++r)
+      for (int c = 0; c < q.width; ++c) {
+        const int tx = q.x + c, ty = q.y + r;
+        if (!opaque(tx, ty) || q.pixels[r * q.width + c] == 0) continue;
+        const bool within = opaque(tx - 1, ty) && opaque(tx + 1, ty) && opaque(tx, ty - 1) && opaque(tx, ty + 1);
+        if (within) {
+          ++inside;
+          wrong += !ShowsPicture(frame, picture, tx, ty, q.pictureX + c, q.pictureY + r);
+        } else {
+          ++edge;
+          edgeWrong += frame[ty * kScreenWidth + tx] != outline;
+        }
+      }
+  }
+  EXPECT_GT(inside, 2000);
+  EXPECT_GT(edge, 300);
+  EXPECT_EQ(wrong, 0) << "pixels inside the pair that do not show the picture";
+  EXPECT_EQ(edgeWrong, 0) << "pixels at the pair's edge without the outline";
 }
 
 TEST_F(GameTest, TakingATrayGroupPutsTheActiveOneBackWhenItLiesOverTheTray) {
@@ -495,67 +538,6 @@ TEST_F(GameTest, VShowsThePictureWhileHeld) {
 
 }  // namespace
 
-// The frame pixel at (x, y) against the picture's pixel at (px, py), both in display colours.
-static bool ShowsPicture(const uint16_t* frame, const PuzzlePicture& p, int x, int y, int px, int py) {
-  return frame[y * kScreenWidth + x] == p.GetPalette()[p.GetPixels()[py * p.Width() + px]];
-}
-
-TEST_F(GameTest, TwoJoinedPiecesShowThePictureAlongTheirSharedSide) {
-  NewPuzzle("16x10", 99, false);
-  Piece* a = Active();
-  const PieceShape& s = *a->shape;
-  int side = -1;
-  for (int k = 0; k < 4 && side < 0; ++k)
-    if (TrayGroupById(s.sides[k].neighbour)) side = k;
-  ASSERT_GE(side, 0);
-  Piece* b = TrayGroupById(s.sides[side].neighbour);
-  // The outline pixels of both pieces in the pair's own frame (a's box corner at 0, 0), before.
-  const int dx = b->shape->RefX() - s.sides[side].dx - s.RefX() + 2;
-  const int dy = b->shape->RefY() - s.sides[side].dy - s.RefY() - 1;
-  int x = 0;
-  int y = 0;
-  ASSERT_TRUE(OpaquePoint(*a, x, y));
-  h.Down(x, y);
-  h.Move(x + dx, y + dy);
-  h.Up(x + dx, y + dy);
-  ASSERT_EQ(Active()->groupSize, 2);
-  h.Tick();
-  const uint16_t* frame = h.Frame();
-  const PuzzlePicture& picture = *app().table.picture;
-  const uint16_t outline = Palette()[1];
-  // Every pixel of either piece whose four neighbours lie on the pair shows the picture; the
-  // pixels at the pair's edge keep the outline.
-  auto opaque = [&](int tx, int ty) {
-    for (const Piece* m : {static_cast<const Piece*>(a), static_cast<const Piece*>(b)}) {
-      const PieceShape& q = *m->shape;
-      const int c = tx - q.x, r = ty - q.y;
-      if (c >= 0 && r >= 0 && c < q.width && r < q.height && q.pixels[r * q.width + c] != 0) return true;
-    }
-    return false;
-  };
-  int inside = 0, edge = 0, wrong = 0, edgeWrong = 0;
-  for (const Piece* m : {static_cast<const Piece*>(a), static_cast<const Piece*>(b)}) {
-    const PieceShape& q = *m->shape;
-    ASSERT_TRUE(q.inPicture);
-    for (int r = 0; r < q.height; ++r)
-      for (int c = 0; c < q.width; ++c) {
-        const int tx = q.x + c, ty = q.y + r;
-        if (!opaque(tx, ty) || q.pixels[r * q.width + c] == 0) continue;
-        const bool within = opaque(tx - 1, ty) && opaque(tx + 1, ty) && opaque(tx, ty - 1) && opaque(tx, ty + 1);
-        if (within) {
-          ++inside;
-          wrong += !ShowsPicture(frame, picture, tx, ty, q.pictureX + c, q.pictureY + r);
-        } else {
-          ++edge;
-          edgeWrong += frame[ty * kScreenWidth + tx] != outline;
-        }
-      }
-  }
-  EXPECT_GT(inside, 2000);
-  EXPECT_GT(edge, 300);
-  EXPECT_EQ(wrong, 0) << "pixels inside the pair that do not show the picture";
-  EXPECT_EQ(edgeWrong, 0) << "pixels at the pair's edge without the outline";
-}
 
 TEST_F(GameTest, ASolvedPuzzleShowsThePictureExactlyButForItsOuterOutline) {
   // No scene for this picture: the solved puzzle stays on the table.
