@@ -13,6 +13,7 @@
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "platform/random.h"
+#include "save/settings_file.h"
 #include "sound/sound_system.h"
 #include "ui/main_menu.h"
 #include "ui/photo_import_screen.h"
@@ -37,6 +38,8 @@ void StartGame() {
   SetLibrary(new PackLibrary(ExeDirectory, DataDirectory));
   PuzzleApp& app = TheApp();
   app.Init();
+  // The options the player chose last time; a missing or damaged file leaves the defaults.
+  ReadSettingsFile(SettingsPath(DataDirectory), app.settings);
   app.EnterMainMenu();
   BeginPhotoImport(app);
   StartFrameTimer();
@@ -124,6 +127,8 @@ int32_t MainWndProc(uint32_t message, uint32_t wParam, int32_t lParam) {
         DisplayLost = false;
       break;
     case msg::KillFocus:
+      // No release will come for a button held now: a drag ends here.
+      if (app.screen() == Screen::Play) app.table.ReleasePointer(app);
       DisplayLost = true;
       TheDisplay().Release();
       break;

@@ -82,12 +82,12 @@ int Pieces(const Piece* g) {
   return n;
 }
 
-// Starts a new "8x6" puzzle of the first listed picture with changed options.
-void StartPuzzle(GameHarness& game) {
+// Starts a new puzzle (by default "8x6") of the first listed picture with changed options.
+void StartPuzzle(GameHarness& game, const char* cut = "8x6") {
   PuzzleApp& app = game.app();
   game.ClickOn(app.res.k_new, GameHarness::Aim::Opaque, true, false);
   ASSERT_NE(app.pictures.head, nullptr);
-  std::snprintf(app.settings.cutName, sizeof app.settings.cutName, "%s", "8x6");
+  std::snprintf(app.settings.cutName, sizeof app.settings.cutName, "%s", cut);
   app.settings.fetchHintLimit = 12;
   app.settings.turnHintLimit = 4;
   game.ClickOn(app.res.n_open, GameHarness::Aim::Opaque, true, false);
@@ -231,6 +231,42 @@ TEST(OpenSaveGame, AHalfDonePuzzleComesBackAfterARestartAndCanBeFinished) {
     ASSERT_EQ(app.table.looseCount, 1);
     EXPECT_EQ(Pieces(app.table.looseGroups[0]), app.table.gridW * app.table.gridH);
   }
+}
+
+TEST(OpenSaveGame, APuzzleOf240PiecesSavesAndOpensExactly) {
+  GameFolder folder;
+  std::string saved;
+  {
+    GameHarness game;
+    ASSERT_TRUE(game.Start(folder.Path(), 11));
+    PuzzleApp& app = game.app();
+    game.Tick();
+    StartPuzzle(game, "20x12");
+    ASSERT_EQ(app.table.tray->count, 239);
+    for (int i = 0; i < 5; ++i) FetchHint(game);
+    // A few groups taken out of the tray, so that both lists hold some.
+    for (int i = 0; i < 4; ++i) {
+      int x = 0, y = 0;
+      ASSERT_TRUE(PointOnGroup(app, app.table.tray->list[0], x, y));
+      game.Move(x, y);
+      game.Down(x, y);
+      game.Move(150 + 100 * i, 560);
+      game.Up(150 + 100 * i, 560);
+    }
+    game.Tick();
+    EXPECT_GE(app.table.looseCount, 2);
+    SaveThroughTheMenu(game);
+    saved = Dump(app);
+  }
+  GameHarness game;
+  ASSERT_TRUE(game.Start(folder.Path(), 4));
+  PuzzleApp& app = game.app();
+  game.Tick();
+  OpenThroughTheMenu(game);
+  ASSERT_EQ(app.screen(), Screen::Play);
+  EXPECT_EQ(app.table.gridW * app.table.gridH, 240);
+  EXPECT_STREQ(app.settings.cutName, "20x12");
+  EXPECT_EQ(Dump(app), saved);
 }
 
 TEST(OpenSaveGame, ADamagedSaveOpensAsAnEmptyTableAndStaysOnDisk) {
