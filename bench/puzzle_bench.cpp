@@ -182,7 +182,52 @@ void BM_PuzzleTableFrameChanging(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * kScreenWidth * kScreenHeight * 2);
 }
+// The frame while the active group is dragged (its lifted shadow drawn every frame), and while a
+// selection covers nearly the whole table (its tint drawn every frame); nothing under them changes.
+void BM_PuzzleTableFrameDragging(benchmark::State& state) {
+  Table& t = TheTable();
+  if (!t.ready || !t.Build()) {
+    state.SkipWithError("no runnable folder with pint and tessaro.yav beside the build");
+    return;
+  }
+  t.AllLoose();
+  PuzzleApp& app = TheApp();
+  app.table.dragging = true;
+  int step = 1;
+  for (auto _ : state) {
+    app.table.looseGroups[0]->Move(step, 0);
+    step = -step;
+    app.DrawTable();
+    benchmark::ClobberMemory();
+  }
+  app.table.dragging = false;
+  state.SetBytesProcessed(state.iterations() * kScreenWidth * kScreenHeight * 2);
+}
+
+// state.range(0): the selection's width and height in per cent of the table's; the groups it
+// catches are held. The play screen's own tick draws the frame.
+void BM_PuzzleTableFrameSelection(benchmark::State& state) {
+  Table& t = TheTable();
+  if (!t.ready || !t.Build()) {
+    state.SkipWithError("no runnable folder with pint and tessaro.yav beside the build");
+    return;
+  }
+  t.AllLoose();
+  PuzzleApp& app = TheApp();
+  const int w = static_cast<int>(778 * state.range(0) / 100), h = static_cast<int>(578 * state.range(0) / 100);
+  app.table.selectRect = {11, 11, 11 + w, 11 + h};
+  app.table.CollectSelection();
+  state.counters["selected"] = app.table.selectionCount;
+  for (auto _ : state) {
+    app.table.PlayScreen(ScreenInput{msg::Timer, 1, 0, 400, 300}, app);
+    benchmark::ClobberMemory();
+  }
+  app.table.DropSelection();
+  state.SetBytesProcessed(state.iterations() * kScreenWidth * kScreenHeight * 2);
+}
 BENCHMARK(BM_PuzzleTableFrame160Loose);
+BENCHMARK(BM_PuzzleTableFrameDragging);
+BENCHMARK(BM_PuzzleTableFrameSelection)->Arg(50)->Arg(100);
 BENCHMARK(BM_PuzzleTableFrameChanging);
 BENCHMARK(BM_TryJoin160Loose);
 BENCHMARK(BM_BuildPuzzle16x10)->Unit(benchmark::kMillisecond);
@@ -190,6 +235,9 @@ BENCHMARK(BM_BuildPuzzle20x12)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PuzzleBackdropOnly);
 BENCHMARK(BM_PuzzlePiecesOnly);
 TESSARO_RATIO(BM_PuzzleTableFrame160Loose, BM_PuzzleFrameCopy);
+TESSARO_RATIO(BM_PuzzleTableFrameDragging, BM_PuzzleFrameCopy);
+TESSARO_RATIO(BM_PuzzleTableFrameSelection/50, BM_PuzzleFrameCopy);
+TESSARO_RATIO(BM_PuzzleTableFrameSelection/100, BM_PuzzleFrameCopy);
 TESSARO_RATIO(BM_PuzzleTableFrameChanging, BM_PuzzleFrameCopy);
 TESSARO_RATIO(BM_PuzzleBackdropOnly, BM_PuzzleFrameCopy);
 TESSARO_RATIO(BM_PuzzlePiecesOnly, BM_PuzzleFrameCopy);

@@ -18,6 +18,8 @@
 #include "res/picture.h"
 #include "res/puzzle_picture.h"
 #include "app/scene_request.h"
+#include "app/table_frame.h"
+#include "puzzle/progress.h"
 #include "scene/scene_player.h"
 #include "ui/main_menu.h"
 #include "ui/number_field.h"
@@ -49,7 +51,6 @@ void PuzzleApp::Init() {
                      static_cast<Picture*>(res.u_expert)}) {
     if (p) p->Load();
   }
-  levelBadge = res.u_expert;
   table.SetTrayColours(MakeColour(170, 200, 200), MakeColour(0, 0, 180), MakeColour(0, 0, 240));
   settings.turnHintLimit = 10;
   settings.fetchHintLimit = 10;
@@ -69,6 +70,8 @@ void PuzzleApp::DestroyResources() {
 }
 
 void PuzzleApp::DrawTable() {
+  levelBadge = LevelBadge(*this);
+  const Progress progress = TableProgress(table);
   Picture* const backdrop[] = {res.mainfon, res.rf, res.lf, res.bf, res.tf, levelBadge, res.knopka};
   uint16_t* frame = TheDisplay().BackPixels();
   LayerKey key;
@@ -77,6 +80,7 @@ void PuzzleApp::DrawTable() {
   key.Add(static_cast<uint64_t>(redMask) << 32 | static_cast<uint64_t>(greenMask) << 16 | blueMask);
   key.Add(table.puzzlePresent ? 1u : 0u);
   key.Add(table.puzzleSerial);
+  key.Add(static_cast<uint64_t>(progress.joinsMade) << 32 | static_cast<uint32_t>(progress.fitted));
   if (table.puzzlePresent) table.AddLayerKey(key);
 
   if (table.menuHover) TheDisplay().SetTextBackMode(1);
@@ -88,6 +92,7 @@ void PuzzleApp::DrawTable() {
       if (const Placement* at = res.knopka->GetPlacement())
         TheDisplay().DrawShadowText(at->x, at->y - at->height / 2, "Menu", 0xFFFF, 0);
     }
+    DrawProgress(progress);
     if (table.puzzlePresent) table.DrawLayer();
     tableLayer.Keep(key.Value(), frame);
   }

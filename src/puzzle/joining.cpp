@@ -7,6 +7,7 @@
 #include "puzzle/puzzle_table.h"
 #include "puzzle/piece.h"
 #include "puzzle/piece_tray.h"
+#include "puzzle/seams.h"
 #include "sound/sound_system.h"
 
 namespace {
@@ -66,6 +67,7 @@ bool PuzzleTable::TryJoin() {
       Piece* appended = looseGroups[i];
       RemoveAt(looseGroups, looseCount, i);
       lead->Append(appended);
+      SealSeams(*this, *lead, appended);
       UpdateGroupBounds();
       return true;
     }
@@ -84,8 +86,10 @@ bool PuzzleTable::TryJoin() {
       if (active->shape->id > g->shape->id) {
         looseGroups[0] = g;
         g->Append(active);
+        SealSeams(*this, *g, active);
       } else {
         active->Append(g);
+        SealSeams(*this, *active, g);
       }
       UpdateGroupBounds();
       return true;

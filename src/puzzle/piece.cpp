@@ -251,6 +251,7 @@ void Piece::Append(Piece* group) {
   Piece* last = this;
   while (last->next) last = last->next.get();
   groupSize += group->groupSize;
+  for (auto& kept : group->shadows) kept.reset();  // no longer a lead
   last->next.reset(group);
 }
 

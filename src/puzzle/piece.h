@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gfx/blit.h"
+#include "puzzle/group_shadow.h"
 #include "puzzle/piece_layout.h"
 
 class BlockFile;
@@ -46,6 +47,12 @@ struct PieceShape {
   std::unique_ptr<uint16_t[]> colours;
   std::vector<Run> runs;
   const uint16_t* coloursPalette = nullptr;
+
+  // Where the upright box lies in the picture, worked out from the side links (seams.cpp); a
+  // seam between joined pieces takes its pixels from there.
+  int32_t pictureX = 0;
+  int32_t pictureY = 0;
+  bool inPicture = false;
 
   int RefX() const { return x + refX; }
   int RefY() const { return y + refY; }
@@ -106,6 +113,7 @@ class Piece {
   std::unique_ptr<PieceShape> shape;
   Placement bounds;  // the group's box, valid in the lead
   std::unique_ptr<Piece> next;
+  std::unique_ptr<GroupShadow> shadows[2];  // kept in the lead: resting, lifted
 };
 
 // True when at least one member's reference point lies strictly inside the rectangle and no fewer

@@ -14,10 +14,13 @@ constexpr int kPictureX = 40;
 constexpr int kPictureY = 28;
 constexpr int kSolvedSlack = 4;
 constexpr int kStep = 100;
+// The finished picture stands on the table this long (about 3 s) before the scene takes it.
+constexpr int kFinishedTicks = 45;
 
-void ReportSolved() {
+void ReportSolved(PuzzleTable& table) {
   ScenePosted = true;
-  if (HasPlatform()) Platform().PostMessage(WM_PLAYSCENE, 0, 0);
+  if (table.finishedTicks < kFinishedTicks) ++table.finishedTicks;
+  if (table.finishedTicks >= kFinishedTicks && HasPlatform()) Platform().PostMessage(WM_PLAYSCENE, 0, 0);
 }
 
 void EndMotion(Piece& lead) {
@@ -41,9 +44,10 @@ void Piece::Tick(PuzzleTable& table) {
       std::abs(shape->y - kPictureY) <= kSolvedSlack) {
     EndMotion(*this);
     Move(kPictureX - shape->x, kPictureY - shape->y);
-    ReportSolved();
+    ReportSolved(table);
     return;
   }
+  table.finishedTicks = 0;
 
   if (motionState == MotionGoto) {
     if (cells == 0) {  // a grid that names no pieces has nothing to fetch
@@ -59,7 +63,7 @@ void Piece::Tick(PuzzleTable& table) {
       for (int i = 0; i < 4 && shape->turn != 0; ++i) Turn(shape->x + shape->width / 2, shape->y + shape->height / 2);
       Move(kPictureX - shape->x, kPictureY - shape->y);
       EndMotion(*this);
-      ReportSolved();
+      ReportSolved(table);
       return;
     }
     int fx = 0;

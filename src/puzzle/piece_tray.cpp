@@ -70,7 +70,9 @@ void PieceTray::Draw(const uint16_t* palette) {
   FillRect(x1, y1, x1 + 2, y1 + 2, cornerColour);
   FillRect(x0 - 2, y1, x0, y1 + 2, cornerColour);
   for (int i = count - 1; i >= 0; --i) {
-    if (list[i]) list[i]->Draw(palette);
+    if (!list[i]) continue;
+    DrawGroupShadow(*list[i], palette, false);  // so that the heap reads piece by piece
+    list[i]->Draw(palette);
   }
 }
 

@@ -1,6 +1,7 @@
 // The play screen: taking, dragging and turning groups, the tray's drags, the selection rectangle,
 // the hint and assembly keys, the screenshot key and the Menu button.
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "gfx/blit.h"
@@ -13,16 +14,19 @@
 #include "puzzle/piece_tray.h"
 #include "puzzle/puzzle_flags.h"
 #include "puzzle/puzzle_table.h"
+#include "puzzle/selection_look.h"
 #include "puzzle/table_area.h"
 #include "res/animation.h"
 #include "res/puzzle_picture.h"
 #include "res/screenshot_writer.h"
+#include "res/table_layer.h"
 
 namespace {
 constexpr uint32_t kKeyA = 'A';
 constexpr uint32_t kKeyG = 'G';
 constexpr uint32_t kKeyR = 'R';
 constexpr uint32_t kKeyV = 'V';
+constexpr uint64_t kTickMs = 66;  // the frame timer's period
 
 bool HitsActive(PuzzleTable& table, int x, int y) {
   Piece* active = table.Active();
@@ -170,17 +174,32 @@ void OnKeyUp(PuzzleTable& table, PlayHost& host, const ScreenInput& in) {
 }
 
 void OnTimer(PuzzleTable& table, PlayHost& host) {
+  if (table.finishedTicks == 0) table.playedMs += kTickMs;  // the time played stops with the last join
   if (Piece* active = table.Active()) active->Tick(table);
-  host.DrawTable();
-  if (table.rubberBanding || table.selectionCount > 0) {
+  if (table.selectionCount <= 0) {
+    if (table.selectionFrame) table.selectionFrame->Forget();
+    host.DrawTable();
+    if (table.rubberBanding) {
+      const auto& r = table.selectRect;
+      FrameRect(r.left, r.top, r.right, r.bottom, 0xFFFF);
+    }
+    TheDisplay().Flip();
+    return;
+  }
+  // A held selection tints most of the table: the frame is kept while nothing in it changes.
+  LayerKey key;
+  table.AddSelectionFrameKey(key);
+  uint16_t* frame = TheDisplay().BackPixels();
+  if (!table.selectionFrame) table.selectionFrame = std::make_unique<TableLayer>();
+  if (!frame || !table.selectionFrame->Restore(key.Value(), frame)) {
+    host.DrawTable();
     const auto& r = table.selectRect;
     FrameRect(r.left, r.top, r.right, r.bottom, 0xFFFF);
-    if (table.selectionCount > 0) {
-      FillRect(r.left + 1, r.top + 1, r.right - 1, r.bottom - 1, MakeColour(0, 160, 80));
-      for (int i = table.selectionCount - 1; i >= 0; --i) {
-        if (table.selection[i]) table.selection[i]->Draw(table.Palette());
-      }
+    TintRect(r.left + 1, r.top + 1, r.right - 1, r.bottom - 1);
+    for (int i = table.selectionCount - 1; i >= 0; --i) {
+      if (table.selection[i]) table.selection[i]->Draw(table.Palette());
     }
+    if (frame) table.selectionFrame->Keep(key.Value(), frame);
   }
   TheDisplay().Flip();
 }

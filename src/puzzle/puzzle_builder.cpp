@@ -12,6 +12,7 @@
 #include "pack/pack_library.h"
 #include "platform/random.h"
 #include "puzzle/piece.h"
+#include "puzzle/seams.h"
 #include "puzzle/piece_tray.h"
 #include "puzzle/puzzle_flags.h"
 #include "res/puzzle_picture.h"
@@ -113,6 +114,9 @@ bool PuzzleTable::BuildPuzzle(const char* cut, const char* cutPackName, const ch
     AbandonPuzzle(*this, entryHeld);
     return false;
   }
+  PlacePiecesInPicture(*this);
+  finishedTicks = 0;
+  playedMs = 0;
   puzzlePresent = true;
   ScatterPieces();
   return true;

@@ -4,6 +4,7 @@
 
 #include "pack/pack.h"
 #include "pack/pack_library.h"
+#include "puzzle/group_shadow.h"
 #include "puzzle/piece.h"
 #include "puzzle/piece_tray.h"
 #include "res/puzzle_picture.h"
@@ -27,13 +28,17 @@ void PuzzleTable::DrawLayer() {
   const uint16_t* palette = Palette();
   if (tray) tray->Draw(palette);
   for (int i = looseCount - 1; i >= 1; --i) {
-    if (looseGroups[i]) looseGroups[i]->Draw(palette);
+    if (!looseGroups[i]) continue;
+    DrawGroupShadow(*looseGroups[i], palette, false);
+    looseGroups[i]->Draw(palette);
   }
 }
 
 void PuzzleTable::DrawTop() {
   if (showPicture && picture) picture->Draw();
-  if (looseCount > 0 && looseGroups[0]) looseGroups[0]->Draw(Palette());
+  if (looseCount <= 0 || !looseGroups[0]) return;
+  DrawGroupShadow(*looseGroups[0], Palette(), dragging);  // lifted while it follows the pointer
+  looseGroups[0]->Draw(Palette());
 }
 
 namespace {
@@ -67,6 +72,17 @@ void PuzzleTable::AddLayerKey(LayerKey& key) const {
   for (int i = t->count - 1; i >= 0; --i) AddGroup(t->list[i], key);
 }
 
+void PuzzleTable::AddSelectionFrameKey(LayerKey& key) const {
+  AddLayerKey(key);
+  key.Add(puzzleSerial);
+  key.Add(static_cast<uint64_t>(menuHover) << 2 | static_cast<uint64_t>(showPicture) << 1 | dragging);
+  key.Add(static_cast<uint64_t>(static_cast<uint32_t>(selectRect.left)) << 32 | static_cast<uint32_t>(selectRect.top));
+  key.Add(static_cast<uint64_t>(static_cast<uint32_t>(selectRect.right)) << 32 | static_cast<uint32_t>(selectRect.bottom));
+  if (looseCount > 0) AddGroup(looseGroups[0], key);
+  key.Add(selectionCount);
+  for (int i = 0; i < selectionCount; ++i) AddGroup(selection[i], key);
+}
+
 void PuzzleTable::DestroyGroups() {
   for (int i = 0; i < looseCount; ++i) {
     delete looseGroups[i];
@@ -79,6 +95,7 @@ void PuzzleTable::DestroyGroups() {
     selection[i] = nullptr;
   }
   selectionCount = 0;
+  finishedTicks = 0;
 }
 
 void PuzzleTable::DiscardPuzzle() {

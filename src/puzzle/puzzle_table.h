@@ -11,6 +11,7 @@
 
 class Animation;
 class LayerKey;
+class TableLayer;
 class Piece;
 class PieceTray;
 class PuzzlePicture;
@@ -72,6 +73,9 @@ class PuzzleTable {
   void DrawTop();
   // Adds to the key everything the layer is drawn from: the tray and the groups under the active one.
   void AddLayerKey(LayerKey& key) const;
+  // Everything a frame with a held selection is drawn from but the table's frame images: the
+  // layer, the active group, the selection and its rectangle.
+  void AddSelectionFrameKey(LayerKey& key) const;
   // Destroys every loose group, every tray group and the selection; the counts become 0.
   void DestroyGroups();
   void SetTrayColours(uint16_t body, uint16_t frame, uint16_t corners);
@@ -93,7 +97,9 @@ class PuzzleTable {
   bool noGame = true;
   bool showPicture = false;
   bool menuHover = false;     // the pointer is on the Menu button
-  uint32_t puzzleSerial = 0;  // counts discarded puzzles, so no kept layer outlives its puzzle
+  uint32_t puzzleSerial = 0;
+  int32_t finishedTicks = 0;  // ticks the solved picture has stood on the table
+  uint64_t playedMs = 0;      // time played on this puzzle, saved beside it  // counts discarded puzzles, so no kept layer outlives its puzzle
 
   // The pointer position of the message the play screen handles last.
   int32_t pointerX = 0;
@@ -110,4 +116,6 @@ class PuzzleTable {
   } selectRect;
   bool rubberBanding = false;
   bool movingSelection = false;
+  // The last frame drawn with a held selection: while nothing in it changes, a frame is one copy.
+  std::unique_ptr<TableLayer> selectionFrame;
 };

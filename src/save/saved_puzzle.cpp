@@ -14,11 +14,13 @@
 #include "platform/paths.h"
 #include "platform/platform.h"
 #include "puzzle/piece.h"
+#include "puzzle/seams.h"
 #include "puzzle/piece_tray.h"
 #include "puzzle/puzzle_flags.h"
 #include "puzzle/puzzle_table.h"
 #include "res/puzzle_picture.h"
 #include "save/block_file.h"
+#include "save/played_time.h"
 
 namespace {
 using namespace saved_puzzle;
@@ -196,6 +198,11 @@ bool ReadPuzzleFile(PuzzleTable& table, BlockFile& f) {
   table.looseCount = 0;
   for (Group& g : looseGroups) table.looseGroups[table.looseCount++] = g.release();
   table.puzzlePresent = true;
+  // Seams follow from the joins: a save written before them, or edited, shows them all the same.
+  PlacePiecesInPicture(table);
+  SealAllSeams(table);
+  table.finishedTicks = 0;
+  table.playedMs = 0;
   ScenePosted = false;  // a puzzle that is not solved yet, as after cutting a new one
   return true;
 }
@@ -207,7 +214,17 @@ bool SavePuzzle(const PuzzleTable& table, const uint16_t* thumbnail, const std::
     WritePuzzleFile(table, puzzle);
     if (!puzzle.Close()) return false;
   }
+  // The time played is a comfort: a side file that fails to write costs the time, not the save.
+  WritePlayedTime(SavedPuzzlePath(directory, table.puzzleName, ".prt"), table.playedMs);
   BlockFile preview(SavedPuzzlePath(directory, table.puzzleName, ".prv"), BlockFile::Mode::Write);
   WritePreviewFile(thumbnail, preview);
   return preview.Close();
+}
+
+bool OpenSavedPuzzle(PuzzleTable& table, const std::string& directory, const char* name) {
+  BlockFile stream(SavedPuzzlePath(directory, name, ".prp"), BlockFile::Mode::Read);
+  const bool loaded = ReadPuzzleFile(table, stream) && !stream.Failed();
+  stream.Close();
+  if (loaded) table.playedMs = ReadPlayedTime(SavedPuzzlePath(directory, name, ".prt"));
+  return loaded;
 }

@@ -43,3 +43,7 @@ void WritePuzzleFile(const PuzzleTable& table, BlockFile& stream);
 // of impossible size or place, or ids used twice refuse the whole puzzle. A refused puzzle leaves
 // the table empty (no picture, no groups, `puzzlePresent` false) and the tray where it was.
 bool ReadPuzzleFile(PuzzleTable& table, BlockFile& stream);
+
+// Opens the saved puzzle `name` of `directory` onto the emptied table, with the time played on it
+// (the side file ".prt"; none counts as 0). False as ReadPuzzleFile refuses it.
+bool OpenSavedPuzzle(PuzzleTable& table, const std::string& directory, const char* name);

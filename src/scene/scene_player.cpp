@@ -163,7 +163,9 @@ bool ScenePlayer::HandleMessage(const ScreenInput& in, std::span<Picture* const>
       if (menuButton) menuButton->SetFrame(menuButton->HitTest(in.x, in.y) ? 1 : 0);
       return false;
     case msg::LeftUp:
-      return menuButton && menuButton->HitTest(in.x, in.y);
+      return true;  // a click anywhere ends the scene, as the menu button does
+    case msg::KeyUp:
+      return in.wParam == key::Escape || in.wParam == key::Return || in.wParam == key::Space;
     default:
       return false;
   }

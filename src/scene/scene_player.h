@@ -60,8 +60,8 @@ class ScenePlayer {
 
   bool IsEmpty() const { return items_.empty(); }
   // The scene screen's work: a tick draws the frame pictures (the table's edges and the menu
-  // button) and the items; the pointer lights the menu button. True when the menu button was
-  // released on: the caller goes back to the menu and ends this player.
+  // button) and the items; the pointer lights the menu button. True when the scene is to end (a
+  // click anywhere, Escape, Enter or Space): the caller goes back to the menu and ends this player.
   bool HandleMessage(const ScreenInput& in, std::span<Picture* const> frame, Animation* menuButton);
   // One tick of every item, in list order.
   void Tick();

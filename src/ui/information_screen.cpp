@@ -3,6 +3,7 @@
 
 #include "app/puzzle_app.h"
 #include "gfx/display.h"
+#include "puzzle/progress.h"
 #include "res/animation.h"
 #include "res/glass_picture.h"
 #include "ui/dialogs.h"
@@ -43,6 +44,7 @@ int32_t InformationHandler(PuzzleApp& app, const ScreenInput& in) {
       WriteCount(253, 372, app.settings.fetchHintsUsed);
       WriteCount(464, 336, app.settings.turnHintLimit);
       WriteCount(464, 372, app.settings.fetchHintLimit);
+      TheDisplay().DrawShadowText(253, 408, ("Time played: " + PlayedText(app.table.playedMs)).c_str(), 0, 0);
       TheDisplay().Flip();
       break;
     case msg::MouseMove:

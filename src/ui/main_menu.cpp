@@ -1,6 +1,8 @@
 // The main menu over the table, and the exit confirmation that asks before the game ends.
 #include "ui/main_menu.h"
 
+#include "ui/dimmed.h"
+
 #include "app/globals.h"
 #include "app/puzzle_app.h"
 #include "gfx/display.h"
@@ -52,7 +54,9 @@ int32_t MainMenuHandler(PuzzleApp& app, const ScreenInput& in) {
   switch (in.message) {
     case msg::Timer:
       app.DrawTable();
-      for (Animation* b : {r.k_exit, r.k_help, r.k_open, r.k_new, r.k_info, r.k_save}) Draw(b);
+      for (Animation* b : {r.k_exit, r.k_help, r.k_open, r.k_new}) Draw(b);
+      // Without a game there is nothing to save or to tell about: those two look asleep.
+      for (Animation* b : {r.k_info, r.k_save}) app.table.noGame ? ui::DrawDimmed(b) : Draw(b);
       TheDisplay().Flip();
       break;
     case msg::MouseMove:

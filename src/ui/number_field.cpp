@@ -12,6 +12,7 @@
 
 namespace {
 constexpr int kDigitWidth = 10;
+constexpr int kRaise = 2;  // a field opens 2 pixels below where the options write its number
 }
 
 NumberField::NumberField(int x_, int y_, int32_t* target_, int digits_, int32_t maximum_)
@@ -77,11 +78,9 @@ void NumberField::Key(uint32_t virtualKey) {
 void NumberField::Draw() {
   RewriteText();
   Display& d = TheDisplay();
-  d.SetTextBackMode(2);
-  d.SetTextBackColour(0xFF0000);
-  d.SetTextColour(0xFFFF);
-  d.DrawText(x, y, text);
+  // In the options' own look: black with its shadow, level with the numbers beside it.
   d.SetTextBackMode(1);
+  d.DrawShadowText(x, y - kRaise, text, 0, 0);
   d.SetTextColour(0);
   blink = (blink + 1) & 0x7FFFFFFF;
   if (blink & 1) {

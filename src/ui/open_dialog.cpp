@@ -44,11 +44,10 @@ void LoadSelected(PuzzleApp& app) {
     return;
   }
   ShowCursor(WaitCursor);
-  BlockFile stream(SavedPuzzlePath(DataDirectory, app.saved.sel->name, ".prp"), BlockFile::Mode::Read);
+  const std::string name = app.saved.sel->name;
   FreeSavedList(app.saved);
   app.table.DiscardPuzzle();
-  bool loaded = ReadPuzzleFile(app.table, stream) && !stream.Failed();
-  stream.Close();
+  const bool loaded = OpenSavedPuzzle(app.table, DataDirectory, name.c_str());
   if (!loaded) {
     // The old puzzle is gone; the table stays empty and the files stay as they are.
     app.table.noGame = true;

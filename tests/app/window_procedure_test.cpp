@@ -19,7 +19,7 @@ TEST(StartUp, EndsInTheMainMenuWithTheMenuButtonHighlighted) {
   EXPECT_EQ(game.app().screen(), Screen::MainMenu);
   EXPECT_TRUE(game.app().menusOpen);
   EXPECT_TRUE(game.app().table.noGame);
-  EXPECT_EQ(game.app().levelBadge, game.app().res.u_expert);
+  EXPECT_EQ(game.app().levelBadge, nullptr);  // no puzzle, no level
   EXPECT_EQ(game.backend().LastCursor(), Cursor::Arrow);
   EXPECT_EQ(game.backend().Title(), "Tessaro");
   ASSERT_TRUE(game.app().res.knopka && game.app().res.knopka->IsLoaded()) << "the data folder has no pint";

@@ -20,6 +20,7 @@
 #include "platform/random.h"
 #include "puzzle/piece.h"
 #include "puzzle/piece_tray.h"
+#include "puzzle/progress.h"
 #include "puzzle/puzzle_flags.h"
 #include "res/animation.h"
 #include "res/puzzle_picture.h"
@@ -216,7 +217,12 @@ TEST_F(GameTest, TheAutomaticAssemblySolvesEveryCutFromAFreshStart) {
   }
 }
 
-TEST_F(GameTest, DraggingThePieceOntoItsNeighbourInTheTrayJoinsThem) {
+// The frame pixel at (x, y) against the picture's pixel at (px, py), both in display colours.
+static bool ShowsPicture(const uint16_t* frame, const PuzzlePicture& p, int x, int y, int px, int py) {
+  return frame[y * kScreenWidth + x] == p.GetPalette()[p.GetPixels()[py * p.Width() + px]];
+}
+
+TEST_F(GameTest, DraggingThePieceOntoItsNeighbourInTheTrayJoinsThemWithoutASeam) {
   NewPuzzle("16x10", 99, false);
   Piece* a = Active();
   const PieceShape& s = *a->shape;
@@ -245,6 +251,44 @@ TEST_F(GameTest, DraggingThePieceOntoItsNeighbourInTheTrayJoinsThem) {
   EXPECT_EQ(lead->next.get(), other);
   EXPECT_EQ(a->shape->RefX() + s.sides[side].dx, b->shape->RefX());
   EXPECT_EQ(a->shape->RefY() + s.sides[side].dy, b->shape->RefY());
+
+  // The pair shows the picture along its shared side.
+  h.Tick();
+  const uint16_t* frame = h.Frame();
+  const PuzzlePicture& picture = *app().table.picture;
+  const uint16_t outline = Palette()[1];
+  // Every pixel of either piece whose four neighbours lie on the pair shows the picture; the
+  // pixels at the pair's edge keep the outline.
+  auto opaque = [&](int tx, int ty) {
+    for (const Piece* m : {static_cast<const Piece*>(a), static_cast<const Piece*>(b)}) {
+      const PieceShape& q = *m->shape;
+      const int c = tx - q.x, r = ty - q.y;
+      if (c >= 0 && r >= 0 && c < q.width && r < q.height && q.pixels[r * q.width + c] != 0) return true;
+    }
+    return false;
+  };
+  int inside = 0, edge = 0, wrong = 0, edgeWrong = 0;
+  for (const Piece* m : {static_cast<const Piece*>(a), static_cast<const Piece*>(b)}) {
+    const PieceShape& q = *m->shape;
+    ASSERT_TRUE(q.inPicture);
+    for (int r = 0; r < q.height; ++r)
+      for (int c = 0; c < q.width; ++c) {
+        const int tx = q.x + c, ty = q.y + r;
+        if (!opaque(tx, ty) || q.pixels[r * q.width + c] == 0) continue;
+        const bool within = opaque(tx - 1, ty) && opaque(tx + 1, ty) && opaque(tx, ty - 1) && opaque(tx, ty + 1);
+        if (within) {
+          ++inside;
+          wrong += !ShowsPicture(frame, picture, tx, ty, q.pictureX + c, q.pictureY + r);
+        } else {
+          ++edge;
+          edgeWrong += frame[ty * kScreenWidth + tx] != outline;
+        }
+      }
+  }
+  EXPECT_GT(inside, 2000);
+  EXPECT_GT(edge, 300);
+  EXPECT_EQ(wrong, 0) << "pixels inside the pair that do not show the picture";
+  EXPECT_EQ(edgeWrong, 0) << "pixels at the pair's edge without the outline";
 }
 
 TEST_F(GameTest, TakingATrayGroupPutsTheActiveOneBackWhenItLiesOverTheTray) {
@@ -473,6 +517,70 @@ TEST_F(GameTest, VShowsThePictureWhileHeld) {
 }
 
 }  // namespace
+
+
+TEST_F(GameTest, ASolvedPuzzleShowsThePictureExactlyButForItsOuterOutline) {
+  // No scene for this picture: the solved puzzle stays on the table.
+  std::filesystem::remove(folder.path / (picture + ".scn"));
+  for (const char* cut : {"8x6", "16x10"}) {
+    SCOPED_TRACE(cut);
+    NewPuzzle(cut, 5);  // turned pieces: groups are joined while turned
+    h.Key('A');
+    ASSERT_GT(TickUntilSolved(20000), 0);
+    h.Tick();
+    ASSERT_EQ(app().screen(), Screen::Play);
+    const uint16_t* frame = h.Frame();
+    const PuzzlePicture& p = *app().table.picture;
+    int wrong = 0, ring = 0;
+    for (int py = 0; py < p.Height(); ++py)
+      for (int px = 0; px < p.Width(); ++px) {
+        const int x = 40 + px, y = 28 + py;
+        const bool outer = px == 0 || py == 0 || px == p.Width() - 1 || py == p.Height() - 1;
+        if (outer)
+          ring += frame[y * kScreenWidth + x] == Palette()[1];
+        else
+          wrong += !ShowsPicture(frame, p, x, y, px, py);
+      }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(ring, 2 * (p.Width() + p.Height()) - 4) << "the outer outline stays";
+  }
+}
+
+TEST_F(GameTest, TheBadgeShowsTheLevelOfThePuzzleOnTheTable) {
+  struct Case {
+    const char* cut;
+    bool rotation;
+    GlassPicture* ResourceSet::*badge;
+  };
+  for (const Case& c : {Case{"8x6", true, &ResourceSet::u_easy}, Case{"8x6", false, &ResourceSet::u_easy},
+                        Case{"16x10", false, &ResourceSet::u_master}, Case{"16x10", true, &ResourceSet::u_expert}}) {
+    SCOPED_TRACE(std::string(c.cut) + (c.rotation ? " turning" : " upright"));
+    NewPuzzle(c.cut, 3, c.rotation);
+    h.Tick();
+    EXPECT_EQ(app().levelBadge, app().res.*c.badge);
+  }
+  app().table.DiscardPuzzle();
+  app().DrawTable();
+  EXPECT_EQ(app().levelBadge, nullptr);
+}
+
+TEST_F(GameTest, ProgressCountsJoinsAndFittedPieces) {
+  NewPuzzle("8x6", 11);
+  Progress p = TableProgress(app().table);
+  EXPECT_EQ(p.pieces, 48);
+  EXPECT_EQ(p.joinsNeeded, 47);
+  EXPECT_EQ(p.joinsMade, 0);
+  EXPECT_EQ(ProgressText(p), "0%   0 / 48");
+  h.Key('G');  // one fetch: one join
+  ASSERT_GT(TickUntilStill(200), 0);
+  p = TableProgress(app().table);
+  EXPECT_EQ(p.joinsMade, 1);
+  EXPECT_EQ(p.fitted, 2);
+  EXPECT_EQ(ProgressText(p), "2%   2 / 48");
+  h.Key('A');
+  ASSERT_GT(TickUntilSolved(20000), 0);
+  EXPECT_EQ(ProgressText(TableProgress(app().table)), "100%   48 / 48");
+}
 
 namespace {
 // A point on the tray's body that no tray group covers.

@@ -103,15 +103,23 @@ TEST_F(MotionTest, TheSolvedTestWantsTheWholePictureUprightWithinFourPixels) {
     whole->Move(c.x - whole->shape->x, c.y - whole->shape->y);
     AutoAssemble = true;
     Tick();
-    EXPECT_EQ(CountPosted(WM_PLAYSCENE), c.solved ? 1 : 0);
+    // The finished picture stands on the table for 45 ticks before the scene is asked for.
+    EXPECT_EQ(CountPosted(WM_PLAYSCENE), 0);
     EXPECT_EQ(ScenePosted, c.solved);
     if (c.solved) {
       EXPECT_EQ(whole->shape->x, 40);
       EXPECT_EQ(whole->shape->y, 28);
       EXPECT_EQ(whole->next->shape->x, 60);
       EXPECT_FALSE(AutoAssemble);
+      for (int t = 2; t < 45; ++t) Tick();
+      EXPECT_EQ(CountPosted(WM_PLAYSCENE), 0);
+      Tick();
+      EXPECT_EQ(CountPosted(WM_PLAYSCENE), 1);
       Tick();  // still solved: it says so again
       EXPECT_EQ(CountPosted(WM_PLAYSCENE), 1);
+    } else {
+      for (int t = 1; t < 50; ++t) Tick();
+      EXPECT_EQ(CountPosted(WM_PLAYSCENE), 0);
     }
   }
 }
@@ -129,6 +137,8 @@ TEST_F(MotionTest, AFetchForACompleteGroupPutsItUprightInItsPlace) {
   EXPECT_EQ(whole->motionState, 0);
   EXPECT_FALSE(Animating);
   EXPECT_FALSE(AutoAssemble);
+  EXPECT_TRUE(ScenePosted);
+  for (int t = 1; t < 45; ++t) Tick();
   EXPECT_EQ(CountPosted(WM_PLAYSCENE), 1);
 }
 

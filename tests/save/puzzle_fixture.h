@@ -12,6 +12,7 @@
 #include "app/puzzle_app.h"
 #include "piece_maker.h"
 #include "puzzle/piece.h"
+#include "puzzle/seams.h"
 #include "puzzle/piece_tray.h"
 #include "res/puzzle_picture.h"
 #include "save/block_file.h"
@@ -91,6 +92,9 @@ inline void BuildPuzzle(PuzzleApp& app, int side = 12, bool noisy = false) {
   app.table.looseGroups[app.table.looseCount++] = a.release();
   app.table.looseGroups[app.table.looseCount++] = MakePiece({2, 700, 500, side, side, 2}, noisy).release();
   app.table.puzzlePresent = true;
+  // As the game keeps a table: the seams of the joined pair already sealed.
+  PlacePiecesInPicture(app.table);
+  SealAllSeams(app.table);
 }
 
 inline uint32_t Checksum(const uint8_t* p, size_t n) {

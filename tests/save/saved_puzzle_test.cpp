@@ -15,6 +15,7 @@
 
 #include "gfx/pixel_layout.h"
 #include "pack/bytes.h"
+#include "puzzle/progress.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "puzzle_fixture.h"
@@ -349,3 +350,35 @@ TEST_F(SavedPuzzleTest, ASaveCutShortAfterItsFirstBlockLeavesThePreviousSaveRead
   }
 }
 }  // namespace
+
+TEST_F(SavedPuzzleTest, TheTimePlayedTravelsInASideFileBesideTheSave) {
+  PuzzleApp app;
+  BuildPuzzle(app);
+  app.table.playedMs = 3723456;
+  ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()));
+  EXPECT_EQ(ReadBytes(dir / "pic.prt"), std::vector<uint8_t>({'3', '7', '2', '3', '4', '5', '6', '\n'}));
+  PuzzleApp back;
+  ASSERT_TRUE(OpenSavedPuzzle(back.table, dir.Path(), "pic"));
+  EXPECT_EQ(back.table.playedMs, 3723456u);
+  EXPECT_EQ(PlayedText(back.table.playedMs), "1 h 02 min");
+  // The puzzle file is as it was without the time: its layout does not change.
+  const std::vector<uint8_t> prp = StreamData(dir / "pic.prp");
+  app.table.playedMs = 5;
+  ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()));
+  EXPECT_EQ(StreamData(dir / "pic.prp"), prp);
+
+  // A side file that is missing or holds no plain number counts as no time, never as a refusal.
+  struct Case {
+    const char* what;
+    const char* text;  // nullptr: no file
+  };
+  for (const Case& c : {Case{"missing", nullptr}, Case{"empty", ""}, Case{"not a number", "12x\n"},
+                        Case{"too large", "99999999999999999999999\n"}, Case{"negative", "-5\n"}}) {
+    SCOPED_TRACE(c.what);
+    std::remove((dir / "pic.prt").c_str());
+    if (c.text) WriteBytes(dir / "pic.prt", std::vector<uint8_t>(c.text, c.text + std::strlen(c.text)));
+    PuzzleApp other;
+    ASSERT_TRUE(OpenSavedPuzzle(other.table, dir.Path(), "pic"));
+    EXPECT_EQ(other.table.playedMs, 0u);
+  }
+}

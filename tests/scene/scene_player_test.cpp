@@ -110,47 +110,56 @@ TEST_F(SceneTest, ALoopPlaysUntilTheSceneEndsAndEverySoundIsReleased) {
   EXPECT_EQ(tp->CachedCount(), 0);
 }
 
-TEST_F(SceneTest, OnlyAReleaseOnTheMenuButtonEndsTheScene) {
+TEST_F(SceneTest, AClickAnywhereOrEscapeEnterOrSpaceEndsTheScene) {
   Start();
-  NewPuzzle();
-  Play(Script({"arc0 tp 0", "gla0 red 1", "0", "fon0 back 1", "0"}));
-  ASSERT_TRUE(Playing());
-  EXPECT_FALSE(app().table.puzzlePresent);
-  game.Tick();
-  ScenePlayer* playing = scene();
+  struct Case {
+    const char* what;
+    int x, y;        // a click there, unless a key is given
+    uint32_t key;    // 0: the click
+    bool ends;
+  };
   int kx = 0, ky = 0;
   Knob(kx, ky);
-  const Placement* knob = app().res.knopka->GetPlacement();
-  const int left = knob->x + knob->offsetX, top = knob->y + knob->offsetY;
-  struct Point {
-    const char* what;
-    int x, y;
-  };
-  const Point beside[] = {{"the knob's transparent corner", left + 1, top + 1},
-                          {"just right of the knob", left + knob->width + 1, ky},
-                          {"on a picture of the scene", 40 + 20, 28 + 20},
-                          {"on the frame", 790, 300}};
-  for (const Point& p : beside) {
-    game.Click(p.x, p.y);
+  const Case cases[] = {{"a click on the menu button", kx, ky, 0, true},
+                        {"a click on a picture of the scene", 40 + 20, 28 + 20, 0, true},
+                        {"a click on the frame", 790, 300, 0, true},
+                        {"Escape", 0, 0, key::Escape, true},
+                        {"Enter", 0, 0, key::Return, true},
+                        {"Space", 0, 0, key::Space, true},
+                        {"another key", 0, 0, 'A', false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    NewPuzzle();
+    Play(Script({"arc0 tp 0", "gla0 red 1", "0", "fon0 back 1", "0"}));
+    ASSERT_TRUE(Playing());
+    EXPECT_FALSE(app().table.puzzlePresent);
     game.Tick();
-    EXPECT_EQ(scene(), playing) << p.what;
-    EXPECT_EQ(app().screen(), Screen::Scene) << p.what;
-    EXPECT_EQ(app().res.knopka->CurrentFrame(), 0) << p.what;
+    ScenePlayer* playing = scene();
+    if (c.key == 0) {
+      // A press is not yet a click; moving over the menu button lights it.
+      game.Move(c.x, c.y);
+      game.Down(c.x, c.y);
+      EXPECT_EQ(scene(), playing);
+      game.Up(c.x, c.y);
+    } else {
+      game.KeyDown(c.key);
+      EXPECT_EQ(scene(), playing);
+      game.KeyUp(c.key);
+    }
+    if (!c.ends) {
+      game.Tick();
+      EXPECT_EQ(scene(), playing);
+      EXPECT_EQ(app().screen(), Screen::Scene);
+      continue;
+    }
+    EXPECT_EQ(scene(), nullptr);
+    EXPECT_EQ(app().screen(), Screen::MainMenu);
+    EXPECT_TRUE(app().menusOpen);
+    EXPECT_FALSE(app().table.puzzlePresent);
+    EXPECT_EQ(game.backend().LastCursor(), Cursor::Arrow);
+    game.Tick();
+    EXPECT_EQ(app().screen(), Screen::MainMenu);
   }
-  // A press on the knob is not yet a click; moving over it lights it.
-  game.Move(kx, ky);
-  EXPECT_EQ(app().res.knopka->CurrentFrame(), 1);
-  game.Down(kx, ky);
-  EXPECT_EQ(scene(), playing);
-
-  game.Up(kx, ky);
-  EXPECT_EQ(scene(), nullptr);
-  EXPECT_EQ(app().screen(), Screen::MainMenu);
-  EXPECT_TRUE(app().menusOpen);
-  EXPECT_FALSE(app().table.puzzlePresent);
-  EXPECT_EQ(game.backend().LastCursor(), Cursor::Arrow);
-  game.Tick();
-  EXPECT_EQ(app().screen(), Screen::MainMenu);
 }
 
 TEST_F(SceneTest, AScriptWithoutCommandsReturnsToTheMainMenu) {

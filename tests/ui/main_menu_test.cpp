@@ -115,3 +115,30 @@ TEST_F(MainMenuTest, TheCloseButtonInsideADialogAsksAndDropsTheDialogsList) {
   EXPECT_TRUE(app().table.puzzlePresent);
 }
 }  // namespace
+
+namespace {
+TEST_F(MainMenuTest, SaveAndInformationLookDimmedOnlyWhileTheTableIsEmpty) {
+  PuzzleThenMenu();
+  ResourceSet& r = app().res;
+  game.Move(0, 0);
+  game.Tick();
+  struct Look {
+    std::vector<uint16_t> save, info, open;
+  };
+  auto look = [&] {
+    auto region = [&](Animation* b) {
+      const Placement* p = b->GetPlacement();
+      const int x = p->x + p->offsetX, y = p->y + p->offsetY;
+      return Region(x, y, x + p->width, y + p->height);
+    };
+    return Look{region(r.k_save), region(r.k_info), region(r.k_open)};
+  };
+  const Look withGame = look();
+  app().table.noGame = true;
+  game.Tick();
+  const Look empty = look();
+  EXPECT_NE(empty.save, withGame.save);
+  EXPECT_NE(empty.info, withGame.info);
+  EXPECT_EQ(empty.open, withGame.open) << "the other buttons look as ever";
+}
+}  // namespace

@@ -118,16 +118,20 @@ void DrawMenuKnob(cairo_t* cr, Rect r, bool hi) {
 }
 
 void DrawBadge(cairo_t* cr, Rect r, const std::string& text, Colour fill) {
-  RoundedRect(cr, r.x, r.y, r.w, r.h, r.h / 2.0);
-  SetColour(cr, Colour{0.12, 0.06, 0.03});
-  cairo_fill(cr);
-  RoundedRect(cr, r.x + 1, r.y + 1, r.w - 2, r.h - 2, r.h / 2.0 - 1);
-  SetColour(cr, kGold);
-  cairo_fill(cr);
-  RoundedRect(cr, r.x + 2.5, r.y + 2.5, r.w - 5, r.h - 5, r.h / 2.0 - 2.5);
+  // A level is a mark, not a control: a small shield and a word on the bar, with no raised face.
+  const double sx = r.x + 6, sy = r.y + 2, sw = 13, sh = r.h - 4;
+  cairo_move_to(cr, sx, sy);
+  cairo_line_to(cr, sx + sw, sy);
+  cairo_line_to(cr, sx + sw, sy + sh * 0.5);
+  cairo_curve_to(cr, sx + sw, sy + sh * 0.8, sx + sw * 0.6, sy + sh * 0.92, sx + sw / 2, sy + sh);
+  cairo_curve_to(cr, sx + sw * 0.4, sy + sh * 0.92, sx, sy + sh * 0.8, sx, sy + sh * 0.5);
+  cairo_close_path(cr);
   SetColour(cr, fill);
-  cairo_fill(cr);
-  DrawEngraved(cr, r.x + r.w / 2.0, r.y + 2, text, 13, Face::Sans, kCream, Align::Centre);
+  cairo_fill_preserve(cr);
+  cairo_set_line_width(cr, 1.2);
+  SetColour(cr, kGold);
+  cairo_stroke(cr);
+  DrawEngraved(cr, sx + sw + 6, r.y + 2, text, 13, Face::Serif, kGold, Align::Left);
 }
 
 // Arrow buttons of a scroll bar or a help page; `up` points up.
@@ -399,7 +403,7 @@ std::vector<ArtEntry> DrawInterface() {
     DrawPieceIcon(cr, {432, 182, 30, 30}, hi);
   }));
 
-  // The level badges on the top bar; the game shows "u_expert".
+  // The level badges on the top bar: the game shows the level of the puzzle on the table.
   const Rect badge{692, 4, 96, 20};
   glass("u_easy", badge, [&](cairo_t* cr) { DrawBadge(cr, badge, "Easy", Colour{0.16, 0.42, 0.20}); });
   glass("u_master", badge, [&](cairo_t* cr) { DrawBadge(cr, badge, "Master", Colour{0.14, 0.24, 0.50}); });

@@ -5,6 +5,7 @@
 
 #include "app/puzzle_app.h"
 #include "puzzle/piece.h"
+#include "puzzle/progress.h"
 #include "puzzle/piece_tray.h"
 #include "puzzle/puzzle_flags.h"
 #include "state.h"
@@ -50,4 +51,6 @@ void AppendPuzzleState(const PuzzleApp& app, std::string& json) {
   json += AutoAssemble ? ",\"autoAssemble\":true" : ",\"autoAssemble\":false";
   json += Animating ? ",\"animating\":true" : ",\"animating\":false";
   json += ScenePosted ? ",\"scenePosted\":true" : ",\"scenePosted\":false";
+  json += ",\"progressPercent\":" + std::to_string(TableProgress(app.table).Percent());
+  json += ",\"playedMs\":" + std::to_string(app.table.playedMs);
 }

@@ -1,0 +1,48 @@
+#include "puzzle/progress.h"
+
+#include <cstdio>
+
+#include "puzzle/piece.h"
+#include "puzzle/piece_tray.h"
+#include "puzzle/puzzle_table.h"
+
+Progress TableProgress(const PuzzleTable& table) {
+  Progress p;
+  if (!table.puzzlePresent) return p;
+  int groups = 0;
+  auto count = [&](const Piece* lead) {
+    if (!lead) return;
+    ++groups;
+    int size = 0;
+    for (const Piece* m = lead; m; m = m->next.get()) ++size;
+    p.pieces += size;
+    if (size > 1) p.fitted += size;
+  };
+  for (int i = 0; i < table.looseCount; ++i) count(table.looseGroups[i]);
+  if (table.tray)
+    for (int i = 0; i < table.tray->count; ++i) count(table.tray->list[i]);
+  for (int i = 0; i < table.selectionCount; ++i) count(table.selection[i]);
+  p.joinsMade = p.pieces - groups;
+  p.joinsNeeded = p.pieces > 0 ? p.pieces - 1 : 0;
+  return p;
+}
+
+std::string ProgressText(const Progress& p) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%d%%   %d / %d", p.Percent(), p.fitted, p.pieces);
+  return text;
+}
+
+std::string PlayedText(uint64_t ms) {
+  const uint64_t s = ms / 1000;
+  char text[48];
+  if (s >= 3600)
+    std::snprintf(text, sizeof text, "%llu h %02llu min", static_cast<unsigned long long>(s / 3600),
+                  static_cast<unsigned long long>(s / 60 % 60));
+  else if (s >= 60)
+    std::snprintf(text, sizeof text, "%llu min %02llu s", static_cast<unsigned long long>(s / 60),
+                  static_cast<unsigned long long>(s % 60));
+  else
+    std::snprintf(text, sizeof text, "%llu s", static_cast<unsigned long long>(s));
+  return text;
+}

@@ -1,0 +1,19 @@
+// Seamless joins: where two joined pieces meet, their outlines give way to the picture's own
+// pixels, so that a group keeps its outline only where it meets the table.
+#pragma once
+
+class Piece;
+class PuzzleTable;
+
+// Works out every piece's place in the picture from the side links, starting from the lowest id,
+// whose box lies at the picture's corner. A piece that the links do not reach, or that would not
+// lie inside the picture, is left out of the seams.
+void PlacePiecesInPicture(PuzzleTable& table);
+
+// After `appended` (the first member of the chain hung behind the lead's) joined the group led by
+// `lead`: every outline pixel of a member that now lies inside the group takes the picture's pixel.
+// With `appended` null, every member of the group is looked at (a group read from a save).
+void SealSeams(const PuzzleTable& table, Piece& lead, const Piece* appended);
+
+// Seals every group on the table, in the tray and in the selection.
+void SealAllSeams(PuzzleTable& table);

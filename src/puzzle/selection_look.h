@@ -1,0 +1,6 @@
+// How the selection shows: a light tint over its rectangle under a thin white frame.
+#pragma once
+
+// Lightens the inside of the rectangle (inclusive bounds, clipped to the screen) a quarter of
+// the way to a pale blue.
+void TintRect(int left, int top, int right, int bottom);

@@ -1,0 +1,31 @@
+#include "ui/dimmed.h"
+
+#include <algorithm>
+
+#include "gfx/display.h"
+#include "gfx/pixel_layout.h"
+#include "platform/platform.h"
+#include "res/picture.h"
+
+namespace ui {
+void DrawDimmed(Picture* p) {
+  if (!p) return;
+  p->Draw();
+  const Placement* at = p->GetPlacement();
+  uint16_t* frame = TheDisplay().BackPixels();
+  if (!at || !frame) return;
+  // Half of each channel plus half of grey: the lowest bit of every channel is dropped first.
+  const auto low = [](uint16_t m) { return static_cast<uint16_t>(m & (~m + 1)); };
+  const uint16_t keep = static_cast<uint16_t>(~(low(redMask) | low(greenMask) | low(blueMask)));
+  const uint16_t grey = static_cast<uint16_t>((MakeColour(150, 150, 150) & keep) >> 1);
+  const int left = std::max(0, at->x + at->offsetX), top = std::max(0, at->y + at->offsetY);
+  const int right = std::min(kScreenWidth, at->x + at->offsetX + at->width);
+  const int bottom = std::min(kScreenHeight, at->y + at->offsetY + at->height);
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x) {
+      if (!p->HitTest(x, y)) continue;
+      uint16_t& px = frame[y * kScreenWidth + x];
+      px = static_cast<uint16_t>(((px & keep) >> 1) + grey);
+    }
+}
+}  // namespace ui
