@@ -8,6 +8,7 @@
 
 #include "app/main_window.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "platform/platform.h"
 
 namespace {
@@ -29,7 +30,12 @@ int GameMain(int argc, char** argv) {
   int lock = -1;
   if (!TakeFolderLock(folder, lock)) return 1;
   int code = 1;
-  if (InitApplication(folder.c_str(), -1)) code = RunMessageLoop();
+  KeepPuzzles = true;
+  if (InitApplication(folder.c_str(), -1)) {
+    // Only this process uses the folder now: what an interrupted save left behind can go.
+    RemoveLeftoverTemporaries(DataDirectory);
+    code = RunMessageLoop();
+  }
   ExitApplication();
   if (lock >= 0) ::close(lock);
   return code;

@@ -37,11 +37,17 @@ void StartGame() {
   SetLibrary(new PackLibrary(ExeDirectory));
   PuzzleApp& app = TheApp();
   app.Init();
+  if (KeepPuzzles) app.resume.Enable(DataDirectory);
+  // A kept puzzle comes back under the menu, as if Menu had been pressed (the table is drawn
+  // first, so the menu's thumbnail shows it).
+  if (app.resume.Restore(app)) app.DrawTable();
   app.EnterMainMenu();
   StartFrameTimer();
   Platform().SetCursor(ArrowCursor);
 }
 }  // namespace
+
+bool KeepPuzzles = false;
 
 void StartFrameTimer() { Platform().SetTimer(FrameTimer, FramePeriodMs); }
 void StopFrameTimer() { Platform().KillTimer(FrameTimer); }
@@ -112,6 +118,7 @@ int32_t MainWndProc(uint32_t message, uint32_t wParam, int32_t lParam) {
   PuzzleApp& app = TheApp();
   switch (message) {
     case msg::Destroy:
+      app.resume.WriteNow(app);
       StopFrameTimer();
       ShutdownGame();
       Platform().PostQuitMessage(0);
@@ -123,6 +130,7 @@ int32_t MainWndProc(uint32_t message, uint32_t wParam, int32_t lParam) {
         DisplayLost = false;
       break;
     case msg::KillFocus:
+      app.resume.WriteNow(app);
       DisplayLost = true;
       TheDisplay().Release();
       break;
@@ -145,6 +153,7 @@ int32_t MainWndProc(uint32_t message, uint32_t wParam, int32_t lParam) {
       break;
     default:
       if (!DisplayLost) RunScreen(app, ScreenInput{message, wParam, lParam, MouseX, MouseY});
+      if (message == msg::Timer) app.resume.Tick(app);
       break;
   }
   return Platform().DefaultProcessing(message, wParam, lParam);

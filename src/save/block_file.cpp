@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <new>
 
@@ -79,12 +80,11 @@ BlockFile::BlockFile(const std::string& path_, Mode mode_) : path(path_), mode(m
       filePath = path;
       file = OpenForRead(filePath);
     } else {
-      // A pending file left by an interrupted save is started afresh.
-      filePath = PendingPath(path);
-      file = OpenForWrite(filePath);
+      file = CreateTemporaryBeside(path, filePath);
     }
   }
   if (file < 0) {
+    NoteError(errno);
     openFailed = true;
     failed = true;
   }
@@ -103,6 +103,7 @@ bool BlockFile::Write(const void* data, size_t length) {
     if (writePosition == kBlockSize) {
       writePosition = 0;
       if (!WriteBlock()) {
+        NoteError(errno);
         failed = true;
         writeFailed = true;
         return false;
@@ -187,31 +188,70 @@ bool BlockFile::LoadBlock() {
   return DecompressBlock(payload.get(), header[1], buffer.get(), kBlockSize) == kBlockSize;
 }
 
+bool BlockFile::Finish() {
+  if (mode != Mode::Write || closed || finished) return !failed && finished;
+  if (openFailed) return false;
+  if (!failed && writePosition != 0) {
+    writePosition = 0;
+    if (!WriteBlock()) {
+      NoteError(errno);
+      failed = writeFailed = true;
+    }
+  }
+  // A stream that failed in any way (also a read on a write stream) never replaces the old file.
+  if (!failed && !SyncFile(file)) {
+    NoteError(errno);
+    failed = writeFailed = true;
+  }
+  if (!CloseFile(file)) {
+    NoteError(errno);
+    failed = writeFailed = true;
+  }
+  file = -1;
+  if (failed) {
+    DeleteFile(filePath);
+    closed = true;
+    buffer.reset();
+    return false;
+  }
+  finished = true;
+  return true;
+}
+
+bool BlockFile::Commit() {
+  if (!finished) return false;
+  finished = false;
+  closed = true;
+  buffer.reset();
+  if (!RenameFile(filePath, path)) {
+    NoteError(errno);
+    failed = true;
+    DeleteFile(filePath);
+  }
+  return !failed;
+}
+
 bool BlockFile::Close() {
+  if (mode == Mode::Write && !openFailed && !closed) {
+    if (finished) {
+      // Finished but never committed: the new file goes and the old one stays.
+      finished = false;
+      closed = true;
+      failed = true;
+      DeleteFile(filePath);
+      buffer.reset();
+      return false;
+    }
+    return Finish() && Commit();
+  }
   if (closed) return !failed;
   closed = true;
   if (openFailed) {
     buffer.reset();
     return false;
   }
-  if (mode == Mode::Write && !failed && writePosition != 0) {
-    writePosition = 0;
-    if (!WriteBlock()) {
-      failed = true;
-      writeFailed = true;
-    }
-  }
-  bool closedCleanly = CloseFile(file);
+  CloseFile(file);
   file = -1;
-  if (mode == Mode::Write) {
-    // A stream that failed in any way (also a write refused on a read stream) never replaces the
-    // previous file.
-    if (!closedCleanly) failed = writeFailed = true;
-    if (failed || !ReplaceFile(filePath, path)) {
-      failed = true;
-      DeleteFile(filePath);
-    }
-  }
   buffer.reset();
   return !failed;
 }

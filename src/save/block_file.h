@@ -14,8 +14,9 @@ class BlockFile {
   static constexpr uint32_t kScratchSize = kBlockSize + kBlockSize / 1024 + 12;
 
   // A stream only ever goes one way. Reading opens the file as it is and never creates one.
-  // Writing goes to a new file beside `path` that is moved over `path` only when the stream is
-  // complete, so a failed or interrupted save leaves the previous file as it was.
+  // Writing goes to a new file beside `path`, under a name of its own (CreateTemporaryBeside), that
+  // is moved over `path` only when the stream is complete, so a failed or interrupted save leaves
+  // the previous file as it was and two writers of one path never share a file.
   enum class Mode { Read, Write };
 
   BlockFile(const std::string& path, Mode mode);
@@ -35,6 +36,14 @@ class BlockFile {
   // new file is deleted and `path` keeps what it held. Reading: closes the file. Returns false
   // when the stream failed. Further calls do nothing and repeat the result.
   bool Close();
+  // Writing in two steps, so that several files can be finished before any replaces its old one:
+  // Finish stores the last block, syncs and closes the new file (deleted on failure); Commit then
+  // moves it over `path`. A stream destroyed or closed between the two deletes the new file.
+  bool Finish();
+  bool Commit();
+  // The errno of the first system call that failed, 0 when none did (or the stream only failed
+  // on its data).
+  int Error() const { return error; }
 
   // Little-endian helpers for the formats stored in a stream.
   bool WriteInt32(int32_t value);
@@ -43,11 +52,12 @@ class BlockFile {
   bool ReadByte(uint8_t& value) { return Read(&value, 1); }
 
   const std::string& Path() const { return path; }
-  // The file that a write stream fills before it is moved over Path().
-  static std::string PendingPath(const std::string& path) { return path + ".part"; }
 
  private:
   bool WriteBlock();
+  void NoteError(int e) {
+    if (error == 0) error = e;
+  }
   bool LoadBlock();
 
   std::string path;
@@ -62,6 +72,8 @@ class BlockFile {
   bool failed = false;
   bool writeFailed = false;
   bool closed = false;
+  bool finished = false;  // written in full, not yet moved over `path`
+  int error = 0;
 };
 
 // Compresses `length` bytes as raw DEFLATE (level 9, 8 KiB window) into `out`, which holds

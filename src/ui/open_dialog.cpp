@@ -9,14 +9,17 @@
 #include "app/puzzle_app.h"
 #include "gfx/blit.h"
 #include "gfx/display.h"
+#include "gfx/notice.h"
 #include "pack/pack.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "platform/platform.h"
 #include "res/animation.h"
 #include "res/glass_picture.h"
 #include "save/block_file.h"
 #include "save/saved_puzzle.h"
 #include "ui/dialogs.h"
+#include "ui/puzzle_keeping.h"
 #include "ui/main_menu.h"
 #include "ui/saved_list.h"
 #include "ui/screen_util.h"
@@ -44,19 +47,22 @@ void LoadSelected(PuzzleApp& app) {
     return;
   }
   ShowCursor(WaitCursor);
-  BlockFile stream(SavedPuzzlePath(ExeDirectory, app.saved.sel->name, ".prp"), BlockFile::Mode::Read);
-  FreeSavedList(app.saved);
-  app.table.DiscardPuzzle();
-  bool loaded = ReadPuzzleFile(app.table, stream) && !stream.Failed();
-  stream.Close();
-  if (!loaded) {
-    // The old puzzle is gone; the table stays empty and the files stay as they are.
-    app.table.noGame = true;
-    app.GoTo(Screen::MainMenu);
+  // The save is read and checked whole before anything on the table changes.
+  const std::string name = app.saved.sel->name;
+  LoadedPuzzle loaded;
+  const LoadFailure failure = LoadSavedPuzzle(SavedPuzzlePath(DataDirectory, name.c_str(), ".prp"), loaded);
+  if (failure != LoadFailure::None) {
+    ShowNotice("Cannot open " + name + ": " + LoadFailureText(failure));
     ShowCursor(ArrowCursor);
-    app.table.puzzlePresent = false;
     return;
   }
+  if (!KeepBeforeReplacing(app, name.c_str())) {
+    ShowCursor(ArrowCursor);
+    return;
+  }
+  FreeSavedList(app.saved);
+  app.table.DiscardPuzzle();
+  PlaceLoadedPuzzle(loaded, app.table);
   app.LeaveMainMenu();
   app.table.noGame = false;
   app.GoTo(Screen::Play);
@@ -135,7 +141,7 @@ void OpenOpenDialog(PuzzleApp& app) {
   ResourceSet& r = app.res;
   for (Animation* b : {r.l_cancel, r.l_load, r.l_pointer_d, r.l_pointer_u}) Highlight(b, false);
   ShowCursor(WaitCursor);
-  BuildSavedList(app.saved, ExeDirectory);
+  BuildSavedList(app.saved, DataDirectory);
   app.GoTo(Screen::Open);
   ShowCursor(ArrowCursor);
 }

@@ -11,6 +11,7 @@
 #include "app/globals.h"
 #include "app/puzzle_app.h"
 #include "game_harness.h"
+#include "gfx/notice.h"
 #include "platform/files.h"
 #include "puzzle/piece.h"
 #include "puzzle/piece_tray.h"
@@ -233,7 +234,9 @@ TEST(OpenSaveGame, AHalfDonePuzzleComesBackAfterARestartAndCanBeFinished) {
   }
 }
 
-TEST(OpenSaveGame, ADamagedSaveOpensAsAnEmptyTableAndStaysOnDisk) {
+// A save that cannot be opened leaves the puzzle on the table as it was and says why; the files
+// stay on disk.
+TEST(OpenSaveGame, ADamagedSaveLeavesTheTableAsItWasAndSaysWhy) {
   GameFolder folder;
   GameHarness game;
   ASSERT_TRUE(game.Start(folder.Path(), 3));
@@ -242,25 +245,25 @@ TEST(OpenSaveGame, ADamagedSaveOpensAsAnEmptyTableAndStaysOnDisk) {
   StartPuzzle(game);
   const std::string name = app.table.puzzleName;
   SaveThroughTheMenu(game);
+  FetchHint(game);
+  const std::string onTable = Dump(app);
   const std::string prp = folder / (name + ".prp");
   std::vector<uint8_t> bytes = ReadBytes(prp);
   bytes.resize(bytes.size() / 2);
   std::filesystem::remove(prp);
   WriteBytes(prp, bytes);
 
-  // Opening it over the puzzle in progress: that one is gone, nothing takes its place.
   OpenThroughTheMenu(game);
-  EXPECT_EQ(app.screen(), Screen::MainMenu);
-  EXPECT_TRUE(app.table.noGame);
-  EXPECT_FALSE(app.table.puzzlePresent);
-  EXPECT_EQ(app.table.picture, nullptr);
-  EXPECT_EQ(app.table.looseCount, 0);
-  EXPECT_EQ(app.table.tray->count, 0);
+  EXPECT_EQ(app.screen(), Screen::Open);
+  ASSERT_NE(CurrentNotice(), nullptr);
+  EXPECT_EQ(std::string(CurrentNotice()), "Cannot open " + name + ": the file is damaged");
+  EXPECT_FALSE(app.table.noGame);
+  EXPECT_EQ(Dump(app), onTable);
   EXPECT_EQ(ReadBytes(prp), bytes);
   EXPECT_TRUE(FileExists(folder / (name + ".prv")));
-  game.Tick();
-  game.Key(key::Escape);  // an empty table: Escape in the menu ends the game
-  EXPECT_TRUE(game.Closed());
+  game.Key(key::Escape);  // out of the dialog, back to the same puzzle
+  EXPECT_EQ(app.screen(), Screen::Play);
+  EXPECT_EQ(Dump(app), onTable);
 }
 
 TEST(OpenSaveGame, OpeningReplacesThePuzzleOnTheTable) {

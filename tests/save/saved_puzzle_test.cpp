@@ -72,7 +72,7 @@ class SavedPuzzleTest : public ::testing::Test {
 TEST_F(SavedPuzzleTest, PuzzleFileFieldsStandWhereTheFormatPutsThem) {
   PuzzleApp app;
   BuildPuzzle(app);
-  ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()));
+  ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()).ok);
   std::vector<uint8_t> d = StreamData(dir / "pic.prp");
   ASSERT_GE(d.size(), kEnd);
   EXPECT_STREQ(reinterpret_cast<const char*>(&d[0]), "8x6");
@@ -120,12 +120,12 @@ TEST_F(SavedPuzzleTest, PuzzleFileFieldsStandWhereTheFormatPutsThem) {
 TEST_F(SavedPuzzleTest, ReadingBackGivesTheSamePuzzle) {
   PuzzleApp app;
   BuildPuzzle(app);
-  ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()));
+  ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()).ok);
   ASSERT_TRUE(Open(dir / "pic.prp"));
   EXPECT_EQ(Dump(*fresh), Dump(app));
   EXPECT_TRUE(fresh->table.picture && fresh->table.picture->IsLoaded());
   // Saving what was read gives the same stream.
-  ASSERT_TRUE(SavePuzzle(fresh->table, fresh->thumbnail.get(), dir / "again-"));
+  ASSERT_TRUE(SavePuzzle(fresh->table, fresh->thumbnail.get(), dir / "again-").ok);
   EXPECT_EQ(StreamData(dir / "again-pic.prp"), StreamData(dir / "pic.prp"));
 }
 
@@ -135,7 +135,7 @@ TEST_F(SavedPuzzleTest, PreviewIsOneBlockOf60024BytesIn565) {
   app.thumbnail = std::make_unique<uint16_t[]>(saved_puzzle::kPreviewPixels);
   for (int i = 0; i < saved_puzzle::kPreviewPixels; ++i) app.thumbnail[i] = static_cast<uint16_t>(i * 37 & 0x7FFF);
   SetPixelLayout(0x7C00, 0x03E0, 0x001F);  // a 5-5-5 display: the file still holds 5-6-5
-  ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()));
+  ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()).ok);
   std::vector<uint8_t> file = ReadBytes(dir / "pic.prv");
   ASSERT_GE(file.size(), 8u);
   EXPECT_EQ(8 + Word(file, 4), file.size()) << "one block";
@@ -160,7 +160,7 @@ TEST_F(SavedPuzzleTest, PreviewIsOneBlockOf60024BytesIn565) {
 TEST_F(SavedPuzzleTest, FilesThatDoNotFitAreRefused) {
   PuzzleApp app;
   BuildPuzzle(app);
-  ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()));
+  ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()).ok);
   const std::vector<uint8_t> good = StreamData(dir / "pic.prp");
   ASSERT_GE(good.size(), kEnd);
   using Edit = std::function<void(std::vector<uint8_t>&)>;
@@ -245,7 +245,7 @@ TEST_F(SavedPuzzleTest, AChainLongerThanAPuzzleCanBeIsRefused) {
 TEST_F(SavedPuzzleTest, EveryTruncationIsAFailedLoad) {
   PuzzleApp app;
   BuildPuzzle(app);
-  ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()));
+  ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()).ok);
   const std::vector<uint8_t> file = ReadBytes(dir / "pic.prp");
   ASSERT_GT(file.size(), 8u);
   for (size_t n = 0; n < file.size(); ++n) {
@@ -261,7 +261,7 @@ TEST_F(SavedPuzzleTest, EveryTruncationIsAFailedLoad) {
 TEST_F(SavedPuzzleTest, FlippedBytesNeverHalfLoadAPuzzle) {
   PuzzleApp app;
   BuildPuzzle(app);
-  ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()));
+  ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()).ok);
   const std::vector<uint8_t> file = ReadBytes(dir / "pic.prp");
   int refused = 0;
   for (size_t i = 0; i < file.size(); ++i) {
@@ -293,36 +293,51 @@ TEST_F(SavedPuzzleTest, MissingFileIsAFailedLoadAndCreatesNothing) {
 TEST_F(SavedPuzzleTest, SavingAgainReplacesBothFiles) {
   PuzzleApp app;
   BuildPuzzle(app);
-  ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()));
+  ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()).ok);
   app.settings.fetchHintsUsed = 6;
   app.table.tray->rect.x = -40;
-  ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()));
+  ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()).ok);
   ASSERT_TRUE(Open(dir / "pic.prp"));
   EXPECT_EQ(Dump(*fresh), Dump(app));
   EXPECT_EQ(FindFiles(dir.Path(), ".prp").size(), 1u);
   EXPECT_EQ(FindFiles(dir.Path(), ".prv").size(), 1u);
-  EXPECT_FALSE(FileExists(BlockFile::PendingPath(dir / "pic.prp")));
-  EXPECT_FALSE(FileExists(BlockFile::PendingPath(dir / "pic.prv")));
+  EXPECT_TRUE(FindFiles(dir.Path(), kTemporarySuffix).empty());
 }
 
-TEST_F(SavedPuzzleTest, AFailedPuzzleFileKeepsThePreviousSaveWhole) {
+// A disk that fills up during the save (a file-size limit that refuses the writes): the save
+// reports the full disk, both old files stay as they were and no new file is left.
+TEST_F(SavedPuzzleTest, AFailedSaveKeepsBothOldFilesAndLeavesNothingNew) {
   PuzzleApp app;
   BuildPuzzle(app);
-  ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()));
+  ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()).ok);
   const std::vector<uint8_t> prp = ReadBytes(dir / "pic.prp"), prv = ReadBytes(dir / "pic.prv");
-  // A folder in the way of the pending puzzle file makes its stream fail to open.
-  ASSERT_EQ(mkdir(BlockFile::PendingPath(dir / "pic.prp").c_str(), 0755), 0);
-  app.settings.fetchHintsUsed = 6;
-  EXPECT_FALSE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()));
-  EXPECT_EQ(ReadBytes(dir / "pic.prp"), prp);
-  EXPECT_EQ(ReadBytes(dir / "pic.prv"), prv) << "no preview is written for a puzzle file that failed";
-  EXPECT_FALSE(FileExists(BlockFile::PendingPath(dir / "pic.prv")));
+  for (rlim_t cap : {rlim_t{0}, rlim_t{100}, static_cast<rlim_t>(prp.size() / 2)}) {
+    SCOPED_TRACE(cap);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      signal(SIGXFSZ, SIG_IGN);
+      app.settings.fetchHintsUsed = 6;
+      rlimit limit{cap, cap};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      const SaveResult r = SavePuzzle(app.table, app.thumbnail.get(), dir.Path());
+      _exit(r.ok ? 0 : std::string(WriteFailureText(r.error)) == "the disk is full" ? 3 : 4);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 3);
+    EXPECT_EQ(ReadBytes(dir / "pic.prp"), prp);
+    EXPECT_EQ(ReadBytes(dir / "pic.prv"), prv);
+    EXPECT_TRUE(FindFiles(dir.Path(), kTemporarySuffix).empty());
+    EXPECT_EQ(FindFiles(dir.Path(), "").size(), 3u);  // the picture and the two files
+  }
 }
 
 TEST_F(SavedPuzzleTest, ASaveCutShortAfterItsFirstBlockLeavesThePreviousSaveReadable) {
   PuzzleApp app;
   BuildPuzzle(app, 150, true);  // four stored pieces: a puzzle file of several blocks
-  ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()));
+  ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()).ok);
   const std::string before = Dump(app);
   const std::vector<uint8_t> prp = ReadBytes(dir / "pic.prp"), prv = ReadBytes(dir / "pic.prv");
   ASSERT_GT(prp.size(), 8 + BlockFile::kBlockSize);
@@ -337,7 +352,7 @@ TEST_F(SavedPuzzleTest, ASaveCutShortAfterItsFirstBlockLeavesThePreviousSaveRead
       app.table.tray->rect.x = 0;
       rlimit limit{70000, 70000};
       setrlimit(RLIMIT_FSIZE, &limit);
-      _exit(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()) ? 0 : 3);
+      _exit(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()).ok ? 0 : 3);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);

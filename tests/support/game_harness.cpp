@@ -20,7 +20,9 @@ GameHarness::~GameHarness() {
 }
 
 bool GameHarness::Start(const std::string& dataDir, int64_t seed) {
+  ::KeepPuzzles = keep_;
   running_ = InitApplication(dataDir.c_str(), seed);
+  ::KeepPuzzles = false;
   if (!running_) ExitApplication();
   return running_;
 }

@@ -1,5 +1,6 @@
 // tessaro-headless: runs the game without a display, from a script of input commands, and writes
 // frames as PNG and the game's state as JSON lines. See CONTRIBUTING.md for the commands.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -19,12 +20,14 @@
 namespace {
 int Usage() {
   std::fprintf(stderr,
-               "usage: tessaro-headless [--seed N] [--dir DIR] [--555] [--frames] SCRIPT\n"
+               "usage: tessaro-headless [--seed N] [--dir DIR] [--555] [--frames] [--keep] SCRIPT\n"
                "  SCRIPT lines: move X Y | down X Y | up X Y | rdown X Y | rup X Y | key K | keydown K |\n"
                "                keyup K | tick N | shot FILE.png | state | puzzle NAME PACK CUT |\n"
                "                wheel NOTCHES X Y (positive away from the player) |\n"
                "                close | focus 0|1 | # comment      (SCRIPT '-' reads standard input)\n"
-               "  --frames prints 'frame TICK HASH' whenever a presented frame differs from the one before\n");
+               "  --frames prints 'frame TICK HASH' whenever a presented frame differs from the one before\n"
+               "  --keep keeps the puzzle in DIR's resume slot and brings it back at start, as the game does\n"
+               "  kill ends the process at once with SIGKILL, as a crash would\n");
   return 2;
 }
 
@@ -101,6 +104,8 @@ int main(int argc, char** argv) {
       layout555 = true;
     } else if (arg == "--frames") {
       frames = true;
+    } else if (arg == "--keep") {
+      KeepPuzzles = true;
     } else if (scriptPath.empty() && (arg == "-" || arg[0] != '-')) {
       scriptPath = arg;
     } else {
@@ -155,6 +160,10 @@ int main(int argc, char** argv) {
       case ScriptCommand::KeyUp: backend.KeyUp(static_cast<uint32_t>(c.a)); break;
       case ScriptCommand::Close: backend.Close(); break;
       case ScriptCommand::Focus: backend.Focus(c.a != 0); break;
+      case ScriptCommand::Kill:
+        std::fflush(stdout);
+        raise(SIGKILL);
+        break;
       case ScriptCommand::Tick:
         for (int i = 0; i < c.a && open; ++i) {
           backend.FireTimer();
