@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/main_window.h"
+#include "app/resource_pack_check.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
@@ -29,6 +30,13 @@ int GameMain(int argc, char** argv) {
   const std::string folder = ReadDataFolder(argc > 0 ? argv[0] : "");
   int lock = -1;
   if (!TakeFolderLock(folder, lock)) return 1;
+  std::string damaged;
+  if (!CheckResourcePack(folder, damaged)) {
+    std::fprintf(stderr, "tessaro: %s\n", damaged.c_str());
+    Platform().MessageBox(damaged.c_str(), "Tessaro");
+    if (lock >= 0) ::close(lock);
+    return 1;
+  }
   int code = 1;
   KeepPuzzles = true;
   if (InitApplication(folder.c_str(), -1)) {

@@ -11,6 +11,7 @@
 
 #include "app/globals.h"
 #include "app/main_window.h"
+#include "app/resource_pack_check.h"
 #include "app/puzzle_app.h"
 #include "platform/files.h"
 #include "platform/headless/headless_backend.h"
@@ -130,6 +131,11 @@ int main(int argc, char** argv) {
     dir = ReadDataFolder(argv[0]);
   } else if (dir.back() != '/') {
     dir += '/';
+  }
+  std::string damaged;
+  if (!CheckResourcePack(dir, damaged)) {
+    std::fprintf(stderr, "tessaro-headless: %s\n", damaged.c_str());
+    return 1;
   }
   HeadlessBackend backend;
   if (layout555) backend.SetMasks(PixelMasks{0x7C00, 0x03E0, 0x001F});
