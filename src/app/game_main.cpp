@@ -3,10 +3,13 @@
 
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "app/main_window.h"
+#include "app/puzzle_app.h"
 #include "app/resource_pack_check.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -24,6 +27,19 @@ bool TakeFolderLock(const std::string& folder, int& fd) {
   Platform().MessageBox(text.c_str(), "Tessaro");
   return false;
 }
+
+// Between start-up and the end of the loop: the game object holds the table.
+bool Running = false;
+
+// A lost display ends the process from inside the window system's library (exit with status 1);
+// the table still in memory is kept on the way out.
+void KeepTableAtExit() {
+  if (Running) TheApp().resume.WriteNow(TheApp());
+}
+
+// A closed terminal or session (SIGHUP) ends the game as SIGTERM does: through the window's end,
+// which keeps the table. Only the signal is re-raised here; nothing else is safe in a handler.
+void HangUp(int) { raise(SIGTERM); }
 }  // namespace
 
 int GameMain(int argc, char** argv) {
@@ -42,7 +58,11 @@ int GameMain(int argc, char** argv) {
   if (InitApplication(folder.c_str(), -1)) {
     // Only this process uses the folder now: what an interrupted save left behind can go.
     RemoveLeftoverTemporaries(DataDirectory);
+    Running = true;
+    std::atexit(KeepTableAtExit);
+    std::signal(SIGHUP, HangUp);
     code = RunMessageLoop();
+    Running = false;
   }
   ExitApplication();
   if (lock >= 0) ::close(lock);

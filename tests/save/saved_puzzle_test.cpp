@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 
 #include "gfx/pixel_layout.h"
@@ -362,5 +363,39 @@ TEST_F(SavedPuzzleTest, ASaveCutShortAfterItsFirstBlockLeavesThePreviousSaveRead
     ASSERT_TRUE(Open(dir / "pic.prp"));
     EXPECT_EQ(Dump(*fresh), before);
   }
+}
+}  // namespace
+
+namespace {
+// Pictures of one name from different packs never share a save; a picture's own save keeps its
+// plain name, so saves made before keep opening under it.
+TEST_F(SavedPuzzleTest, APictureOfTheSameNameFromAnotherPackGetsASaveOfItsOwn) {
+  PuzzleApp app;
+  BuildPuzzle(app);
+  ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()).ok);
+  const std::vector<uint8_t> first = ReadBytes(dir / "pic.prp");
+  EXPECT_EQ(SaveNameFor(app.table, dir.Path()), "pic");
+
+  std::snprintf(app.table.puzzlePack, 16, "%s", "Holiday.yav");
+  const SaveResult other = SavePuzzle(app.table, app.thumbnail.get(), dir.Path());
+  ASSERT_TRUE(other.ok);
+  EXPECT_EQ(other.name.substr(0, 4), "pic~");
+  EXPECT_EQ(other.name.size(), 8u);
+  EXPECT_EQ(ReadBytes(dir / "pic.prp"), first) << "the other picture's save stays";
+  EXPECT_TRUE(FileExists(dir / (other.name + ".prv")));
+  // Saved again, each goes to its own files; the pack's case does not matter, as for packs.
+  std::snprintf(app.table.puzzlePack, 16, "%s", "HOLIDAY.YAV");
+  EXPECT_EQ(SaveNameFor(app.table, dir.Path()), other.name);
+  std::snprintf(app.table.puzzlePack, 16, "%s", "framtga");
+  EXPECT_EQ(SaveNameFor(app.table, dir.Path()), "pic");
+
+  // A long picture name is cut so that the tagged name keeps to 15 characters. (The save under
+  // its plain name holds another picture: a copy of the first save.)
+  std::snprintf(app.table.puzzleName, 16, "%s", "Picos de Europa");
+  EXPECT_EQ(SaveNameFor(app.table, dir.Path()), "Picos de Europa") << "no save of that name yet";
+  std::filesystem::copy_file(dir / "pic.prp", dir / "Picos de Europa.prp");
+  const std::string tagged = SaveNameFor(app.table, dir.Path());
+  EXPECT_EQ(tagged.size(), 15u);
+  EXPECT_EQ(tagged.substr(0, 10), "Picos de E");
 }
 }  // namespace
