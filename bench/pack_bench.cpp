@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "pack/unpack.h"
-#include "packlib/encoders.h"
-#include "packlib/photo_import.h"
+#include "pack/encoders.h"
+#include "photos/photo_import.h"
 #include "packlib/sample_data.h"
 #include "ratio.h"
 

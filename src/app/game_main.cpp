@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "app/main_window.h"
 #include "app/puzzle_app.h"
@@ -14,6 +15,7 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
+#include "ui/photo_import_screen.h"
 
 namespace {
 // One game per folder: two would write the same saves. The lock dies with the process, so a
@@ -21,7 +23,7 @@ namespace {
 bool TakeFolderLock(const std::string& folder, int& fd) {
   fd = LockDirectory(folder);
   if (fd != -1) return true;  // held, or a folder we cannot write, which the game copes with
-  std::string text = "Tessaro is already running with the game folder " + folder +
+  std::string text = "Tessaro is already running with the folder " + folder +
                      ".\nClose the other copy first.";
   std::fprintf(stderr, "tessaro: %s\n", text.c_str());
   Platform().MessageBox(text.c_str(), "Tessaro");
@@ -44,8 +46,15 @@ void HangUp(int) { raise(SIGTERM); }
 
 int GameMain(int argc, char** argv) {
   const std::string folder = ReadDataFolder(argc > 0 ? argv[0] : "");
+  // Decided once: everything the game writes goes here, its data is read from `folder`.
+  const std::string writable = WritableFolderFor(folder);
+  // Every other word that is no option names a photo to add and play ("Open with").
+  std::vector<std::string> photos;
+  for (int i = 1; i < argc; ++i)
+    if (argv[i][0] != '-') photos.emplace_back(argv[i]);
+  SetPhotosToOpen(std::move(photos));
   int lock = -1;
-  if (!TakeFolderLock(folder, lock)) return 1;
+  if (!TakeFolderLock(writable, lock)) return 1;
   std::string damaged;
   if (!CheckResourcePack(folder, damaged)) {
     std::fprintf(stderr, "tessaro: %s\n", damaged.c_str());
@@ -55,7 +64,7 @@ int GameMain(int argc, char** argv) {
   }
   int code = 1;
   KeepPuzzles = true;
-  if (InitApplication(folder.c_str(), -1)) {
+  if (InitApplication(folder.c_str(), -1, writable.c_str())) {
     // Only this process uses the folder now: what an interrupted save left behind can go.
     RemoveLeftoverTemporaries(DataDirectory);
     Running = true;

@@ -2,7 +2,6 @@
 #include "app/main_window.h"
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "app/globals.h"
@@ -16,6 +15,7 @@
 #include "platform/random.h"
 #include "sound/sound_system.h"
 #include "ui/main_menu.h"
+#include "ui/photo_import_screen.h"
 
 namespace {
 constexpr const char* kTitle = "Tessaro";
@@ -34,7 +34,7 @@ void ShowInitFailure() {
 
 void StartGame() {
   SoundSystem::Init();
-  SetLibrary(new PackLibrary(ExeDirectory));
+  SetLibrary(new PackLibrary(ExeDirectory, DataDirectory));
   PuzzleApp& app = TheApp();
   app.Init();
   if (KeepPuzzles) app.resume.Enable(DataDirectory);
@@ -42,6 +42,7 @@ void StartGame() {
   // first, so the menu's thumbnail shows it).
   if (app.resume.Restore(app)) app.DrawTable();
   app.EnterMainMenu();
+  BeginPhotoImport(app);
   StartFrameTimer();
   Platform().SetCursor(ArrowCursor);
 }
@@ -52,10 +53,10 @@ bool KeepPuzzles = false;
 void StartFrameTimer() { Platform().SetTimer(FrameTimer, FramePeriodMs); }
 void StopFrameTimer() { Platform().KillTimer(FrameTimer); }
 
-bool InitApplication(const char* exeDirectory, int64_t seed) {
-  if (!SetDataFolders(exeDirectory)) {
-    std::fprintf(stderr, "tessaro: the game's folder has a path too long to use (%zu bytes, at most %zu): %s\n",
-                 std::strlen(exeDirectory), sizeof ExeDirectory - 1, exeDirectory);
+bool InitApplication(const char* exeDirectory, int64_t seed, const char* dataDirectory) {
+  if (!SetDataFolders(exeDirectory, dataDirectory)) {
+    std::fprintf(stderr, "tessaro: the game's folder has a path too long to use (at most %zu bytes): %s %s\n",
+                 sizeof ExeDirectory - 1, exeDirectory, dataDirectory ? dataDirectory : "");
     return false;
   }
   MouseX = MouseY = 0;

@@ -5,12 +5,12 @@
 
 // Steps of start-up up to the running game: folders, seed, window, display, sound, packs, the
 // game object, the main menu and the frame timer. False (with a line on stderr) when it fails.
-// `exeDirectory` is the folder of the game's data with its trailing '/'; `seed` < 0 seeds with
-// the time.
+// `exeDirectory` is the folder of the game's data with its trailing '/', `dataDirectory` the one
+// it writes in (null: the same); `seed` < 0 seeds with the time.
 // Start-up keeps the puzzle on the table in the resume slot of the data folder and brings it back
 // (the real game; the scripted driver and tests set it when they ask for it).
 extern bool KeepPuzzles;
-bool InitApplication(const char* exeDirectory, int64_t seed);
+bool InitApplication(const char* exeDirectory, int64_t seed, const char* dataDirectory = nullptr);
 // Runs the loop until the quit request; returns its code.
 int RunMessageLoop();
 // Dispatches every message that is waiting, without waiting for more. False once the quit request

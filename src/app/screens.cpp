@@ -11,6 +11,7 @@
 //   Save         the save confirmation                        <- MainMenu Save
 //   Play         the puzzle on the table                      <- a new or opened puzzle, dialogs left
 //   Scene        the solved puzzle's scene                    <- the puzzle solved
+//   PhotoImport  the player's new photos being converted      <- start-up, before the main menu
 #include "app/screens.h"
 
 #include "app/puzzle_app.h"
@@ -34,6 +35,7 @@ constexpr ScreenEntry kScreens[] = {
     {Screen::Information, "info", InformationHandler},
     {Screen::Play, "play", PlayHandler},
     {Screen::Scene, "scene", SceneHandler},
+    {Screen::PhotoImport, "photos", PhotoImportHandler},
 };
 
 const ScreenEntry* Find(Screen screen) {

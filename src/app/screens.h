@@ -8,7 +8,7 @@
 
 class PuzzleApp;
 
-enum class Screen { Idle, MainMenu, Exit, NewPuzzle, Open, Save, Options, Help, Information, Play, Scene };
+enum class Screen { Idle, MainMenu, Exit, NewPuzzle, Open, Save, Options, Help, Information, Play, Scene, PhotoImport };
 
 // The screen's name as the headless driver's state line reports it.
 const char* ScreenName(Screen screen);
@@ -28,3 +28,4 @@ int32_t HelpHandler(PuzzleApp& app, const ScreenInput& in);          // ui/help_
 int32_t InformationHandler(PuzzleApp& app, const ScreenInput& in);   // ui/information_screen.cpp
 int32_t OpenHandler(PuzzleApp& app, const ScreenInput& in);          // ui/open_dialog.cpp
 int32_t SaveHandler(PuzzleApp& app, const ScreenInput& in);          // ui/save_dialog.cpp
+int32_t PhotoImportHandler(PuzzleApp& app, const ScreenInput& in);   // ui/photo_import_screen.cpp

@@ -8,6 +8,8 @@
 
 #include <cstring>
 
+#include "platform/files.h"
+
 struct PackLibrary::Node {
   std::unique_ptr<Pack> pack;
   char name[16] = {};  // upper-cased
@@ -28,7 +30,27 @@ void UpperName(const char* name, char (&out)[16]) {
 PackLibrary* Library() { return theLibrary; }
 void SetLibrary(PackLibrary* library) { theLibrary = library; }
 
-PackLibrary::PackLibrary(const char* baseDirectory) : base_(baseDirectory ? baseDirectory : "") {}
+PackLibrary::PackLibrary(const char* baseDirectory, const char* playerDirectory)
+    : base_(baseDirectory ? baseDirectory : ""), player_(playerDirectory ? playerDirectory : "") {
+  if (player_ == base_) player_.clear();
+}
+
+std::vector<std::string> PackLibrary::PackFiles() const {
+  std::vector<std::string> files = FindFiles(base_, ".yav");
+  if (player_.empty()) return files;
+  const size_t own = files.size();
+  for (std::string& name : FindFiles(player_, ".yav")) {
+    char upper[16], other[16];
+    UpperName(name.c_str(), upper);
+    bool shadowed = false;
+    for (size_t i = 0; i < own && !shadowed; ++i) {
+      UpperName(files[i].c_str(), other);
+      shadowed = std::memcmp(upper, other, sizeof upper) == 0;
+    }
+    if (!shadowed) files.push_back(std::move(name));
+  }
+  return files;
+}
 
 PackLibrary::~PackLibrary() {
   // A pack stays listed while it is destroyed: its objects' destructors look it up to release
@@ -48,8 +70,9 @@ Pack* PackLibrary::GetPack(const char* name) {
     if (std::memcmp((*it)->name, upper, sizeof upper) == 0) return (*it)->pack.get();
   if (closing_) return nullptr;
   auto pack = std::make_unique<Pack>();
-  std::string path = base_ + name;
-  if (!pack->Open(path.c_str(), 0)) return nullptr;
+  const std::string path = base_ + name;
+  const bool inBase = player_.empty() || FileExists(path);
+  if (!pack->Open((inBase ? path : player_ + name).c_str(), 0)) return nullptr;
   auto node = std::make_unique<Node>();
   node->pack = std::move(pack);
   std::memcpy(node->name, upper, sizeof upper);

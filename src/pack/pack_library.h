@@ -1,5 +1,6 @@
-// The library of open packs: finds a pack by name (ignoring case), opens it beside the executable
-// on first use and keeps it open; resource objects register with the pack they come from.
+// The library of open packs: finds a pack by name (ignoring case), opens it from the game's folder
+// or else the player's on first use and keeps it open; resource objects register with the pack
+// they come from.
 #pragma once
 
 #include <memory>
@@ -12,8 +13,9 @@ class Picture;
 
 class PackLibrary {
  public:
-  // Packs are opened as baseDirectory + name.
-  explicit PackLibrary(const char* baseDirectory);
+  // Packs are opened as baseDirectory + name, else as playerDirectory + name (the player's own
+  // packs; null or the same folder: none).
+  explicit PackLibrary(const char* baseDirectory, const char* playerDirectory = nullptr);
   // Destroys the packs newest first (and with them their registered objects).
   ~PackLibrary();
   PackLibrary(const PackLibrary&) = delete;
@@ -37,15 +39,19 @@ class PackLibrary {
   int ReleaseObject(Picture* object, const char* packName);
 
   const std::string& BaseDirectory() const { return base_; }
+  // The "*.yav" files of both folders: the game's in FindFiles order, then the player's whose
+  // names the game's folder does not hold already (ignoring case: those would open the game's).
+  std::vector<std::string> PackFiles() const;
   int PackCount() const;
 
  private:
   struct Node;
   std::string base_;
+  std::string player_;
   std::vector<std::unique_ptr<Node>> packs_;  // searched from the back: newest first
   bool closing_ = false;
 };
 
-// The game's one library (created on ExeDirectory at start-up), or nullptr.
+// The game's one library (created on ExeDirectory and DataDirectory at start-up), or nullptr.
 PackLibrary* Library();
 void SetLibrary(PackLibrary* library);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <ctime>
 #include <new>
 
@@ -215,6 +216,53 @@ std::string DataFolderFor(const std::string& exeDirectory) {
 }
 
 std::string ReadDataFolder(const char* argv0) { return DataFolderFor(ReadExeDirectory(argv0)); }
+
+bool MakeDirectories(const std::string& path) {
+  struct stat st;
+  if (path.empty()) return false;
+  for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+    const std::string part = path.substr(0, slash);
+    if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return false;
+    if (slash == std::string::npos || slash + 1 == path.size()) break;
+  }
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool FileStamp(const std::string& path, uint64_t& size, int64_t& mtime) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) return false;
+  size = static_cast<uint64_t>(st.st_size);
+  mtime = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  return true;
+}
+
+namespace {
+// By the folder's own bits, not access(): root may write anywhere, yet a game folder made
+// read-only is to stay untouched by anyone.
+bool WritableByBits(const std::string& folder) {
+  struct stat st;
+  if (folder.empty() || stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  const mode_t bit = st.st_uid == geteuid() ? S_IWUSR : st.st_gid == getegid() ? S_IWGRP : S_IWOTH;
+  return (st.st_mode & bit) != 0 && access(folder.c_str(), W_OK) == 0;
+}
+}  // namespace
+
+std::string WritableFolderFor(const std::string& dataFolder) {
+  if (WritableByBits(dataFolder.empty() ? std::string(".") : dataFolder)) return dataFolder;
+  // Only an absolute XDG_DATA_HOME counts; a relative one is to be ignored.
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  const char* home = std::getenv("HOME");
+  std::string base;
+  if (xdg && xdg[0] == '/')
+    base = xdg;
+  else if (home && home[0] == '/')
+    base = std::string(home) + "/.local/share";
+  else
+    return dataFolder;
+  while (base.size() > 1 && base.back() == '/') base.pop_back();
+  const std::string folder = base + "/tessaro/";
+  return MakeDirectories(folder) ? folder : dataFolder;
+}
 
 const char* WriteFailureText(int error) {
   switch (error) {

@@ -70,3 +70,13 @@ std::string ReadExeDirectory(const char* argv0);
 std::string DataFolderFor(const std::string& exeDirectory);
 // DataFolderFor the running executable: the folder the game and its tools start on.
 std::string ReadDataFolder(const char* argv0);
+// The folder the game writes in (saves, screenshots, the lock, its own picture pack): `dataFolder`
+// itself when its permission bits let this user write there (the build's runnable folder), else
+// the player's folder $XDG_DATA_HOME/tessaro/ (default ~/.local/share/tessaro/), made when
+// missing. `dataFolder` when there is no player's folder to be had; writes there then fail as
+// they would have.
+std::string WritableFolderFor(const std::string& dataFolder);
+// Makes the folder and any missing parents; true when it exists as a folder afterwards.
+bool MakeDirectories(const std::string& path);
+// Size and modification time (nanoseconds) of a regular file; false for anything else.
+bool FileStamp(const std::string& path, uint64_t& size, int64_t& mtime);

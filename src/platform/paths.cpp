@@ -5,12 +5,15 @@
 char ExeDirectory[260] = "";
 char DataDirectory[260] = "";
 
-bool SetDataFolders(const char* directory) {
+bool SetDataFolders(const char* directory, const char* dataDirectory) {
   if (!directory) directory = "";
+  if (!dataDirectory) dataDirectory = directory;
   const size_t length = std::strlen(directory);
-  const bool fits = length < sizeof ExeDirectory;
-  std::memcpy(ExeDirectory, directory, fits ? length + 1 : 1);
-  if (!fits) ExeDirectory[0] = '\0';
-  std::memcpy(DataDirectory, ExeDirectory, sizeof DataDirectory);
-  return fits;
+  const size_t dataLength = std::strlen(dataDirectory);
+  const bool fits = length < sizeof ExeDirectory && dataLength < sizeof DataDirectory;
+  ExeDirectory[0] = DataDirectory[0] = '\0';
+  if (!fits) return false;
+  std::memcpy(ExeDirectory, directory, length + 1);
+  std::memcpy(DataDirectory, dataDirectory, dataLength + 1);
+  return true;
 }

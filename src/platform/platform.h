@@ -37,6 +37,11 @@ class AudioDevice {
   virtual int SampleRate() const = 0;  // frames per second once open
   virtual void Lock() = 0;
   virtual void Unlock() = 0;
+  // A voice started: a device that paused while nothing played plays again.
+  virtual void Resume() {}
+  // From the mix callback, on the device's thread: no voice plays any more, so the device may
+  // pause until Resume.
+  virtual void Silent() {}
 };
 
 class Backend {

@@ -125,17 +125,23 @@ void Mixer::RemoveAll() {
 
 void Mixer::PlayOnce(Voice* voice) {
   if (!voice) return;
-  Guard guard(device_);
-  voice->position = 0;
-  voice->looping = false;
-  voice->playing = true;
+  {
+    Guard guard(device_);
+    voice->position = 0;
+    voice->looping = false;
+    voice->playing = true;
+  }
+  if (device_) device_->Resume();
 }
 
 void Mixer::PlayLooped(Voice* voice) {
   if (!voice) return;
-  Guard guard(device_);
-  voice->looping = true;
-  voice->playing = true;
+  {
+    Guard guard(device_);
+    voice->looping = true;
+    voice->playing = true;
+  }
+  if (device_) device_->Resume();
 }
 
 void Mixer::Stop(Voice* voice) {
@@ -203,6 +209,8 @@ void Mixer::Mix(int16_t* out, int frameCount) {
     for (int j = 0; j < n * 2; ++j) out[done * 2 + j] = Saturate(acc[j]);
     done += n;
   }
+  if (device_ && std::none_of(voices_.begin(), voices_.end(), [](const auto& v) { return v->playing; }))
+    device_->Silent();
 }
 
 void Mixer::Callback(void* user, int16_t* stereoFrames, int frameCount) {

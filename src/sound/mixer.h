@@ -73,7 +73,8 @@ class Mixer {
   uint32_t Position(const Voice* voice) const;
   uint32_t FrameCount(const Voice* voice) const;
 
-  // Fills `frameCount` stereo frames with the sum of the playing voices (device thread).
+  // Fills `frameCount` stereo frames with the sum of the playing voices (device thread), and tells
+  // the device when none plays any more. Starting a voice resumes the device.
   void Mix(int16_t* stereoFrames, int frameCount);
   // The MixCallback form of Mix; `user` is the Mixer.
   static void Callback(void* user, int16_t* stereoFrames, int frameCount);

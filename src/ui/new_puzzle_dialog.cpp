@@ -109,7 +109,7 @@ void OpenNewPuzzleDialog(PuzzleApp& app) {
   ResourceSet& r = app.res;
   for (Animation* b : {r.n_cancel, r.n_open, r.n_pointer_d, r.n_pointer_u, r.n_opt}) Highlight(b, false);
   ShowCursor(WaitCursor);
-  BuildPictureList(app.pictures, ExeDirectory);
+  BuildPictureList(app.pictures);
   ShowCursor(ArrowCursor);
   app.GoTo(Screen::NewPuzzle);
 }

@@ -5,7 +5,7 @@
 
 #include "pack/pack.h"
 #include "pack/pack_library.h"
-#include "platform/files.h"
+
 #include "res/picture.h"
 
 namespace {
@@ -49,11 +49,11 @@ void MakePreview(const uint8_t* pixels, uint8_t* preview) {
   }
 }
 
-void BuildPictureList(ui::ListState<PictureEntry>& list, const std::string& directory) {
+void BuildPictureList(ui::ListState<PictureEntry>& list) {
   FreePictureList(list);
   PackLibrary* library = Library();
   if (library) {
-    for (const std::string& file : FindFiles(directory, ".yav")) {
+    for (const std::string& file : library->PackFiles()) {
       // A file that is no pack (or whose name is no pack name) hides nothing of the files after it.
       Pack* pack = library->GetPack(file.c_str());
       if (!pack) continue;

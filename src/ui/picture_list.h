@@ -1,5 +1,5 @@
-// The new-puzzle dialog's list: one entry per puzzle picture of the ".yav" packs beside the
-// executable, with a 200 x 150 preview; the last picture found heads the list.
+// The new-puzzle dialog's list: one entry per puzzle picture of the ".yav" packs of the game's
+// folder and the player's, with a 200 x 150 preview; the last picture found heads the list.
 #pragma once
 
 #include <cstdint>
@@ -33,10 +33,10 @@ constexpr int kPreviewHeight = 150;
 constexpr int kMaxEntries = 1024;
 }  // namespace picture_list
 
-// Lists every "fons" picture of 752 x 564 of every "*.yav" in `directory` (the library's folder),
-// files in the order FindFiles gives them, each new entry at the head. A file that is no pack is
-// skipped. Selection and first row become the head, the indices 0.
-void BuildPictureList(ui::ListState<PictureEntry>& list, const std::string& directory);
+// Lists every "fons" picture of 752 x 564 of every pack of the library's PackFiles, in that order,
+// each new entry at the head. A file that is no pack is skipped. Selection and first row become
+// the head, the indices 0.
+void BuildPictureList(ui::ListState<PictureEntry>& list);
 // Destroys every entry with its picture and preview; the list is then empty. Safe when empty.
 void FreePictureList(ui::ListState<PictureEntry>& list);
 // Preview byte (c, r) is the picture's index at (c * 752 / 200, r * 564 / 150); `pixels` holds a

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # End to end: the real game in a real X server with real input. The main menu appears, a new
 # puzzle starts from the new-puzzle dialog, and the automatic assembly solves it. Each live screen
-# is compared with the frame the headless driver draws for the same input.
+# is compared with the frame the headless driver draws for the same input. The second argument picks
+# how frames reach the screen: "surface" must load no OpenGL library, "gpu" goes through a renderer.
 set -euo pipefail
-game_dir=$(cd "${1:?usage: real_window_test.sh GAME_DIR}" && pwd)
+game_dir=$(cd "${1:?usage: real_window_test.sh GAME_DIR [surface|gpu]}" && pwd)
+export TESSARO_PRESENT=${2:-surface}
 . "$(dirname "$0")/../support/real_game.sh"
 
 # A copy of the runnable folder without scene files, so that the solved table stays on screen.
@@ -32,6 +34,11 @@ start_x
 start_game "$work/game/tessaro"
 
 expect_menu_and_new
+if grep -q -E '/libGL(X)?[.]so' "/proc/$game_pid/maps"; then gl=yes; else gl=no; fi
+case $TESSARO_PRESENT/$gl in
+  surface/yes) echo "FAIL: the surface path loaded OpenGL"; exit 1 ;;
+  gpu/no) echo "FAIL: the gpu path drew without a renderer"; exit 1 ;;
+esac
 
 xdotool mousemove 448 334 click 1
 sleep 1

@@ -5,7 +5,7 @@
 set -euo pipefail
 build=$(cd "${1:?usage: install_test.sh BUILD_DIR}" && pwd)
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
 
 cmake --install "$build" --prefix "$work/usr" >/dev/null
 fail() { echo "FAIL: $*"; exit 1; }
@@ -72,4 +72,42 @@ sed -n 3p "$work/from-build/state.txt" | grep -q '"screen":"help".*"helpLineCoun
 for f in state.txt menu.png new.png table.png help.png; do
   cmp -s "$work/from-build/$f" "$work/from-install/$f" || fail "the installed game differs from the build's in $f"
 done
+
+# Installed for everyone, the game folder cannot be written: a save lands in the player's folder
+# under XDG_DATA_HOME, the open dialog lists it, and a picture pack dropped there is listed beside
+# the installed ones, as is a photo put into its Pictures/. The game folder is left as it was.
+opt=$work/moved/opt
+chmod -R a-w "$opt/share/tessaro"
+before=$(ls -lR "$opt/share/tessaro")
+mkdir "$work/home"
+player=$work/home/data/tessaro
+run_installed() {  # SCRIPT-TEXT -> state lines
+  printf '%s\n' "$1" >"$work/player.txt"
+  (cd "$work/home" && HOME="$work/home" XDG_DATA_HOME="$work/home/data" "$opt/games/tessaro-headless" --seed 3 "$work/player.txt")
+}
+click() { printf 'move %s %s\ndown %s %s\nup %s %s\ntick 3' "$1" "$2" "$1" "$2" "$1" "$2"; }
+run_installed "tick 2
+$(click 416 163)
+$(click 448 334)
+$(click 20 18)
+$(click 416 276)
+$(click 524 251)
+state" >"$work/saved.txt"
+ls "$player"/*.prp >/dev/null 2>&1 || fail "no save in the player's folder: $(ls -A "$player" 2>&1)"
+ls "$player"/*.prv >/dev/null 2>&1 || fail "no preview of the save in the player's folder"
+[ "$(ls -lR "$opt/share/tessaro")" = "$before" ] || fail "the game wrote into its read-only folder"
+opened=$(run_installed "tick 2
+$(click 416 220)
+state")
+grep -q '"screen":"open".*"savedCount":1' <<<"$opened" || fail "the open dialog does not list the save"
+convert -size 320x240 gradient:gold-navy "$work/own.jpg"
+"$opt/games/tessaro-pack" pictures "$player/own.yav" "$work/own.jpg" >/dev/null || fail "tessaro-pack pictures failed"
+mkdir "$player/Pictures"
+cp "$work/own.jpg" "$player/Pictures/"
+installed=$(sed -n 1p "$work/from-install/state.txt" | grep -o '"pictureCount":[0-9]*' | cut -d: -f2)
+listed=$(run_installed "tick 2
+$(click 416 163)
+state")
+grep -q "\"screen\":\"new\".*\"pictureCount\":$((installed + 2))," <<<"$listed" ||
+  fail "the pack and the photo in the player's folder are not listed beside the $installed installed pictures"
 echo "1 passed, 0 failed"

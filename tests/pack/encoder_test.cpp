@@ -4,7 +4,7 @@
 
 #include "pack/unpack.h"
 #include "pack_fixtures.h"
-#include "packlib/encoders.h"
+#include "pack/encoders.h"
 
 using namespace packtest;
 

@@ -9,7 +9,7 @@
 #include "pack/pack.h"
 #include "pack/pack_library.h"
 #include "pack_fixtures.h"
-#include "packlib/pack_writer.h"
+#include "pack/pack_writer.h"
 #include "platform/paths.h"
 
 using namespace packtest;
@@ -369,3 +369,35 @@ TEST_F(PackTest, ProcessWideLibrary) {
   SetLibrary(old);
 }
 }  // namespace
+
+// The player's packs are listed after the game's and open from the player's folder; one named as
+// a pack of the game's is hidden by it, so that the game's own data cannot be replaced from there.
+TEST(PackLibraryFolders, ThePlayersPacksBesideTheGamesAndNeverOverThem) {
+  TempDir game, player;
+  ASSERT_TRUE(SetDataFolders(game.path().c_str(), player.path().c_str()));
+  PackWriter gamePack, playerPack;
+  ASSERT_TRUE(gamePack.AddEntry("fromgame", MakeTag("raw0"), Bytes("g")));
+  ASSERT_TRUE(playerPack.AddEntry("fromplayer", MakeTag("raw0"), Bytes("p")));
+  ASSERT_TRUE(gamePack.Write(game / "tessaro.yav"));
+  ASSERT_TRUE(playerPack.Write(player / "TESSARO.yav"));
+  ASSERT_TRUE(playerPack.Write(player / "mine.yav"));
+  {
+    PackLibrary library(game.path().c_str(), player.path().c_str());
+    EXPECT_EQ(library.PackFiles(), (std::vector<std::string>{"tessaro.yav", "mine.yav"}));
+    uint32_t tag = 0;
+    Pack* mine = library.GetPack("mine.yav");
+    ASSERT_TRUE(mine);
+    EXPECT_TRUE(mine->GetEntry("fromplayer", tag));
+    mine->ReleaseEntry("fromplayer");
+    Pack* own = library.GetPack("tessaro.yav");
+    ASSERT_TRUE(own);
+    EXPECT_TRUE(own->GetEntry("fromgame", tag));
+    own->ReleaseEntry("fromgame");
+    EXPECT_EQ(library.GetPack("absent.yav"), nullptr);
+    // One folder for both (the build's runnable folder) lists each pack once.
+    PackLibrary same(game.path().c_str(), game.path().c_str());
+    EXPECT_EQ(same.PackFiles(), (std::vector<std::string>{"tessaro.yav"}));
+  }
+  FilePool::CloseAll();
+  SetDataFolders("");
+}

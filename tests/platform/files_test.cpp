@@ -93,6 +93,42 @@ TEST(DataFolderFor, BesideTheExecutableElseTheInstalledShareFolder) {
   EXPECT_EQ(DataFolderFor("/"), "/");
 }
 
+// A game folder that may be written is used as it is; a read-only one (by its bits, even for root)
+// sends the writes to the player's folder, which is made with its parents.
+TEST(WritableFolderFor, TheGameFolderWhenWritableElseThePlayersFolder) {
+  TempFolder root;
+  for (const char* dir : {"game", "locked", "home"}) ASSERT_TRUE(MakeDirectory(root / dir)) << dir;
+  ASSERT_EQ(chmod((root / "locked").c_str(), 0555), 0);
+  const std::string unset = "(unset)";
+  struct Case {
+    const char* folder;
+    std::string xdg;
+    std::string home;
+    std::string expected;
+  } cases[] = {
+      {"game/", unset, unset, root / "game/"},
+      {"locked/", unset, root / "home", root / "home/.local/share/tessaro/"},
+      {"locked/", root / "xdg/deep/", root / "home", root / "xdg/deep/tessaro/"},
+      {"locked/", "relative/xdg", root / "home", root / "home/.local/share/tessaro/"},  // ignored
+      {"locked/", unset, unset, root / "locked/"},  // nowhere else to go: writes fail as before
+      {"missing/", unset, root / "home", root / "home/.local/share/tessaro/"},
+  };
+  const char* savedHome = std::getenv("HOME");
+  const std::string home = savedHome ? savedHome : "";
+  for (const Case& c : cases) {
+    c.xdg != unset ? setenv("XDG_DATA_HOME", c.xdg.c_str(), 1) : unsetenv("XDG_DATA_HOME");
+    c.home != unset ? setenv("HOME", c.home.c_str(), 1) : unsetenv("HOME");
+    EXPECT_EQ(WritableFolderFor(root / c.folder), c.expected) << c.folder << " " << c.xdg << " " << c.home;
+    struct stat st;
+    if (c.expected != root / c.folder) {
+      EXPECT_TRUE(stat(c.expected.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
+    }
+  }
+  unsetenv("XDG_DATA_HOME");
+  savedHome ? setenv("HOME", home.c_str(), 1) : unsetenv("HOME");
+  chmod((root / "locked").c_str(), 0755);
+}
+
 TEST(FindFiles, MatchesTheExtensionIgnoringCaseAndSorts) {
   TempFolder dir;
   ASSERT_FALSE(dir.path().empty());

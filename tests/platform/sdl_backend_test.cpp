@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstring>
 #include <vector>
 
 #include "platform/sdl/sdl_backend.h"
@@ -67,23 +68,75 @@ TEST_F(SdlOffscreen, DriverWithoutScreenIsNoDisplayUnlessAskedForByName) {
   SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
 }
 
-TEST_F(SdlOffscreen, PresenterReportsTheTextureLayout) {
+TEST_F(SdlOffscreen, PresenterReportsTheLayoutOnEitherPath) {
   struct Case {
     const char* layout;
     PixelMasks masks;
   } cases[] = {{nullptr, {0xF800, 0x07E0, 0x001F}}, {"555", {0x7C00, 0x03E0, 0x001F}}};
-  for (const Case& c : cases) {
-    if (c.layout) setenv("TESSARO_PIXEL_LAYOUT", c.layout, 1);
-    SoftwareRendering();
-    SdlBackend backend(true);
-    ASSERT_TRUE(backend.CreateMainWindow("Tessaro", Proc));
-    PixelMasks masks;
-    ASSERT_TRUE(backend.OpenPresenter(masks));
-    EXPECT_EQ(masks.red, c.masks.red);
-    EXPECT_EQ(masks.green, c.masks.green);
-    EXPECT_EQ(masks.blue, c.masks.blue);
-    backend.DestroyMainWindow();
+  for (const char* path : {"surface", "gpu"})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(path);
+      setenv("TESSARO_PRESENT", path, 1);
+      if (c.layout) setenv("TESSARO_PIXEL_LAYOUT", c.layout, 1);
+      SoftwareRendering();
+      SdlBackend backend(true);
+      ASSERT_TRUE(backend.CreateMainWindow("Tessaro", Proc));
+      PixelMasks masks;
+      ASSERT_TRUE(backend.OpenPresenter(masks));
+      EXPECT_EQ(backend.Path(), path[0] == 's' ? PresentPath::Surface : PresentPath::Gpu);
+      EXPECT_EQ(masks.red, c.masks.red);
+      EXPECT_EQ(masks.green, c.masks.green);
+      EXPECT_EQ(masks.blue, c.masks.blue);
+      backend.DestroyMainWindow();
+      unsetenv("TESSARO_PIXEL_LAYOUT");
+    }
+  unsetenv("TESSARO_PRESENT");
+}
+
+// The window surface after a present, at a window point.
+uint32_t SurfaceRgb(SDL_Window* window, int x, int y) {
+  SDL_Surface* s = SDL_GetWindowSurface(window);
+  uint32_t pixel = 0;
+  std::memcpy(&pixel, static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel,
+              s->format->BytesPerPixel);
+  uint8_t r, g, b;
+  SDL_GetRGB(pixel, s->format, &r, &g, &b);
+  return static_cast<uint32_t>(r) << 16 | g << 8 | b;
+}
+
+TEST_F(SdlOffscreen, SurfaceFollowsTheWindowSizeAndMapsThePointerToTheTable) {
+  setenv("TESSARO_PRESENT", "surface", 1);
+  SdlBackend backend(true);
+  ASSERT_TRUE(backend.CreateMainWindow("Tessaro", Proc));
+  PixelMasks masks;
+  ASSERT_TRUE(backend.OpenPresenter(masks));
+  std::vector<uint16_t> frame(kScreenWidth * kScreenHeight, 0x001F);  // blue
+  frame[0] = 0xF800;                                                   // red corner
+  backend.Present(frame.data());
+  // Twice as wide as the table's shape: black bars left and right of a 1000 x 750 table.
+  SDL_SetWindowSize(backend.Window(), 1500, 750);
+  Drain(backend);
+  EXPECT_EQ(backend.ShownFrames(), 2);  // the frame on screen, scaled again at once
+  EXPECT_EQ(SurfaceRgb(backend.Window(), 100, 375), 0u);
+  EXPECT_EQ(SurfaceRgb(backend.Window(), 250, 0), 0xFF0000u);
+  EXPECT_EQ(SurfaceRgb(backend.Window(), 750, 375), 0x0000FFu);
+
+  const uint32_t id = SDL_GetWindowID(backend.Window());
+  struct Point {
+    int wx, wy, tx, ty;
+  } points[] = {{250, 0, 0, 0}, {750, 375, 400, 300}, {1249, 749, 799, 599}, {10, 10, 0, 8}, {1400, 700, 799, 560}};
+  for (const Point& p : points) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = id;
+    e.motion.x = p.wx;
+    e.motion.y = p.wy;
+    Push(e);
+    auto got = Drain(backend);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].lParam, PackPoint(p.tx, p.ty)) << p.wx << "," << p.wy;
   }
+  unsetenv("TESSARO_PRESENT");
 }
 
 TEST_F(SdlOffscreen, FullScreenUnlessWindowed) {
@@ -98,23 +151,32 @@ TEST_F(SdlOffscreen, FullScreenUnlessWindowed) {
   }
 }
 
-TEST_F(SdlOffscreen, OnlyChangedFramesAreShown) {
-  SdlBackend backend(true);
-  ASSERT_TRUE(backend.CreateMainWindow("Tessaro", Proc));
-  PixelMasks masks;
-  ASSERT_TRUE(backend.OpenPresenter(masks));
-  std::vector<uint16_t> frame(kScreenWidth * kScreenHeight, 0x1234);
-  backend.Present(frame.data());
-  backend.Present(frame.data());
-  EXPECT_EQ(backend.ShownFrames(), 1);
-  frame[kScreenWidth * 300 + 5] = 0xFFFF;
-  backend.Present(frame.data());
-  backend.Present(frame.data());
-  EXPECT_EQ(backend.ShownFrames(), 2);
-  backend.ClosePresenter();  // focus lost: the next presenter shows the frame again
-  ASSERT_TRUE(backend.OpenPresenter(masks));
-  backend.Present(frame.data());
-  EXPECT_EQ(backend.ShownFrames(), 3);
+TEST_F(SdlOffscreen, OnlyChangedFramesAreShownOnEitherPath) {
+  for (const char* path : {"surface", "gpu"}) {
+    SCOPED_TRACE(path);
+    setenv("TESSARO_PRESENT", path, 1);
+    SoftwareRendering();
+    SdlBackend backend(true);
+    ASSERT_TRUE(backend.CreateMainWindow("Tessaro", Proc));
+    PixelMasks masks;
+    ASSERT_TRUE(backend.OpenPresenter(masks));
+    std::vector<uint16_t> frame(kScreenWidth * kScreenHeight, 0x1234);
+    backend.Present(frame.data());
+    backend.Present(frame.data());
+    EXPECT_EQ(backend.ShownFrames(), 1);
+    frame[kScreenWidth * 300 + 5] = 0xFFFF;
+    backend.Present(frame.data());
+    backend.Present(frame.data());
+    EXPECT_EQ(backend.ShownFrames(), 2);
+    if (path[0] == 's') {
+      EXPECT_EQ(SurfaceRgb(backend.Window(), 5, 300), 0xFFFFFFu);
+    }
+    backend.ClosePresenter();  // focus lost: the next presenter shows the frame again
+    ASSERT_TRUE(backend.OpenPresenter(masks));
+    backend.Present(frame.data());
+    EXPECT_EQ(backend.ShownFrames(), 3);
+  }
+  unsetenv("TESSARO_PRESENT");
 }
 
 TEST_F(SdlOffscreen, EventsBecomeTheGamesMessages) {
@@ -205,16 +267,18 @@ TEST_F(SdlOffscreen, FocusChangesAreSentAtOnceAndOnlyWhenTheyChange) {
   EXPECT_EQ(g_sent[1].message, msg::SetFocus);
 }
 
-TEST_F(SdlOffscreen, TimerTickArrivesAfterItsPeriodAndNeverDoubles) {
+TEST_F(SdlOffscreen, TimerTicksAtOnceThenAfterEachPeriodAndNeverDoubles) {
   SdlBackend backend(true);
   ASSERT_TRUE(backend.CreateMainWindow("Tessaro", Proc));
   Drain(backend);
   backend.SetTimer(1, 30);
-  const uint64_t start = SDL_GetTicks64();
   Message m;
-  ASSERT_TRUE(backend.GetMessage(m));  // waits for the tick
+  ASSERT_TRUE(backend.GetMessage(m));  // the first tick is due at once
   EXPECT_EQ(m.message, msg::Timer);
   EXPECT_EQ(m.wParam, 1u);
+  const uint64_t start = SDL_GetTicks64();
+  ASSERT_TRUE(backend.GetMessage(m));  // waits for the next
+  EXPECT_EQ(m.message, msg::Timer);
   EXPECT_GE(SDL_GetTicks64() - start, 29u);
 
   SDL_Delay(200);  // several periods pass unserved
@@ -232,26 +296,56 @@ TEST_F(SdlOffscreen, TimerTickArrivesAfterItsPeriodAndNeverDoubles) {
   EXPECT_EQ(m.message, msg::Quit);
 }
 
-TEST_F(SdlOffscreen, AudioDevicePullsTheMixer) {
+TEST_F(SdlOffscreen, AudioOutputOpensAtTheFirstSoundPausesInSilenceAndCloses) {
   SdlBackend backend(true);
-  AudioDevice* audio = backend.Audio();
+  auto* audio = static_cast<SdlAudioDevice*>(backend.Audio());
   static int calls = 0;
   calls = 0;
   auto mix = [](void* user, int16_t* frames, int count) {
     std::fill(frames, frames + 2 * count, int16_t{0});
     ++*static_cast<int*>(user);
   };
+  // Calls seen within two seconds, under the device's lock.
+  auto waitForCalls = [&](int more) {
+    int seen = 0;
+    for (const uint64_t start = SDL_GetTicks64(); SDL_GetTicks64() - start < 2000; SDL_Delay(5)) {
+      audio->Lock();
+      seen = calls;
+      audio->Unlock();
+      if (seen >= more) break;
+    }
+    return seen;
+  };
   ASSERT_TRUE(audio->Open(mix, &calls));
+  EXPECT_TRUE(audio->IsOpen());
   EXPECT_EQ(audio->SampleRate(), 44100);
-  const uint64_t start = SDL_GetTicks64();
-  while (SDL_GetTicks64() - start < 2000) {
-    audio->Lock();
-    int seen = calls;
-    audio->Unlock();
-    if (seen > 0) break;
-    SDL_Delay(10);
-  }
-  EXPECT_GT(calls, 0);
+  EXPECT_FALSE(audio->HasOutput());  // nothing to play yet
+
+  audio->Resume();
+  ASSERT_TRUE(audio->Playing());
+  EXPECT_GT(waitForCalls(1), 0);
+
+  audio->SetCloseAfter(0);
+  audio->Service();
+  EXPECT_TRUE(audio->Playing());  // the mixer has not fallen silent
+  audio->Silent();
+  audio->Service();
+  EXPECT_FALSE(audio->Playing());
+  EXPECT_TRUE(audio->HasOutput());
+  audio->Lock();
+  const int paused = calls;
+  audio->Unlock();
+  SDL_Delay(100);  // a paused output never calls the mixer
+  audio->Lock();
+  EXPECT_EQ(calls, paused);
+  audio->Unlock();
+  audio->Service();
+  EXPECT_FALSE(audio->HasOutput());  // closed after its silence
+
+  audio->Resume();  // the next sound opens it again
+  EXPECT_TRUE(audio->Playing());
+  EXPECT_GT(waitForCalls(paused + 1), paused);
   audio->Close();
   EXPECT_FALSE(audio->IsOpen());
+  EXPECT_FALSE(audio->HasOutput());
 }

@@ -12,7 +12,7 @@
 #include "app_fixture.h"
 #include "pack/pack.h"
 #include "pack/pack_library.h"
-#include "packlib/pack_writer.h"
+#include "pack/pack_writer.h"
 #include "platform/random.h"
 #include "res/puzzle_picture.h"
 

@@ -10,7 +10,7 @@
 
 #include "gfx/blit.h"
 #include "pack/bytes.h"
-#include "packlib/pack_writer.h"
+#include "pack/pack_writer.h"
 
 namespace res_test {
 using Bytes = std::vector<uint8_t>;

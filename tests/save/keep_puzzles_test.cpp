@@ -24,7 +24,7 @@
 #include "platform/paths.h"
 #include "pack/pack.h"
 #include "pack/pack_library.h"
-#include "packlib/pack_writer.h"
+#include "pack/pack_writer.h"
 #include "puzzle/puzzle_flags.h"
 #include "puzzle_fixture.h"
 #include "save/block_file.h"

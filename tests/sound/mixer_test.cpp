@@ -205,8 +205,12 @@ class LockCountingDevice : public AudioDevice {
   int SampleRate() const override { return 22050; }
   void Lock() override { ++locks; ++depth; }
   void Unlock() override { --depth; }
+  void Resume() override { ++resumes; }
+  void Silent() override { ++silences; }
   int locks = 0;
   int depth = 0;
+  int resumes = 0;
+  int silences = 0;
 };
 
 TEST(Mixer, ChangesHoldTheDeviceLock) {
@@ -221,6 +225,28 @@ TEST(Mixer, ChangesHoldTheDeviceLock) {
   m.RemoveVoice(v);
   EXPECT_EQ(device.locks, 6);
   EXPECT_EQ(device.depth, 0);
+}
+
+TEST(Mixer, StartingAVoiceResumesTheDeviceAndTheLastOneEndingSilencesIt) {
+  LockCountingDevice device;
+  Mixer m;
+  m.SetDevice(&device);
+  Mixer::Voice* once = m.AddVoice(Ramp(10));
+  Mixer::Voice* loop = m.AddVoice(Ramp(4));
+  MixFrames(m, 5);
+  EXPECT_EQ(device.silences, 1);  // nothing plays
+  m.PlayOnce(once);
+  m.PlayLooped(loop);
+  EXPECT_EQ(device.resumes, 2);
+  MixFrames(m, 20);  // the first ends, the loop goes on
+  EXPECT_EQ(device.silences, 1);
+  m.Stop(loop);
+  MixFrames(m, 1);
+  EXPECT_EQ(device.silences, 2);
+  m.PlayOnce(once);
+  MixFrames(m, 10);  // ends exactly at the end of the block
+  EXPECT_EQ(device.silences, 3);
+  EXPECT_EQ(device.resumes, 3);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 
 #include "pack/bytes.h"
 #include "pack/pack_library.h"
-#include "packlib/pack_writer.h"
+#include "pack/pack_writer.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/paths.h"
 

@@ -19,9 +19,9 @@ GameHarness::~GameHarness() {
   SetPlatform(nullptr);
 }
 
-bool GameHarness::Start(const std::string& dataDir, int64_t seed) {
+bool GameHarness::Start(const std::string& dataDir, int64_t seed, const std::string& writableDir) {
   ::KeepPuzzles = keep_;
-  running_ = InitApplication(dataDir.c_str(), seed);
+  running_ = InitApplication(dataDir.c_str(), seed, writableDir.empty() ? nullptr : writableDir.c_str());
   ::KeepPuzzles = false;
   if (!running_) ExitApplication();
   return running_;

@@ -22,8 +22,9 @@ class GameHarness {
   GameHarness(const GameHarness&) = delete;
   GameHarness& operator=(const GameHarness&) = delete;
 
-  // Start-up on `dataDir` (default: the build's runnable folder) with `seed`; false when it fails.
-  bool Start(const std::string& dataDir = GameDataDir(), int64_t seed = 1);
+  // Start-up on `dataDir` (default: the build's runnable folder) with `seed`, writing in
+  // `writableDir` (empty: `dataDir`); false when it fails.
+  bool Start(const std::string& dataDir = GameDataDir(), int64_t seed = 1, const std::string& writableDir = "");
   // With true, the next Start keeps the puzzle in the folder's resume slot, as the real game does.
   void KeepPuzzles(bool on) { keep_ = on; }
   // Ends the game as a quit would (idempotent).

@@ -17,7 +17,7 @@
 #include "game_harness.h"
 #include "pack/bytes.h"
 #include "pack/pack.h"
-#include "packlib/pack_writer.h"
+#include "pack/pack_writer.h"
 #include "packlib/picture_entry.h"
 #include "platform/platform.h"
 #include "res/animation.h"

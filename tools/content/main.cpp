@@ -12,8 +12,8 @@
 #include "cuts.h"
 #include "pack/pack.h"
 #include "packlib/entry_bytes.h"
-#include "packlib/pack_writer.h"
-#include "packlib/photo_import.h"
+#include "pack/pack_writer.h"
+#include "photos/photo_import.h"
 #include "pictures.h"
 #include "sound.h"
 

@@ -15,18 +15,20 @@
 #include "app/puzzle_app.h"
 #include "platform/files.h"
 #include "platform/headless/headless_backend.h"
+#include "ui/photo_import_screen.h"
 #include "script.h"
 #include "state.h"
 
 namespace {
 int Usage() {
   std::fprintf(stderr,
-               "usage: tessaro-headless [--seed N] [--dir DIR] [--555] [--frames] [--keep] SCRIPT\n"
+               "usage: tessaro-headless [--seed N] [--dir DIR] [--photo FILE]... [--555] [--frames] [--keep] SCRIPT\n"
                "  SCRIPT lines: move X Y | down X Y | up X Y | rdown X Y | rup X Y | key K | keydown K |\n"
                "                keyup K | tick N | shot FILE.png | state | puzzle NAME PACK CUT |\n"
                "                wheel NOTCHES X Y (positive away from the player) |\n"
                "                close | focus 0|1 | # comment      (SCRIPT '-' reads standard input)\n"
                "  --frames prints 'frame TICK HASH' whenever a presented frame differs from the one before\n"
+               "  --photo adds a photo and plays it, as the game does with files on its command line\n"
                "  --keep keeps the puzzle in DIR's resume slot and brings it back at start, as the game does\n"
                "  kill ends the process at once with SIGKILL, as a crash would\n");
   return 2;
@@ -93,6 +95,7 @@ int main(int argc, char** argv) {
   std::string scriptPath;
   bool layout555 = false;
   bool frames = false;
+  std::vector<std::string> photos;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--seed" && i + 1 < argc) {
@@ -101,6 +104,8 @@ int main(int argc, char** argv) {
       if (*end || seed < 0 || seed > 0xFFFFFFFFll) return Usage();
     } else if (arg == "--dir" && i + 1 < argc) {
       dir = argv[++i];
+    } else if (arg == "--photo" && i + 1 < argc) {
+      photos.emplace_back(argv[++i]);
     } else if (arg == "--555") {
       layout555 = true;
     } else if (arg == "--frames") {
@@ -140,7 +145,10 @@ int main(int argc, char** argv) {
   HeadlessBackend backend;
   if (layout555) backend.SetMasks(PixelMasks{0x7C00, 0x03E0, 0x001F});
   SetPlatform(&backend);
-  if (!InitApplication(dir.c_str(), seed)) {
+  // The same folder to write in as the game's: its own when it may be written, else the player's.
+  const std::string writable = WritableFolderFor(dir);
+  SetPhotosToOpen(std::move(photos));
+  if (!InitApplication(dir.c_str(), seed, writable.c_str())) {
     ExitApplication();
     return 1;
   }

@@ -1,6 +1,6 @@
 // `tessaro-pack pack-stream --method M IN OUT`: one stored stream, the inverse of unpack-stream.
 #include "command.h"
-#include "packlib/encoders.h"
+#include "pack/encoders.h"
 
 namespace {
 int Run(const std::vector<std::string>& args);

@@ -6,9 +6,8 @@
 #include <set>
 
 #include "command.h"
-#include "pack/pack.h"
-#include "packlib/pack_writer.h"
-#include "packlib/photo_import.h"
+#include "pack/pack_writer.h"
+#include "photos/photo_import.h"
 
 namespace {
 
@@ -26,19 +25,9 @@ int Run(const std::vector<std::string>& args) {
   PackWriter pack;
   std::set<std::string> names;
   for (size_t i = 1; i < args.size(); ++i) {
-    const std::string& path = args[i];
-    imaging::RgbaImage image;
-    std::string error;
-    if (!imaging::LoadImageFile(path, image, error, true))
-      return Fail(path + ": " + error + "; no pack written");
-    imaging::IndexedImage picture =
-        imaging::QuantizePuzzlePicture(imaging::FitPuzzlePicture(image), imaging::PieceOutlineColour());
-    if (picture.pixels.empty()) return Fail(path + ": the colours could not be reduced; no pack written");
-    std::string name = imaging::EntryNameForFile(path, names);
-    if (!pack.AddEntry(name, MakeTag("fons"), imaging::PuzzlePictureEntry(picture)))
-      return Fail(path + ": " + pack.Error() + "; no pack written");
-    names.insert(name);
-    std::printf("%s -> \"%s\"\n", path.c_str(), name.c_str());
+    std::string name, error;
+    if (!imaging::AddPhotoEntry(pack, args[i], names, name, error)) return Fail(args[i] + ": " + error + "; no pack written");
+    std::printf("%s -> \"%s\"\n", args[i].c_str(), name.c_str());
   }
   if (!pack.Write(args[0])) return Fail("cannot write " + args[0] + (pack.Error().empty() ? "" : ": " + pack.Error()));
   std::printf("%s: %zu pictures\n", args[0].c_str(), names.size());

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "pack/bytes.h"
-#include "packlib/pack_writer.h"
+#include "pack/pack_writer.h"
 
 // Offset from the data origin, unpacked size, stored size.
 inline void AppendBlockRef(std::vector<uint8_t>& out, const BlockRef& block) {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "gfx/blit.h"
-#include "packlib/pack_writer.h"
+#include "pack/pack_writer.h"
 
 // One parsed manifest line.
 struct ManifestItem {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "packlib/indexed_image.h"
+#include "photos/indexed_image.h"
 
 namespace fest {
 

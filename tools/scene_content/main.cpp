@@ -10,7 +10,7 @@
 #include "pack/file_pool.h"
 #include "pack/pack.h"
 #include "pack/pack_library.h"
-#include "packlib/pack_writer.h"
+#include "pack/pack_writer.h"
 #include "platform/paths.h"
 #include "sound.h"
 

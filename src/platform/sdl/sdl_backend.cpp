@@ -2,6 +2,7 @@
 #include "platform/sdl/sdl_backend.h"
 #include "platform/files.h"
 #include "platform/sdl/window_icon.h"
+#include "platform/sdl/window_manager.h"
 
 #include <SDL.h>
 
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string_view>
 
 namespace {
@@ -133,10 +135,27 @@ void SdlAudioDevice::Callback(void* self, uint8_t* stream, int length) {
 }
 
 bool SdlAudioDevice::Open(MixCallback mix, void* user) {
-  if (device_ || !mix) return false;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  if (mix_ || !mix) return false;
   mix_ = mix;
   user_ = user;
+  failed_ = false;
+  return true;
+}
+
+void SdlAudioDevice::Resume() {
+  if (!mix_) return;
+  silent_.store(false);
+  if (device_) {
+    if (paused_) SDL_PauseAudioDevice(device_, 0);
+    paused_ = false;
+    return;
+  }
+  if (failed_) return;
+  if (!subsystem_ && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    failed_ = true;
+    return;
+  }
+  subsystem_ = true;
   SDL_AudioSpec want{};
   want.freq = kSampleRate;
   want.format = AUDIO_S16SYS;
@@ -147,22 +166,38 @@ bool SdlAudioDevice::Open(MixCallback mix, void* user) {
   SDL_AudioSpec have{};
   device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);  // SDL converts to what the device takes
   if (device_ == 0) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    mix_ = nullptr;
-    user_ = nullptr;
-    return false;
+    failed_ = true;
+    return;
   }
+  paused_ = false;
   SDL_PauseAudioDevice(device_, 0);
-  return true;
 }
 
-void SdlAudioDevice::Close() {
+void SdlAudioDevice::Service() {
+  if (!device_) return;
+  const uint64_t now = SDL_GetTicks64();
+  if (!paused_ && silent_.load()) {
+    SDL_PauseAudioDevice(device_, 1);
+    paused_ = true;
+    pausedAt_ = now;
+  } else if (paused_ && now - pausedAt_ >= closeAfterMs_) {
+    CloseOutput();
+  }
+}
+
+void SdlAudioDevice::CloseOutput() {
   if (!device_) return;
   SDL_CloseAudioDevice(device_);
   device_ = 0;
+  paused_ = false;
+}
+
+void SdlAudioDevice::Close() {
+  CloseOutput();
+  if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  subsystem_ = false;
   mix_ = nullptr;
   user_ = nullptr;
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void SdlAudioDevice::Lock() {
@@ -178,6 +213,7 @@ SdlBackend::SdlBackend(bool windowed) : windowed_(windowed) {}
 SdlBackend::~SdlBackend() {
   audio_.Close();
   ClosePresenter();
+  if (log_) std::fclose(log_);
   for (SDL_Cursor*& c : cursors_) {
     if (c) SDL_FreeCursor(c);
     c = nullptr;
@@ -214,12 +250,21 @@ bool SdlBackend::CreateMainWindow(const char* title, WindowProc proc) {
       }
     } else {
       // Made borderless over the whole screen as well, because without a window manager nobody
-      // acts on the full-screen request (a bare X server such as Xvfb).
-      flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
+      // acts on the full-screen request (a bare X server such as Xvfb); there it is not made.
+      flags |= SDL_WINDOW_BORDERLESS;
+      if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") != 0 || HasWindowManager())
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
       SDL_Rect bounds;
       if (SDL_GetDisplayBounds(0, &bounds) == 0) x = bounds.x, y = bounds.y, w = bounds.w, h = bounds.h;
     }
+    // A renderer on OpenGL would make SDL build the window again (unless SDL's own software
+    // renderer is asked for).
+    const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (ChoosePath() == PresentPath::Gpu && !(driver && SDL_strcasecmp(driver, "software") == 0))
+      flags |= SDL_WINDOW_OPENGL;
     window_ = SDL_CreateWindow(title ? title : "", x, y, w, h, flags);
+    if (!window_ && (flags & SDL_WINDOW_OPENGL))  // no OpenGL to be had: the surface will do
+      window_ = SDL_CreateWindow(title ? title : "", x, y, w, h, flags & ~SDL_WINDOW_OPENGL);
     if (!window_) {
       std::fprintf(stderr, "tessaro: SDL: %s\n", SDL_GetError());
       return false;
@@ -272,10 +317,13 @@ bool SdlBackend::PeekMessage() {
 }
 
 bool SdlBackend::GetMessage(Message& out) {
-  for (;;) {
-    DrainEvents();
+  // A wait that timed out has just looked at the display's events: no need to look again at once.
+  for (bool looked = false;;) {
+    if (!looked) DrainEvents();
+    looked = false;
     MarkDueTimers();
     if (queue_.Take(out)) return out.message != msg::Quit;
+    audio_.Service();
     int wait = MsUntilNextDeadline();
     if (!videoReady_) {
       // No event source: only the timer can bring anything.
@@ -287,21 +335,25 @@ bool SdlBackend::GetMessage(Message& out) {
       continue;
     }
     SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, wait) != 0) Translate(e);
+    if (SDL_WaitEventTimeout(&e, wait) != 0)
+      Translate(e);
+    else
+      looked = true;
   }
 }
 
 void SdlBackend::SetTimer(uint32_t id, uint32_t periodMs) {
   periodMs = std::max<uint32_t>(periodMs, 1);
-  const uint64_t deadline = SDL_GetTicks64() + periodMs;
+  const uint64_t now = SDL_GetTicks64();
   for (Timer& t : timers_) {
     if (t.id == id) {
       t.periodMs = periodMs;
-      t.deadline = deadline;
+      t.deadline = now + periodMs;
       return;
     }
   }
-  timers_.push_back(Timer{id, periodMs, deadline});
+  // A new timer ticks at once: the first frame should not wait a period for nothing.
+  timers_.push_back(Timer{id, periodMs, now});
 }
 
 void SdlBackend::KillTimer(uint32_t id) {
@@ -315,7 +367,8 @@ void SdlBackend::SetCursor(Cursor c) {
   int index = static_cast<int>(c);
   if (index < 0 || index >= 7) return;
   if (!cursors_[index]) cursors_[index] = SDL_CreateSystemCursor(SystemCursorOf(c));
-  if (cursors_[index]) SDL_SetCursor(cursors_[index]);
+  // SDL sends the shape to the X server on every call; the tray asks on every pointer move.
+  if (cursors_[index] && SDL_GetCursor() != cursors_[index]) SDL_SetCursor(cursors_[index]);
 }
 
 void SdlBackend::ShowCursor(bool show) {
@@ -330,12 +383,58 @@ void SdlBackend::MessageBox(const char* text, const char* caption) {
   if (videoReady_) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, window_);
 }
 
-bool SdlBackend::MakeRenderer() {
-  renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (!renderer_) return false;
+namespace {
+// A render node is where a hardware renderer would come from; without one, OpenGL would only be
+// Mesa's software rasterizer, which is slower than our own scaler and costs a large library.
+bool HasRenderNode() {
+  for (int i = 128; i < 136; ++i)
+    if (std::FILE* f = std::fopen(("/dev/dri/renderD" + std::to_string(i)).c_str(), "rb")) {
+      std::fclose(f);
+      return true;
+    }
+  return false;
+}
+
+// True when the renderer draws through OpenGL on a software rasterizer.
+bool RendersInSoftware(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || !(info.flags & SDL_RENDERER_ACCELERATED)) return true;
+  if (std::strncmp(info.name, "opengl", 6) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned int);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const char* name = getString ? reinterpret_cast<const char*>(getString(0x1F01 /* GL_RENDERER */)) : nullptr;
+  return !name || std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe") || std::strstr(name, "Software");
+}
+
+PixelMasks AskedLayout() {
   const char* layout = SDL_getenv("TESSARO_PIXEL_LAYOUT");
-  const uint32_t format =
-      (layout && std::strcmp(layout, "555") == 0) ? SDL_PIXELFORMAT_RGB555 : SDL_PIXELFORMAT_RGB565;
+  if (layout && std::strcmp(layout, "555") == 0) return PixelMasks{0x7C00, 0x03E0, 0x001F};
+  return PixelMasks{};
+}
+
+// The largest box of the table's shape centred in a w x h window.
+PresentRect FitTable(int w, int h) {
+  if (static_cast<int64_t>(w) * kScreenHeight > static_cast<int64_t>(h) * kScreenWidth) {
+    const int bw = std::max(1, h * kScreenWidth / kScreenHeight);
+    return PresentRect{(w - bw) / 2, 0, bw, h};
+  }
+  const int bh = std::max(1, w * kScreenHeight / kScreenWidth);
+  return PresentRect{0, (h - bh) / 2, w, bh};
+}
+}  // namespace
+
+PresentPath SdlBackend::ChoosePath() const {
+  const char* asked = SDL_getenv("TESSARO_PRESENT");
+  if (asked && std::strcmp(asked, "gpu") == 0) return PresentPath::Gpu;
+  if (asked && std::strcmp(asked, "surface") == 0) return PresentPath::Surface;
+  return HasRenderNode() ? PresentPath::Gpu : PresentPath::Surface;
+}
+
+bool SdlBackend::MakeRenderer(bool hardwareOnly) {
+  renderer_ = SDL_CreateRenderer(window_, -1, hardwareOnly ? SDL_RENDERER_ACCELERATED : 0);
+  if (!renderer_) return false;
+  if (hardwareOnly && RendersInSoftware(renderer_)) return false;
+  const uint32_t format = AskedLayout().red == 0x7C00 ? SDL_PIXELFORMAT_RGB555 : SDL_PIXELFORMAT_RGB565;
   texture_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
   if (!texture_) return false;
   uint32_t actual = 0;
@@ -347,17 +446,59 @@ bool SdlBackend::MakeRenderer() {
   masks_ = PixelMasks{static_cast<uint16_t>(r), static_cast<uint16_t>(g), static_cast<uint16_t>(b)};
   // The table keeps its shape on any screen; the desktop's mode stays as it is.
   SDL_RenderSetLogicalSize(renderer_, kScreenWidth, kScreenHeight);
-  shown_.clear();
+  path_ = PresentPath::Gpu;
+  tracker_.Reset();
+  return true;
+}
+
+bool SdlBackend::MakeSurface() {
+  // Straight to the window through shared memory, not through a texture of a renderer.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  surface_ = SDL_GetWindowSurface(window_);
+  if (!surface_) return false;
+  const SDL_PixelFormat* f = surface_->format;
+  if ((f->BytesPerPixel != 2 && f->BytesPerPixel != 4) || f->Rloss > 3 || f->Gloss > 3 || f->Bloss > 3) {
+    surface_ = nullptr;
+    return false;
+  }
+  SurfaceLayout layout;
+  layout.bytesPerPixel = f->BytesPerPixel;
+  layout.redShift = f->Rshift, layout.greenShift = f->Gshift, layout.blueShift = f->Bshift;
+  layout.redBits = 8 - f->Rloss, layout.greenBits = 8 - f->Gloss, layout.blueBits = 8 - f->Bloss;
+  layout.opaque = f->Amask;
+  const PresentRect box = FitTable(surface_->w, surface_->h);
+  // Whole multiples stay sharp; any other size is blended.
+  const bool whole = box.w % kScreenWidth == 0 && box.h % kScreenHeight == 0;
+  masks_ = AskedLayout();
+  scaler_.Configure(masks_, layout, box, whole ? ScaleFilter::Nearest : ScaleFilter::Smooth);
+  SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
+  pushWhole_ = true;
+  path_ = PresentPath::Surface;
   return true;
 }
 
 bool SdlBackend::OpenPresenter(PixelMasks& masks) {
   if (!videoReady_ || !window_) return false;
-  if (!renderer_ && !MakeRenderer()) {
-    std::fprintf(stderr, "tessaro: SDL: %s\n", SDL_GetError());
-    ClosePresenter();
-    return false;
+  if (path_ == PresentPath::None) {
+    const PresentPath want = ChoosePath();
+    bool made = false;
+    if (want == PresentPath::Gpu) {
+      made = MakeRenderer(!SDL_getenv("TESSARO_PRESENT"));
+      if (!made) ClosePresenter();
+    }
+    if (!made) made = MakeSurface();
+    if (!made && want == PresentPath::Surface) {
+      ClosePresenter();
+      made = MakeRenderer(false);
+    }
+    if (!made) {
+      std::fprintf(stderr, "tessaro: SDL: %s\n", SDL_GetError());
+      ClosePresenter();
+      return false;
+    }
+    tracker_.Reset();
   }
+  if (const char* path = SDL_getenv("TESSARO_PRESENT_LOG"); path && !log_) log_ = std::fopen(path, "a");
   masks = masks_;
   return true;
 }
@@ -367,42 +508,85 @@ void SdlBackend::ClosePresenter() {
   if (renderer_) SDL_DestroyRenderer(renderer_);
   texture_ = nullptr;
   renderer_ = nullptr;
-  shown_.clear();
+  surface_ = nullptr;  // the window keeps it
+  path_ = PresentPath::None;
+  tracker_.Reset();
 }
 
 void SdlBackend::Redraw() {
-  if (!renderer_ || shown_.empty()) return;
+  if (!tracker_.Kept()) return;
+  if (path_ == PresentPath::Surface) {
+    SDL_UpdateWindowSurface(window_);
+    return;
+  }
+  if (!renderer_) return;
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
   SDL_RenderPresent(renderer_);
 }
 
-void SdlBackend::Present(const uint16_t* pixels) {
-  if (!renderer_ || !texture_ || !pixels) return;
-  int first = 0, last = kScreenHeight - 1;
-  if (shown_.size() == kFramePixels) {
-    const uint16_t* old = shown_.data();
-    while (first < kScreenHeight && std::memcmp(old + first * kScreenWidth, pixels + first * kScreenWidth, kRowBytes) == 0)
-      ++first;
-    if (first == kScreenHeight) return;  // nothing changed: nothing to upload or show
-    while (last > first && std::memcmp(old + last * kScreenWidth, pixels + last * kScreenWidth, kRowBytes) == 0)
-      --last;
-  } else {
-    shown_.resize(kFramePixels);
+void SdlBackend::NoteShown(size_t rects) {
+  if (rects > 0) ++shownFrames_;
+  if (!log_) return;
+  // Wall-clock time, so that a script can measure from the moment it started the game.
+  timespec now;
+  clock_gettime(CLOCK_REALTIME, &now);
+  std::fprintf(log_, "%lld.%09ld %zu\n", static_cast<long long>(now.tv_sec), now.tv_nsec, rects);
+  std::fflush(log_);
+}
+
+void SdlBackend::PushSurface(const uint16_t* pixels, const std::vector<PresentRect>& changed) {
+  pushed_.clear();
+  for (const PresentRect& r : changed) {
+    const PresentRect d = scaler_.Scale(pixels, r, static_cast<uint8_t*>(surface_->pixels), surface_->pitch);
+    if (d.w > 0) pushed_.push_back(SDL_Rect{d.x, d.y, d.w, d.h});
   }
-  const SDL_Rect band{0, first, kScreenWidth, last - first + 1};
-  const size_t offset = static_cast<size_t>(first) * kScreenWidth;
-  if (SDL_UpdateTexture(texture_, &band, pixels + offset, static_cast<int>(kRowBytes)) != 0) {
-    shown_.clear();  // try the whole frame next time
+  if (pushWhole_) pushed_.assign(1, SDL_Rect{0, 0, surface_->w, surface_->h});
+  if (pushed_.empty()) return;
+  if (SDL_UpdateWindowSurfaceRects(window_, pushed_.data(), static_cast<int>(pushed_.size())) != 0) {
+    tracker_.Reset();  // try the whole frame next time
     return;
   }
-  std::memcpy(shown_.data() + offset, pixels + offset, static_cast<size_t>(band.h) * kRowBytes);
-  ++shownFrames_;
+  pushWhole_ = false;
+  NoteShown(pushed_.size());
+}
+
+void SdlBackend::PushTexture(const uint16_t* pixels, const std::vector<PresentRect>& changed) {
+  for (const PresentRect& r : changed) {
+    const SDL_Rect rect{r.x, r.y, r.w, r.h};
+    const size_t offset = static_cast<size_t>(r.y) * kScreenWidth + static_cast<size_t>(r.x);
+    if (SDL_UpdateTexture(texture_, &rect, pixels + offset, static_cast<int>(kRowBytes)) != 0) {
+      tracker_.Reset();
+      return;
+    }
+  }
   Redraw();
+  NoteShown(changed.size());
+}
+
+void SdlBackend::Present(const uint16_t* pixels) {
+  if (!pixels || path_ == PresentPath::None) return;
+  const std::vector<PresentRect>& changed = tracker_.Update(pixels);
+  if (changed.empty()) {  // nothing changed: nothing to scale, push or show
+    if (log_) NoteShown(0);
+    return;
+  }
+  if (path_ == PresentPath::Surface)
+    PushSurface(pixels, changed);
+  else if (texture_)
+    PushTexture(pixels, changed);
+}
+
+void SdlBackend::ToTable(int& x, int& y) const {
+  if (path_ != PresentPath::Surface) return;
+  const PresentRect& box = scaler_.Box();
+  x = static_cast<int>((static_cast<int64_t>(x) - box.x) * kScreenWidth / box.w);
+  y = static_cast<int>((static_cast<int64_t>(y) - box.y) * kScreenHeight / box.h);
 }
 
 void SdlBackend::PostPointer(uint32_t message, int x, int y) {
+  ToTable(x, y);
   x = std::clamp(x, 0, kScreenWidth - 1);
   y = std::clamp(y, 0, kScreenHeight - 1);
   // A button acts where the last move left the pointer, so the move goes first when it is needed.
@@ -419,8 +603,8 @@ void SdlBackend::PostPointer(uint32_t message, int x, int y) {
   queue_.Post(Message{message, buttons_, PackPoint(x, y)});
 }
 
-// Mouse positions arrive already mapped to the renderer's 800 x 600 logical table (SDL scales
-// them while a logical size is set); outside the table they are clamped to its edge.
+// Mouse positions arrive in window pixels on the surface path and already mapped to the table by
+// the renderer's logical size on the other; outside the table they are clamped to its edge.
 void SdlBackend::Translate(const SDL_Event& e) {
   switch (e.type) {
     case SDL_MOUSEMOTION:
@@ -469,19 +653,34 @@ void SdlBackend::Translate(const SDL_Event& e) {
           }
           break;
         case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
           Redraw();
+          break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          if (path_ == PresentPath::Surface) {
+            // The window has a new surface: scale the frame on screen into it at the new size.
+            std::vector<uint16_t> frame;
+            if (const uint16_t* kept = tracker_.Kept()) frame.assign(kept, kept + kFramePixels);
+            if (!MakeSurface()) {
+              ClosePresenter();
+              break;
+            }
+            tracker_.Reset();
+            if (!frame.empty()) Present(frame.data());
+          } else {
+            Redraw();
+          }
           break;
         default:
           break;
       }
       break;
     case SDL_RENDER_TARGETS_RESET:
-      shown_.clear();  // the texture's contents are gone: the next frame is uploaded whole
+      tracker_.Reset();  // the texture's contents are gone: the next frame is uploaded whole
       break;
     case SDL_RENDER_DEVICE_RESET:
+      if (path_ != PresentPath::Gpu) break;
       ClosePresenter();
-      if (!MakeRenderer()) ClosePresenter();
+      if (!MakeRenderer(false)) ClosePresenter();
       break;
     case SDL_QUIT:
       // Only a signal or the session's end gets here (the close button is the window event).

@@ -1,38 +1,71 @@
 // The SDL backend: the game's window, input, frame timer, cursors, message box, the presenter of
-// the back buffer (a streaming 16-bit texture scaled to the window) and the audio device.
+// the back buffer and the audio device. The presenter pushes only the rectangles that changed,
+// either into a streaming texture of a hardware renderer or, scaled by our own code, into the
+// window's surface (no OpenGL at all).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
 #include "platform/message_queue.h"
 #include "platform/platform.h"
+#include "platform/sdl/change_tracker.h"
+#include "platform/sdl/frame_scaler.h"
 #include "platform/window_backend.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Cursor;
+struct SDL_Surface;
+struct SDL_Rect;
 union SDL_Event;
 
+// How frames reach the screen. TESSARO_PRESENT=gpu|surface overrides the choice.
+enum class PresentPath { None, Gpu, Surface };
+
+// The output device opens at the first sound, not at start-up: finding the sound server costs
+// time that the first frame should not wait for. SDL converts to the fixed rate, so sounds can be
+// prepared before. While nothing plays the device is paused, and after a while closed, so that an
+// idle game has no audio thread.
 class SdlAudioDevice : public AudioDevice {
  public:
   static constexpr int kSampleRate = 44100;
   ~SdlAudioDevice() override;
 
+  // Takes the mixer; true even before the output is there.
   bool Open(MixCallback mix, void* user) override;
   void Close() override;
-  bool IsOpen() const override { return device_ != 0; }
+  bool IsOpen() const override { return mix_ != nullptr; }
   int SampleRate() const override { return kSampleRate; }
   void Lock() override;
   void Unlock() override;
+  // Opens the output or lets a paused one play.
+  void Resume() override;
+  void Silent() override { silent_.store(true); }
+  // From the main loop: pauses the output once the mixer fell silent, closes it after a while.
+  void Service();
+
+  // The output is open and pulling the mixer (tests).
+  bool Playing() const { return device_ != 0 && !paused_; }
+  bool HasOutput() const { return device_ != 0; }
+  void SetCloseAfter(uint64_t ms) { closeAfterMs_ = ms; }
 
  private:
   static void Callback(void* self, uint8_t* stream, int length);
+  void CloseOutput();
   uint32_t device_ = 0;
   MixCallback mix_ = nullptr;
   void* user_ = nullptr;
+  std::atomic<bool> silent_{false};
+  bool paused_ = false;
+  bool failed_ = false;  // no output could be opened; not tried again
+  bool subsystem_ = false;
+  uint64_t pausedAt_ = 0;
+  uint64_t closeAfterMs_ = 3000;  // of silence
 };
 
 class SdlBackend : public WindowBackend {
@@ -49,6 +82,7 @@ class SdlBackend : public WindowBackend {
   // Blocks in SDL until input arrives or the next timer deadline passes.
   bool GetMessage(Message& out) override;
 
+  // A new timer's first tick is due at once, the next ones a period apart.
   void SetTimer(uint32_t id, uint32_t periodMs) override;
   void KillTimer(uint32_t id) override;
 
@@ -57,9 +91,10 @@ class SdlBackend : public WindowBackend {
   // Shows the box where a display allows it, and always writes the text to standard error.
   void MessageBox(const char* text, const char* caption) override;
 
+  // Takes a hardware renderer where the machine has one, else the window surface.
   bool OpenPresenter(PixelMasks& masks) override;
-  // Uploads only the rows that changed since the last frame shown; an unchanged frame costs a
-  // compare and nothing else.
+  // Pushes only the rectangles that changed since the last frame shown; an unchanged frame costs
+  // a compare and nothing else.
   void Present(const uint16_t* pixels) override;
   void ClosePresenter() override;
 
@@ -67,6 +102,7 @@ class SdlBackend : public WindowBackend {
 
   // Frames actually uploaded and shown (tests and measurements).
   int ShownFrames() const { return shownFrames_; }
+  PresentPath Path() const { return path_; }
   // The SDL window, or null (no display, or no window yet).
   SDL_Window* Window() const { return window_; }
 
@@ -83,7 +119,14 @@ class SdlBackend : public WindowBackend {
   void MarkDueTimers();
   int MsUntilNextDeadline() const;
   void Redraw();
-  bool MakeRenderer();
+  PresentPath ChoosePath() const;
+  bool MakeRenderer(bool hardwareOnly);
+  bool MakeSurface();
+  void PushSurface(const uint16_t* pixels, const std::vector<PresentRect>& changed);
+  void PushTexture(const uint16_t* pixels, const std::vector<PresentRect>& changed);
+  void NoteShown(size_t rects);
+  // Window pixels to table pixels on the surface path (the renderer maps them itself).
+  void ToTable(int& x, int& y) const;
 
   bool windowed_;
   bool videoReady_ = false;  // a real display is there
@@ -91,9 +134,17 @@ class SdlBackend : public WindowBackend {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  SDL_Surface* surface_ = nullptr;  // the window's, while the surface path is open
+  PresentPath path_ = PresentPath::None;
   PixelMasks masks_;
-  std::vector<uint16_t> shown_;  // the frame on screen, to find the changed rows
+  ChangeTracker tracker_;  // the frame on screen, to find what changed
+  FrameScaler scaler_;
+  std::vector<SDL_Rect> pushed_;
+  bool pushWhole_ = false;  // the next push covers the whole window (bars included)
   int shownFrames_ = 0;
+  // TESSARO_PRESENT_LOG names a file that gets a line per frame presented, for measurements: the
+  // wall-clock time and the number of rectangles pushed (0 for an unchanged frame).
+  std::FILE* log_ = nullptr;
 
   std::vector<Timer> timers_;
   uint32_t buttons_ = 0;

@@ -1,5 +1,5 @@
 // Hash-chain match search of the encoders.
-#include "packlib/match_finder.h"
+#include "pack/match_finder.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // Colour reduction under the palette rules, the picture-entry layout and PNG output.
-#include "packlib/indexed_image.h"
+#include "photos/indexed_image.h"
 
 #include <libimagequant.h>
 #include <png.h>

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "packlib/encoders.h"
+#include "pack/encoders.h"
 
 // Where a block lies: offset from the data origin, unpacked and stored sizes (the triple a
 // descriptor entry records).

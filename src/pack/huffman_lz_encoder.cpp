@@ -13,8 +13,8 @@
 
 #include "pack/bytes.h"
 #include "pack/stream_format.h"
-#include "packlib/encoders.h"
-#include "packlib/match_finder.h"
+#include "pack/encoders.h"
+#include "pack/match_finder.h"
 
 namespace {
 using namespace huffman_lz;

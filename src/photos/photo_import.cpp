@@ -1,5 +1,5 @@
 // Reading, cropping and resizing of players' pictures (stb_image, stb_image_resize).
-#include "packlib/photo_import.h"
+#include "photos/photo_import.h"
 
 #include <jpeglib.h>
 
@@ -14,6 +14,9 @@
 #define STB_IMAGE_RESIZE_STATIC
 #define STB_IMAGE_RESIZE_IMPLEMENTATION
 #include <stb/stb_image_resize.h>
+
+#include "pack/pack.h"
+#include "pack/pack_writer.h"
 
 namespace imaging {
 
@@ -97,7 +100,7 @@ bool LoadImageFile(const std::string& path, RgbaImage& out, std::string& error, 
   int w = 0, h = 0, channels = 0;
   if (!stbi_info_from_file(f, &w, &h, &channels)) {
     std::fclose(f);
-    error = std::string("not a picture this tool can read (") + stbi_failure_reason() + ")";
+    error = std::string("not a picture that can be read (") + stbi_failure_reason() + ")";
     return false;
   }
   if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) {
@@ -172,6 +175,25 @@ std::string EntryNameForFile(const std::string& path, const std::set<std::string
     candidate = cut(name, 15 - suffix.size()) + suffix;
   }
   return candidate;
+}
+
+bool AddPhotoEntry(PackWriter& pack, const std::string& path, std::set<std::string>& taken, std::string& name,
+                   std::string& error) {
+  RgbaImage image;
+  if (!LoadImageFile(path, image, error, true)) return false;
+  IndexedImage picture = QuantizePuzzlePicture(FitPuzzlePicture(image), PieceOutlineColour());
+  if (picture.pixels.empty()) {
+    error = "the colours could not be reduced";
+    return false;
+  }
+  std::string entry = EntryNameForFile(path, taken);
+  if (!pack.AddEntry(entry, MakeTag("fons"), PuzzlePictureEntry(picture))) {
+    error = pack.Error();
+    return false;
+  }
+  taken.insert(entry);
+  name = entry;
+  return true;
 }
 
 }  // namespace imaging

@@ -1,5 +1,5 @@
 // The choice of stored form for one piece of pack data.
-#include "packlib/encoders.h"
+#include "pack/encoders.h"
 
 std::vector<uint8_t> EncodeStream(std::span<const uint8_t> data, StreamMethod method) {
   std::vector<uint8_t> raw(data.begin(), data.end());

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "packlib/indexed_image.h"
+#include "photos/indexed_image.h"
+
+class PackWriter;
 
 namespace imaging {
 
@@ -26,5 +28,10 @@ std::vector<uint8_t> PuzzlePictureEntry(const IndexedImage& picture);
 // An entry name from a file path: its base name without extension, made a plain name of at most
 // 15 bytes (cut at a character boundary) and distinct from every name in `taken`.
 std::string EntryNameForFile(const std::string& path, const std::set<std::string>& taken);
+// The whole conversion of one photo into a "fons" entry of `pack` under EntryNameForFile, which
+// joins `taken` and comes back in `name`. False, with `pack` and `taken` unchanged and a reason
+// in `error`, for a file that cannot be read or converted.
+bool AddPhotoEntry(PackWriter& pack, const std::string& path, std::set<std::string>& taken, std::string& name,
+                   std::string& error);
 
 }  // namespace imaging

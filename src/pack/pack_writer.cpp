@@ -1,5 +1,5 @@
 // Writes pack files: header, data of entries and blocks in the order they were added, directory.
-#include "packlib/pack_writer.h"
+#include "pack/pack_writer.h"
 
 #include <algorithm>
 #include <cstdio>

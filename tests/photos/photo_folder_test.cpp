@@ -1,0 +1,247 @@
+// The player's own photos: what a start converts, skips and keeps, the index that remembers it,
+// and photos handed over on the command line.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
+#include "../save/save_test_util.h"
+#include "app/puzzle_app.h"
+#include "game_harness.h"
+#include "gfx/blit.h"
+#include "gfx/notice.h"
+#include "pack/bytes.h"
+#include "pack/pack.h"
+#include "photos/photo_folder.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "res/picture.h"
+#include "ui/photo_import_screen.h"
+#include "ui/picture_list.h"
+
+namespace {
+using savetest::ScratchDir;
+
+// Flat squares of a few colours (quick to reduce); `shade` makes another file of them.
+void WriteJpeg(const std::string& path, int shade = 0) {
+  const int w = 320, h = 240;
+  std::vector<uint8_t> rgb(static_cast<size_t>(w) * h * 3);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint8_t* p = &rgb[(static_cast<size_t>(y) * w + x) * 3];
+      p[0] = static_cast<uint8_t>(x / 80 * 60), p[1] = static_cast<uint8_t>(y / 80 * 100), p[2] = static_cast<uint8_t>(shade);
+    }
+  ASSERT_TRUE(stbi_write_jpg(path.c_str(), w, h, 3, rgb.data(), 90));
+}
+
+// Clear all round, a green disc in the middle.
+void WriteLeafPng(const std::string& path) {
+  const int w = 200, h = 150;
+  std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4, 0);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if ((x - 100) * (x - 100) + (y - 75) * (y - 75) < 50 * 50) {
+        uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+        p[1] = 160, p[3] = 255;
+      }
+  ASSERT_TRUE(stbi_write_png(path.c_str(), w, h, 4, rgba.data(), w * 4));
+}
+
+struct StartSeen {
+  bool importShown = false;
+  std::string notice;
+  int ownPictures = 0;   // listed in the new-puzzle dialog from the player's pack
+  int otherPictures = 0;
+  std::string screenAfter;
+  std::string puzzle;  // entry and pack of the puzzle on the table, if any
+};
+
+// One start of the game on the build's data, writing in `folder`, until the import is over.
+StartSeen StartOnce(const std::string& folder) {
+  StartSeen seen;
+  ClearNotice();
+  GameHarness game;
+  EXPECT_TRUE(game.Start(GameDataDir(), 1, folder));
+  PuzzleApp& app = game.app();
+  seen.importShown = app.screen() == Screen::PhotoImport;
+  for (int i = 0; i < 100 && app.screen() == Screen::PhotoImport; ++i) game.Tick();
+  seen.notice = CurrentNotice() ? CurrentNotice() : "";
+  seen.screenAfter = ScreenName(app.screen());
+  if (app.table.puzzlePresent) seen.puzzle = std::string(app.table.puzzleName) + "@" + app.table.puzzlePack;
+  BuildPictureList(app.pictures);
+  for (PictureEntry* e = app.pictures.head; e; e = e->next)
+    ++(SameName(e->picture->PackName(), photos::kPackName) ? seen.ownPictures : seen.otherPictures);
+  FreePictureList(app.pictures);
+  return seen;
+}
+
+int64_t Mtime(const std::string& path) {
+  uint64_t size = 0;
+  int64_t mtime = -1;
+  FileStamp(path, size, mtime);
+  return mtime;
+}
+
+TEST(PlayerPhotos, NewPicturesAreListedUnreadableOnesToldAndASecondStartConvertsNothing) {
+  ScratchDir dir;
+  const std::string pictures = dir / "Pictures/";
+  ASSERT_TRUE(MakeDirectory(pictures));
+  WriteJpeg(pictures + "Harbour at dawn, taken from the pier.jpg");
+  WriteLeafPng(pictures + "leaf.png");
+  savetest::WriteBytes(pictures + "shopping list.jpg", {'m', 'i', 'l', 'k', '\n'});
+
+  StartSeen first = StartOnce(dir.Path());
+  EXPECT_TRUE(first.importShown);
+  EXPECT_EQ(first.ownPictures, 2);
+  EXPECT_GT(first.otherPictures, 0) << "the installed pictures stay listed";
+  EXPECT_NE(first.notice.find("shopping list.jpg"), std::string::npos) << first.notice;
+
+  // The long name is cut to a plain entry name; the clear parts of the PNG lie on the light ground.
+  std::vector<photos::IndexRecord> index;
+  ASSERT_TRUE(photos::ReadIndex(dir / photos::kIndexName, index));
+  ASSERT_EQ(index.size(), 3u);
+  EXPECT_EQ(index[0].entry, "Harbour at dawn");
+  EXPECT_EQ(index[1].entry, "leaf");
+  EXPECT_EQ(index[2].entry, "");
+  SetDataFolders(dir.Path().c_str());
+  {
+    Pack pack;
+    ASSERT_TRUE(pack.Open((dir / photos::kPackName).c_str(), 0));
+    uint32_t tag = 0, size = 0;
+    const uint8_t* leaf = pack.GetEntry("leaf", tag, &size);
+    ASSERT_TRUE(leaf);
+    ASSERT_EQ(size, 544u + 752u * 564u);
+    const uint16_t corner = ReadLe16(leaf + 32 + 2 * leaf[544]);
+    EXPECT_NEAR(corner >> 11, 236 >> 3, 1);
+    EXPECT_NEAR((corner >> 5) & 63, 232 >> 2, 1);
+    EXPECT_NEAR(corner & 31, 224 >> 3, 1);
+    pack.ReleaseEntry("leaf");
+  }
+
+  const int64_t packTime = Mtime(dir / photos::kPackName), indexTime = Mtime(dir / photos::kIndexName);
+  StartSeen second = StartOnce(dir.Path());
+  EXPECT_FALSE(second.importShown);
+  EXPECT_EQ(second.ownPictures, 2);
+  EXPECT_EQ(second.notice, "");
+  EXPECT_EQ(Mtime(dir / photos::kPackName), packTime);
+  EXPECT_EQ(Mtime(dir / photos::kIndexName), indexTime);
+}
+
+TEST(PlayerPhotos, PhotosOnTheCommandLineAreAddedAndTheFirstIsPlayed) {
+  ScratchDir dir, elsewhere;
+  WriteJpeg(elsewhere / "beach.jpg");
+  savetest::WriteBytes(elsewhere / "broken.png", {1, 2, 3});
+  SetPhotosToOpen({elsewhere / "beach.jpg", elsewhere / "broken.png"});
+  StartSeen seen = StartOnce(dir.Path());
+  EXPECT_EQ(seen.screenAfter, "play");
+  EXPECT_EQ(seen.puzzle, std::string("beach@") + photos::kPackName);
+  EXPECT_TRUE(FileExists(dir / "Pictures/beach.jpg"));
+  EXPECT_EQ(seen.ownPictures, 1);
+  EXPECT_NE(seen.notice.find("broken.png"), std::string::npos) << seen.notice;
+
+  // The same photo again is not copied twice; another one of that name is kept beside it.
+  EXPECT_EQ(photos::AdoptPhoto(elsewhere / "beach.jpg", dir / "Pictures/"), "beach.jpg");
+  WriteJpeg(elsewhere / "beach.jpg", 200);
+  EXPECT_EQ(photos::AdoptPhoto(elsewhere / "beach.jpg", dir / "Pictures/"), "beach-2.jpg");
+  EXPECT_EQ(photos::AdoptPhoto(elsewhere / "missing.jpg", dir / "Pictures/"), "");
+  savetest::WriteBytes(elsewhere / "notes.txt", {'x'});
+  EXPECT_EQ(photos::AdoptPhoto(elsewhere / "notes.txt", dir / "Pictures/"), "") << "the import would never list it";
+}
+
+// After a first import of three photos, each change converts only what it must.
+TEST(PlayerPhotos, OnlyNewOrChangedFilesAreConvertedAndDamageMeansConvertingAgain) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& dir)> change;
+    bool upToDate;
+    int converted;
+    int entries;
+  };
+  const Case cases[] = {
+      {"nothing", [](const std::string&) {}, true, 0, 3},
+      {"one changed", [](const std::string& d) { WriteJpeg(d + "Pictures/b.jpg", 99); }, false, 1, 3},
+      {"one added", [](const std::string& d) { WriteJpeg(d + "Pictures/d.jpg"); }, false, 1, 4},
+      {"one removed", [](const std::string& d) { DeleteFile(d + "Pictures/c.jpg"); }, false, 0, 2},
+      {"index cut short",
+       [](const std::string& d) {
+         auto bytes = savetest::ReadBytes(d + photos::kIndexName);
+         bytes.resize(bytes.size() - 3);
+         savetest::WriteBytes(d + photos::kIndexName, bytes);
+       },
+       false, 3, 3},
+      {"index garbage", [](const std::string& d) { savetest::WriteBytes(d + photos::kIndexName, {0xFF, 0, '\n', '/'}); },
+       false, 3, 3},
+      {"pack damaged",
+       [](const std::string& d) {
+         auto bytes = savetest::ReadBytes(d + photos::kPackName);
+         bytes.resize(100);
+         savetest::WriteBytes(d + photos::kPackName, bytes);
+       },
+       false, 3, 3},
+      {"pack gone", [](const std::string& d) { DeleteFile(d + photos::kPackName); }, false, 3, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    SetDataFolders("", dir.Path().c_str());
+    ASSERT_TRUE(MakeDirectory(dir / "Pictures"));
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) WriteJpeg(dir / "Pictures/" + name);
+    {
+      photos::PhotoImport first(dir.Path());
+      EXPECT_EQ(first.Total(), 3);
+      ASSERT_TRUE(first.Commit());
+    }
+    c.change(dir.Path());
+    photos::PhotoImport again(dir.Path());
+    EXPECT_EQ(again.UpToDate(), c.upToDate);
+    ASSERT_TRUE(again.Commit());
+    EXPECT_EQ(again.Done(), c.converted);
+    EXPECT_TRUE(again.Failures().empty());
+    Pack pack;
+    ASSERT_TRUE(pack.Open((dir / photos::kPackName).c_str(), 0));
+    EXPECT_EQ(pack.EntryCount(), c.entries);
+    photos::PhotoImport third(dir.Path());
+    EXPECT_TRUE(third.UpToDate()) << "the second start after the change converts nothing";
+  }
+  SetDataFolders("");
+}
+
+TEST(PhotoIndex, KeepsOddNamesAndRefusesDamagedFiles) {
+  ScratchDir dir;
+  const std::vector<photos::IndexRecord> records = {
+      {"Ünïcode name with spaces.jpg", 123456789012ull, -5, "Ünïcode name"},
+      {"no picture.png", 0, 1797861911845872793, ""},
+  };
+  ASSERT_TRUE(photos::WriteIndex(dir / "i", records));
+  std::vector<photos::IndexRecord> back;
+  ASSERT_TRUE(photos::ReadIndex(dir / "i", back));
+  EXPECT_EQ(back, records);
+
+  const char* damaged[] = {
+      "",                                          // no header
+      "tessaro photos 2\n",                        // another layout
+      "tessaro photos 1\n12 34 a/a.jpg",           // the last line cut
+      "tessaro photos 1\n12 a/a.jpg\n",            // a number missing
+      "tessaro photos 1\n12x 34 a/a.jpg\n",        // not a number
+      "tessaro photos 1\n-1 34 a/a.jpg\n",         // a negative size
+      "tessaro photos 1\n99999999999999999999 34 a/a.jpg\n",  // out of range
+      "tessaro photos 1\n12 34 a.jpg\n",           // no entry separator
+      "tessaro photos 1\n12 34 a/sub/a.jpg\n",     // not a plain file name
+      "tessaro photos 1\n12 34 ../x/a.jpg\n",      // not a plain entry name
+      "tessaro photos 1\n12 34 a/\n",              // no file name
+  };
+  for (const char* text : damaged) {
+    savetest::WriteBytes(dir / "i", std::vector<uint8_t>(text, text + std::strlen(text)));
+    back = records;
+    EXPECT_FALSE(photos::ReadIndex(dir / "i", back)) << text;
+    EXPECT_TRUE(back.empty()) << text;
+  }
+}
+
+}  // namespace
