@@ -112,7 +112,8 @@ void ResumeSlot::Clear(const PuzzleTable& table) {
 }
 
 bool ResumeSlot::Write(PuzzleApp& app, uint64_t fingerprint) {
-  BlockFile stream(Path(), BlockFile::Mode::Write);
+  // Written every few seconds of play: the fast compression keeps a write well inside a frame.
+  BlockFile stream(Path(), BlockFile::Mode::Write, 1);
   WritePuzzleFile(app.table, stream);
   const bool ok = stream.Close();
   // A failure is told once, not every tick; the next change tries again.

@@ -18,7 +18,7 @@ namespace {
 struct Deflater {
   z_stream z{};
   bool ready = false;
-  Deflater() { ready = deflateInit2(&z, 9, Z_DEFLATED, -13, 8, Z_DEFAULT_STRATEGY) == Z_OK; }
+  explicit Deflater(int level) { ready = deflateInit2(&z, level, Z_DEFLATED, -13, 8, Z_DEFAULT_STRATEGY) == Z_OK; }
   ~Deflater() {
     if (ready) deflateEnd(&z);
   }
@@ -34,9 +34,10 @@ struct Inflater {
   }
 };
 
-Deflater& TheDeflater() {
-  static Deflater d;
-  return d;
+Deflater& TheDeflater(int level) {
+  static Deflater best(9);
+  static Deflater fast(1);
+  return level == 9 ? best : fast;
 }
 
 Inflater& TheInflater() {
@@ -46,9 +47,10 @@ Inflater& TheInflater() {
 
 }  // namespace
 
-bool CompressBlock(const uint8_t* data, uint32_t length, uint8_t* out, uint32_t capacity, uint32_t& outLength) {
+bool CompressBlock(const uint8_t* data, uint32_t length, uint8_t* out, uint32_t capacity, uint32_t& outLength,
+                   int level) {
   outLength = 0;
-  Deflater& d = TheDeflater();
+  Deflater& d = TheDeflater(level);
   if (!d.ready || deflateReset(&d.z) != Z_OK) return false;
   d.z.next_in = const_cast<Bytef*>(data);
   d.z.avail_in = length;
@@ -73,7 +75,7 @@ int64_t DecompressBlock(const uint8_t* payload, uint32_t payloadLength, uint8_t*
   return static_cast<int64_t>(i.z.total_out);
 }
 
-BlockFile::BlockFile(const std::string& path_, Mode mode_) : path(path_), mode(mode_) {
+BlockFile::BlockFile(const std::string& path_, Mode mode_, int level_) : path(path_), mode(mode_), level(level_) {
   buffer.reset(new (std::nothrow) uint8_t[kBlockSize]());
   if (buffer && !path.empty()) {
     if (mode == Mode::Read) {
@@ -161,7 +163,7 @@ bool BlockFile::WriteBlock() {
   uint32_t packed = 0;
   const uint8_t* payload = buffer.get();
   header[1] = kBlockSize;
-  if (scratch && CompressBlock(buffer.get(), kBlockSize, scratch.get(), kScratchSize, packed)) {
+  if (scratch && CompressBlock(buffer.get(), kBlockSize, scratch.get(), kScratchSize, packed, level)) {
     payload = scratch.get();
     header[1] = packed;
   }

@@ -19,7 +19,9 @@ class BlockFile {
   // the previous file as it was and two writers of one path never share a file.
   enum class Mode { Read, Write };
 
-  BlockFile(const std::string& path, Mode mode);
+  // `level` 9 is the saves' compression; 1 (anything else) the fast one of a file written often,
+  // read the same way.
+  BlockFile(const std::string& path, Mode mode, int level = 9);
   // Closes as Close does.
   ~BlockFile();
   BlockFile(const BlockFile&) = delete;
@@ -63,6 +65,7 @@ class BlockFile {
   std::string path;
   std::string filePath;  // the file actually open: path itself, or the pending file when writing
   Mode mode;
+  int level = 9;
   std::unique_ptr<uint8_t[]> buffer;
   uint32_t writePosition = 0;
   uint32_t readPosition = kBlockSize;  // the first read loads a block
@@ -76,10 +79,11 @@ class BlockFile {
   int error = 0;
 };
 
-// Compresses `length` bytes as raw DEFLATE (level 9, 8 KiB window) into `out`, which holds
-// `capacity` bytes. True, with the size in `outLength`, only when the result is shorter than
-// `length` and fits.
-bool CompressBlock(const uint8_t* data, uint32_t length, uint8_t* out, uint32_t capacity, uint32_t& outLength);
+// Compresses `length` bytes as raw DEFLATE (level 9, or 1 when asked; 8 KiB window) into `out`,
+// which holds `capacity` bytes. True, with the size in `outLength`, only when the result is
+// shorter than `length` and fits.
+bool CompressBlock(const uint8_t* data, uint32_t length, uint8_t* out, uint32_t capacity, uint32_t& outLength,
+                   int level = 9);
 // Inflates a raw DEFLATE stream into `destination`. Returns the number of bytes produced, or -1
 // on a damaged stream, one that stops early, or one that would produce more than `capacity`.
 // Input after the end of the stream is ignored.
