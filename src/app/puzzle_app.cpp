@@ -135,8 +135,8 @@ bool PuzzleApp::HasScene() const { return FileExists(std::string(table.puzzleNam
 void PuzzleApp::StartPuzzle(int index) {
   PictureEntry* entry = pictures.head;
   for (int i = 0; entry && i < index; ++i) entry = entry->next;
-  if (index < 0 || !entry || !entry->picture) return;
-  table.BuildPuzzle(settings.cutName, settings.cutPack, entry->picture->EntryName(), entry->picture->PackName());
+  if (index < 0 || !entry) return;
+  table.BuildPuzzle(settings.cutName, settings.cutPack, entry->Name(), entry->PackName());
 }
 
 void PuzzleApp::Shutdown() {

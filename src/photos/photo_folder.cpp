@@ -187,6 +187,7 @@ void PhotoImport::CarryOver(Work& w) {
   uint32_t tag = 0, size = 0;
   uint8_t* bytes = old.Open((folder_ + kPackName).c_str(), 0) ? old.GetEntry(w.record.entry.c_str(), tag, &size) : nullptr;
   if (bytes && tag == kPictureTag && pack_.AddEntry(w.record.entry, tag, std::span<const uint8_t>(bytes, size))) {
+    previews_.Add(pack_, w.record.entry, std::span<const uint8_t>(bytes, size));
     old.ReleaseEntry(w.record.entry.c_str());
     return;
   }
@@ -207,7 +208,7 @@ void PhotoImport::Step() {
       continue;
     }
     std::string name, error;
-    if (imaging::AddPhotoEntry(pack_, folder_ + kPicturesFolder + w.record.file, taken_, name, error)) {
+    if (imaging::AddPhotoEntry(pack_, folder_ + kPicturesFolder + w.record.file, taken_, name, error, &previews_)) {
       w.record.entry = name;
     } else {
       w.record.entry.clear();
@@ -223,7 +224,8 @@ bool PhotoImport::Commit() {
   if (upToDate_) return true;
   while (!Finished()) Step();
   const std::string packPath = folder_ + kPackName;
-  bool ok = pack_.EntryCount() > 0 ? pack_.Write(packPath) : (DeleteFile(packPath) || !FileExists(packPath));
+  bool ok = pack_.EntryCount() > 0 ? previews_.WriteTo(pack_) && pack_.Write(packPath)
+                                   : (DeleteFile(packPath) || !FileExists(packPath));
   std::vector<IndexRecord> records;
   for (const Work& w : files_) records.push_back(w.record);
   // An index that names pictures the pack lacks only costs a conversion next time; one written

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "pack/pack_writer.h"
+#include "res/picture_previews.h"
 
 namespace photos {
 
@@ -80,6 +81,7 @@ class PhotoImport {
   size_t converted_ = 0;
   bool upToDate_ = false;
   PackWriter pack_;
+  picture_previews::PreviewTableWriter previews_;  // the list's previews of every picture in pack_
   std::set<std::string> taken_;
   std::vector<std::string> failures_;
 };

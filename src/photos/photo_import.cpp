@@ -178,7 +178,7 @@ std::string EntryNameForFile(const std::string& path, const std::set<std::string
 }
 
 bool AddPhotoEntry(PackWriter& pack, const std::string& path, std::set<std::string>& taken, std::string& name,
-                   std::string& error) {
+                   std::string& error, picture_previews::PreviewTableWriter* previews) {
   RgbaImage image;
   if (!LoadImageFile(path, image, error, true)) return false;
   IndexedImage picture = QuantizePuzzlePicture(FitPuzzlePicture(image), PieceOutlineColour());
@@ -187,10 +187,12 @@ bool AddPhotoEntry(PackWriter& pack, const std::string& path, std::set<std::stri
     return false;
   }
   std::string entry = EntryNameForFile(path, taken);
-  if (!pack.AddEntry(entry, MakeTag("fons"), PuzzlePictureEntry(picture))) {
+  const std::vector<uint8_t> bytes = PuzzlePictureEntry(picture);
+  if (!pack.AddEntry(entry, MakeTag("fons"), bytes)) {
     error = pack.Error();
     return false;
   }
+  if (previews) previews->Add(pack, entry, bytes);  // without it the list decodes the picture
   taken.insert(entry);
   name = entry;
   return true;

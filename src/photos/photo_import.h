@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "photos/indexed_image.h"
+#include "res/picture_previews.h"
 
 class PackWriter;
 
@@ -30,8 +31,10 @@ std::vector<uint8_t> PuzzlePictureEntry(const IndexedImage& picture);
 std::string EntryNameForFile(const std::string& path, const std::set<std::string>& taken);
 // The whole conversion of one photo into a "fons" entry of `pack` under EntryNameForFile, which
 // joins `taken` and comes back in `name`. False, with `pack` and `taken` unchanged and a reason
-// in `error`, for a file that cannot be read or converted.
+// in `error`, for a file that cannot be read or converted. With `previews`, the picture's
+// ready-made list preview goes into the pack too (written by previews->WriteTo before the pack),
+// so that the new-puzzle list never decodes it.
 bool AddPhotoEntry(PackWriter& pack, const std::string& path, std::set<std::string>& taken, std::string& name,
-                   std::string& error);
+                   std::string& error, picture_previews::PreviewTableWriter* previews = nullptr);
 
 }  // namespace imaging

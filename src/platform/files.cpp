@@ -61,8 +61,10 @@ std::vector<std::string> FindFiles(const std::string& directory, std::string_vie
     std::string_view name(entry->d_name);
     // A name must be more than its extension ("*.yav" does not list a hidden ".yav").
     if (name.size() <= extension.size() || !EndsWithIgnoringCase(name, extension)) continue;
+    // The directory's own note of the kind spares a look-up per file; links and unknown kinds
+    // are looked up (a link to a regular file counts as one).
     struct stat st;
-    if (fstatat(dirFd, entry->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (entry->d_type != DT_REG && (fstatat(dirFd, entry->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode))) continue;
     names.emplace_back(name);
   }
   closedir(dir);

@@ -6,6 +6,8 @@
 
 #include "gfx/blit.h"
 #include "gfx/display.h"
+#include "gfx/pixel_layout.h"
+#include "platform/text.h"
 #include "res/picture.h"
 
 namespace ui {
@@ -16,7 +18,8 @@ constexpr int kListRowStep = 14;
 constexpr int kListBarX = 377;
 constexpr int kListBarTop = 212;
 
-// Entry has next, previous, Name() and DrawPreview(const Placement&).
+// Entry has next, previous, Name(), Prepare() (makes what its row and preview need, once; false
+// when the entry turns out unusable) and DrawPreview(const Placement&).
 template <class Entry>
 struct ListState {
   Entry* head = nullptr;  // owned by the dialog's Build/Free functions
@@ -32,12 +35,75 @@ struct ListState {
     sel = top = head;
     selIndex = topIndex = selRow = 0;
   }
+
+  // Unlinks `e`, the entry at `index`, and hands it back to be destroyed. Every other entry keeps
+  // its place: the selection and the first row stay on their entries; when `e` is one of them, that
+  // one moves to the entry that takes its row (the one before it when `e` was the last).
+  Entry* Remove(Entry* e, int32_t index) {
+    auto moveOff = [&](Entry*& at, int32_t& atIndex) {
+      if (at == e) {
+        at = e->next ? e->next : e->previous;
+        if (!e->next && atIndex > 0) --atIndex;
+      } else if (index < atIndex) {
+        --atIndex;
+      }
+    };
+    moveOff(sel, selIndex);
+    moveOff(top, topIndex);
+    if (e->previous) e->previous->next = e->next;
+    if (e->next) e->next->previous = e->previous;
+    if (head == e) head = e->next;
+    e->next = e->previous = nullptr;
+    --count;
+    if (!head) {
+      sel = top = nullptr;
+      selIndex = topIndex = selRow = 0;
+    }
+    return e;
+  }
 };
 
-// The scroll arrows, up to ten names from the first row with the selected one in white and its
-// preview in `previewRect`, and the scroll thumb when there are two entries or more.
+// Prepares the entries of the rows about to be drawn and the selected one; an entry that turns
+// out unusable leaves the list there and then (ListState::Remove), and the rows close up.
 template <class Entry>
-void DrawList(ListState<Entry>& list, Picture* up, Picture* down, Picture* thumb, const Placement& previewRect) {
+void PrepareShownRows(ListState<Entry>& list) {
+  for (bool removed = true; removed;) {
+    removed = false;
+    int row = 0;
+    for (Entry* e = list.top; e && row < kListRows; e = e->next, ++row) {
+      if (e->Prepare()) continue;
+      delete list.Remove(e, list.topIndex + row);
+      removed = true;
+      break;
+    }
+    if (!removed && list.sel && !list.sel->Prepare()) {
+      delete list.Remove(list.sel, list.selIndex);
+      removed = true;
+    }
+  }
+}
+
+// The selected row's bar: dark enough under the light name to read on the list's pale paper.
+inline void DrawSelectedRowBar(int y) {
+  uint16_t colour = 0x6061;  // 5-6-5: a deep red-brown
+  ToDisplayLayout(&colour, 1);
+  FillRect(kListRowX - 13, y - 1, kListRowX + 135, y + kListRowStep - 2, colour);
+}
+
+// Light text centred in the empty preview frame.
+inline void DrawEmptyListText(const char* text, const Placement& previewRect) {
+  const TextExtent size = MeasureText(text, nullptr);
+  TheDisplay().DrawShadowText(previewRect.x + (previewRect.width - size.width) / 2,
+                              previewRect.y + (previewRect.height - size.height) / 2, text, 0xD8ECF4, 0);
+}
+
+// The scroll arrows, up to ten names from the first row with the selected one in yellow on a dark
+// bar and its preview in `previewRect`, and the scroll thumb when there are two entries or more.
+// The shown entries are prepared first; `emptyText`, when given, stands in an empty list.
+template <class Entry>
+void DrawList(ListState<Entry>& list, Picture* up, Picture* down, Picture* thumb, const Placement& previewRect,
+              const char* emptyText = nullptr) {
+  PrepareShownRows(list);
   if (up) up->Draw();
   if (down) down->Draw();
   Display& display = TheDisplay();
@@ -46,12 +112,14 @@ void DrawList(ListState<Entry>& list, Picture* up, Picture* down, Picture* thumb
     const int y = kListRowY + kListRowStep * row;
     if (e == list.sel) {
       e->DrawPreview(previewRect);
+      DrawSelectedRowBar(y);
       display.DrawShadowText(kListRowX, y, e->Name(), 0xFFFF, 0);
       list.selRow = row;
     } else {
       display.DrawShadowText(kListRowX, y, e->Name(), 0, 0);
     }
   }
+  if (!list.head && emptyText) DrawEmptyListText(emptyText, previewRect);
   if (list.count > 1 && thumb) thumb->DrawAt(kListBarX, kListBarTop + list.selIndex * 115 / (list.count - 1));
 }
 }  // namespace ui

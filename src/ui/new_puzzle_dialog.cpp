@@ -39,7 +39,7 @@ void ToOptions(PuzzleApp& app) {
 }
 
 void StartSelected(PuzzleApp& app) {
-  if (!app.pictures.sel || !app.pictures.sel->picture) return;
+  if (!app.pictures.sel) return;
   ShowCursor(WaitCursor);
   // The puzzle in progress goes into the saved list first; one that cannot be saved stays.
   if (!KeepBeforeReplacing(app)) {
@@ -47,8 +47,8 @@ void StartSelected(PuzzleApp& app) {
     return;
   }
   app.table.DiscardPuzzle();
-  CopyName(app.table.puzzleName, app.pictures.sel->picture->EntryName());
-  CopyName(app.table.puzzlePack, app.pictures.sel->picture->PackName());
+  CopyName(app.table.puzzleName, app.pictures.sel->Name());
+  CopyName(app.table.puzzlePack, app.pictures.sel->PackName());
   app.StartPuzzle(app.pictures.selIndex);
   if (!app.table.puzzlePresent) {
     // The picture or the cut could not be used: the old puzzle is gone, so the menu comes back

@@ -82,18 +82,31 @@ void FreeSavedList(ui::ListState<SavedEntry>& list) {
   list.count = 0;
 }
 
+namespace {
+int readSavedPreviews = 0;
+}  // namespace
+
+int ReadSavedPreviews() { return readSavedPreviews; }
+
+bool SavedEntry::Prepare() {
+  if (thumbnail) return true;
+  auto pixels = std::make_unique<uint16_t[]>(saved_puzzle::kPreviewPixels);
+  ++readSavedPreviews;
+  BlockFile stream(path, BlockFile::Mode::Read);
+  if (!ReadPreviewFile(stream, pixels.get())) return false;
+  thumbnail = std::move(pixels);
+  return true;
+}
+
 void BuildSavedList(ui::ListState<SavedEntry>& list, const std::string& directory) {
   FreeSavedList(list);
   for (const std::string& file : FindFiles(directory, ".prv")) {
     // The puzzle's name is the file's name up to its first dot.
     std::string name = file.substr(0, file.find('.'));
     if (name.empty() || name.size() > 15 || !IsPlainName(name.c_str())) continue;
-    auto entry = std::make_unique<SavedEntry>();
-    entry->thumbnail = std::make_unique<uint16_t[]>(saved_puzzle::kPreviewPixels);
-    BlockFile stream(directory + file, BlockFile::Mode::Read);
-    if (!ReadPreviewFile(stream, entry->thumbnail.get())) continue;
-    std::memcpy(entry->name, name.c_str(), name.size() + 1);
-    SavedEntry* e = entry.release();
+    auto* e = new SavedEntry;
+    std::memcpy(e->name, name.c_str(), name.size() + 1);
+    e->path = directory + file;
     e->next = list.head;
     if (list.head) list.head->previous = e;
     list.head = e;
@@ -110,7 +123,7 @@ int32_t OpenHandler(PuzzleApp& app, const ScreenInput& in) {
       Draw(r.l_fon);
       Draw(r.l_cancel);
       Draw(r.l_load);
-      ui::DrawList(app.saved, r.l_pointer_u, r.l_pointer_d, r.l_pointer, app.previewRect);
+      ui::DrawList(app.saved, r.l_pointer_u, r.l_pointer_d, r.l_pointer, app.previewRect, "No saved puzzles yet");
       TheDisplay().Flip();
       break;
     case msg::MouseMove: {

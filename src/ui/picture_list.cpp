@@ -1,8 +1,13 @@
-// Building and freeing the new-puzzle dialog's list of pictures from the ".yav" packs.
+// Building and freeing the new-puzzle dialog's list of pictures from the ".yav" packs, and making
+// each entry's preview when it is first shown.
 #include "ui/picture_list.h"
 
+#include <cstring>
 #include <new>
+#include <unordered_map>
+#include <vector>
 
+#include "gfx/pixel_layout.h"
 #include "pack/pack.h"
 #include "pack/pack_library.h"
 
@@ -10,43 +15,65 @@
 
 namespace {
 constexpr uint32_t kPictureTag = MakeTag("fons");
+// A record smaller than this cannot hold a 752 x 564 picture, so it is never listed.
+constexpr uint32_t kPictureEntrySize =
+    Picture::kPixelOffset + static_cast<uint32_t>(picture_list::kPictureWidth * picture_list::kPictureHeight);
+int decodedPictures = 0;
 
-// The entry for one directory record, or nullptr when it is no usable puzzle picture.
-PictureEntry* MakeEntry(const char* entryName, const char* packName) {
-  Picture* picture = new (std::nothrow) Picture(entryName, packName);
-  if (!picture) return nullptr;
+void CopyName(char (&to)[16], const char* from) {
+  std::memset(to, 0, sizeof to);
+  for (size_t i = 0; from && i < 15 && from[i]; ++i) to[i] = from[i];
+}
+
+// From the pack's preview table: the stored palette and the sampled indices.
+bool ReadReadyPreview(PictureEntry& e, uint8_t* preview, uint16_t* palette) {
+  PackLibrary* library = Library();
+  Pack* pack = library ? library->GetPack(e.pack) : nullptr;
+  if (!pack) return false;
+  std::vector<uint8_t> block(picture_previews::kBlockSize);
+  if (pack->ReadBlock(e.ready.offset, block.data(), e.ready.unpackedSize, e.ready.storedSize) != block.size())
+    return false;
+  for (int i = 0; i < 256; ++i) palette[i] = ReadLe16(block.data() + 2 * i);
+  PaletteToDisplayLayout(palette);
+  std::memcpy(preview, block.data() + picture_previews::kPaletteBytes, picture_previews::kPreviewPixels);
+  return true;
+}
+
+// Decodes the picture for its palette and preview and lets it go again.
+bool DecodePreview(const PictureEntry& e, uint8_t* preview, uint16_t* palette) {
+  Picture* picture = new (std::nothrow) Picture(e.name, e.pack);
+  if (!picture) return false;
+  ++decodedPictures;
   picture->Load();
-  if (!picture->IsLoaded() || picture->Width() != picture_list::kPictureWidth ||
-      picture->Height() != picture_list::kPictureHeight || !picture->GetPixels()) {
-    delete picture;
-    return nullptr;
+  const bool fits = picture->IsLoaded() && picture->Width() == picture_list::kPictureWidth &&
+                    picture->Height() == picture_list::kPictureHeight && picture->GetPixels() && picture->GetPalette();
+  if (fits) {
+    std::memcpy(palette, picture->GetPalette(), 256 * sizeof(uint16_t));
+    MakePreview(picture->GetPixels(), preview);
   }
-  auto entry = std::unique_ptr<PictureEntry>(new (std::nothrow) PictureEntry);
-  uint8_t* preview = new (std::nothrow) uint8_t[picture_list::kPreviewWidth * picture_list::kPreviewHeight];
-  if (!entry || !preview) {
-    delete[] preview;
-    delete picture;
-    return nullptr;
-  }
-  entry->picture = picture;
-  entry->preview.reset(preview);
-  MakePreview(picture->GetPixels(), preview);
-  return entry.release();
+  delete picture;
+  return fits;
 }
 }  // namespace
 
-const char* PictureEntry::Name() const { return picture ? picture->EntryName() : ""; }
+int picture_list::DecodedPictures() { return decodedPictures; }
 
-void PictureEntry::DrawPreview(const Placement& at) const {
-  if (picture && picture->IsLoaded() && preview) BlitIndexed(at, picture->GetPalette(), preview.get());
+bool PictureEntry::Prepare() {
+  if (preview && palette) return true;
+  std::unique_ptr<uint8_t[]> made(new (std::nothrow) uint8_t[picture_previews::kPreviewPixels]);
+  std::unique_ptr<uint16_t[]> colours(new (std::nothrow) uint16_t[256]);
+  if (!made || !colours) return false;
+  // A damaged ready-made preview falls back to the picture itself.
+  if ((ready.unpackedSize == 0 || !ReadReadyPreview(*this, made.get(), colours.get())) &&
+      !DecodePreview(*this, made.get(), colours.get()))
+    return false;
+  preview = std::move(made);
+  palette = std::move(colours);
+  return true;
 }
 
-void MakePreview(const uint8_t* pixels, uint8_t* preview) {
-  using namespace picture_list;
-  for (int r = 0; r < kPreviewHeight; ++r) {
-    const uint8_t* row = pixels + static_cast<size_t>(r * kPictureHeight / kPreviewHeight) * kPictureWidth;
-    for (int c = 0; c < kPreviewWidth; ++c) preview[r * kPreviewWidth + c] = row[c * kPictureWidth / kPreviewWidth];
-  }
+void PictureEntry::DrawPreview(const Placement& at) const {
+  if (preview && palette) BlitIndexed(at, palette.get(), preview.get());
 }
 
 void BuildPictureList(ui::ListState<PictureEntry>& list) {
@@ -54,19 +81,26 @@ void BuildPictureList(ui::ListState<PictureEntry>& list) {
   PackLibrary* library = Library();
   if (library) {
     for (const std::string& file : library->PackFiles()) {
+      if (list.count >= picture_list::kMaxEntries) break;
       // A file that is no pack (or whose name is no pack name) hides nothing of the files after it.
       Pack* pack = library->GetPack(file.c_str());
       if (!pack) continue;
+      std::unordered_map<std::string, picture_previews::TableRecord> ready;
+      for (const picture_previews::TableRecord& r : picture_previews::ReadTable(*pack)) ready.emplace(r.name, r);
       for (int i = 0; i < pack->EntryCount() && list.count < picture_list::kMaxEntries; ++i) {
         const PackEntry& record = pack->Entry(i);
-        if (record.tag != kPictureTag || record.name[0] == '\0') continue;
+        if (record.tag != kPictureTag || record.name[0] == '\0' || record.unpackedSize < kPictureEntrySize) continue;
+        auto entry = std::unique_ptr<PictureEntry>(new (std::nothrow) PictureEntry);
+        if (!entry) break;
         char name[16] = {};
         for (int k = 0; k < 15 && record.name[k]; ++k) name[k] = record.name[k];
-        PictureEntry* entry = MakeEntry(name, file.c_str());
-        if (!entry) continue;
-        entry->next = list.head;
-        if (list.head) list.head->previous = entry;
-        list.head = entry;
+        CopyName(entry->name, name);
+        CopyName(entry->pack, file.c_str());
+        if (auto found = ready.find(name); found != ready.end()) entry->ready = found->second;
+        PictureEntry* e = entry.release();
+        e->next = list.head;
+        if (list.head) list.head->previous = e;
+        list.head = e;
         ++list.count;
       }
     }
@@ -81,7 +115,6 @@ void FreePictureList(ui::ListState<PictureEntry>& list) {
   while (e && e->previous) e = e->previous;
   while (e) {
     PictureEntry* next = e->next;
-    delete e->picture;
     delete e;
     e = next;
   }

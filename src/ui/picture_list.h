@@ -1,5 +1,8 @@
 // The new-puzzle dialog's list: one entry per puzzle picture of the ".yav" packs of the game's
-// folder and the player's, with a 200 x 150 preview; the last picture found heads the list.
+// folder and the player's; the last picture found heads the list. The list is built from the
+// packs' directories alone; a picture's 200 x 150 preview is made when its row is first shown (from
+// the pack's own preview table when it has one, else by decoding the picture) and kept while the
+// list lives.
 #pragma once
 
 #include <cstdint>
@@ -7,38 +10,43 @@
 #include <string>
 
 #include "gfx/blit.h"
+#include "res/picture_previews.h"
 #include "ui/list_state.h"
 
-class Picture;
-
 struct PictureEntry {
-  Picture* picture = nullptr;          // owned; its entry name is shown, its pack is the puzzle's pack
-  std::unique_ptr<uint8_t[]> preview;  // 200 x 150 palette indices
+  char name[16] = "";  // the picture's entry name: shown in the list, the puzzle's name
+  char pack[16] = "";  // the ".yav" file it lies in: the puzzle's pack
+  // The block of the pack's ready-made preview of it; unpackedSize 0 when there is none.
+  picture_previews::TableRecord ready;
+  std::unique_ptr<uint8_t[]> preview;   // 200 x 150 palette indices, once made
+  std::unique_ptr<uint16_t[]> palette;  // its 256 colours in the display layout, once made
   PictureEntry* next = nullptr;
   PictureEntry* previous = nullptr;
 
-  // The picture's entry name, or "" without a picture.
-  const char* Name() const;
-  // The preview with the picture's palette, once the picture is loaded.
+  const char* Name() const { return name; }
+  const char* PackName() const { return pack; }
+  // Makes the preview once; false when the picture turns out to be no 752 x 564 picture.
+  bool Prepare();
+  // The preview with the picture's palette, once made.
   void DrawPreview(const Placement& at) const;
 };
 
 namespace picture_list {
-constexpr int kPictureWidth = 752;
-constexpr int kPictureHeight = 564;
-constexpr int kPreviewWidth = 200;
-constexpr int kPreviewHeight = 150;
-// Every listed picture stays loaded while the dialog is open; this bounds what a folder full of
-// packs can make us hold.
+constexpr int kPictureWidth = picture_previews::kPictureWidth;
+constexpr int kPictureHeight = picture_previews::kPictureHeight;
+constexpr int kPreviewWidth = picture_previews::kPreviewWidth;
+constexpr int kPreviewHeight = picture_previews::kPreviewHeight;
+// Bounds what a folder full of packs can make the list hold.
 constexpr int kMaxEntries = 1024;
+// Pictures decoded to make previews since the program started (for tests and benchmarks).
+int DecodedPictures();
 }  // namespace picture_list
 
-// Lists every "fons" picture of 752 x 564 of every pack of the library's PackFiles, in that order,
-// each new entry at the head. A file that is no pack is skipped. Selection and first row become
-// the head, the indices 0.
+// Lists every "fons" record large enough for a 752 x 564 picture of every pack of the library's
+// PackFiles, in that order, each new entry at the head. A file that is no pack is skipped.
+// Selection and first row become the head, the indices 0. Nothing is decoded: a record that turns
+// out to be no 752 x 564 picture leaves the list when its row is first shown (ui::PrepareShownRows).
 void BuildPictureList(ui::ListState<PictureEntry>& list);
-// Destroys every entry with its picture and preview; the list is then empty. Safe when empty.
+// Destroys every entry with its preview; the list is then empty. Safe when empty.
 void FreePictureList(ui::ListState<PictureEntry>& list);
-// Preview byte (c, r) is the picture's index at (c * 752 / 200, r * 564 / 150); `pixels` holds a
-// 752 x 564 picture.
-void MakePreview(const uint8_t* pixels, uint8_t* preview);
+using picture_previews::MakePreview;

@@ -1,5 +1,6 @@
-// The open dialog's list of saved puzzles: one entry per preview file beside the executable, with
-// the preview's thumbnail, newest found first.
+// The open dialog's list of saved puzzles: one entry per preview file beside the executable, newest
+// found first. The list is built from the file names alone; an entry's thumbnail is read when its
+// row is first shown and kept while the list lives.
 #pragma once
 
 #include <cstdint>
@@ -10,17 +11,25 @@
 #include "ui/list_state.h"
 
 struct SavedEntry {
-  char name[16] = "";                    // the preview file's name up to its first dot
-  std::unique_ptr<uint16_t[]> thumbnail;  // 200 x 150, display layout
+  char name[16] = "";                     // the preview file's name up to its first dot
+  std::string path;                       // the preview file
+  std::unique_ptr<uint16_t[]> thumbnail;  // 200 x 150, display layout, once read
   SavedEntry* next = nullptr;
   SavedEntry* previous = nullptr;
 
   const char* Name() const { return name; }
-  void DrawPreview(const Placement& at) const { Blit16(at, thumbnail.get()); }
+  // Reads the thumbnail once; false when the file is no readable 200 x 150 preview.
+  bool Prepare();
+  void DrawPreview(const Placement& at) const {
+    if (thumbnail) Blit16(at, thumbnail.get());
+  }
 };
 
-// Lists every readable 200 x 150 "*.prv" preview of `directory` whose name before the first dot
-// is a puzzle name; the selection and the first row become the head.
+// Lists every "*.prv" file of `directory` whose name before the first dot is a puzzle name; the
+// selection and the first row become the head. Nothing is read: a file that is no readable
+// 200 x 150 preview leaves the list when its row is first shown (ui::PrepareShownRows).
 void BuildSavedList(ui::ListState<SavedEntry>& list, const std::string& directory);
 // Frees every entry; the list is then empty and its indices 0. Safe on an empty list.
 void FreeSavedList(ui::ListState<SavedEntry>& list);
+// Saved previews read since the program started (for tests and benchmarks).
+int ReadSavedPreviews();

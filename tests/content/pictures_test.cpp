@@ -133,7 +133,8 @@ TEST_F(Packs, PicturesCommandMakesAPackOfPlayersPhotos) {
   EXPECT_EQ(CheckPuzzlePictures(*pack, "mine.yav"), 3);
   std::set<std::string> names;
   for (int i = 0; i < pack->EntryCount(); ++i) names.insert(pack->Entry(i).name);
-  EXPECT_EQ(names, (std::set<std::string>{"Harbour at dawn", "hole", "tower"}));
+  // The pictures, and the list's ready-made previews of them.
+  EXPECT_EQ(names, (std::set<std::string>{"Harbour at dawn", "hole", "tower", "~previews"}));
   SetLibrary(library_.get());
 }
 

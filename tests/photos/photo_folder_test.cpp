@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -60,6 +61,7 @@ struct StartSeen {
   int otherPictures = 0;
   std::string screenAfter;
   std::string puzzle;  // entry and pack of the puzzle on the table, if any
+  int ownDecoded = -1;  // pictures of the player's pack decoded to show the list's first rows
 };
 
 // One start of the game on the build's data, writing in `folder`, until the import is over.
@@ -76,7 +78,12 @@ StartSeen StartOnce(const std::string& folder) {
   if (app.table.puzzlePresent) seen.puzzle = std::string(app.table.puzzleName) + "@" + app.table.puzzlePack;
   BuildPictureList(app.pictures);
   for (PictureEntry* e = app.pictures.head; e; e = e->next)
-    ++(SameName(e->picture->PackName(), photos::kPackName) ? seen.ownPictures : seen.otherPictures);
+    ++(SameName(e->PackName(), photos::kPackName) ? seen.ownPictures : seen.otherPictures);
+  // The player's pictures head the list; showing its rows decodes only the others.
+  const int before = picture_list::DecodedPictures();
+  ui::PrepareShownRows(app.pictures);
+  const int shown = std::min(app.pictures.count, 10);
+  seen.ownDecoded = picture_list::DecodedPictures() - before - std::max(0, shown - seen.ownPictures);
   FreePictureList(app.pictures);
   return seen;
 }
@@ -99,6 +106,7 @@ TEST(PlayerPhotos, NewPicturesAreListedUnreadableOnesToldAndASecondStartConverts
   StartSeen first = StartOnce(dir.Path());
   EXPECT_TRUE(first.importShown);
   EXPECT_EQ(first.ownPictures, 2);
+  EXPECT_EQ(first.ownDecoded, 0) << "the list shows the player's pictures from the previews made at conversion";
   EXPECT_GT(first.otherPictures, 0) << "the installed pictures stay listed";
   EXPECT_NE(first.notice.find("shopping list.jpg"), std::string::npos) << first.notice;
 
@@ -205,7 +213,14 @@ TEST(PlayerPhotos, OnlyNewOrChangedFilesAreConvertedAndDamageMeansConvertingAgai
     EXPECT_TRUE(again.Failures().empty());
     Pack pack;
     ASSERT_TRUE(pack.Open((dir / photos::kPackName).c_str(), 0));
-    EXPECT_EQ(pack.EntryCount(), c.entries);
+    int pictures = 0;
+    bool previews = false;
+    for (int i = 0; i < pack.EntryCount(); ++i) {
+      pictures += pack.Entry(i).name != std::string("~previews");
+      previews |= pack.Entry(i).name == std::string("~previews");
+    }
+    EXPECT_EQ(pictures, c.entries);
+    EXPECT_TRUE(previews) << "the list's previews of the pictures go into the pack";
     photos::PhotoImport third(dir.Path());
     EXPECT_TRUE(third.UpToDate()) << "the second start after the change converts nothing";
   }

@@ -78,14 +78,25 @@ TEST(SavedList, ListsReadablePreviewsNewestFoundFirst) {
 
   PuzzleApp app;
   app.saved.selIndex = app.saved.topIndex = app.saved.selRow = 4;
+  const int readBefore = ReadSavedPreviews();
   BuildSavedList(app.saved, dir.Path());
+  // Listing reads no file: the names alone make the list, the broken files with them.
+  EXPECT_EQ(ReadSavedPreviews(), readBefore);
+  EXPECT_EQ(app.saved.count, 8);
+  EXPECT_EQ(app.saved.selIndex, 0);
+  EXPECT_EQ(app.saved.topIndex, 0);
+  EXPECT_EQ(app.saved.selRow, 0);
+  // Showing the rows reads each file once and drops those that are no readable preview.
+  ui::PrepareShownRows(app.saved);
+  EXPECT_EQ(ReadSavedPreviews(), readBefore + 8);
   EXPECT_EQ(Names(app), (std::vector<std::string>{"x", "full", "e", "b", "a"}));
   EXPECT_EQ(app.saved.count, 5);
   EXPECT_EQ(app.saved.sel, app.saved.head);
   EXPECT_EQ(app.saved.top, app.saved.head);
   EXPECT_EQ(app.saved.selIndex, 0);
   EXPECT_EQ(app.saved.topIndex, 0);
-  EXPECT_EQ(app.saved.selRow, 0);
+  ui::PrepareShownRows(app.saved);
+  EXPECT_EQ(ReadSavedPreviews(), readBefore + 8) << "a thumbnail is read once";
   // Links both ways; the thumbnail is in the display's layout (5-6-5 here).
   const SavedEntry* b = app.saved.head->next->next->next;
   EXPECT_EQ(b->previous->next, b);
@@ -94,7 +105,7 @@ TEST(SavedList, ListsReadablePreviewsNewestFoundFirst) {
   EXPECT_EQ(b->thumbnail[saved_puzzle::kPreviewPixels - 1], 0x4321);
 
   BuildSavedList(app.saved, dir.Path());  // a rebuild starts afresh
-  EXPECT_EQ(app.saved.count, 5);
+  EXPECT_EQ(app.saved.count, 8);
   FreeSavedList(app.saved);
   EXPECT_EQ(app.saved.head, nullptr);
   EXPECT_EQ(app.saved.count, 0);
@@ -104,6 +115,28 @@ TEST(SavedList, ListsReadablePreviewsNewestFoundFirst) {
   EXPECT_EQ(app.saved.head, nullptr);
   EXPECT_EQ(app.saved.sel, nullptr);
   EXPECT_EQ(app.saved.count, 0);
+}
+
+TEST(SavedList, OnlyTheShownRowsAreReadAndAScrolledRowReadsOne) {
+  ScratchDir dir;
+  for (int i = 0; i < 25; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "s%03d.prv", i);
+    WritePreview(dir / name, 200, 150, static_cast<uint16_t>(i));
+  }
+  PuzzleApp app;
+  const int before = ReadSavedPreviews();
+  BuildSavedList(app.saved, dir.Path());
+  ASSERT_EQ(app.saved.count, 25);
+  ui::PrepareShownRows(app.saved);
+  EXPECT_EQ(ReadSavedPreviews() - before, 10);
+  app.saved.top = app.saved.top->next;  // one row further down, as the down arrow on row 9 does
+  ++app.saved.topIndex;
+  app.saved.sel = app.saved.top;
+  app.saved.selIndex = app.saved.topIndex;
+  ui::PrepareShownRows(app.saved);
+  EXPECT_EQ(ReadSavedPreviews() - before, 11);
+  FreeSavedList(app.saved);
 }
 
 TEST(SavedList, PressesMoveTheSelectionAsInThePictureList) {

@@ -18,7 +18,7 @@ class NewPuzzleTest : public MenuTest {
  protected:
   std::vector<std::string> ListedNames() {
     std::vector<std::string> names;
-    for (PictureEntry* e = app().pictures.head; e; e = e->next) names.push_back(e->picture->EntryName());
+    for (PictureEntry* e = app().pictures.head; e; e = e->next) names.push_back(e->Name());
     return names;
   }
   int Index(const PictureEntry* wanted) {
@@ -54,7 +54,7 @@ TEST_F(NewPuzzleTest, ListsPicturesNewestFoundFirstAndSkipsWhatIsNoPuzzlePicture
   EXPECT_EQ(ListedNames(), (std::vector<std::string>{"third", "second", "first00"}));
   EXPECT_EQ(app().pictures.count, 3);
   EXPECT_EQ(app().pictures.sel, app().pictures.head);
-  EXPECT_STREQ(app().pictures.head->picture->PackName(), "c.yav");
+  EXPECT_STREQ(app().pictures.head->PackName(), "c.yav");
 }
 
 TEST_F(NewPuzzleTest, TwoPacksOfOnePictureListTheSecondPacksFirst) {

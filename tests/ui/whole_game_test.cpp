@@ -39,7 +39,7 @@ TEST_F(WholeGame, NewPuzzleWithOptionsThenMenuInformationAndHelp) {
   game.Up(290, 202 + 14 + 7);
   game.Tick();
   ASSERT_EQ(app().pictures.selIndex, 1);
-  const std::string picked = app().pictures.sel->picture->EntryName();
+  const std::string picked = app().pictures.sel->Name();
 
   game.ClickOn(r.n_opt);
   ASSERT_EQ(app().screen(), Screen::Options);

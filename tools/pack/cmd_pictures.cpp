@@ -24,12 +24,14 @@ int Run(const std::vector<std::string>& args) {
   if (args.size() < 2) return Usage(kPackCommand_pictures);
   PackWriter pack;
   std::set<std::string> names;
+  picture_previews::PreviewTableWriter previews;
   for (size_t i = 1; i < args.size(); ++i) {
     std::string name, error;
-    if (!imaging::AddPhotoEntry(pack, args[i], names, name, error)) return Fail(args[i] + ": " + error + "; no pack written");
+    if (!imaging::AddPhotoEntry(pack, args[i], names, name, error, &previews))
+      return Fail(args[i] + ": " + error + "; no pack written");
     std::printf("%s -> \"%s\"\n", args[i].c_str(), name.c_str());
   }
-  if (!pack.Write(args[0])) return Fail("cannot write " + args[0] + (pack.Error().empty() ? "" : ": " + pack.Error()));
+  if (!previews.WriteTo(pack) || !pack.Write(args[0])) return Fail("cannot write " + args[0] + (pack.Error().empty() ? "" : ": " + pack.Error()));
   std::printf("%s: %zu pictures\n", args[0].c_str(), names.size());
   return 0;
 }

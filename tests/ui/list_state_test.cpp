@@ -1,0 +1,74 @@
+// Removing an entry from a dialog's list: every other entry keeps its place, and the selection and
+// the first row stay on their entries or, when removed, move to the entry that takes their row.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "ui/list_state.h"
+
+namespace {
+struct Item {
+  int id = 0;
+  Item* next = nullptr;
+  Item* previous = nullptr;
+};
+
+int PositionOf(const ui::ListState<Item>& list, const Item* wanted) {
+  int i = 0;
+  for (const Item* e = list.head; e; e = e->next, ++i)
+    if (e == wanted) return i;
+  return -1;
+}
+
+TEST(ListState, RemoveKeepsTheSelectionAndTheFirstRowOnTheirEntries) {
+  struct Case {
+    const char* name;
+    int entries, top, sel, removed;
+    int selId, topId;  // ids of the selection and the first row afterwards (-1: none)
+  } cases[] = {
+      {"above the first row", 20, 5, 8, 2, 8, 5},
+      {"between the first row and the selection", 20, 5, 8, 6, 8, 5},
+      {"below the selection", 20, 5, 8, 12, 8, 5},
+      {"the selection: the next one takes its row", 20, 5, 8, 8, 9, 5},
+      {"the selection, the last entry: the one before", 20, 10, 19, 19, 18, 10},
+      {"the first row, also selected", 20, 5, 5, 5, 6, 6},
+      {"the first row, the last entry", 20, 19, 19, 19, 18, 18},
+      {"the head", 5, 0, 0, 0, 1, 1},
+      {"the only entry", 1, 0, 0, 0, -1, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Item> items(static_cast<size_t>(c.entries));
+    ui::ListState<Item> list;
+    for (int i = 0; i < c.entries; ++i) {
+      items[i].id = i;
+      items[i].next = i + 1 < c.entries ? &items[i + 1] : nullptr;
+      items[i].previous = i > 0 ? &items[i - 1] : nullptr;
+    }
+    list.head = &items[0];
+    list.count = c.entries;
+    list.top = &items[c.top];
+    list.topIndex = c.top;
+    list.sel = &items[c.sel];
+    list.selIndex = c.sel;
+    EXPECT_EQ(list.Remove(&items[c.removed], c.removed), &items[c.removed]);
+    EXPECT_EQ(list.count, c.entries - 1);
+    EXPECT_EQ(PositionOf(list, &items[c.removed]), -1);
+    EXPECT_EQ(list.sel ? list.sel->id : -1, c.selId);
+    EXPECT_EQ(list.top ? list.top->id : -1, c.topId);
+    if (list.sel) {
+      EXPECT_EQ(list.selIndex, PositionOf(list, list.sel));
+      EXPECT_EQ(list.topIndex, PositionOf(list, list.top));
+    } else {
+      EXPECT_EQ(list.head, nullptr);
+      EXPECT_EQ(list.selIndex, 0);
+    }
+    int n = 0;
+    for (const Item* e = list.head; e; e = e->next, ++n)
+      if (e->next) {
+        EXPECT_EQ(e->next->previous, e);
+      }
+    EXPECT_EQ(n, list.count);
+  }
+}
+}  // namespace
