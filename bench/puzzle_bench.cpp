@@ -38,11 +38,11 @@ struct Table {
     ready = !picture.empty() && Build();
   }
 
-  bool Build() {
+  bool Build(const char* cut = "16x10") {
     PuzzleApp& app = TheApp();
     app.table.DiscardPuzzle();
     SeedRandom(1);
-    return app.table.BuildPuzzle("16x10", "pint", picture.c_str(), "tessaro.yav");
+    return app.table.BuildPuzzle(cut, "pint", picture.c_str(), "tessaro.yav");
   }
 
   // Every tray group onto the table, where it lies; the tray stays, empty.
@@ -102,19 +102,24 @@ void BM_TryJoin160Loose(benchmark::State& state) {
   state.counters["loose"] = app.table.looseCount;
 }
 
-void BM_BuildPuzzle16x10(benchmark::State& state) {
+void BuildPuzzle(benchmark::State& state, const char* cut) {
   Table& t = TheTable();
   if (!t.ready) {
     state.SkipWithError("no runnable folder with pint and tessaro.yav beside the build");
     return;
   }
   for (auto _ : state) {
-    if (!t.Build()) {
+    if (!t.Build(cut)) {
       state.SkipWithError("the puzzle was not built");
       break;
     }
   }
+  t.Build();  // the other benchmarks start from the "16x10" table
 }
+
+void BM_BuildPuzzle16x10(benchmark::State& state) { BuildPuzzle(state, "16x10"); }
+// The largest cut the options offer: 240 pieces read, stamped and dealt.
+void BM_BuildPuzzle20x12(benchmark::State& state) { BuildPuzzle(state, "20x12"); }
 
 // The parts of the frame: the table's own images without a puzzle, and the 160 pieces alone.
 void BM_PuzzleBackdropOnly(benchmark::State& state) {
@@ -181,9 +186,12 @@ BENCHMARK(BM_PuzzleTableFrame160Loose);
 BENCHMARK(BM_PuzzleTableFrameChanging);
 BENCHMARK(BM_TryJoin160Loose);
 BENCHMARK(BM_BuildPuzzle16x10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildPuzzle20x12)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PuzzleBackdropOnly);
 BENCHMARK(BM_PuzzlePiecesOnly);
 TESSARO_RATIO(BM_PuzzleTableFrame160Loose, BM_PuzzleFrameCopy);
 TESSARO_RATIO(BM_PuzzleTableFrameChanging, BM_PuzzleFrameCopy);
 TESSARO_RATIO(BM_PuzzleBackdropOnly, BM_PuzzleFrameCopy);
 TESSARO_RATIO(BM_PuzzlePiecesOnly, BM_PuzzleFrameCopy);
+TESSARO_RATIO(BM_BuildPuzzle16x10, BM_PuzzleFrameCopy);
+TESSARO_RATIO(BM_BuildPuzzle20x12, BM_PuzzleFrameCopy);

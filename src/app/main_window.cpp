@@ -13,6 +13,7 @@
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "platform/random.h"
+#include "save/settings_file.h"
 #include "sound/sound_system.h"
 #include "ui/main_menu.h"
 #include "ui/photo_import_screen.h"
@@ -37,6 +38,8 @@ void StartGame() {
   SetLibrary(new PackLibrary(ExeDirectory, DataDirectory));
   PuzzleApp& app = TheApp();
   app.Init();
+  // The options the player chose last time; a missing or damaged file leaves the defaults.
+  ReadSettingsFile(SettingsPath(DataDirectory), app.settings);
   if (KeepPuzzles) app.resume.Enable(DataDirectory);
   // A kept puzzle comes back under the menu, as if Menu had been pressed (the table is drawn
   // first, so the menu's thumbnail shows it).
@@ -131,6 +134,8 @@ int32_t MainWndProc(uint32_t message, uint32_t wParam, int32_t lParam) {
         DisplayLost = false;
       break;
     case msg::KillFocus:
+      // No release will come for a button held now: a drag ends here.
+      if (app.screen() == Screen::Play) app.table.ReleasePointer(app);
       app.resume.WriteNow(app);
       DisplayLost = true;
       TheDisplay().Release();

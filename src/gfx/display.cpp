@@ -2,6 +2,7 @@
 #include "gfx/display.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "gfx/blit.h"
 #include "gfx/notice.h"
@@ -66,7 +67,17 @@ void Display::DrawText(int x, int y, const char* text) {
   request.italic = font[5] != 0;
   request.underline = font[6] != 0;
   request.strikeOut = font[7] != 0;
-  RasterizeText(SurfaceOf(backPixels), x, y, text, &request, textColour, textBackMode == 2, textBackColour);
+  const TextSurface surface = SurfaceOf(backPixels);
+  std::string_view rest(text);
+  int pen = 0;
+  for (;;) {
+    const size_t tab = rest.find('\t');
+    const std::string_view part = rest.substr(0, tab);
+    if (!part.empty()) RasterizeText(surface, x + pen, y, part, &request, textColour, textBackMode == 2, textBackColour);
+    if (tab == std::string_view::npos) break;
+    pen = NextTabStop(part.empty() ? pen : pen + MeasureText(part, &request).width);
+    rest.remove_prefix(tab + 1);
+  }
 }
 
 void Display::DrawShadowText(int x, int y, const char* text, uint32_t colour, uint32_t backColour) {

@@ -29,7 +29,9 @@ class Display {
   // index 0 = height, 1 = width, ... (see the field order below); other indices are ignored.
   void SetFontParameter(int index, int value);
 
-  // Draws with the font built from the settings above.
+  // Draws with the font built from the settings above. A tab moves on to the next tab stop, every
+  // kTabStop pixels from x, so that columns line up in a proportional font.
+  static constexpr int kTabStop = 80;
   void DrawText(int x, int y, const char* text);
   // Draws with the default interface font; any colour but 0 gets a black shadow at (x+1, y+1).
   void DrawShadowText(int x, int y, const char* text, uint32_t colour, uint32_t backColour);
@@ -49,6 +51,9 @@ class Display {
   uint16_t* backPixels = nullptr;
   bool active = false;
 };
+
+// Where text goes on after a tab when the text before it ends `pen` pixels from the line's start.
+inline int NextTabStop(int pen) { return (pen / Display::kTabStop + 1) * Display::kTabStop; }
 
 // The one display of the game.
 Display& TheDisplay();

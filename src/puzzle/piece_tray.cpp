@@ -5,6 +5,7 @@
 #include "gfx/blit.h"
 #include "gfx/pixel_layout.h"
 #include "platform/platform.h"
+#include "puzzle/table_area.h"
 
 namespace {
 void SetPointer(Cursor c) {
@@ -127,7 +128,11 @@ bool PieceTray::FollowDrag(int px, int py) {
   lastX = px;
   lastY = py;
   if (zone == kZoneBody) {
-    Move(dx, dy);
+    int mx = dx;
+    int my = dy;
+    // The frame bands count: the whole tray stays on the table.
+    KeepBoxInside(Placement{rect.x - 2, rect.y - 2, 0, 0, rect.width + 4, rect.height + 4}, mx, my);
+    Move(mx, my);
     return true;
   }
   Placement r = rect;
@@ -142,6 +147,7 @@ bool PieceTray::FollowDrag(int px, int py) {
     case 8: r.height += dy; r.x += dx; r.width -= dx; break;
     default: break;
   }
+  r = KeepTrayRectInside(rect, r);
   if (r.width <= 100 || r.height <= 100) return true;
   const bool shrank = r.width < rect.width || r.height < rect.height;
   rect = r;

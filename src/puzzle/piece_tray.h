@@ -29,7 +29,8 @@ class PieceTray : public Piece {
   // Starts a drag of the zone under the point, if any, with its cursor.
   void StartDrag(int px, int py);
   // While a drag runs: moves the tray by its body or resizes it by its frame to the point (never
-  // to 100 pixels or less; shrinking drops the groups left outside). False when no drag runs.
+  // to 100 pixels or less; shrinking drops the groups left outside), keeping the tray with its
+  // frame on the table. False when no drag runs.
   bool FollowDrag(int px, int py);
   // Ends any drag; the arrow cursor comes back.
   void EndDrag();

@@ -13,6 +13,7 @@
 #include "puzzle/piece_tray.h"
 #include "puzzle/puzzle_flags.h"
 #include "puzzle/puzzle_table.h"
+#include "puzzle/table_area.h"
 #include "res/animation.h"
 #include "res/puzzle_picture.h"
 #include "res/screenshot_writer.h"
@@ -70,6 +71,32 @@ int LooseHit(PuzzleTable& table, int x, int y) {
     if (table.looseGroups[i] && table.looseGroups[i]->HitTest(x, y, table.Palette())) return i;
   }
   return 0;
+}
+
+void KeepOnTable(Piece* group) {
+  if (!group) return;
+  int dx = 0;
+  int dy = 0;
+  KeepBoxInside(group->bounds, dx, dy);
+  group->Move(dx, dy);
+}
+
+// The box around every selected group; false when nothing is selected.
+bool SelectionBox(const PuzzleTable& table, Placement& box) {
+  int left = 0, top = 0, right = -1, bottom = -1;
+  for (int i = 0; i < table.selectionCount; ++i) {
+    const Piece* g = table.selection[i];
+    if (!g) continue;
+    const Placement& b = g->bounds;
+    const bool first = right < left;
+    left = first ? b.x : std::min(left, b.x);
+    top = first ? b.y : std::min(top, b.y);
+    right = first ? b.x + b.width - 1 : std::max(right, b.x + b.width - 1);
+    bottom = first ? b.y + b.height - 1 : std::max(bottom, b.y + b.height - 1);
+  }
+  if (right < left) return false;
+  box = Placement{left, top, 0, 0, right - left + 1, bottom - top + 1};
+  return true;
 }
 
 void Fetch(PuzzleTable& table) {
@@ -174,6 +201,9 @@ void OnMouseMove(PuzzleTable& table, PlayHost& host, const ScreenInput& in) {
       dx = 0;
       dy = 0;
     }
+    // The groups keep to the table as a single dragged group does.
+    Placement box{};
+    if (SelectionBox(table, box)) KeepBoxInside(box, dx, dy);
     r.left += dx;
     r.right += dx;
     r.top += dy;
@@ -186,8 +216,12 @@ void OnMouseMove(PuzzleTable& table, PlayHost& host, const ScreenInput& in) {
     return;
   }
   if (table.dragging && table.looseCount > 0) {
-    table.looseGroups[0]->Move(x - table.dragAnchorX, y - table.dragAnchorY);
-    table.TryJoin();
+    int dx = x - table.dragAnchorX;
+    int dy = y - table.dragAnchorY;
+    KeepBoxInside(table.looseGroups[0]->bounds, dx, dy);
+    table.looseGroups[0]->Move(dx, dy);
+    // A snap at the edge may pull the grown group a few pixels over the frame.
+    if (table.TryJoin()) KeepOnTable(table.looseGroups[0]);
   }
   table.dragAnchorX = x;
   table.dragAnchorY = y;
@@ -278,6 +312,21 @@ void OnRightUp(PuzzleTable& table, const ScreenInput& in) {
   table.rubberBanding = false;
 }
 }  // namespace
+
+void PuzzleTable::ReleasePointer(PlayHost& host) {
+  if (!tray) return;
+  dragging = false;
+  movingSelection = false;
+  if (tray->tracking) tray->EndDrag();
+  SetMenuFrame(host, 0);
+  if (rubberBanding) {
+    auto& r = selectRect;
+    if (r.left > r.right) std::swap(r.left, r.right);
+    if (r.top > r.bottom) std::swap(r.top, r.bottom);
+    CollectSelection();
+    rubberBanding = false;
+  }
+}
 
 void PuzzleTable::PlayScreen(const ScreenInput& in, PlayHost& host) {
   if (!puzzlePresent || !tray) return;

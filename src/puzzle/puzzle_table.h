@@ -43,6 +43,9 @@ class PuzzleTable {
   // The play screen: taking, dragging and turning groups, the tray's drags, the selection
   // rectangle, the hint and assembly keys, the screenshot key and the Menu button.
   void PlayScreen(const ScreenInput& in, PlayHost& host);
+  // The window lost the pointer: every drag ends as its release would, leaving the groups and the
+  // tray where they are, and a rectangle being drawn catches what it holds; no button acts.
+  void ReleasePointer(PlayHost& host);
 
   bool BuildPuzzle(const char* cut, const char* cutPackName, const char* name, const char* pack);
   bool LoadPieceSet(const char* cut, const char* cutPackName);

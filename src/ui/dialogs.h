@@ -13,5 +13,6 @@ void OpenNewPuzzleDialog(PuzzleApp& app);
 void OpenInformationScreen(PuzzleApp& app);
 
 
-// The piece count the options and information screens show for the current cut: " 48" or "160".
-const char* PieceCountLabel(const PuzzleApp& app);
+// Writes a piece count where the options and information screens show it, right-aligned in three
+// characters; 0 (a cut the options do not offer) shows as "?".
+void WritePieceCount(int pieces);

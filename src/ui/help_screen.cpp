@@ -1,5 +1,5 @@
-// The help screen: the help text, 30 lines a page, paged by its buttons and the arrow keys, with a
-// marker that shows how far down the page is.
+// The help screen: the help text, 30 lines a page, paged by its buttons, the keys and the wheel,
+// with a marker that shows how far down the page is.
 #include "app/globals.h"
 #include "app/puzzle_app.h"
 #include "gfx/display.h"
@@ -66,14 +66,21 @@ int32_t HelpHandler(PuzzleApp& app, const ScreenInput& in) {
       Leave(app);
       break;
     case msg::KeyUp:
-      // The arrow keys go the other way from the buttons: Up shows the next page.
+      // Down and Page Down go forward, as the lower button does; Up and Page Up go back.
       if (in.wParam == key::Escape)
         Leave(app);
-      else if (in.wParam == key::Up)
+      else if (in.wParam == key::Down || in.wParam == key::PageDown)
         NextPage(app);
-      else if (in.wParam == key::Down)
+      else if (in.wParam == key::Up || in.wParam == key::PageUp)
         PreviousPage(app);
       break;
+    case msg::MouseWheel: {
+      // A page a notch; a turn away from the player goes back.
+      const int notches = WheelNotches(in.wParam);
+      for (int i = 0; i < notches; ++i) PreviousPage(app);
+      for (int i = 0; i > notches; --i) NextPage(app);
+      break;
+    }
     default:
       break;
   }

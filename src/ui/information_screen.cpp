@@ -38,7 +38,7 @@ int32_t InformationHandler(PuzzleApp& app, const ScreenInput& in) {
         Draw(p);
       if (app.settings.rotationEnabled) Draw(r.opt_galr);
       if (app.settings.joinEnabled) Draw(r.opt_galj);
-      TheDisplay().DrawShadowText(390, 190, PieceCountLabel(app), 0, 0);
+      WritePieceCount(app.table.gridW * app.table.gridH);
       WriteCount(253, 336, app.settings.turnHintsUsed);
       WriteCount(253, 372, app.settings.fetchHintsUsed);
       WriteCount(464, 336, app.settings.turnHintLimit);

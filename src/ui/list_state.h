@@ -107,11 +107,12 @@ void DrawList(ListState<Entry>& list, Picture* up, Picture* down, Picture* thumb
   if (up) up->Draw();
   if (down) down->Draw();
   Display& display = TheDisplay();
+  // The selection keeps its preview while the rows are scrolled away from it.
+  if (list.sel) list.sel->DrawPreview(previewRect);
   int row = 0;
   for (Entry* e = list.top; e && row < kListRows; e = e->next, ++row) {
     const int y = kListRowY + kListRowStep * row;
     if (e == list.sel) {
-      e->DrawPreview(previewRect);
       DrawSelectedRowBar(y);
       display.DrawShadowText(kListRowX, y, e->Name(), 0xFFFF, 0);
       list.selRow = row;

@@ -96,6 +96,9 @@ int32_t NewPuzzleHandler(PuzzleApp& app, const ScreenInput& in) {
       else if (Over(r.n_open, in) && app.pictures.head)
         StartSelected(app);
       break;
+    case msg::MouseWheel:
+      ui::ScrollList(app.pictures, ui::WheelRows(in));
+      break;
     case msg::KeyUp:
       if (in.wParam == key::Escape) Cancel(app);
       break;

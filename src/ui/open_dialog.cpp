@@ -141,6 +141,9 @@ int32_t OpenHandler(PuzzleApp& app, const ScreenInput& in) {
       else if (Over(r.l_load, in))
         LoadSelected(app);
       break;
+    case msg::MouseWheel:
+      ui::ScrollList(app.saved, ui::WheelRows(in));
+      break;
     case msg::KeyUp:
       if (in.wParam == key::Escape) Cancel(app);
       break;

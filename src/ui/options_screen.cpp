@@ -1,14 +1,21 @@
 // The options of a new puzzle: the cut, rotation and joining toggles and the two hint limits,
 // typed into a number field. Reached from the new-puzzle dialog and back to it.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "app/puzzle_app.h"
 #include "gfx/blit.h"
 #include "gfx/display.h"
+#include "gfx/notice.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "puzzle/cut_choices.h"
 #include "res/animation.h"
 #include "res/glass_picture.h"
+#include "save/settings_file.h"
 #include "ui/dialogs.h"
 #include "ui/number_field.h"
 #include "ui/screen_util.h"
@@ -34,10 +41,17 @@ bool In(const HotArea& a, const ScreenInput& in) { return Inside(in.x, in.y, a.l
 // The outline one pixel outside the area.
 void Outline(const HotArea& a) { FrameRect(a.left - 1, a.top - 1, a.right + 1, a.bottom + 1, 0xFFFF); }
 
+// The options are kept for the next start as the screen is left.
+void KeepOptions(const PuzzleSettings& settings) {
+  if (!WriteSettingsFile(SettingsPath(DataDirectory), settings))
+    ShowNotice(std::string("Options not kept for the next start: ") + WriteFailureText(errno));
+}
+
 void GoBack(PuzzleApp& app) {
   Highlight(app.res.n_opt, false);
   app.GoTo(Screen::NewPuzzle);
   CloseNumberField(app);
+  KeepOptions(app.settings);
 }
 
 void WriteLimit(int x, int y, int32_t value) {
@@ -47,7 +61,14 @@ void WriteLimit(int x, int y, int32_t value) {
 }
 }  // namespace
 
-const char* PieceCountLabel(const PuzzleApp& app) { return SameName(app.settings.cutName, "8x6") ? " 48" : "160"; }
+void WritePieceCount(int pieces) {
+  char text[16];
+  if (pieces > 0)
+    std::snprintf(text, sizeof text, "%3d", pieces);
+  else
+    std::snprintf(text, sizeof text, "  ?");
+  TheDisplay().DrawShadowText(390, 190, text, 0, 0);
+}
 
 int32_t OptionsHandler(PuzzleApp& app, const ScreenInput& in) {
   ResourceSet& r = app.res;
@@ -67,7 +88,7 @@ int32_t OptionsHandler(PuzzleApp& app, const ScreenInput& in) {
         Draw(r.opt_rotateN);
       }
       if (app.settings.joinEnabled) Draw(r.opt_galj);
-      TheDisplay().DrawShadowText(390, 190, PieceCountLabel(app), 0, 0);
+      WritePieceCount(CutPieces(app.settings.cutName));
       const int32_t* editing = app.numberField ? app.numberField->Target() : nullptr;
       if (editing != &app.settings.turnHintLimit) WriteLimit(464, 336, app.settings.turnHintLimit);
       if (editing != &app.settings.fetchHintLimit) WriteLimit(464, 372, app.settings.fetchHintLimit);
@@ -81,7 +102,7 @@ int32_t OptionsHandler(PuzzleApp& app, const ScreenInput& in) {
       break;
     case msg::LeftDown:
       CloseNumberField(app);
-      if (Over(r.opt_pazl, in)) std::snprintf(app.settings.cutName, sizeof app.settings.cutName, "%s", SameName(app.settings.cutName, "8x6") ? "16x10" : "8x6");
+      if (Over(r.opt_pazl, in)) std::snprintf(app.settings.cutName, sizeof app.settings.cutName, "%s", NextCut(app.settings.cutName));
       if (In(kRotationBox, in)) app.settings.rotationEnabled = !app.settings.rotationEnabled;
       if (In(kJoiningBox, in)) app.settings.joinEnabled = !app.settings.joinEnabled;
       break;

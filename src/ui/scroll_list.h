@@ -1,9 +1,10 @@
-// The list that the new-puzzle and the open dialogs share: ten rows beside a scroll bar, moved by
-// the two arrows, a press on a row or a press on the bar.
+// The list that the new-puzzle and the open dialogs share: ten rows beside a scroll bar, scrolled
+// by the two arrows and the wheel; a press on a row or on the bar selects.
 #pragma once
 
 #include <cstdint>
 
+#include "ui/list_scroll.h"
 #include "ui/list_state.h"
 #include "ui/screen_util.h"
 
@@ -11,34 +12,23 @@ namespace ui {
 inline bool InListRows(int x, int y) { return x > 215 && x < 364 && y > 202 && y < 342; }
 inline bool InListBar(int x, int y) { return x > 377 && x < 388 && y > 212 && y < 339; }
 
-// The arrows light up under the pointer only while there is somewhere to go.
+// The arrows light up under the pointer only while there is somewhere to scroll.
 template <class Entry>
 void HighlightListArrows(const ScreenInput& in, ListState<Entry>& v, Animation* up, Animation* down) {
-  Highlight(up, Over(up, in) && v.sel && v.sel->previous);
-  Highlight(down, Over(down, in) && v.sel && v.sel->next);
+  Highlight(up, Over(up, in) && CanScrollUp(v));
+  Highlight(down, Over(down, in) && CanScrollDown(v));
 }
 
 // The press on the list at the message's pointer position: the up arrow, the down arrow, a row, or the
-// scroll bar; the first that applies acts alone.
+// scroll bar; the first that applies acts alone. An arrow with nowhere to scroll lets the press
+// through.
 template <class Entry>
 void PressList(const ScreenInput& in, ListState<Entry>& v, Picture* up, Picture* down) {
-  Entry* sel = v.sel;
-  if (Over(up, in) && sel && sel->previous) {
-    --v.selIndex;
-    // The row is the one drawn last; the first row never moves above the head.
-    if (v.selRow == 0 && v.topIndex > 0 && v.top && v.top->previous) {
-      --v.topIndex;
-      v.top = v.top->previous;
-    }
-    v.sel = sel->previous;
-  } else if (Over(down, in) && sel && sel->next) {
-    v.sel = sel->next;
-    ++v.selIndex;
-    // Two presses between frames see a stale row; the first row never runs past the end.
-    if (v.selRow == kListRows - 1 && v.top && v.top->next) {
-      ++v.topIndex;
-      v.top = v.top->next;
-    }
+  // The arrows scroll the rows; the selection stays where it is.
+  if (Over(up, in) && CanScrollUp(v)) {
+    ScrollList(v, -1);
+  } else if (Over(down, in) && CanScrollDown(v)) {
+    ScrollList(v, 1);
   } else if (InListRows(in.x, in.y)) {
     if (!v.top) return;
     const int row = (in.y - kListRowY) / kListRowStep;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content_fixture.h"
+#include "gfx/display.h"
 #include "platform/text.h"
 
 namespace {
@@ -21,7 +22,20 @@ TEST(Readme, EveryLineFitsTheHelpPage) {
   while (std::getline(f, line)) {
     ++lines;
     EXPECT_EQ(line.find('\r'), std::string::npos) << "line " << lines;
-    EXPECT_LE(MeasureText(line, &help).width, 583 - 206) << "line " << lines << ": " << line;
+    // Measured as the help screen draws it: a tab goes on to the next tab stop.
+    int pen = 0;
+    size_t start = 0;
+    for (size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1) {
+      const std::string part = line.substr(start, tab - start);
+      pen = NextTabStop(part.empty() ? pen : pen + MeasureText(part, &help).width);
+    }
+    const std::string last = line.substr(start);
+    const int width = pen + (last.empty() ? 0 : MeasureText(last, &help).width);
+    EXPECT_LE(width, 583 - 206) << "line " << lines << ": " << line;
+    // Columns go by tabs: runs of spaces inside a line do not line up in this font.
+    EXPECT_EQ(line.find("  ", line.find_first_not_of(' ') == std::string::npos ? 0 : line.find_first_not_of(' ')),
+              std::string::npos)
+        << "line " << lines << ": " << line;
   }
   EXPECT_GT(lines, 30) << "more than one page";
 }

@@ -2,6 +2,8 @@
 // the font the settings describe.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "gfx/blit.h"
@@ -122,5 +124,46 @@ TEST_F(DisplayText, TextAtTheEdgesStaysOnTheSurface) {
   Box b = Changed();
   EXPECT_EQ(b.left, 0);
   EXPECT_EQ(b.right, 799);
+}
+}  // namespace
+
+namespace {
+TEST_F(DisplayText, TabsLineTextUpAtTheTabStopsWhateverComesBefore) {
+  EXPECT_EQ(NextTabStop(0), Display::kTabStop);
+  EXPECT_EQ(NextTabStop(Display::kTabStop - 1), Display::kTabStop);
+  EXPECT_EQ(NextTabStop(Display::kTabStop), 2 * Display::kTabStop);
+  // The text after the tab starts at the same column after a narrow and a wide word, and after a
+  // leading tab: it is drawn exactly as that text alone at the stop.
+  display.DrawText(100 + Display::kTabStop, 100, "grip");
+  const auto alone = Snapshot();
+  for (const char* line : {"i\tgrip", "WWWW\tgrip", "\tgrip"}) {
+    Clear();
+    display.DrawText(100, 100, line);
+    const char* head = line;
+    std::string before(head, std::strchr(head, '\t'));
+    // Without what comes before the tab, the picture is the same.
+    if (!before.empty()) {
+      const auto withHead = Snapshot();
+      Clear();
+      display.DrawText(100, 100, before.c_str());
+      const auto headOnly = Snapshot();
+      std::vector<uint16_t> rest(withHead.size());
+      for (size_t i = 0; i < rest.size(); ++i) rest[i] = headOnly[i] != kGrey ? kGrey : withHead[i];
+      std::vector<uint16_t> expected(alone.size());
+      for (size_t i = 0; i < expected.size(); ++i) expected[i] = headOnly[i] != kGrey ? kGrey : alone[i];
+      EXPECT_EQ(rest, expected) << line;
+    } else {
+      EXPECT_EQ(Snapshot(), alone) << line;
+    }
+  }
+  // Two tabs go on two stops.
+  Clear();
+  display.DrawText(100, 100, "\t\tgrip");
+  const Box b = Changed();
+  Clear();
+  display.DrawText(100 + 2 * Display::kTabStop, 100, "grip");
+  const Box c = Changed();
+  EXPECT_EQ(b.left, c.left);
+  EXPECT_EQ(b.right, c.right);
 }
 }  // namespace

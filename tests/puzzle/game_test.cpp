@@ -13,6 +13,7 @@
 #include "app/globals.h"
 #include "app/puzzle_app.h"
 #include "game_harness.h"
+#include "scratch_game_folder.h"
 #include "pack/pack.h"
 #include "pack/pack_library.h"
 #include "platform/platform.h"
@@ -27,27 +28,6 @@
 #include <unistd.h>
 
 namespace {
-
-// The game's data linked into a folder of its own, so that what a test writes stays there.
-class ScratchGameFolder {
- public:
-  ScratchGameFolder() {
-    path = std::filesystem::path(testing::TempDir()) /
-           ("puzzle_game_" + std::to_string(::getpid()) + "_" +
-            testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(path);
-    std::filesystem::create_directories(path);
-    for (const auto& e : std::filesystem::directory_iterator(GameDataDir()))
-      if (e.is_regular_file()) std::filesystem::create_symlink(e.path(), path / e.path().filename());
-  }
-  ~ScratchGameFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  }
-  std::string Dir() const { return path.string() + "/"; }
-
-  std::filesystem::path path;
-};
 
 class GameTest : public testing::Test {
  protected:
@@ -162,7 +142,7 @@ TEST_F(GameTest, ANewPuzzleDealsOnePieceToTheTableAndTheRestToTheTray) {
     const char* cut;
     int pieces;
   };
-  for (const Case& c : {Case{"16x10", 160}, Case{"8x6", 48}}) {
+  for (const Case& c : {Case{"16x10", 160}, Case{"8x6", 48}, Case{"12x9", 108}, Case{"20x12", 240}}) {
     SCOPED_TRACE(c.cut);
     const uint64_t n = static_cast<uint64_t>(c.pieces);
     NewPuzzle(c.cut, 1234);
@@ -188,12 +168,12 @@ TEST_F(GameTest, ANewPuzzleDealsOnePieceToTheTableAndTheRestToTheTray) {
   }
 }
 
-TEST_F(GameTest, TheAutomaticAssemblySolvesBothCutsFromAFreshStart) {
+TEST_F(GameTest, TheAutomaticAssemblySolvesEveryCutFromAFreshStart) {
   struct Case {
     const char* cut;
     int pieces;
   };
-  for (const Case& c : {Case{"16x10", 160}, Case{"8x6", 48}}) {
+  for (const Case& c : {Case{"16x10", 160}, Case{"8x6", 48}, Case{"12x9", 108}, Case{"20x12", 240}}) {
     SCOPED_TRACE(c.cut);
     NewPuzzle(c.cut, 7);
     ScenePosted = false;
@@ -493,3 +473,114 @@ TEST_F(GameTest, VShowsThePictureWhileHeld) {
 }
 
 }  // namespace
+
+namespace {
+// A point on the tray's body that no tray group covers.
+bool EmptyTrayPoint(PuzzleApp& a, int& x, int& y) {
+  const Placement& r = a.table.tray->rect;
+  for (y = r.y + 4; y < r.y + r.height - 4; y += 3)
+    for (x = r.x + 4; x < r.x + r.width - 4; x += 3)
+      if (a.table.tray->HitTest(x, y, a.table.picture->GetPalette()) == a.table.tray.get()) return true;
+  return false;
+}
+}  // namespace
+
+TEST_F(GameTest, LosingTheFocusMidDragDropsWhatIsDraggedWhereItIs) {
+  NewPuzzle("8x6", 3);
+  // A group: it stays where the last move put it and no longer follows the pointer.
+  Piece* a = Active();
+  int x = 0, y = 0;
+  ASSERT_TRUE(OpaquePoint(*a, x, y));
+  h.Move(x, y);
+  h.Down(x, y);
+  h.Move(x + 20, y + 10);
+  const Placement dropped = a->bounds;
+  h.Focus(false);
+  h.Focus(true);
+  EXPECT_FALSE(app().table.dragging);
+  h.Move(x + 60, y + 40);
+  h.Tick();
+  EXPECT_EQ(a->bounds.x, dropped.x);
+  EXPECT_EQ(a->bounds.y, dropped.y);
+
+  // The tray's body drag ends too.
+  ASSERT_TRUE(EmptyTrayPoint(app(), x, y));
+  const Placement start = app().table.tray->rect;
+  h.Move(x, y);
+  h.Down(x, y);
+  h.Move(x + 10, y + 5);
+  h.Focus(false);
+  h.Focus(true);
+  EXPECT_FALSE(app().table.tray->tracking);
+  h.Move(x + 40, y + 30);
+  EXPECT_EQ(app().table.tray->rect.x, start.x + 10);
+  EXPECT_EQ(app().table.tray->rect.y, start.y + 5);
+
+  // A rectangle being drawn catches what it holds, as its release would; the tray moves up out of
+  // its way.
+  app().table.tray->Move(0, -90);
+  a->Move(300 - a->bounds.x, 445 - a->bounds.y);
+  h.Move(a->bounds.x - 5, a->bounds.y - 5);
+  h.RDown(a->bounds.x - 5, a->bounds.y - 5);
+  ASSERT_TRUE(app().table.rubberBanding);
+  h.Move(a->bounds.x + a->bounds.width + 5, a->bounds.y + a->bounds.height + 5);
+  h.Focus(false);
+  h.Focus(true);
+  EXPECT_FALSE(app().table.rubberBanding);
+  EXPECT_GE(app().table.selectionCount, 1);
+  // And a selection being moved stops with it.
+  const auto r = app().table.selectRect;
+  const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+  h.Move(cx, cy);
+  h.Down(cx, cy);
+  h.Move(cx + 8, cy + 6);
+  h.Focus(false);
+  h.Focus(true);
+  EXPECT_FALSE(app().table.movingSelection);
+  h.Move(cx + 30, cy + 30);
+  EXPECT_EQ(app().table.selectRect.left, r.left + 8);
+  EXPECT_EQ(app().table.selectRect.top, r.top + 6);
+}
+
+TEST_F(GameTest, AGroupDraggedTowardEveryEdgeAndCornerStaysOnTheTable) {
+  NewPuzzle("8x6", 3);
+  struct Target {
+    int x, y;
+  };
+  const Target targets[] = {{0, 0}, {400, 0}, {799, 0}, {799, 300}, {799, 599}, {400, 599}, {0, 599}, {0, 300}};
+  for (int fetches : {0, 4}) {
+    for (int i = 0; i < fetches; ++i) {
+      h.Key('G');
+      ASSERT_GT(TickUntilStill(400), 0);
+    }
+    for (const Target& t : targets) {
+      SCOPED_TRACE(testing::Message() << Active()->groupSize << " pieces toward " << t.x << ", " << t.y);
+      Piece* g = Active();
+      g->Move(300 - g->bounds.x, 200 - g->bounds.y);
+      int x = 0, y = 0;
+      ASSERT_TRUE(OpaquePoint(*g, x, y));
+      h.Move(x, y);
+      h.Down(x, y);
+      ASSERT_TRUE(app().table.dragging);
+      for (int step = 1; step <= 5; ++step) h.Move(x + (t.x - x) * step / 5, y + (t.y - y) * step / 5);
+      h.Up(t.x, t.y);
+      const Placement& b = Active()->bounds;
+      EXPECT_GE(b.x, 40);
+      EXPECT_GE(b.y, 28);
+      EXPECT_LE(b.x + b.width - 1, 791);
+      EXPECT_LE(b.y + b.height - 1, 591);
+      // Pushed against the edge it was dragged to.
+      if (t.x == 0) {
+        EXPECT_EQ(b.x, 40);
+      } else if (t.x == 799) {
+        EXPECT_EQ(b.x + b.width - 1, 791);
+      }
+      if (t.y == 0) {
+        EXPECT_EQ(b.y, 28);
+      } else if (t.y == 599) {
+        EXPECT_EQ(b.y + b.height - 1, 591);
+      }
+      EXPECT_EQ(app().screen(), Screen::Play) << "the Menu button stays out of reach";
+    }
+  }
+}

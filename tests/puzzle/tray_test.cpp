@@ -122,6 +122,49 @@ TEST_F(TrayTest, TheBodyDragMovesEveryGroupAlong) {
   EXPECT_EQ(tray.list[0]->bounds.y, 220);
 }
 
+TEST_F(TrayTest, MovedOrResizedPastTheFrameTheTrayStaysOnTheTable) {
+  struct Case {
+    const char* what;
+    int fromX, fromY, toX, toY;
+    Placement expected;
+  };
+  // The table is 40..791 by 28..591; the tray's two-pixel frame stays on it too.
+  const Case cases[] = {
+      {"body to the top left", 400, 300, 0, 0, {42, 30, 0, 0, 600, 400}},
+      {"body to the bottom right", 400, 300, 799, 599, {190, 190, 0, 0, 600, 400}},
+      {"body to the top right", 400, 300, 799, 0, {190, 30, 0, 0, 600, 400}},
+      {"body to the bottom left", 400, 300, 0, 599, {42, 190, 0, 0, 600, 400}},
+      {"left edge", 100, 300, 0, 300, {42, 120, 0, 0, 658, 400}},
+      {"right edge", 699, 300, 799, 300, {100, 120, 0, 0, 690, 400}},
+      {"top edge", 400, 118, 400, 0, {100, 30, 0, 0, 600, 490}},
+      {"bottom edge", 400, 521, 400, 599, {100, 120, 0, 0, 600, 470}},
+      {"top-left corner", 99, 119, 0, 0, {42, 30, 0, 0, 658, 490}},
+      {"top-right corner", 700, 120, 799, 0, {100, 30, 0, 0, 690, 490}},
+      {"bottom-right corner", 701, 521, 799, 599, {100, 120, 0, 0, 690, 470}},
+      {"bottom-left corner", 100, 519, 0, 599, {42, 120, 0, 0, 658, 470}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    tray.rect = Placement{100, 120, 0, 0, 600, 400};
+    Hit(msg::LeftDown, c.fromX, c.fromY);
+    // In steps, as a pointer goes, and on past the screen's edge.
+    for (int i = 1; i <= 4; ++i) Hit(msg::MouseMove, c.fromX + (c.toX - c.fromX) * i / 4, c.fromY + (c.toY - c.fromY) * i / 4);
+    Hit(msg::LeftUp, c.toX, c.toY);
+    const Placement& r = tray.rect;
+    EXPECT_EQ(r.x, c.expected.x);
+    EXPECT_EQ(r.y, c.expected.y);
+    EXPECT_EQ(r.width, c.expected.width);
+    EXPECT_EQ(r.height, c.expected.height);
+  }
+  // A tray that lies over the frame (as an older save may hold it) comes back on its next move.
+  tray.rect = Placement{10, 5, 0, 0, 300, 200};
+  Hit(msg::LeftDown, 100, 100);
+  Hit(msg::MouseMove, 101, 100);
+  EXPECT_EQ(tray.rect.x, 42);
+  EXPECT_EQ(tray.rect.y, 30);
+  Hit(msg::LeftUp, 101, 100);
+}
+
 TEST_F(TrayTest, ShrinkingDropsExactlyTheGroupsWhollyOutside) {
   Piece* active = Box(10, 10, 9);
   loose[0] = active;

@@ -75,9 +75,9 @@ inline int Pieces(const Piece* g) {
   return n;
 }
 
-// Starts a new "8x6" puzzle of the listed picture at `index` (the first by default) with changed
-// options.
-inline void StartPuzzle(GameHarness& game, int index = 0) {
+// Starts a new puzzle (by default "8x6") of the listed picture at `index` (the first by default)
+// with changed options.
+inline void StartPuzzle(GameHarness& game, const char* cut = "8x6", int index = 0) {
   PuzzleApp& app = game.app();
   if (app.screen() == Screen::Play) {
     game.ClickOn(app.res.knopka, GameHarness::Aim::Opaque, true, false);
@@ -89,7 +89,7 @@ inline void StartPuzzle(GameHarness& game, int index = 0) {
     app.pictures.sel = app.pictures.sel->next;
     app.pictures.selIndex = i + 1;
   }
-  std::snprintf(app.settings.cutName, sizeof app.settings.cutName, "%s", "8x6");
+  std::snprintf(app.settings.cutName, sizeof app.settings.cutName, "%s", cut);
   app.settings.fetchHintLimit = 12;
   app.settings.turnHintLimit = 4;
   game.ClickOn(app.res.n_open, GameHarness::Aim::Opaque, true, false);

@@ -256,11 +256,11 @@ TEST(KeepBeforeReplacing, NewPuzzleAndOpenSaveThePuzzleInProgress) {
   ASSERT_TRUE(game.Start(folder.Path(), 5));
   PuzzleApp& app = game.app();
   game.Tick();
-  StartPuzzle(game, 0);
+  StartPuzzle(game, "8x6", 0);
   const std::string first = app.table.puzzleName;
   FetchHint(game);
   const std::string firstTable = Dump(app);
-  StartPuzzle(game, 1);
+  StartPuzzle(game, "8x6", 1);
   const std::string second = app.table.puzzleName;
   ASSERT_NE(second, first);
   EXPECT_EQ(Notice(), "Your puzzle was saved as " + first);

@@ -142,6 +142,42 @@ TEST(OpenSaveGame, AHalfDonePuzzleComesBackAfterARestartAndCanBeFinished) {
   }
 }
 
+TEST(OpenSaveGame, APuzzleOf240PiecesSavesAndOpensExactly) {
+  GameFolder folder;
+  std::string saved;
+  {
+    GameHarness game;
+    ASSERT_TRUE(game.Start(folder.Path(), 11));
+    PuzzleApp& app = game.app();
+    game.Tick();
+    StartPuzzle(game, "20x12");
+    ASSERT_EQ(app.table.tray->count, 239);
+    for (int i = 0; i < 5; ++i) FetchHint(game);
+    // A few groups taken out of the tray, so that both lists hold some.
+    for (int i = 0; i < 4; ++i) {
+      int x = 0, y = 0;
+      ASSERT_TRUE(PointOnGroup(app, app.table.tray->list[0], x, y));
+      game.Move(x, y);
+      game.Down(x, y);
+      game.Move(150 + 100 * i, 560);
+      game.Up(150 + 100 * i, 560);
+    }
+    game.Tick();
+    EXPECT_GE(app.table.looseCount, 2);
+    SaveThroughTheMenu(game);
+    saved = Dump(app);
+  }
+  GameHarness game;
+  ASSERT_TRUE(game.Start(folder.Path(), 4));
+  PuzzleApp& app = game.app();
+  game.Tick();
+  OpenThroughTheMenu(game);
+  ASSERT_EQ(app.screen(), Screen::Play);
+  EXPECT_EQ(app.table.gridW * app.table.gridH, 240);
+  EXPECT_STREQ(app.settings.cutName, "20x12");
+  EXPECT_EQ(Dump(app), saved);
+}
+
 // A save that cannot be opened leaves the puzzle on the table as it was and says why; the files
 // stay on disk.
 TEST(OpenSaveGame, ADamagedSaveLeavesTheTableAsItWasAndSaysWhy) {

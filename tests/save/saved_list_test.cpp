@@ -1,5 +1,5 @@
 // The open dialog's list: which preview files it lists and in what order, and how presses in the
-// list and on the scroll bar move the selection.
+// list and on the scroll bar move the selection, and how the wheel scrolls it.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -167,6 +167,29 @@ TEST(SavedList, PressesMoveTheSelectionAsInThePictureList) {
     EXPECT_EQ(IndexOf(app, app.saved.sel), c.sel);
     EXPECT_EQ(app.saved.topIndex, c.newTop);
     EXPECT_EQ(IndexOf(app, app.saved.top), c.newTop);
+    FreeSavedList(app.saved);
+  }
+}
+
+TEST(SavedList, TheWheelScrollsTheRowsAndLeavesTheSelection) {
+  struct Case {
+    int entries, top, notches, newTop;
+  } cases[] = {
+      {25, 0, -1, 3}, {25, 0, -4, 12}, {25, 0, -9, 15}, {25, 14, -1, 15}, {25, 6, 1, 3},
+      {25, 2, 1, 0},  {25, 15, 9, 0},  {10, 0, -1, 0},  {11, 0, -3, 1},   {0, 0, -1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.entries << " entries from " << c.top << ", " << c.notches << " notches");
+    PuzzleApp app;
+    FillList(app, c.entries);
+    for (int i = 0; i < c.top; ++i) app.saved.top = app.saved.top->next;
+    app.saved.topIndex = c.top;
+    SavedEntry* sel = app.saved.sel;
+    OpenHandler(app, ScreenInput{msg::MouseWheel, WheelParam(c.notches, 0), 0, 300, 250});
+    EXPECT_EQ(app.saved.topIndex, c.newTop);
+    EXPECT_EQ(IndexOf(app, app.saved.top), c.entries ? c.newTop : -1);
+    EXPECT_EQ(app.saved.sel, sel);
+    EXPECT_EQ(app.saved.selIndex, 0);
     FreeSavedList(app.saved);
   }
 }

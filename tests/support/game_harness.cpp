@@ -67,6 +67,14 @@ void GameHarness::RUp(int x, int y) {
   backend_.RightUp(x, y);
   Pump();
 }
+void GameHarness::Wheel(int notches, int x, int y) {
+  backend_.Wheel(notches, x, y);
+  Pump();
+}
+void GameHarness::Focus(bool focused) {
+  backend_.Focus(focused);
+  Pump();
+}
 void GameHarness::KeyDown(uint32_t vk) {
   backend_.KeyDown(vk);
   Pump();

@@ -45,6 +45,8 @@ class GameHarness {
   void KeyDown(uint32_t vk);
   void KeyUp(uint32_t vk);
   void Key(uint32_t vk);  // down and up
+  void Wheel(int notches, int x, int y);  // positive away from the player
+  void Focus(bool focused);
   // Where a click on an image lands: the middle of its art as it lies now, or the opaque pixel
   // nearest to that middle.
   enum class Aim { Middle, Opaque };

@@ -1,5 +1,5 @@
-// The help text and the help screen: splitting the file into lines, paging by the buttons and the
-// arrow keys, the scroll marker; and the information screen.
+// The help text and the help screen: splitting the file into lines, paging by the buttons, the
+// keys and the wheel, the scroll marker; and the information screen.
 #include <string>
 #include <vector>
 
@@ -100,13 +100,25 @@ TEST_F(HelpTest, NinetyFiveLinesPageByThirtyWithTheMarkerAtTheBottom) {
   EXPECT_EQ(app().help.top, 60);
   EXPECT_TRUE(MarkerAt(299 + 60 * 64 / 90));
 
-  // The arrow keys go the other way: Up is the next page.
-  Key(key::Up);
+  // The keys page as the buttons do: Down and Page Down forward, Up and Page Up back.
+  struct Step {
+    uint32_t key;
+    int top;
+  };
+  for (const Step& s : {Step{key::Down, 90}, Step{key::Down, 90}, Step{key::Up, 60}, Step{key::PageUp, 30},
+                        Step{key::PageUp, 0}, Step{key::Up, 0}, Step{key::PageDown, 30}, Step{key::Down, 60}}) {
+    Key(s.key);
+    EXPECT_EQ(app().help.top, s.top) << "key " << s.key;
+  }
+  // The wheel: a page a notch, toward the player forward; it stops at either end.
+  game.Wheel(-1, 400, 300);
   EXPECT_EQ(app().help.top, 90);
-  Key(key::Up);
+  game.Wheel(2, 400, 300);
+  EXPECT_EQ(app().help.top, 30);
+  game.Wheel(5, 400, 300);
+  EXPECT_EQ(app().help.top, 0);
+  game.Wheel(-9, 400, 300);
   EXPECT_EQ(app().help.top, 90);
-  Key(key::Down);
-  EXPECT_EQ(app().help.top, 60);
 }
 
 TEST_F(HelpTest, ThirtyLinesDoNotPageAndFewerDrawNoMarker) {
@@ -115,7 +127,7 @@ TEST_F(HelpTest, ThirtyLinesDoNotPageAndFewerDrawNoMarker) {
   game.Move(700, 560);
   game.Tick();
   EXPECT_FALSE(MarkerAt(299));
-  Key(key::Up);
+  Key(key::Down);
   EXPECT_EQ(app().help.top, 0);
   Key(key::Escape);
 
@@ -146,7 +158,7 @@ TEST_F(HelpTest, LeavingFreesTheTextAndGoesBackWhereTheTableSays) {
   EXPECT_FALSE(app().menusOpen);
 }
 
-TEST_F(HelpTest, TheInformationScreenShowsTheCutAndGoesBackToPlay) {
+TEST_F(HelpTest, TheInformationScreenShowsThePiecesOfThePuzzleAndGoesBackToPlay) {
   WritePictures("a.yav", 1);
   Start();
   OpenNewPuzzle();
@@ -159,7 +171,14 @@ TEST_F(HelpTest, TheInformationScreenShowsTheCutAndGoesBackToPlay) {
   const auto label160 = Region(386, 186, 430, 210);
   std::snprintf(app().settings.cutName, sizeof app().settings.cutName, "8x6");
   game.Tick();
+  EXPECT_EQ(Region(386, 186, 430, 210), label160) << "the count of the puzzle on the table, not of the next cut";
+  const int32_t gridW = app().table.gridW, gridH = app().table.gridH;
+  app().table.gridW = 20;
+  app().table.gridH = 12;
+  game.Tick();
   EXPECT_NE(Region(386, 186, 430, 210), label160);
+  app().table.gridW = gridW;
+  app().table.gridH = gridH;
   app().settings.turnHintsUsed = 7;
   const auto counts = Region(250, 332, 290, 356);
   game.Tick();

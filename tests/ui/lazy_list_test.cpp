@@ -49,16 +49,22 @@ TEST_F(LazyListTest, OnlyShownRowsAreDecodedAndScrollingOneRowDecodesOne) {
   EXPECT_EQ(picture_list::DecodedPictures() - before, 10) << "the ten rows shown";
   EXPECT_EQ(Prepared(), 10);
   EXPECT_EQ(Pixel(500, 223), PictureColour(24)) << "the head's preview, decoded";
-  for (int i = 0; i < 9; ++i) Press(app().res.n_pointer_d);
+  game.Move(250, 335);  // the tenth row
+  game.Down(250, 335);
+  game.Up(250, 335);
+  game.Tick();
   EXPECT_EQ(app().pictures.selRow, 9);
-  EXPECT_EQ(picture_list::DecodedPictures() - before, 10) << "moving within the rows decodes nothing";
+  EXPECT_EQ(picture_list::DecodedPictures() - before, 10) << "selecting a shown row decodes nothing";
   Press(app().res.n_pointer_d);
   EXPECT_EQ(app().pictures.topIndex, 1);
   EXPECT_EQ(picture_list::DecodedPictures() - before, 11) << "one row scrolled in, one picture decoded";
   Press(app().res.n_pointer_u);
-  for (int i = 0; i < 9; ++i) Press(app().res.n_pointer_u);
   EXPECT_EQ(app().pictures.topIndex, 0);
   EXPECT_EQ(picture_list::DecodedPictures() - before, 11) << "previews are kept";
+  game.Move(250, 205);  // back to the head
+  game.Down(250, 205);
+  game.Up(250, 205);
+  game.Tick();
   EXPECT_EQ(Pixel(500, 223), PictureColour(24));
 }
 

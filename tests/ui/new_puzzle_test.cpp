@@ -104,7 +104,7 @@ TEST_F(NewPuzzleTest, OnePictureHasNoScrollThumbAndDarkArrows) {
   app().pictures.count = 1;
 }
 
-TEST_F(NewPuzzleTest, ScrollBarArrowsAndRowsMoveTheSelectionAsStated) {
+TEST_F(NewPuzzleTest, TheBarAndRowsSelectAndTheArrowsScroll) {
   WritePictures("a.yav", 25);
   Start();
   OpenNewPuzzle();
@@ -130,26 +130,49 @@ TEST_F(NewPuzzleTest, ScrollBarArrowsAndRowsMoveTheSelectionAsStated) {
   EXPECT_EQ(app().pictures.selIndex, 9);
   EXPECT_EQ(app().pictures.selRow, 9);
 
-  // Down on row 9 scrolls one row and keeps the selection in row 9.
+  // The arrows scroll the rows by one and leave the selection alone.
   MoveOnto(r.n_pointer_d);
   EXPECT_EQ(r.n_pointer_d->CurrentFrame(), 1);
-  PressOn(r.n_pointer_d);
-  game.Tick();
-  EXPECT_EQ(app().pictures.selIndex, 10);
-  EXPECT_EQ(app().pictures.topIndex, 1);
-  EXPECT_EQ(Index(app().pictures.top), 1);
-  EXPECT_EQ(app().pictures.selRow, 9);
-
-  // Up from row 0 scrolls back.
-  PressRow(0);
-  EXPECT_EQ(app().pictures.selIndex, 1);
-  PressOn(r.n_pointer_u);
-  game.Tick();
-  EXPECT_EQ(app().pictures.selIndex, 0);
-  EXPECT_EQ(app().pictures.topIndex, 0);
-  EXPECT_EQ(app().pictures.top, app().pictures.head);
   MoveOnto(r.n_pointer_u);
   EXPECT_EQ(r.n_pointer_u->CurrentFrame(), 0) << "nothing above the head";
+  PressOn(r.n_pointer_d);
+  game.Tick();
+  EXPECT_EQ(app().pictures.selIndex, 9);
+  EXPECT_EQ(app().pictures.topIndex, 1);
+  EXPECT_EQ(Index(app().pictures.top), 1);
+  EXPECT_EQ(app().pictures.selRow, 8) << "drawn one row higher";
+  PressRow(0);
+  EXPECT_EQ(app().pictures.selIndex, 1) << "rows count from the first row shown";
+  PressOn(r.n_pointer_u);
+  game.Tick();
+  EXPECT_EQ(app().pictures.selIndex, 1);
+  EXPECT_EQ(app().pictures.top, app().pictures.head);
+  PressOn(r.n_pointer_u);
+  EXPECT_EQ(app().pictures.topIndex, 0) << "never above the head";
+  for (int i = 0; i < 20; ++i) PressOn(r.n_pointer_d);
+  EXPECT_EQ(app().pictures.topIndex, 15) << "the last page stays full";
+  EXPECT_EQ(Index(app().pictures.top), 15);
+  MoveOnto(r.n_pointer_d);
+  EXPECT_EQ(r.n_pointer_d->CurrentFrame(), 0) << "nothing more below";
+  EXPECT_EQ(app().pictures.selIndex, 1);
+}
+
+TEST_F(NewPuzzleTest, TheWheelScrollsThreeRowsANotchAndKeepsTheSelection) {
+  WritePictures("a.yav", 25);
+  Start();
+  OpenNewPuzzle();
+  PressRow(2);
+  struct Step {
+    int notches, top;
+  };
+  for (const Step& s : {Step{-1, 3}, Step{-2, 9}, Step{-1, 12}, Step{-3, 15}, Step{1, 12}, Step{9, 0}}) {
+    game.Wheel(s.notches, 300, 250);
+    EXPECT_EQ(app().pictures.topIndex, s.top) << s.notches;
+    EXPECT_EQ(Index(app().pictures.top), s.top);
+    EXPECT_EQ(app().pictures.selIndex, 2);
+    game.Tick();
+    EXPECT_EQ(Pixel(500, 223), PictureColour(22)) << "the selection keeps its preview, shown or not";
+  }
 }
 
 TEST_F(NewPuzzleTest, AClickBelowTheLastEntrySelectsTheLast) {

@@ -1,6 +1,7 @@
 // The options of a new puzzle: the cut, the toggles, the outlines of the hot areas and the number
 // field that edits the hint limits.
 #include "menu_fixture.h"
+#include "puzzle/cut_choices.h"
 #include "ui/number_field.h"
 
 namespace {
@@ -66,22 +67,33 @@ class OptionsTest : public MenuTest {
   std::vector<uint16_t> CountLabel() { return Region(386, 186, 430, 210); }
 };
 
-TEST_F(OptionsTest, TheCutButtonTwiceRestoresTheCutAndTheLabel) {
+TEST(CutChoices, TheButtonStepsThroughTheFourCountsAndRoundAgain) {
+  EXPECT_STREQ(NextCut("8x6"), "12x9");
+  EXPECT_STREQ(NextCut("12x9"), "16x10");
+  EXPECT_STREQ(NextCut("16x10"), "20x12");
+  EXPECT_STREQ(NextCut("20x12"), "8x6");
+  EXPECT_STREQ(NextCut("5x5"), "8x6") << "a cut not offered starts the round";
+  EXPECT_STREQ(NextCut(""), "8x6");
+  EXPECT_EQ(CutPieces("12x9"), 108);
+  EXPECT_EQ(CutPieces("20x12"), 240);
+  EXPECT_EQ(CutPieces("20X12"), 0) << "names compare exactly";
+}
+
+TEST_F(OptionsTest, TheCutButtonCyclesFourCountsEachWithItsOwnLabel) {
   OpenOptions();
   game.Move(700, 560);
   game.Tick();
-  const auto label160 = CountLabel();
-  PressOn(app().res.opt_pazl);
-  game.Move(700, 560);
-  game.Tick();
-  EXPECT_STREQ(app().settings.cutName, "8x6");
-  const auto label48 = CountLabel();
-  EXPECT_NE(label48, label160);
-  PressOn(app().res.opt_pazl);
-  game.Move(700, 560);
-  game.Tick();
-  EXPECT_STREQ(app().settings.cutName, "16x10");
-  EXPECT_EQ(CountLabel(), label160);
+  std::vector<std::vector<uint16_t>> labels{CountLabel()};
+  for (const char* cut : {"20x12", "8x6", "12x9", "16x10"}) {
+    PressOn(app().res.opt_pazl);
+    game.Move(700, 560);
+    game.Tick();
+    EXPECT_STREQ(app().settings.cutName, cut);
+    labels.push_back(CountLabel());
+  }
+  EXPECT_EQ(labels.back(), labels.front()) << "round to 160 again";
+  for (size_t i = 0; i + 1 < labels.size(); ++i)
+    for (size_t j = i + 1; j + 1 < labels.size(); ++j) EXPECT_NE(labels[i], labels[j]) << i << " and " << j;
 }
 
 TEST_F(OptionsTest, TogglesAndOutlinesFollowTheHotAreas) {
@@ -150,5 +162,41 @@ TEST_F(OptionsTest, BackRightClickAndEscapeReturnToTheListAsItWas) {
   Key(key::Escape);
   EXPECT_EQ(app().screen(), Screen::NewPuzzle);
   EXPECT_EQ(app().pictures.sel, chosen);
+}
+}  // namespace
+
+namespace {
+using menutest::MenuTest;
+
+TEST_F(OptionsTest, TheOptionsAreKeptAcrossARestartAndADamagedFileGivesTheDefaults) {
+  OpenOptions();
+  PressOn(app().res.opt_pazl);  // 240 pieces
+  Press(175, 219);               // no turning
+  Press(470, 345);               // the turn limit: 10 becomes 12
+  game.Key('1');
+  game.Key('2');
+  Key(key::Escape);
+  ASSERT_EQ(app().screen(), Screen::NewPuzzle);
+  game.Stop();
+
+  Start();
+  EXPECT_STREQ(app().settings.cutName, "20x12");
+  EXPECT_FALSE(app().settings.rotationEnabled);
+  EXPECT_TRUE(app().settings.joinEnabled);
+  EXPECT_EQ(app().settings.turnHintLimit, 12);
+  EXPECT_EQ(app().settings.fetchHintLimit, 10);
+  game.Stop();
+
+  for (const std::string& damage : {std::string("tessaro settings 1\ncut 20x12\n"), std::string(),
+                                    std::string("\x89PNG\r\n\x1a\n", 8)}) {
+    WriteFile("settings.txt", damage);
+    Start();
+    EXPECT_STREQ(app().settings.cutName, "16x10");
+    EXPECT_TRUE(app().settings.rotationEnabled);
+    EXPECT_TRUE(app().settings.joinEnabled);
+    EXPECT_EQ(app().settings.turnHintLimit, 10);
+    EXPECT_EQ(app().settings.fetchHintLimit, 10);
+    game.Stop();
+  }
 }
 }  // namespace

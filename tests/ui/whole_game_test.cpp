@@ -1,9 +1,10 @@
-// A whole game from the start on the build's own data: the menu, a new puzzle of 48 pieces cut
+// A whole game from the start on the build's own data: the menu, a new puzzle of 240 pieces cut
 // with the options, back to the menu with the puzzle kept, the information and help screens.
 #include <gtest/gtest.h>
 
 #include "app/puzzle_app.h"
 #include "game_harness.h"
+#include "scratch_game_folder.h"
 #include "puzzle/piece.h"
 #include "puzzle/piece_tray.h"
 #include "res/animation.h"
@@ -22,11 +23,12 @@ class WholeGame : public ::testing::Test {
     for (int i = 0; i < app().table.tray->count; ++i) pieces += app().table.tray->list[i]->groupSize;
     return pieces;
   }
+  ScratchGameFolder folder;  // leaving the options writes the kept options there
   GameHarness game;
 };
 
 TEST_F(WholeGame, NewPuzzleWithOptionsThenMenuInformationAndHelp) {
-  ASSERT_TRUE(game.Start());
+  ASSERT_TRUE(game.Start(folder.Dir()));
   game.Tick();
   ASSERT_EQ(app().screen(), Screen::MainMenu);
   ResourceSet& r = app().res;
@@ -44,7 +46,7 @@ TEST_F(WholeGame, NewPuzzleWithOptionsThenMenuInformationAndHelp) {
   game.ClickOn(r.n_opt);
   ASSERT_EQ(app().screen(), Screen::Options);
   game.ClickOn(r.opt_pazl, GameHarness::Aim::Middle, false);
-  EXPECT_STREQ(app().settings.cutName, "8x6");
+  EXPECT_STREQ(app().settings.cutName, "20x12");
   game.ClickOn(r.opt_exit);
   ASSERT_EQ(app().screen(), Screen::NewPuzzle);
   EXPECT_EQ(app().pictures.selIndex, 1);
@@ -54,12 +56,12 @@ TEST_F(WholeGame, NewPuzzleWithOptionsThenMenuInformationAndHelp) {
   ASSERT_TRUE(app().table.puzzlePresent);
   EXPECT_FALSE(app().table.noGame);
   EXPECT_EQ(app().table.puzzleName, picked);
-  EXPECT_EQ(PiecesOnTheTable(), 48);
+  EXPECT_EQ(PiecesOnTheTable(), 240);
 
   game.ClickOn(r.knopka);
   ASSERT_EQ(app().screen(), Screen::MainMenu);
   EXPECT_TRUE(app().table.puzzlePresent);
-  EXPECT_EQ(PiecesOnTheTable(), 48);
+  EXPECT_EQ(PiecesOnTheTable(), 240);
 
   game.ClickOn(r.k_info);
   ASSERT_EQ(app().screen(), Screen::Information);

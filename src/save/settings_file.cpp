@@ -1,0 +1,117 @@
+#include "save/settings_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/files.h"
+#include "puzzle/cut_choices.h"
+
+namespace {
+constexpr std::string_view kFirstLine = "tessaro settings 1";
+constexpr int32_t kMaxLimit = 999;
+
+bool ParseSwitch(std::string_view v, bool& out) {
+  if (v == "on") {
+    out = true;
+  } else if (v == "off") {
+    out = false;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// 0..999 in plain decimal digits, no sign, no leading zero but for 0 itself.
+bool ParseLimit(std::string_view v, int32_t& out) {
+  if (v.empty() || v.size() > 3 || (v.size() > 1 && v[0] == '0')) return false;
+  int32_t n = 0;
+  for (char c : v) {
+    if (c < '0' || c > '9') return false;
+    n = n * 10 + (c - '0');
+  }
+  if (n > kMaxLimit) return false;
+  out = n;
+  return true;
+}
+}  // namespace
+
+std::string SettingsPath(const std::string& directory) { return directory + settings_file::kName; }
+
+std::string FormatSettings(const PuzzleSettings& s) {
+  char text[160];
+  std::snprintf(text, sizeof text, "%.*s\ncut %s\nrotation %s\njoining %s\nturn-hints %d\nfetch-hints %d\n",
+                static_cast<int>(kFirstLine.size()), kFirstLine.data(), s.cutName, s.rotationEnabled ? "on" : "off",
+                s.joinEnabled ? "on" : "off", s.turnHintLimit, s.fetchHintLimit);
+  return text;
+}
+
+bool ParseSettings(std::string_view text, PuzzleSettings& out) {
+  if (text.size() > settings_file::kMaxBytes || text.empty() || text.back() != '\n') return false;
+  PuzzleSettings read = out;
+  enum { kCut = 1, kRotation = 2, kJoining = 4, kTurn = 8, kFetch = 16, kAll = 31 };
+  int seen = 0;
+  bool first = true;
+  while (!text.empty()) {
+    const size_t end = text.find('\n');
+    const std::string_view line = text.substr(0, end);
+    text.remove_prefix(end + 1);
+    if (first) {
+      if (line != kFirstLine) return false;
+      first = false;
+      continue;
+    }
+    const size_t space = line.find(' ');
+    if (space == std::string_view::npos) return false;
+    const std::string_view key = line.substr(0, space);
+    const std::string_view value = line.substr(space + 1);
+    int bit = 0;
+    bool ok = false;
+    if (key == "cut") {
+      bit = kCut;
+      for (const CutChoice& c : kCutChoices) {
+        if (value != c.name) continue;
+        std::snprintf(read.cutName, sizeof read.cutName, "%s", c.name);
+        ok = true;
+      }
+    } else if (key == "rotation") {
+      bit = kRotation;
+      ok = ParseSwitch(value, read.rotationEnabled);
+    } else if (key == "joining") {
+      bit = kJoining;
+      ok = ParseSwitch(value, read.joinEnabled);
+    } else if (key == "turn-hints") {
+      bit = kTurn;
+      ok = ParseLimit(value, read.turnHintLimit);
+    } else if (key == "fetch-hints") {
+      bit = kFetch;
+      ok = ParseLimit(value, read.fetchHintLimit);
+    }
+    if (!ok || (seen & bit)) return false;
+    seen |= bit;
+  }
+  if (seen != kAll) return false;
+  out = read;
+  return true;
+}
+
+bool ReadSettingsFile(const std::string& path, PuzzleSettings& out) {
+  std::string text;
+  return ReadWholeFile(path, settings_file::kMaxBytes, text) && ParseSettings(text, out);
+}
+
+bool WriteSettingsFile(const std::string& path, const PuzzleSettings& settings) {
+  const std::string text = FormatSettings(settings);
+  const std::string temp = path + ".new";
+  const int fd = OpenForWrite(temp);
+  if (fd < 0) return false;
+  bool ok = WriteAll(fd, text.data(), text.size());
+  ok = CloseFile(fd) && ok;
+  if (ok) ok = ReplaceFile(temp, path);
+  if (!ok) {
+    const int error = errno;
+    DeleteFile(temp);
+    errno = error;
+  }
+  return ok;
+}
