@@ -3,12 +3,17 @@
 
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "app/main_window.h"
+#include "app/puzzle_app.h"
+#include "app/resource_pack_check.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "platform/platform.h"
 #include "ui/photo_import_screen.h"
 
@@ -24,6 +29,19 @@ bool TakeFolderLock(const std::string& folder, int& fd) {
   Platform().MessageBox(text.c_str(), "Tessaro");
   return false;
 }
+
+// Between start-up and the end of the loop: the game object holds the table.
+bool Running = false;
+
+// A lost display ends the process from inside the window system's library (exit with status 1);
+// the table still in memory is kept on the way out.
+void KeepTableAtExit() {
+  if (Running) TheApp().resume.WriteNow(TheApp());
+}
+
+// A closed terminal or session (SIGHUP) ends the game as SIGTERM does: through the window's end,
+// which keeps the table. Only the signal is re-raised here; nothing else is safe in a handler.
+void HangUp(int) { raise(SIGTERM); }
 }  // namespace
 
 int GameMain(int argc, char** argv) {
@@ -37,8 +55,24 @@ int GameMain(int argc, char** argv) {
   SetPhotosToOpen(std::move(photos));
   int lock = -1;
   if (!TakeFolderLock(writable, lock)) return 1;
+  std::string damaged;
+  if (!CheckResourcePack(folder, damaged)) {
+    std::fprintf(stderr, "tessaro: %s\n", damaged.c_str());
+    Platform().MessageBox(damaged.c_str(), "Tessaro");
+    if (lock >= 0) ::close(lock);
+    return 1;
+  }
   int code = 1;
-  if (InitApplication(folder.c_str(), -1, writable.c_str())) code = RunMessageLoop();
+  KeepPuzzles = true;
+  if (InitApplication(folder.c_str(), -1, writable.c_str())) {
+    // Only this process uses the folder now: what an interrupted save left behind can go.
+    RemoveLeftoverTemporaries(DataDirectory);
+    Running = true;
+    std::atexit(KeepTableAtExit);
+    std::signal(SIGHUP, HangUp);
+    code = RunMessageLoop();
+    Running = false;
+  }
   ExitApplication();
   if (lock >= 0) ::close(lock);
   return code;

@@ -40,12 +40,18 @@ void StartGame() {
   app.Init();
   // The options the player chose last time; a missing or damaged file leaves the defaults.
   ReadSettingsFile(SettingsPath(DataDirectory), app.settings);
+  if (KeepPuzzles) app.resume.Enable(DataDirectory);
+  // A kept puzzle comes back under the menu, as if Menu had been pressed (the table is drawn
+  // first, so the menu's thumbnail shows it).
+  if (app.resume.Restore(app)) app.DrawTable();
   app.EnterMainMenu();
   BeginPhotoImport(app);
   StartFrameTimer();
   Platform().SetCursor(ArrowCursor);
 }
 }  // namespace
+
+bool KeepPuzzles = false;
 
 void StartFrameTimer() { Platform().SetTimer(FrameTimer, FramePeriodMs); }
 void StopFrameTimer() { Platform().KillTimer(FrameTimer); }
@@ -116,6 +122,7 @@ int32_t MainWndProc(uint32_t message, uint32_t wParam, int32_t lParam) {
   PuzzleApp& app = TheApp();
   switch (message) {
     case msg::Destroy:
+      app.resume.WriteNow(app);
       StopFrameTimer();
       ShutdownGame();
       Platform().PostQuitMessage(0);
@@ -129,6 +136,7 @@ int32_t MainWndProc(uint32_t message, uint32_t wParam, int32_t lParam) {
     case msg::KillFocus:
       // No release will come for a button held now: a drag ends here.
       if (app.screen() == Screen::Play) app.table.ReleasePointer(app);
+      app.resume.WriteNow(app);
       DisplayLost = true;
       TheDisplay().Release();
       break;
@@ -151,6 +159,7 @@ int32_t MainWndProc(uint32_t message, uint32_t wParam, int32_t lParam) {
       break;
     default:
       if (!DisplayLost) RunScreen(app, ScreenInput{message, wParam, lParam, MouseX, MouseY});
+      if (message == msg::Timer) app.resume.Tick(app);
       break;
   }
   return Platform().DefaultProcessing(message, wParam, lParam);

@@ -7,6 +7,9 @@
 // game object, the main menu and the frame timer. False (with a line on stderr) when it fails.
 // `exeDirectory` is the folder of the game's data with its trailing '/', `dataDirectory` the one
 // it writes in (null: the same); `seed` < 0 seeds with the time.
+// Start-up keeps the puzzle on the table in the resume slot of the data folder and brings it back
+// (the real game; the scripted driver and tests set it when they ask for it).
+extern bool KeepPuzzles;
 bool InitApplication(const char* exeDirectory, int64_t seed, const char* dataDirectory = nullptr);
 // Runs the loop until the quit request; returns its code.
 int RunMessageLoop();

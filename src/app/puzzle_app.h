@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/resource_set.h"
+#include "app/resume_slot.h"
 #include "app/screens.h"
 #include "gfx/blit.h"
 #include "platform/messages.h"
@@ -73,6 +74,7 @@ class PuzzleApp : public PlayHost {
   ui::ListState<SavedEntry> saved;
 
   HelpState help;
+  ResumeSlot resume;
 
  private:
   Screen screen_ = Screen::Idle;

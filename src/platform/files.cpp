@@ -153,6 +153,52 @@ bool ReplaceFile(const std::string& from, const std::string& to) {
   return rename(from.c_str(), to.c_str()) == 0;
 }
 
+bool RenameFile(const std::string& from, const std::string& to) {
+  return !from.empty() && !to.empty() && rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool SyncFile(int fd) { return fsync(fd) == 0 || errno == EINVAL || errno == EROFS; }
+
+namespace {
+constexpr size_t kUniqueLength = 6;  // the X's of the mkstemp pattern
+
+// "NAME.XXXXXX.part", where the X's are letters and digits.
+bool IsTemporaryName(std::string_view name) {
+  const std::string_view suffix = kTemporarySuffix;
+  if (name.size() < suffix.size() + kUniqueLength + 2 || name.substr(name.size() - suffix.size()) != suffix)
+    return false;
+  std::string_view unique = name.substr(name.size() - suffix.size() - kUniqueLength, kUniqueLength);
+  if (name[name.size() - suffix.size() - kUniqueLength - 1] != '.') return false;
+  for (char c : unique)
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+  return true;
+}
+}  // namespace
+
+int CreateTemporaryBeside(const std::string& path, std::string& tempPath) {
+  tempPath.clear();
+  if (path.empty()) {
+    errno = ENOENT;
+    return -1;
+  }
+  std::string pattern = path + "." + std::string(kUniqueLength, 'X') + kTemporarySuffix;
+  const int suffixLength = static_cast<int>(std::string_view(kTemporarySuffix).size());
+  int fd = mkostemps(pattern.data(), suffixLength, O_CLOEXEC);
+  if (fd < 0) return -1;
+  // mkstemp makes the file 0600; a save is as readable as any other file the player makes.
+  const mode_t mask = umask(0);
+  umask(mask);
+  fchmod(fd, 0666 & ~mask);
+  tempPath = std::move(pattern);
+  return fd;
+}
+
+void RemoveLeftoverTemporaries(const std::string& directory) {
+  for (const std::string& name : FindFiles(directory, kTemporarySuffix)) {
+    if (IsTemporaryName(name)) DeleteFile((directory.empty() ? std::string() : directory) + name);
+  }
+}
+
 uint32_t TimeSeconds() { return static_cast<uint32_t>(std::time(nullptr)); }
 
 std::string ExeDirectoryFromCommandLine(std::string_view commandLine) {

@@ -33,6 +33,19 @@ int CreateNewFile(const std::string& path);
 bool DeleteFile(const std::string& path);
 // Moves `from` over `to` in one step (same folder), so that `to` is either old or new, never half.
 bool ReplaceFile(const std::string& from, const std::string& to);
+// The rename alone, for a file already synced (SyncFile).
+bool RenameFile(const std::string& from, const std::string& to);
+// Flushes the descriptor's data to the disk; true also where the file system cannot sync.
+bool SyncFile(int fd);
+
+// A new file beside `path` under a name no other process can be given at the same moment
+// (`path` + ".XXXXXX" + kTemporarySuffix, made as mkstemp makes it). Returns the descriptor and
+// sets `tempPath`, or -1 with errno set.
+constexpr const char* kTemporarySuffix = ".part";
+int CreateTemporaryBeside(const std::string& path, std::string& tempPath);
+// Deletes the temporary files that CreateTemporaryBeside made in `directory` and that an
+// interrupted write left behind. Only for a folder this process holds the lock of.
+void RemoveLeftoverTemporaries(const std::string& directory);
 
 // Takes the lock that lets one game at a time use `directory`: the file "tessaro.lock" there,
 // locked with flock, so the lock ends with the process however it ends. Returns the descriptor

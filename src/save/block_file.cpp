@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <new>
 
@@ -17,7 +18,7 @@ namespace {
 struct Deflater {
   z_stream z{};
   bool ready = false;
-  Deflater() { ready = deflateInit2(&z, 9, Z_DEFLATED, -13, 8, Z_DEFAULT_STRATEGY) == Z_OK; }
+  explicit Deflater(int level) { ready = deflateInit2(&z, level, Z_DEFLATED, -13, 8, Z_DEFAULT_STRATEGY) == Z_OK; }
   ~Deflater() {
     if (ready) deflateEnd(&z);
   }
@@ -33,9 +34,10 @@ struct Inflater {
   }
 };
 
-Deflater& TheDeflater() {
-  static Deflater d;
-  return d;
+Deflater& TheDeflater(int level) {
+  static Deflater best(9);
+  static Deflater fast(1);
+  return level == 9 ? best : fast;
 }
 
 Inflater& TheInflater() {
@@ -45,9 +47,10 @@ Inflater& TheInflater() {
 
 }  // namespace
 
-bool CompressBlock(const uint8_t* data, uint32_t length, uint8_t* out, uint32_t capacity, uint32_t& outLength) {
+bool CompressBlock(const uint8_t* data, uint32_t length, uint8_t* out, uint32_t capacity, uint32_t& outLength,
+                   int level) {
   outLength = 0;
-  Deflater& d = TheDeflater();
+  Deflater& d = TheDeflater(level);
   if (!d.ready || deflateReset(&d.z) != Z_OK) return false;
   d.z.next_in = const_cast<Bytef*>(data);
   d.z.avail_in = length;
@@ -72,19 +75,18 @@ int64_t DecompressBlock(const uint8_t* payload, uint32_t payloadLength, uint8_t*
   return static_cast<int64_t>(i.z.total_out);
 }
 
-BlockFile::BlockFile(const std::string& path_, Mode mode_) : path(path_), mode(mode_) {
+BlockFile::BlockFile(const std::string& path_, Mode mode_, int level_) : path(path_), mode(mode_), level(level_) {
   buffer.reset(new (std::nothrow) uint8_t[kBlockSize]());
   if (buffer && !path.empty()) {
     if (mode == Mode::Read) {
       filePath = path;
       file = OpenForRead(filePath);
     } else {
-      // A pending file left by an interrupted save is started afresh.
-      filePath = PendingPath(path);
-      file = OpenForWrite(filePath);
+      file = CreateTemporaryBeside(path, filePath);
     }
   }
   if (file < 0) {
+    NoteError(errno);
     openFailed = true;
     failed = true;
   }
@@ -103,6 +105,7 @@ bool BlockFile::Write(const void* data, size_t length) {
     if (writePosition == kBlockSize) {
       writePosition = 0;
       if (!WriteBlock()) {
+        NoteError(errno);
         failed = true;
         writeFailed = true;
         return false;
@@ -160,7 +163,7 @@ bool BlockFile::WriteBlock() {
   uint32_t packed = 0;
   const uint8_t* payload = buffer.get();
   header[1] = kBlockSize;
-  if (scratch && CompressBlock(buffer.get(), kBlockSize, scratch.get(), kScratchSize, packed)) {
+  if (scratch && CompressBlock(buffer.get(), kBlockSize, scratch.get(), kScratchSize, packed, level)) {
     payload = scratch.get();
     header[1] = packed;
   }
@@ -187,31 +190,70 @@ bool BlockFile::LoadBlock() {
   return DecompressBlock(payload.get(), header[1], buffer.get(), kBlockSize) == kBlockSize;
 }
 
+bool BlockFile::Finish() {
+  if (mode != Mode::Write || closed || finished) return !failed && finished;
+  if (openFailed) return false;
+  if (!failed && writePosition != 0) {
+    writePosition = 0;
+    if (!WriteBlock()) {
+      NoteError(errno);
+      failed = writeFailed = true;
+    }
+  }
+  // A stream that failed in any way (also a read on a write stream) never replaces the old file.
+  if (!failed && !SyncFile(file)) {
+    NoteError(errno);
+    failed = writeFailed = true;
+  }
+  if (!CloseFile(file)) {
+    NoteError(errno);
+    failed = writeFailed = true;
+  }
+  file = -1;
+  if (failed) {
+    DeleteFile(filePath);
+    closed = true;
+    buffer.reset();
+    return false;
+  }
+  finished = true;
+  return true;
+}
+
+bool BlockFile::Commit() {
+  if (!finished) return false;
+  finished = false;
+  closed = true;
+  buffer.reset();
+  if (!RenameFile(filePath, path)) {
+    NoteError(errno);
+    failed = true;
+    DeleteFile(filePath);
+  }
+  return !failed;
+}
+
 bool BlockFile::Close() {
+  if (mode == Mode::Write && !openFailed && !closed) {
+    if (finished) {
+      // Finished but never committed: the new file goes and the old one stays.
+      finished = false;
+      closed = true;
+      failed = true;
+      DeleteFile(filePath);
+      buffer.reset();
+      return false;
+    }
+    return Finish() && Commit();
+  }
   if (closed) return !failed;
   closed = true;
   if (openFailed) {
     buffer.reset();
     return false;
   }
-  if (mode == Mode::Write && !failed && writePosition != 0) {
-    writePosition = 0;
-    if (!WriteBlock()) {
-      failed = true;
-      writeFailed = true;
-    }
-  }
-  bool closedCleanly = CloseFile(file);
+  CloseFile(file);
   file = -1;
-  if (mode == Mode::Write) {
-    // A stream that failed in any way (also a write refused on a read stream) never replaces the
-    // previous file.
-    if (!closedCleanly) failed = writeFailed = true;
-    if (failed || !ReplaceFile(filePath, path)) {
-      failed = true;
-      DeleteFile(filePath);
-    }
-  }
   buffer.reset();
   return !failed;
 }

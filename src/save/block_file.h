@@ -14,11 +14,14 @@ class BlockFile {
   static constexpr uint32_t kScratchSize = kBlockSize + kBlockSize / 1024 + 12;
 
   // A stream only ever goes one way. Reading opens the file as it is and never creates one.
-  // Writing goes to a new file beside `path` that is moved over `path` only when the stream is
-  // complete, so a failed or interrupted save leaves the previous file as it was.
+  // Writing goes to a new file beside `path`, under a name of its own (CreateTemporaryBeside), that
+  // is moved over `path` only when the stream is complete, so a failed or interrupted save leaves
+  // the previous file as it was and two writers of one path never share a file.
   enum class Mode { Read, Write };
 
-  BlockFile(const std::string& path, Mode mode);
+  // `level` 9 is the saves' compression; 1 (anything else) the fast one of a file written often,
+  // read the same way.
+  BlockFile(const std::string& path, Mode mode, int level = 9);
   // Closes as Close does.
   ~BlockFile();
   BlockFile(const BlockFile&) = delete;
@@ -35,6 +38,14 @@ class BlockFile {
   // new file is deleted and `path` keeps what it held. Reading: closes the file. Returns false
   // when the stream failed. Further calls do nothing and repeat the result.
   bool Close();
+  // Writing in two steps, so that several files can be finished before any replaces its old one:
+  // Finish stores the last block, syncs and closes the new file (deleted on failure); Commit then
+  // moves it over `path`. A stream destroyed or closed between the two deletes the new file.
+  bool Finish();
+  bool Commit();
+  // The errno of the first system call that failed, 0 when none did (or the stream only failed
+  // on its data).
+  int Error() const { return error; }
 
   // Little-endian helpers for the formats stored in a stream.
   bool WriteInt32(int32_t value);
@@ -43,16 +54,18 @@ class BlockFile {
   bool ReadByte(uint8_t& value) { return Read(&value, 1); }
 
   const std::string& Path() const { return path; }
-  // The file that a write stream fills before it is moved over Path().
-  static std::string PendingPath(const std::string& path) { return path + ".part"; }
 
  private:
   bool WriteBlock();
+  void NoteError(int e) {
+    if (error == 0) error = e;
+  }
   bool LoadBlock();
 
   std::string path;
   std::string filePath;  // the file actually open: path itself, or the pending file when writing
   Mode mode;
+  int level = 9;
   std::unique_ptr<uint8_t[]> buffer;
   uint32_t writePosition = 0;
   uint32_t readPosition = kBlockSize;  // the first read loads a block
@@ -62,12 +75,15 @@ class BlockFile {
   bool failed = false;
   bool writeFailed = false;
   bool closed = false;
+  bool finished = false;  // written in full, not yet moved over `path`
+  int error = 0;
 };
 
-// Compresses `length` bytes as raw DEFLATE (level 9, 8 KiB window) into `out`, which holds
-// `capacity` bytes. True, with the size in `outLength`, only when the result is shorter than
-// `length` and fits.
-bool CompressBlock(const uint8_t* data, uint32_t length, uint8_t* out, uint32_t capacity, uint32_t& outLength);
+// Compresses `length` bytes as raw DEFLATE (level 9, or 1 when asked; 8 KiB window) into `out`,
+// which holds `capacity` bytes. True, with the size in `outLength`, only when the result is
+// shorter than `length` and fits.
+bool CompressBlock(const uint8_t* data, uint32_t length, uint8_t* out, uint32_t capacity, uint32_t& outLength,
+                   int level = 9);
 // Inflates a raw DEFLATE stream into `destination`. Returns the number of bytes produced, or -1
 // on a damaged stream, one that stops early, or one that would produce more than `capacity`.
 // Input after the end of the stream is ignored.

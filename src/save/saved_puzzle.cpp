@@ -4,6 +4,11 @@
 
 #include <array>
 #include <bitset>
+#include <strings.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -145,58 +150,75 @@ void WritePuzzleFile(const PuzzleTable& table, BlockFile& f) {
   for (int32_t i = 0; i < table.looseCount; ++i) table.looseGroups[i]->Save(f);
 }
 
-bool ReadPuzzleFile(PuzzleTable& table, BlockFile& f) {
-  char names[4][16];
-  for (auto& name : names) {
-    if (!f.Read(name, 16) || !PlainNameField(name)) return false;
-  }
-  if (!table.tray) return false;
-
-  auto picture = std::make_unique<PuzzlePicture>(names[2], names[3]);
-  picture->Load();
-  if (!picture->IsLoaded() || !picture->GetPalette()) return false;
-
+struct LoadedPuzzle::Parts {
+  char names[4][16] = {};
+  std::unique_ptr<PuzzlePicture> picture;
   int32_t gridW = 0, gridH = 0;
   uint8_t rotation = 0, joining = 0;
   int32_t hints[4] = {};  // fetch used, fetch limit, turn used, turn limit
-  if (!f.ReadInt32(gridW) || !f.ReadInt32(gridH) || !f.ReadByte(rotation) || !f.ReadByte(joining)) return false;
-  for (int32_t& h : hints) {
-    if (!f.ReadInt32(h)) return false;
-  }
-  if (gridW < 1 || gridH < 1 || gridW > kMaxPieces || gridH > kMaxPieces || gridW * gridH > kMaxPieces) return false;
-  if (hints[0] < 0 || hints[2] < 0) return false;
-  if (hints[1] < 0 || hints[1] > kMaxHintLimit || hints[3] < 0 || hints[3] > kMaxHintLimit) return false;
-
   Placement trayRect;
-  if (!ReadPlacement(f, trayRect) || !PlausibleBox(trayRect) || trayRect.width <= 0 || trayRect.height <= 0)
-    return false;
+  std::vector<Group> trayGroups, looseGroups;
+};
+
+LoadedPuzzle::LoadedPuzzle() = default;
+LoadedPuzzle::~LoadedPuzzle() = default;
+
+LoadFailure LoadPuzzleFile(BlockFile& f, LoadedPuzzle& out) {
+  out.parts.reset();
+  auto p = std::make_unique<LoadedPuzzle::Parts>();
+  for (auto& name : p->names) {
+    if (!f.Read(name, 16) || !PlainNameField(name)) return LoadFailure::Damaged;
+  }
+  p->picture = std::make_unique<PuzzlePicture>(p->names[2], p->names[3]);
+  p->picture->Load();
+  if (!p->picture->IsLoaded() || !p->picture->GetPalette()) return LoadFailure::PictureMissing;
+
+  int32_t& gridW = p->gridW;
+  int32_t& gridH = p->gridH;
+  int32_t* hints = p->hints;
+  if (!f.ReadInt32(gridW) || !f.ReadInt32(gridH) || !f.ReadByte(p->rotation) || !f.ReadByte(p->joining))
+    return LoadFailure::Damaged;
+  for (int i = 0; i < 4; ++i) {
+    if (!f.ReadInt32(hints[i])) return LoadFailure::Damaged;
+  }
+  if (gridW < 1 || gridH < 1 || gridW > kMaxPieces || gridH > kMaxPieces || gridW * gridH > kMaxPieces)
+    return LoadFailure::Damaged;
+  if (hints[0] < 0 || hints[2] < 0) return LoadFailure::Damaged;
+  if (hints[1] < 0 || hints[1] > kMaxHintLimit || hints[3] < 0 || hints[3] > kMaxHintLimit) return LoadFailure::Damaged;
+
+  if (!ReadPlacement(f, p->trayRect) || !PlausibleBox(p->trayRect) || p->trayRect.width <= 0 || p->trayRect.height <= 0)
+    return LoadFailure::Damaged;
   GroupCheck check;
   check.cells = gridW * gridH;
-  std::vector<Group> trayGroups, looseGroups;
-  if (!ReadGroups(f, trayGroups, check) || !ReadGroups(f, looseGroups, check)) return false;
-  if (f.Failed() || check.pieces != gridW * gridH) return false;
+  if (!ReadGroups(f, p->trayGroups, check) || !ReadGroups(f, p->looseGroups, check)) return LoadFailure::Damaged;
+  if (f.Failed() || check.pieces != gridW * gridH) return LoadFailure::Damaged;
+  out.parts = std::move(p);
+  return LoadFailure::None;
+}
 
-  // Everything fits: put it on the table.
-  std::memcpy(table.settings.cutName, names[0], 16);
-  std::memcpy(table.settings.cutPack, names[1], 16);
-  std::memcpy(table.puzzleName, names[2], 16);
-  std::memcpy(table.puzzlePack, names[3], 16);
-  table.picture = std::move(picture);
-  table.gridW = gridW;
-  table.gridH = gridH;
-  table.settings.rotationEnabled = rotation != 0;
-  table.settings.joinEnabled = joining != 0;
-  table.settings.fetchHintsUsed = hints[0];
-  table.settings.fetchHintLimit = hints[1];
-  table.settings.turnHintsUsed = hints[2];
-  table.settings.turnHintLimit = hints[3];
+bool PlaceLoadedPuzzle(LoadedPuzzle& loaded, PuzzleTable& table) {
+  if (!loaded.parts || !table.tray) return false;
+  LoadedPuzzle::Parts& p = *loaded.parts;
+  std::memcpy(table.settings.cutName, p.names[0], 16);
+  std::memcpy(table.settings.cutPack, p.names[1], 16);
+  std::memcpy(table.puzzleName, p.names[2], 16);
+  std::memcpy(table.puzzlePack, p.names[3], 16);
+  table.picture = std::move(p.picture);
+  table.gridW = p.gridW;
+  table.gridH = p.gridH;
+  table.settings.rotationEnabled = p.rotation != 0;
+  table.settings.joinEnabled = p.joining != 0;
+  table.settings.fetchHintsUsed = p.hints[0];
+  table.settings.fetchHintLimit = p.hints[1];
+  table.settings.turnHintsUsed = p.hints[2];
+  table.settings.turnHintLimit = p.hints[3];
   PieceTray& tray = *table.tray;
   tray.DestroyGroups();
-  tray.rect = trayRect;
-  for (Group& g : trayGroups) tray.list[tray.count++] = g.release();
+  tray.rect = p.trayRect;
+  for (Group& g : p.trayGroups) tray.list[tray.count++] = g.release();
   for (int32_t i = 0; i < table.looseCount; ++i) delete table.looseGroups[i];
   table.looseCount = 0;
-  for (Group& g : looseGroups) table.looseGroups[table.looseCount++] = g.release();
+  for (Group& g : p.looseGroups) table.looseGroups[table.looseCount++] = g.release();
   table.puzzlePresent = true;
   // Seams follow from the joins: a save written before them, or edited, shows them all the same.
   PlacePiecesInPicture(table);
@@ -204,27 +226,98 @@ bool ReadPuzzleFile(PuzzleTable& table, BlockFile& f) {
   table.finishedTicks = 0;
   table.playedMs = 0;
   ScenePosted = false;  // a puzzle that is not solved yet, as after cutting a new one
+  loaded.parts.reset();
   return true;
 }
 
-bool SavePuzzle(const PuzzleTable& table, const uint16_t* thumbnail, const std::string& directory) {
-  if (!table.puzzlePresent || !PlainNameField(table.puzzleName)) return false;
-  {
-    BlockFile puzzle(SavedPuzzlePath(directory, table.puzzleName, ".prp"), BlockFile::Mode::Write);
-    WritePuzzleFile(table, puzzle);
-    if (!puzzle.Close()) return false;
+bool ReadPuzzleFile(PuzzleTable& table, BlockFile& f) {
+  if (!table.tray) return false;
+  LoadedPuzzle loaded;
+  return LoadPuzzleFile(f, loaded) == LoadFailure::None && PlaceLoadedPuzzle(loaded, table);
+}
+
+const char* LoadFailureText(LoadFailure failure) {
+  switch (failure) {
+    case LoadFailure::None: return "";
+    case LoadFailure::Missing: return "the file is missing";
+    case LoadFailure::PictureMissing: return "its picture is missing";
+    case LoadFailure::Damaged: break;
+  }
+  return "the file is damaged";
+}
+
+LoadFailure LoadSavedPuzzle(const std::string& path, LoadedPuzzle& out) {
+  BlockFile stream(path, BlockFile::Mode::Read);
+  if (stream.Failed()) return LoadFailure::Missing;
+  LoadFailure failure = LoadPuzzleFile(stream, out);
+  stream.Close();
+  return failure;
+}
+
+namespace {
+// The picture and pack names of the save at `path`; false when it cannot be read that far.
+bool ReadSavedNames(const std::string& path, char (&picture)[16], char (&pack)[16]) {
+  BlockFile f(path, BlockFile::Mode::Read);
+  char names[4][16];
+  for (auto& name : names)
+    if (!f.Read(name, 16) || !PlainNameField(name)) return false;
+  std::memcpy(picture, names[2], 16);
+  std::memcpy(pack, names[3], 16);
+  return true;
+}
+
+std::string TaggedName(const std::string& picture, const char* pack) {
+  // Four hex digits from the pack's name (compared without case, as packs are), after the
+  // picture's name cut to fit 15 characters.
+  uint32_t h = 2166136261u;
+  for (const char* c = pack; *c; ++c) h = (h ^ static_cast<uint8_t>(tolower(static_cast<unsigned char>(*c)))) * 16777619u;
+  char tag[6];
+  std::snprintf(tag, sizeof tag, "~%04x", (h ^ (h >> 16)) & 0xFFFFu);
+  std::string name = picture.substr(0, 15 - 5);
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  return name + tag;
+}
+}  // namespace
+
+std::string SaveNameFor(const PuzzleTable& table, const std::string& directory) {
+  const std::string plain(table.puzzleName, strnlen(table.puzzleName, 15));
+  char picture[16], pack[16];
+  if (!ReadSavedNames(SavedPuzzlePath(directory, plain.c_str(), ".prp"), picture, pack)) return plain;
+  if (std::strcmp(picture, table.puzzleName) == 0 && strcasecmp(pack, table.puzzlePack) == 0) return plain;
+  return TaggedName(plain, table.puzzlePack);
+}
+
+SaveResult SavePuzzle(const PuzzleTable& table, const uint16_t* thumbnail, const std::string& directory) {
+  SaveResult result;
+  if (!table.puzzlePresent || !PlainNameField(table.puzzleName)) {
+    result.error = EINVAL;
+    return result;
+  }
+  result.name = SaveNameFor(table, directory);
+  // Both files are written in full before either replaces its old one; a failure on the way
+  // leaves both old files and no new one.
+  BlockFile puzzle(SavedPuzzlePath(directory, result.name.c_str(), ".prp"), BlockFile::Mode::Write);
+  BlockFile preview(SavedPuzzlePath(directory, result.name.c_str(), ".prv"), BlockFile::Mode::Write);
+  WritePuzzleFile(table, puzzle);
+  WritePreviewFile(thumbnail, preview);
+  const bool finished = puzzle.Finish() && preview.Finish();
+  result.ok = finished && puzzle.Commit() && preview.Commit();
+  if (!result.ok) {
+    result.error = puzzle.Error() ? puzzle.Error() : preview.Error();
+    puzzle.Close();
+    preview.Close();
+    return result;
   }
   // The time played is a comfort: a side file that fails to write costs the time, not the save.
-  WritePlayedTime(SavedPuzzlePath(directory, table.puzzleName, ".prt"), table.playedMs);
-  BlockFile preview(SavedPuzzlePath(directory, table.puzzleName, ".prv"), BlockFile::Mode::Write);
-  WritePreviewFile(thumbnail, preview);
-  return preview.Close();
+  WritePlayedTime(SavedPuzzlePath(directory, result.name.c_str(), ".prt"), table.playedMs);
+  return result;
 }
 
 bool OpenSavedPuzzle(PuzzleTable& table, const std::string& directory, const char* name) {
-  BlockFile stream(SavedPuzzlePath(directory, name, ".prp"), BlockFile::Mode::Read);
-  const bool loaded = ReadPuzzleFile(table, stream) && !stream.Failed();
-  stream.Close();
-  if (loaded) table.playedMs = ReadPlayedTime(SavedPuzzlePath(directory, name, ".prt"));
-  return loaded;
+  LoadedPuzzle loaded;
+  if (LoadSavedPuzzle(SavedPuzzlePath(directory, name, ".prp"), loaded) != LoadFailure::None ||
+      !PlaceLoadedPuzzle(loaded, table))
+    return false;
+  table.playedMs = ReadPlayedTime(SavedPuzzlePath(directory, name, ".prt"));
+  return true;
 }

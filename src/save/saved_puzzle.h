@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class BlockFile;
@@ -21,12 +22,23 @@ constexpr uint32_t kPreviewBytes = 24 + kPreviewPixels * 2;
 // `directory` (with its trailing '/') + name + extension (".prv", ".prp").
 std::string SavedPuzzlePath(const std::string& directory, const char* name, const char* extension);
 
+// The name the puzzle's two files are saved under in `directory`: the picture's name, unless a
+// save of that name holds a picture of the same name from another pack; then the name with a
+// short tag of its own pack ("Sunset~3fa1", at most 15 characters). So a save never replaces
+// one of a different picture, and saves of one picture keep their plain name.
+std::string SaveNameFor(const PuzzleTable& table, const std::string& directory);
+
+struct SaveResult {
+  bool ok = false;
+  std::string name;  // the save's name (SaveNameFor)
+  int error = 0;     // errno of the failure, for WriteFailureText
+  explicit operator bool() const { return ok; }
+};
 // Writes both files of the puzzle on the table, with the thumbnail (kPreviewPixels, display
-// layout; black when null) as its preview, into `directory`, the puzzle file first, so that
-// a listed preview always has its puzzle. Each file replaces the earlier one only once it has
-// been written in full; when the puzzle file fails, the preview is not written and the previous
-// save stays as it was. True when both were written.
-bool SavePuzzle(const PuzzleTable& table, const uint16_t* thumbnail, const std::string& directory);
+// layout; black when null) as its preview, into `directory`. Both are written under names of
+// their own and synced before the puzzle file, then the preview, replace the old ones; if any
+// step fails, both old files stay as they were and no new file is left.
+SaveResult SavePuzzle(const PuzzleTable& table, const uint16_t* thumbnail, const std::string& directory);
 
 // The preview: the thumbnail rectangle, then `thumbnail` (display layout) as 5-6-5 pixels.
 void WritePreviewFile(const uint16_t* thumbnail, BlockFile& stream);
@@ -37,6 +49,24 @@ bool ReadPreviewFile(BlockFile& stream, uint16_t* pixels);
 // The puzzle file's fields in order: names, grid, options, hints, the tray with its groups, the
 // loose groups.
 void WritePuzzleFile(const PuzzleTable& table, BlockFile& stream);
+// Why a saved puzzle could not be opened.
+enum class LoadFailure { None, Missing, Damaged, PictureMissing };
+const char* LoadFailureText(LoadFailure failure);  // "the file is damaged", ...
+
+// A puzzle read and checked whole, not yet on the table.
+struct LoadedPuzzle {
+  struct Parts;
+  std::unique_ptr<Parts> parts;
+  LoadedPuzzle();
+  ~LoadedPuzzle();
+};
+// Reads and checks a whole puzzle file (the checks of ReadPuzzleFile) without touching any table.
+LoadFailure LoadPuzzleFile(BlockFile& stream, LoadedPuzzle& out);
+// LoadPuzzleFile on the file at `path`.
+LoadFailure LoadSavedPuzzle(const std::string& path, LoadedPuzzle& out);
+// Puts a loaded puzzle on the table in place of its groups; false when there is none.
+bool PlaceLoadedPuzzle(LoadedPuzzle& loaded, PuzzleTable& table);
+
 // Reads a puzzle file onto the emptied table. Everything is read and checked before any of it is
 // put on the table: a stream that fails, a name that is not a plain file name, a picture that no
 // longer loads, a grid whose size is not the number of pieces read, counts outside 0..256, pieces

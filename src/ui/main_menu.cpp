@@ -107,6 +107,7 @@ int32_t ExitHandler(PuzzleApp& app, const ScreenInput& in) {
       if (Over(r.exitcancel, in)) {
         GoBack(app);
       } else if (Over(r.exitno, in)) {
+        app.resume.Clear(app.table);  // the player chose to let this puzzle go
         app.GoTo(Screen::Idle);
         app.LeaveMainMenu();
         Platform().PostMessage(msg::Close, 0, 0);

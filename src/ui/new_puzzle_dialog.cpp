@@ -8,6 +8,7 @@
 #include "res/animation.h"
 #include "res/glass_picture.h"
 #include "ui/dialogs.h"
+#include "ui/puzzle_keeping.h"
 #include "ui/main_menu.h"
 #include "ui/number_field.h"
 #include "ui/picture_list.h"
@@ -40,6 +41,11 @@ void ToOptions(PuzzleApp& app) {
 void StartSelected(PuzzleApp& app) {
   if (!app.pictures.sel) return;
   ShowCursor(WaitCursor);
+  // The puzzle in progress goes into the saved list first; one that cannot be saved stays.
+  if (!KeepBeforeReplacing(app)) {
+    ShowCursor(ArrowCursor);
+    return;
+  }
   app.table.DiscardPuzzle();
   CopyName(app.table.puzzleName, app.pictures.sel->Name());
   CopyName(app.table.puzzlePack, app.pictures.sel->PackName());

@@ -9,14 +9,18 @@
 #include "app/puzzle_app.h"
 #include "gfx/blit.h"
 #include "gfx/display.h"
+#include "gfx/notice.h"
 #include "pack/pack.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "platform/platform.h"
 #include "res/animation.h"
 #include "res/glass_picture.h"
 #include "save/block_file.h"
+#include "save/played_time.h"
 #include "save/saved_puzzle.h"
 #include "ui/dialogs.h"
+#include "ui/puzzle_keeping.h"
 #include "ui/main_menu.h"
 #include "ui/saved_list.h"
 #include "ui/screen_util.h"
@@ -44,18 +48,23 @@ void LoadSelected(PuzzleApp& app) {
     return;
   }
   ShowCursor(WaitCursor);
+  // The save is read and checked whole before anything on the table changes.
   const std::string name = app.saved.sel->name;
-  FreeSavedList(app.saved);
-  app.table.DiscardPuzzle();
-  const bool loaded = OpenSavedPuzzle(app.table, DataDirectory, name.c_str());
-  if (!loaded) {
-    // The old puzzle is gone; the table stays empty and the files stay as they are.
-    app.table.noGame = true;
-    app.GoTo(Screen::MainMenu);
+  LoadedPuzzle loaded;
+  const LoadFailure failure = LoadSavedPuzzle(SavedPuzzlePath(DataDirectory, name.c_str(), ".prp"), loaded);
+  if (failure != LoadFailure::None) {
+    ShowNotice("Cannot open " + name + ": " + LoadFailureText(failure));
     ShowCursor(ArrowCursor);
-    app.table.puzzlePresent = false;
     return;
   }
+  if (!KeepBeforeReplacing(app, name.c_str())) {
+    ShowCursor(ArrowCursor);
+    return;
+  }
+  FreeSavedList(app.saved);
+  app.table.DiscardPuzzle();
+  PlaceLoadedPuzzle(loaded, app.table);
+  app.table.playedMs = ReadPlayedTime(SavedPuzzlePath(DataDirectory, name.c_str(), ".prt"));
   app.LeaveMainMenu();
   app.table.noGame = false;
   app.GoTo(Screen::Play);

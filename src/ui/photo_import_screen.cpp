@@ -14,6 +14,7 @@
 #include "platform/paths.h"
 #include "platform/platform.h"
 #include "platform/text.h"
+#include "ui/puzzle_keeping.h"
 
 namespace {
 std::vector<std::string> photosToOpen;
@@ -39,6 +40,7 @@ void TellFailures(const std::vector<std::string>& failures) {
 // Plays the photo's picture, or stays on the menu when it has none.
 void PlayFirstPhoto(PuzzleApp& app, const std::string& entry) {
   if (entry.empty()) return;
+  if (!KeepBeforeReplacing(app)) return;  // the puzzle on the table (a kept one, too) is saved first
   app.table.DiscardPuzzle();
   if (!app.table.BuildPuzzle(app.settings.cutName, app.settings.cutPack, entry.c_str(), photos::kPackName) ||
       !app.table.puzzlePresent) {

@@ -11,6 +11,7 @@
 #include "res/glass_picture.h"
 #include "save/saved_puzzle.h"
 #include "ui/dialogs.h"
+#include "ui/puzzle_keeping.h"
 #include "ui/screen_util.h"
 
 namespace {
@@ -46,7 +47,7 @@ int32_t SaveHandler(PuzzleApp& app, const ScreenInput& in) {
         BackToPlay(app);
       } else if (Over(r.s_save, in)) {
         ShowCursor(WaitCursor);
-        SavePuzzle(app.table, app.thumbnail.get(), DataDirectory);  // a failed save leaves the earlier one; no message, as ever
+        SaveWithNotice(app);  // a failed save leaves the earlier one and says why
         app.LeaveMainMenu();
         ShowCursor(ArrowCursor);
         app.GoTo(Screen::Play);

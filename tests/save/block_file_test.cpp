@@ -259,7 +259,7 @@ TEST(BlockFile, ShorterStreamOverALongerFileReadsBack) {
   std::vector<uint8_t> back(small.size());
   ASSERT_TRUE(in.Read(back.data(), back.size()));
   EXPECT_EQ(back, small);
-  EXPECT_FALSE(FileExists(BlockFile::PendingPath(dir / "s")));
+  EXPECT_TRUE(FindFiles(dir.Path(), kTemporarySuffix).empty());
 }
 
 TEST(BlockFile, ReadingAMissingFileCreatesNothing) {
@@ -339,7 +339,7 @@ TEST(BlockFile, InterruptedWriteKeepsThePreviousFile) {
     } else {
       ASSERT_TRUE(WIFEXITED(status));
       EXPECT_EQ(WEXITSTATUS(status), 3);
-      EXPECT_FALSE(FileExists(BlockFile::PendingPath(path)));  // the failed stream cleaned up
+      EXPECT_TRUE(FindFiles(dir.Path(), kTemporarySuffix).empty());  // the failed stream cleaned up
     }
     EXPECT_EQ(ReadBytes(path), before);
     BlockFile in(path, BlockFile::Mode::Read);
@@ -347,9 +347,13 @@ TEST(BlockFile, InterruptedWriteKeepsThePreviousFile) {
     ASSERT_TRUE(in.Read(back.data(), back.size()));
     EXPECT_EQ(back, previous);
   }
-  // A pending file left by the killed save does not stand in the way of the next one.
+  // The killed save left its own new file; it does not stand in the way of the next save, and
+  // the clean-up at start-up removes it and nothing else.
+  ASSERT_EQ(FindFiles(dir.Path(), kTemporarySuffix).size(), 1u);
   ASSERT_TRUE(WriteStream(path, {42}));
-  EXPECT_FALSE(FileExists(BlockFile::PendingPath(path)));
+  WriteBytes(dir / "notes.part", {1});  // not one of ours
+  RemoveLeftoverTemporaries(dir.Path());
+  EXPECT_EQ(FindFiles(dir.Path(), kTemporarySuffix), std::vector<std::string>{"notes.part"});
   BlockFile in(path, BlockFile::Mode::Read);
   uint8_t b = 0;
   ASSERT_TRUE(in.ReadByte(b));

@@ -11,10 +11,12 @@
 #include "app/globals.h"
 #include "app/puzzle_app.h"
 #include "game_harness.h"
+#include "gfx/notice.h"
 #include "platform/files.h"
 #include "puzzle/piece.h"
 #include "puzzle/piece_tray.h"
 #include "puzzle/puzzle_flags.h"
+#include "game_steps.h"
 #include "puzzle_fixture.h"
 #include "save/block_file.h"
 #include "res/animation.h"
@@ -27,99 +29,6 @@
 using namespace savetest;
 
 namespace {
-// The game's data linked into a scratch folder, so that saves land there and nowhere else.
-class GameFolder {
- public:
-  GameFolder() {
-    for (const auto& e : std::filesystem::directory_iterator(GameDataDir())) {
-      if (!e.is_regular_file()) continue;
-      std::string name = e.path().filename().string();
-      std::filesystem::create_symlink(e.path(), dir / name);
-    }
-  }
-  const std::string& Path() const { return dir.Path(); }
-  std::string operator/(const std::string& name) const { return dir / name; }
-
- private:
-  ScratchDir dir;
-};
-
-const uint16_t* Palette(PuzzleApp& app) { return app.table.picture ? app.table.picture->GetPalette() : nullptr; }
-
-// A point on the group that no group drawn above it covers.
-bool PointOnGroup(PuzzleApp& app, Piece* g, int& x, int& y) {
-  for (y = std::max(0, g->bounds.y); y < std::min(600, g->bounds.y + g->bounds.height); ++y)
-    for (x = std::max(0, g->bounds.x); x < std::min(800, g->bounds.x + g->bounds.width); ++x) {
-      if (!g->HitTest(x, y, Palette(app))) continue;
-      bool covered = false;
-      for (int i = 0; i < app.table.looseCount; ++i)
-        if (app.table.looseGroups[i] != g && app.table.looseGroups[i]->HitTest(x, y, Palette(app))) covered = true;
-      for (int i = 0; i < app.table.tray->count && app.table.tray->list[i] != g; ++i)
-        if (app.table.tray->list[i]->HitTest(x, y, Palette(app))) covered = true;
-      if (!covered) return true;
-    }
-  return false;
-}
-
-bool HitsAnyGroup(PuzzleApp& app, int x, int y) {
-  for (int i = 0; i < app.table.looseCount; ++i)
-    if (app.table.looseGroups[i]->HitTest(x, y, Palette(app))) return true;
-  for (int i = 0; i < app.table.tray->count; ++i)
-    if (app.table.tray->list[i]->HitTest(x, y, Palette(app))) return true;
-  return false;
-}
-
-// A fetch hint, run until its motion has ended.
-void FetchHint(GameHarness& game) {
-  game.Key('G');
-  for (int i = 0; i < 400 && Animating; ++i) game.Tick();
-  ASSERT_FALSE(Animating);
-}
-
-int Pieces(const Piece* g) {
-  int n = 0;
-  for (; g; g = g->next.get()) ++n;
-  return n;
-}
-
-// Starts a new puzzle (by default "8x6") of the first listed picture with changed options.
-void StartPuzzle(GameHarness& game, const char* cut = "8x6") {
-  PuzzleApp& app = game.app();
-  game.ClickOn(app.res.k_new, GameHarness::Aim::Opaque, true, false);
-  ASSERT_NE(app.pictures.head, nullptr);
-  std::snprintf(app.settings.cutName, sizeof app.settings.cutName, "%s", cut);
-  app.settings.fetchHintLimit = 12;
-  app.settings.turnHintLimit = 4;
-  game.ClickOn(app.res.n_open, GameHarness::Aim::Opaque, true, false);
-  ASSERT_TRUE(app.table.puzzlePresent);
-  ASSERT_EQ(app.screen(), Screen::Play);
-  game.Tick();
-}
-
-void SaveThroughTheMenu(GameHarness& game) {
-  PuzzleApp& app = game.app();
-  game.ClickOn(app.res.knopka, GameHarness::Aim::Opaque, true, false);
-  ASSERT_EQ(app.screen(), Screen::MainMenu);
-  game.Tick();
-  game.ClickOn(app.res.k_save, GameHarness::Aim::Opaque, true, false);
-  ASSERT_EQ(app.screen(), Screen::Save);
-  game.Tick();
-  game.ClickOn(app.res.s_save, GameHarness::Aim::Opaque, true, false);
-  EXPECT_EQ(app.screen(), Screen::Play);
-  EXPECT_FALSE(app.menusOpen);
-}
-
-void OpenThroughTheMenu(GameHarness& game) {
-  PuzzleApp& app = game.app();
-  if (app.screen() == Screen::Play) game.ClickOn(app.res.knopka, GameHarness::Aim::Opaque, true, false);
-  ASSERT_EQ(app.screen(), Screen::MainMenu);
-  game.Tick();
-  game.ClickOn(app.res.k_open, GameHarness::Aim::Opaque, true, false);
-  ASSERT_EQ(app.screen(), Screen::Open);
-  game.Tick();
-  game.ClickOn(app.res.l_load, GameHarness::Aim::Opaque, true, false);
-}
-
 TEST(OpenSaveGame, AHalfDonePuzzleComesBackAfterARestartAndCanBeFinished) {
   GameFolder folder;
   std::string saved;
@@ -269,7 +178,9 @@ TEST(OpenSaveGame, APuzzleOf240PiecesSavesAndOpensExactly) {
   EXPECT_EQ(Dump(app), saved);
 }
 
-TEST(OpenSaveGame, ADamagedSaveOpensAsAnEmptyTableAndStaysOnDisk) {
+// A save that cannot be opened leaves the puzzle on the table as it was and says why; the files
+// stay on disk.
+TEST(OpenSaveGame, ADamagedSaveLeavesTheTableAsItWasAndSaysWhy) {
   GameFolder folder;
   GameHarness game;
   ASSERT_TRUE(game.Start(folder.Path(), 3));
@@ -278,25 +189,25 @@ TEST(OpenSaveGame, ADamagedSaveOpensAsAnEmptyTableAndStaysOnDisk) {
   StartPuzzle(game);
   const std::string name = app.table.puzzleName;
   SaveThroughTheMenu(game);
+  FetchHint(game);
+  const std::string onTable = Dump(app);
   const std::string prp = folder / (name + ".prp");
   std::vector<uint8_t> bytes = ReadBytes(prp);
   bytes.resize(bytes.size() / 2);
   std::filesystem::remove(prp);
   WriteBytes(prp, bytes);
 
-  // Opening it over the puzzle in progress: that one is gone, nothing takes its place.
   OpenThroughTheMenu(game);
-  EXPECT_EQ(app.screen(), Screen::MainMenu);
-  EXPECT_TRUE(app.table.noGame);
-  EXPECT_FALSE(app.table.puzzlePresent);
-  EXPECT_EQ(app.table.picture, nullptr);
-  EXPECT_EQ(app.table.looseCount, 0);
-  EXPECT_EQ(app.table.tray->count, 0);
+  EXPECT_EQ(app.screen(), Screen::Open);
+  ASSERT_NE(CurrentNotice(), nullptr);
+  EXPECT_EQ(std::string(CurrentNotice()), "Cannot open " + name + ": the file is damaged");
+  EXPECT_FALSE(app.table.noGame);
+  EXPECT_EQ(Dump(app), onTable);
   EXPECT_EQ(ReadBytes(prp), bytes);
   EXPECT_TRUE(FileExists(folder / (name + ".prv")));
-  game.Tick();
-  game.Key(key::Escape);  // an empty table: Escape in the menu ends the game
-  EXPECT_TRUE(game.Closed());
+  game.Key(key::Escape);  // out of the dialog, back to the same puzzle
+  EXPECT_EQ(app.screen(), Screen::Play);
+  EXPECT_EQ(Dump(app), onTable);
 }
 
 TEST(OpenSaveGame, OpeningReplacesThePuzzleOnTheTable) {

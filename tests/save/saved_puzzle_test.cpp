@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 
 #include "gfx/pixel_layout.h"
@@ -73,7 +74,7 @@ class SavedPuzzleTest : public ::testing::Test {
 TEST_F(SavedPuzzleTest, PuzzleFileFieldsStandWhereTheFormatPutsThem) {
   PuzzleApp app;
   BuildPuzzle(app);
-  ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()));
+  ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()).ok);
   std::vector<uint8_t> d = StreamData(dir / "pic.prp");
   ASSERT_GE(d.size(), kEnd);
   EXPECT_STREQ(reinterpret_cast<const char*>(&d[0]), "8x6");
@@ -121,12 +122,12 @@ TEST_F(SavedPuzzleTest, PuzzleFileFieldsStandWhereTheFormatPutsThem) {
 TEST_F(SavedPuzzleTest, ReadingBackGivesTheSamePuzzle) {
   PuzzleApp app;
   BuildPuzzle(app);
-  ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()));
+  ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()).ok);
   ASSERT_TRUE(Open(dir / "pic.prp"));
   EXPECT_EQ(Dump(*fresh), Dump(app));
   EXPECT_TRUE(fresh->table.picture && fresh->table.picture->IsLoaded());
   // Saving what was read gives the same stream.
-  ASSERT_TRUE(SavePuzzle(fresh->table, fresh->thumbnail.get(), dir / "again-"));
+  ASSERT_TRUE(SavePuzzle(fresh->table, fresh->thumbnail.get(), dir / "again-").ok);
   EXPECT_EQ(StreamData(dir / "again-pic.prp"), StreamData(dir / "pic.prp"));
 }
 
@@ -136,7 +137,7 @@ TEST_F(SavedPuzzleTest, PreviewIsOneBlockOf60024BytesIn565) {
   app.thumbnail = std::make_unique<uint16_t[]>(saved_puzzle::kPreviewPixels);
   for (int i = 0; i < saved_puzzle::kPreviewPixels; ++i) app.thumbnail[i] = static_cast<uint16_t>(i * 37 & 0x7FFF);
   SetPixelLayout(0x7C00, 0x03E0, 0x001F);  // a 5-5-5 display: the file still holds 5-6-5
-  ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()));
+  ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()).ok);
   std::vector<uint8_t> file = ReadBytes(dir / "pic.prv");
   ASSERT_GE(file.size(), 8u);
   EXPECT_EQ(8 + Word(file, 4), file.size()) << "one block";
@@ -161,7 +162,7 @@ TEST_F(SavedPuzzleTest, PreviewIsOneBlockOf60024BytesIn565) {
 TEST_F(SavedPuzzleTest, FilesThatDoNotFitAreRefused) {
   PuzzleApp app;
   BuildPuzzle(app);
-  ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()));
+  ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()).ok);
   const std::vector<uint8_t> good = StreamData(dir / "pic.prp");
   ASSERT_GE(good.size(), kEnd);
   using Edit = std::function<void(std::vector<uint8_t>&)>;
@@ -246,7 +247,7 @@ TEST_F(SavedPuzzleTest, AChainLongerThanAPuzzleCanBeIsRefused) {
 TEST_F(SavedPuzzleTest, EveryTruncationIsAFailedLoad) {
   PuzzleApp app;
   BuildPuzzle(app);
-  ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()));
+  ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()).ok);
   const std::vector<uint8_t> file = ReadBytes(dir / "pic.prp");
   ASSERT_GT(file.size(), 8u);
   for (size_t n = 0; n < file.size(); ++n) {
@@ -262,7 +263,7 @@ TEST_F(SavedPuzzleTest, EveryTruncationIsAFailedLoad) {
 TEST_F(SavedPuzzleTest, FlippedBytesNeverHalfLoadAPuzzle) {
   PuzzleApp app;
   BuildPuzzle(app);
-  ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()));
+  ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()).ok);
   const std::vector<uint8_t> file = ReadBytes(dir / "pic.prp");
   int refused = 0;
   for (size_t i = 0; i < file.size(); ++i) {
@@ -294,36 +295,51 @@ TEST_F(SavedPuzzleTest, MissingFileIsAFailedLoadAndCreatesNothing) {
 TEST_F(SavedPuzzleTest, SavingAgainReplacesBothFiles) {
   PuzzleApp app;
   BuildPuzzle(app);
-  ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()));
+  ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()).ok);
   app.settings.fetchHintsUsed = 6;
   app.table.tray->rect.x = -40;
-  ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()));
+  ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()).ok);
   ASSERT_TRUE(Open(dir / "pic.prp"));
   EXPECT_EQ(Dump(*fresh), Dump(app));
   EXPECT_EQ(FindFiles(dir.Path(), ".prp").size(), 1u);
   EXPECT_EQ(FindFiles(dir.Path(), ".prv").size(), 1u);
-  EXPECT_FALSE(FileExists(BlockFile::PendingPath(dir / "pic.prp")));
-  EXPECT_FALSE(FileExists(BlockFile::PendingPath(dir / "pic.prv")));
+  EXPECT_TRUE(FindFiles(dir.Path(), kTemporarySuffix).empty());
 }
 
-TEST_F(SavedPuzzleTest, AFailedPuzzleFileKeepsThePreviousSaveWhole) {
+// A disk that fills up during the save (a file-size limit that refuses the writes): the save
+// reports the full disk, both old files stay as they were and no new file is left.
+TEST_F(SavedPuzzleTest, AFailedSaveKeepsBothOldFilesAndLeavesNothingNew) {
   PuzzleApp app;
   BuildPuzzle(app);
-  ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()));
+  ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()).ok);
   const std::vector<uint8_t> prp = ReadBytes(dir / "pic.prp"), prv = ReadBytes(dir / "pic.prv");
-  // A folder in the way of the pending puzzle file makes its stream fail to open.
-  ASSERT_EQ(mkdir(BlockFile::PendingPath(dir / "pic.prp").c_str(), 0755), 0);
-  app.settings.fetchHintsUsed = 6;
-  EXPECT_FALSE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()));
-  EXPECT_EQ(ReadBytes(dir / "pic.prp"), prp);
-  EXPECT_EQ(ReadBytes(dir / "pic.prv"), prv) << "no preview is written for a puzzle file that failed";
-  EXPECT_FALSE(FileExists(BlockFile::PendingPath(dir / "pic.prv")));
+  for (rlim_t cap : {rlim_t{0}, rlim_t{100}, static_cast<rlim_t>(prp.size() / 2)}) {
+    SCOPED_TRACE(cap);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      signal(SIGXFSZ, SIG_IGN);
+      app.settings.fetchHintsUsed = 6;
+      rlimit limit{cap, cap};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      const SaveResult r = SavePuzzle(app.table, app.thumbnail.get(), dir.Path());
+      _exit(r.ok ? 0 : std::string(WriteFailureText(r.error)) == "the disk is full" ? 3 : 4);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 3);
+    EXPECT_EQ(ReadBytes(dir / "pic.prp"), prp);
+    EXPECT_EQ(ReadBytes(dir / "pic.prv"), prv);
+    EXPECT_TRUE(FindFiles(dir.Path(), kTemporarySuffix).empty());
+    EXPECT_EQ(FindFiles(dir.Path(), "").size(), 4u);  // the picture, the two files and the time played
+  }
 }
 
 TEST_F(SavedPuzzleTest, ASaveCutShortAfterItsFirstBlockLeavesThePreviousSaveReadable) {
   PuzzleApp app;
   BuildPuzzle(app, 150, true);  // four stored pieces: a puzzle file of several blocks
-  ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()));
+  ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()).ok);
   const std::string before = Dump(app);
   const std::vector<uint8_t> prp = ReadBytes(dir / "pic.prp"), prv = ReadBytes(dir / "pic.prv");
   ASSERT_GT(prp.size(), 8 + BlockFile::kBlockSize);
@@ -338,7 +354,7 @@ TEST_F(SavedPuzzleTest, ASaveCutShortAfterItsFirstBlockLeavesThePreviousSaveRead
       app.table.tray->rect.x = 0;
       rlimit limit{70000, 70000};
       setrlimit(RLIMIT_FSIZE, &limit);
-      _exit(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()) ? 0 : 3);
+      _exit(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()).ok ? 0 : 3);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -355,7 +371,7 @@ TEST_F(SavedPuzzleTest, TheTimePlayedTravelsInASideFileBesideTheSave) {
   PuzzleApp app;
   BuildPuzzle(app);
   app.table.playedMs = 3723456;
-  ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()));
+  ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()).ok);
   EXPECT_EQ(ReadBytes(dir / "pic.prt"), std::vector<uint8_t>({'3', '7', '2', '3', '4', '5', '6', '\n'}));
   PuzzleApp back;
   ASSERT_TRUE(OpenSavedPuzzle(back.table, dir.Path(), "pic"));
@@ -364,7 +380,7 @@ TEST_F(SavedPuzzleTest, TheTimePlayedTravelsInASideFileBesideTheSave) {
   // The puzzle file is as it was without the time: its layout does not change.
   const std::vector<uint8_t> prp = StreamData(dir / "pic.prp");
   app.table.playedMs = 5;
-  ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()));
+  ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()).ok);
   EXPECT_EQ(StreamData(dir / "pic.prp"), prp);
 
   // A side file that is missing or holds no plain number counts as no time, never as a refusal.
@@ -382,3 +398,37 @@ TEST_F(SavedPuzzleTest, TheTimePlayedTravelsInASideFileBesideTheSave) {
     EXPECT_EQ(other.table.playedMs, 0u);
   }
 }
+
+namespace {
+// Pictures of one name from different packs never share a save; a picture's own save keeps its
+// plain name, so saves made before keep opening under it.
+TEST_F(SavedPuzzleTest, APictureOfTheSameNameFromAnotherPackGetsASaveOfItsOwn) {
+  PuzzleApp app;
+  BuildPuzzle(app);
+  ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()).ok);
+  const std::vector<uint8_t> first = ReadBytes(dir / "pic.prp");
+  EXPECT_EQ(SaveNameFor(app.table, dir.Path()), "pic");
+
+  std::snprintf(app.table.puzzlePack, 16, "%s", "Holiday.yav");
+  const SaveResult other = SavePuzzle(app.table, app.thumbnail.get(), dir.Path());
+  ASSERT_TRUE(other.ok);
+  EXPECT_EQ(other.name.substr(0, 4), "pic~");
+  EXPECT_EQ(other.name.size(), 8u);
+  EXPECT_EQ(ReadBytes(dir / "pic.prp"), first) << "the other picture's save stays";
+  EXPECT_TRUE(FileExists(dir / (other.name + ".prv")));
+  // Saved again, each goes to its own files; the pack's case does not matter, as for packs.
+  std::snprintf(app.table.puzzlePack, 16, "%s", "HOLIDAY.YAV");
+  EXPECT_EQ(SaveNameFor(app.table, dir.Path()), other.name);
+  std::snprintf(app.table.puzzlePack, 16, "%s", "framtga");
+  EXPECT_EQ(SaveNameFor(app.table, dir.Path()), "pic");
+
+  // A long picture name is cut so that the tagged name keeps to 15 characters. (The save under
+  // its plain name holds another picture: a copy of the first save.)
+  std::snprintf(app.table.puzzleName, 16, "%s", "Picos de Europa");
+  EXPECT_EQ(SaveNameFor(app.table, dir.Path()), "Picos de Europa") << "no save of that name yet";
+  std::filesystem::copy_file(dir / "pic.prp", dir / "Picos de Europa.prp");
+  const std::string tagged = SaveNameFor(app.table, dir.Path());
+  EXPECT_EQ(tagged.size(), 15u);
+  EXPECT_EQ(tagged.substr(0, 10), "Picos de E");
+}
+}  // namespace

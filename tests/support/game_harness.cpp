@@ -20,7 +20,9 @@ GameHarness::~GameHarness() {
 }
 
 bool GameHarness::Start(const std::string& dataDir, int64_t seed, const std::string& writableDir) {
+  ::KeepPuzzles = keep_;
   running_ = InitApplication(dataDir.c_str(), seed, writableDir.empty() ? nullptr : writableDir.c_str());
+  ::KeepPuzzles = false;
   if (!running_) ExitApplication();
   return running_;
 }

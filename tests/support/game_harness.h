@@ -25,6 +25,8 @@ class GameHarness {
   // Start-up on `dataDir` (default: the build's runnable folder) with `seed`, writing in
   // `writableDir` (empty: `dataDir`); false when it fails.
   bool Start(const std::string& dataDir = GameDataDir(), int64_t seed = 1, const std::string& writableDir = "");
+  // With true, the next Start keeps the puzzle in the folder's resume slot, as the real game does.
+  void KeepPuzzles(bool on) { keep_ = on; }
   // Ends the game as a quit would (idempotent).
   void Stop();
 
@@ -66,4 +68,5 @@ class GameHarness {
   HeadlessBackend backend_;
   bool running_ = false;
   bool closed_ = false;
+  bool keep_ = false;
 };

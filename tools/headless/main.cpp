@@ -1,5 +1,6 @@
 // tessaro-headless: runs the game without a display, from a script of input commands, and writes
 // frames as PNG and the game's state as JSON lines. See CONTRIBUTING.md for the commands.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -10,6 +11,7 @@
 
 #include "app/globals.h"
 #include "app/main_window.h"
+#include "app/resource_pack_check.h"
 #include "app/puzzle_app.h"
 #include "platform/files.h"
 #include "platform/headless/headless_backend.h"
@@ -20,13 +22,15 @@
 namespace {
 int Usage() {
   std::fprintf(stderr,
-               "usage: tessaro-headless [--seed N] [--dir DIR] [--photo FILE]... [--555] [--frames] SCRIPT\n"
+               "usage: tessaro-headless [--seed N] [--dir DIR] [--photo FILE]... [--555] [--frames] [--keep] SCRIPT\n"
                "  SCRIPT lines: move X Y | down X Y | up X Y | rdown X Y | rup X Y | key K | keydown K |\n"
                "                keyup K | tick N | shot FILE.png | state | puzzle NAME PACK CUT |\n"
                "                wheel NOTCHES X Y (positive away from the player) |\n"
                "                close | focus 0|1 | # comment      (SCRIPT '-' reads standard input)\n"
                "  --frames prints 'frame TICK HASH' whenever a presented frame differs from the one before\n"
-               "  --photo adds a photo and plays it, as the game does with files on its command line\n");
+               "  --photo adds a photo and plays it, as the game does with files on its command line\n"
+               "  --keep keeps the puzzle in DIR's resume slot and brings it back at start, as the game does\n"
+               "  kill ends the process at once with SIGKILL, as a crash would\n");
   return 2;
 }
 
@@ -106,6 +110,8 @@ int main(int argc, char** argv) {
       layout555 = true;
     } else if (arg == "--frames") {
       frames = true;
+    } else if (arg == "--keep") {
+      KeepPuzzles = true;
     } else if (scriptPath.empty() && (arg == "-" || arg[0] != '-')) {
       scriptPath = arg;
     } else {
@@ -130,6 +136,11 @@ int main(int argc, char** argv) {
     dir = ReadDataFolder(argv[0]);
   } else if (dir.back() != '/') {
     dir += '/';
+  }
+  std::string damaged;
+  if (!CheckResourcePack(dir, damaged)) {
+    std::fprintf(stderr, "tessaro-headless: %s\n", damaged.c_str());
+    return 1;
   }
   HeadlessBackend backend;
   if (layout555) backend.SetMasks(PixelMasks{0x7C00, 0x03E0, 0x001F});
@@ -163,6 +174,10 @@ int main(int argc, char** argv) {
       case ScriptCommand::KeyUp: backend.KeyUp(static_cast<uint32_t>(c.a)); break;
       case ScriptCommand::Close: backend.Close(); break;
       case ScriptCommand::Focus: backend.Focus(c.a != 0); break;
+      case ScriptCommand::Kill:
+        std::fflush(stdout);
+        raise(SIGKILL);
+        break;
       case ScriptCommand::Tick:
         for (int i = 0; i < c.a && open; ++i) {
           backend.FireTimer();

@@ -116,6 +116,9 @@ bool ParseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
     } else if (verb == "close") {
       if (w.size() != 1) return fail("close takes no arguments");
       c.kind = ScriptCommand::Close;
+    } else if (verb == "kill") {
+      if (w.size() != 1) return fail("kill takes no arguments");
+      c.kind = ScriptCommand::Kill;
     } else if (verb == "focus") {
       if (w.size() != 2 || !ToInt(w[1], c.a)) return fail("expected focus 0 or focus 1");
       c.kind = ScriptCommand::Focus;

@@ -7,7 +7,7 @@
 #include <vector>
 
 struct ScriptCommand {
-  enum Kind { Move, Down, Up, RDown, RUp, Key, KeyDown, KeyUp, Tick, Shot, State, Puzzle, Close, Focus, Wheel };
+  enum Kind { Move, Down, Up, RDown, RUp, Key, KeyDown, KeyUp, Tick, Shot, State, Puzzle, Close, Focus, Wheel, Kill };
   Kind kind;
   int line = 0;
   int a = 0, b = 0;                  // coordinates, key code, tick count, focus flag

@@ -1,0 +1,138 @@
+// Keeping the table in the resume slot: a cheap fingerprint every tick, a write when it changed.
+#include "app/resume_slot.h"
+
+#include <string>
+
+#include "app/puzzle_app.h"
+#include "gfx/notice.h"
+#include "platform/files.h"
+#include "puzzle/piece.h"
+#include "puzzle/piece_tray.h"
+#include "puzzle/puzzle_flags.h"
+#include "save/block_file.h"
+#include "save/played_time.h"
+#include "save/saved_puzzle.h"
+
+namespace {
+struct Hash {
+  uint64_t h = 0xcbf29ce484222325ull;
+  void Add(uint64_t v) {
+    for (int i = 0; i < 8; ++i) h = (h ^ ((v >> (8 * i)) & 0xFF)) * 0x100000001b3ull;
+  }
+  void Add(const char (&name)[16]) {
+    for (char c : name) Add(static_cast<uint64_t>(static_cast<unsigned char>(c)));
+  }
+};
+
+void AddGroup(Hash& h, const Piece* lead) {
+  h.Add(lead ? static_cast<uint64_t>(lead->groupSize) : ~0ull);
+  for (const Piece* p = lead; p; p = p->next.get()) {
+    const PieceShape* s = p->shape.get();
+    if (!s) continue;
+    h.Add(static_cast<uint64_t>(s->id) | static_cast<uint64_t>(s->turn) << 8);
+    h.Add(static_cast<uint64_t>(static_cast<uint32_t>(s->x)) << 32 | static_cast<uint32_t>(s->y));
+  }
+}
+
+// A solved puzzle, or none: nothing to keep.
+bool NothingToKeep(const PuzzleApp& app) { return !app.table.puzzlePresent || app.table.noGame || ScenePosted; }
+}  // namespace
+
+uint64_t ResumeSlot::Fingerprint(const PuzzleTable& t) {
+  Hash h;
+  h.Add(t.puzzleName);
+  h.Add(t.puzzlePack);
+  h.Add(t.settings.cutName);
+  h.Add(static_cast<uint64_t>(t.gridW) << 32 | static_cast<uint32_t>(t.gridH));
+  h.Add(static_cast<uint64_t>(t.settings.rotationEnabled) << 1 | static_cast<uint64_t>(t.settings.joinEnabled));
+  for (int32_t v : {t.settings.fetchHintsUsed, t.settings.fetchHintLimit, t.settings.turnHintsUsed,
+                    t.settings.turnHintLimit})
+    h.Add(static_cast<uint32_t>(v));
+  if (const PieceTray* tray = t.tray.get()) {
+    for (int32_t v : {tray->rect.x, tray->rect.y, tray->rect.width, tray->rect.height, tray->count})
+      h.Add(static_cast<uint32_t>(v));
+    for (int32_t i = 0; i < tray->count; ++i) AddGroup(h, tray->list[i]);
+  }
+  h.Add(static_cast<uint32_t>(t.looseCount));
+  for (int32_t i = 0; i < t.looseCount; ++i) AddGroup(h, t.looseGroups[i]);
+  return h.h;
+}
+
+void ResumeSlot::Enable(const std::string& directory) {
+  enabled_ = true;
+  directory_ = directory;
+}
+
+bool ResumeSlot::Restore(PuzzleApp& app) {
+  if (!enabled_ || !FileExists(Path())) return false;
+  LoadedPuzzle loaded;
+  const LoadFailure failure = LoadSavedPuzzle(Path(), loaded);
+  if (failure != LoadFailure::None) {
+    ShowNotice(std::string("Your last puzzle could not be kept: ") + LoadFailureText(failure));
+    return false;
+  }
+  app.table.DiscardPuzzle();
+  if (!PlaceLoadedPuzzle(loaded, app.table)) return false;
+  app.table.playedMs = ReadPlayedTime(TimePath());
+  app.table.noGame = false;
+  written_ = seen_ = Fingerprint(app.table);
+  pendingTicks_ = quietTicks_ = 0;
+  ShowNotice("Your puzzle was kept");
+  return true;
+}
+
+void ResumeSlot::Tick(PuzzleApp& app) {
+  if (!enabled_) return;
+  if (NothingToKeep(app)) {
+    if (app.table.puzzlePresent && ScenePosted) Clear(app.table);
+    pendingTicks_ = quietTicks_ = 0;
+    return;
+  }
+  const uint64_t now = Fingerprint(app.table);
+  if (now == written_) {
+    seen_ = now;
+    pendingTicks_ = quietTicks_ = 0;
+    return;
+  }
+  quietTicks_ = now == seen_ ? quietTicks_ + 1 : 0;
+  seen_ = now;
+  ++pendingTicks_;
+  if (pendingTicks_ >= kMaxDelayTicks || quietTicks_ >= kSettleTicks) Write(app, now);
+}
+
+void ResumeSlot::WriteNow(PuzzleApp& app) {
+  if (!enabled_ || NothingToKeep(app)) return;
+  const uint64_t now = Fingerprint(app.table);
+  if (now != written_) {
+    Write(app, now);
+  } else {
+    WritePlayedTime(TimePath(), app.table.playedMs);  // the table is kept; the clock ran on
+  }
+}
+
+void ResumeSlot::Clear(const PuzzleTable& table) {
+  if (!enabled_) return;
+  DeleteFile(Path());
+  DeleteFile(TimePath());
+  written_ = seen_ = Fingerprint(table);
+  pendingTicks_ = quietTicks_ = 0;
+}
+
+bool ResumeSlot::Write(PuzzleApp& app, uint64_t fingerprint) {
+  // Written every few seconds of play: the fast compression keeps a write well inside a frame.
+  BlockFile stream(Path(), BlockFile::Mode::Write, 1);
+  WritePuzzleFile(app.table, stream);
+  const bool ok = stream.Close();
+  // A failure is told once, not every tick; the next change tries again.
+  if (!ok && !lastWriteFailed_)
+    ShowNotice(std::string("Your puzzle cannot be kept: ") + WriteFailureText(stream.Error()));
+  lastWriteFailed_ = !ok;
+  if (ok) {
+    written_ = fingerprint;
+    WritePlayedTime(TimePath(), app.table.playedMs);
+  }
+  pendingTicks_ = 0;
+  // After a failure only the delay brings the next try, not every pause of the table.
+  quietTicks_ = ok ? 0 : -kMaxDelayTicks;
+  return ok;
+}
