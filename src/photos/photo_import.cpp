@@ -10,6 +10,9 @@
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_FAILURE_USERMSG
+// JPEGs are libjpeg's alone: stb_image's JPEG header reader writes past its Huffman tables on a
+// damaged file, which a JPEG libjpeg refuses would otherwise reach.
+#define STBI_NO_JPEG
 #include <stb/stb_image.h>
 #define STB_IMAGE_RESIZE_STATIC
 #define STB_IMAGE_RESIZE_IMPLEMENTATION
@@ -92,9 +95,11 @@ bool LoadImageFile(const std::string& path, RgbaImage& out, std::string& error, 
   unsigned char magic[3] = {};
   size_t got = std::fread(magic, 1, 3, f);
   std::fseek(f, 0, SEEK_SET);
-  if (got == 3 && magic[0] == 0xFF && magic[1] == 0xD8 && magic[2] == 0xFF && LoadJpeg(f, forPuzzle, out)) {
+  if (got == 3 && magic[0] == 0xFF && magic[1] == 0xD8 && magic[2] == 0xFF) {
+    const bool ok = LoadJpeg(f, forPuzzle, out);
     std::fclose(f);
-    return true;
+    if (!ok) error = "a JPEG that cannot be read";
+    return ok;
   }
   std::fseek(f, 0, SEEK_SET);
   int w = 0, h = 0, channels = 0;
