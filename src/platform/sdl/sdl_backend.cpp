@@ -380,7 +380,16 @@ void SdlBackend::MessageBox(const char* text, const char* caption) {
   caption = caption ? caption : "";
   std::fprintf(stderr, "%s: %s\n", caption, text);
   std::fflush(stderr);
-  if (videoReady_) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, window_);
+  if (videoReady_) {
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, window_);
+    return;
+  }
+  // Before the window (a second copy, a damaged data file) the box still shows on the desktop,
+  // unless a display-less driver was asked for by name (tests), which would find no one to click.
+  const char* driver = SDL_getenv("SDL_VIDEODRIVER");
+  const bool headless = driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
+  if (!headless && (SDL_getenv("DISPLAY") || SDL_getenv("WAYLAND_DISPLAY")))
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, nullptr);
 }
 
 namespace {
