@@ -8,11 +8,15 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# An 800 x 600 X server on a display of its own; exports DISPLAY.
+# An 800 x 600 X server on a display of its own, whose number the server picks among the free
+# ones (so two runs never meet on one display); exports DISPLAY.
 start_x() {
-  display=:$((300 + RANDOM % 500))
-  Xvfb "$display" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
+  : >"$work/display"
+  Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
   xvfb_pid=$!
+  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+  [ -s "$work/display" ] || { echo "Xvfb did not start"; exit 1; }
+  display=:$(tr -d '\n' <"$work/display")
   export DISPLAY=$display
   for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 }
@@ -45,9 +49,10 @@ menu_and_new_script() {
   printf '%s\n' "tick 2" "shot $work/want-menu.png" "move 416 163" "down 416 163" "up 416 163" "tick 2" \
     "shot $work/want-new.png"
 }
-# Waits up to 10 s for the live screen to look like the wanted frame $2, then judges it.
+# Waits up to 20 s (a loaded machine) for the live screen to look like the wanted frame $2, then
+# judges it.
 expect_soon() {
-  for _ in $(seq 10); do
+  for _ in $(seq 20); do
     sleep 1
     shot "$1"
     [ "$(differing "$1" "$2")" -le "$3" ] && break
