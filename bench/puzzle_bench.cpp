@@ -57,6 +57,17 @@ struct Table {
 
 Table& TheTable() { return BenchFixture<Table>(); }
 
+// The table ready for a benchmark (with a fresh puzzle built when `build`), or null with the
+// benchmark skipped when the runnable folder is missing.
+Table* ReadyTable(benchmark::State& state, bool build = true) {
+  Table& t = TheTable();
+  if (!t.ready || (build && !t.Build())) {
+    state.SkipWithError("no runnable folder with pint and tessaro.yav beside the build");
+    return nullptr;
+  }
+  return &t;
+}
+
 void BM_PuzzleFrameCopy(benchmark::State& state) {
   std::vector<uint16_t> source(kScreenWidth * kScreenHeight, 0x1234);
   std::vector<uint16_t> target(kScreenWidth * kScreenHeight);
@@ -68,11 +79,9 @@ void BM_PuzzleFrameCopy(benchmark::State& state) {
 }
 
 void BM_PuzzleTableFrame160Loose(benchmark::State& state) {
-  Table& t = TheTable();
-  if (!t.ready || !t.Build()) {
-    state.SkipWithError("no runnable folder with pint and tessaro.yav beside the build");
-    return;
-  }
+  Table* ready = ReadyTable(state);
+  if (!ready) return;
+  Table& t = *ready;
   t.AllLoose();
   PuzzleApp& app = TheApp();
   state.counters["loose"] = app.table.looseCount;
@@ -84,11 +93,9 @@ void BM_PuzzleTableFrame160Loose(benchmark::State& state) {
 }
 
 void BM_TryJoin160Loose(benchmark::State& state) {
-  Table& t = TheTable();
-  if (!t.ready || !t.Build()) {
-    state.SkipWithError("no runnable folder with pint and tessaro.yav beside the build");
-    return;
-  }
+  Table* ready = ReadyTable(state);
+  if (!ready) return;
+  Table& t = *ready;
   t.AllLoose();
   PuzzleApp& app = TheApp();
   // The active piece far from every neighbour: the search looks at every pair and finds none.
@@ -103,11 +110,9 @@ void BM_TryJoin160Loose(benchmark::State& state) {
 }
 
 void BuildPuzzle(benchmark::State& state, const char* cut) {
-  Table& t = TheTable();
-  if (!t.ready) {
-    state.SkipWithError("no runnable folder with pint and tessaro.yav beside the build");
-    return;
-  }
+  Table* ready = ReadyTable(state, false);
+  if (!ready) return;
+  Table& t = *ready;
   for (auto _ : state) {
     if (!t.Build(cut)) {
       state.SkipWithError("the puzzle was not built");
@@ -123,11 +128,7 @@ void BM_BuildPuzzle20x12(benchmark::State& state) { BuildPuzzle(state, "20x12");
 
 // The parts of the frame: the table's own images without a puzzle, and the 160 pieces alone.
 void BM_PuzzleBackdropOnly(benchmark::State& state) {
-  Table& t = TheTable();
-  if (!t.ready) {
-    state.SkipWithError("no runnable folder with pint and tessaro.yav beside the build");
-    return;
-  }
+  if (!ReadyTable(state, false)) return;
   PuzzleApp& app = TheApp();
   const bool present = app.table.puzzlePresent;
   app.table.puzzlePresent = false;
@@ -139,11 +140,9 @@ void BM_PuzzleBackdropOnly(benchmark::State& state) {
 }
 
 void BM_PuzzlePiecesOnly(benchmark::State& state) {
-  Table& t = TheTable();
-  if (!t.ready || !t.Build()) {
-    state.SkipWithError("no runnable folder with pint and tessaro.yav beside the build");
-    return;
-  }
+  Table* ready = ReadyTable(state);
+  if (!ready) return;
+  Table& t = *ready;
   t.AllLoose();
   PuzzleApp& app = TheApp();
   const uint16_t* palette = app.table.picture->GetPalette();
@@ -161,11 +160,9 @@ BENCHMARK(BM_PuzzleFrameCopy);
 // The same frame when a group under the active one moves every time, so the kept table layer is
 // redrawn (and kept again) on every frame: the cost of a frame in which the table changes.
 void BM_PuzzleTableFrameChanging(benchmark::State& state) {
-  Table& t = TheTable();
-  if (!t.ready || !t.Build()) {
-    state.SkipWithError("no runnable folder with pint and tessaro.yav beside the build");
-    return;
-  }
+  Table* ready = ReadyTable(state);
+  if (!ready) return;
+  Table& t = *ready;
   t.AllLoose();
   PuzzleApp& app = TheApp();
   Piece* under = app.table.looseCount > 1 ? app.table.looseGroups[1] : nullptr;
@@ -185,11 +182,9 @@ void BM_PuzzleTableFrameChanging(benchmark::State& state) {
 // The frame while the active group is dragged (its lifted shadow drawn every frame), and while a
 // selection covers nearly the whole table (its tint drawn every frame); nothing under them changes.
 void BM_PuzzleTableFrameDragging(benchmark::State& state) {
-  Table& t = TheTable();
-  if (!t.ready || !t.Build()) {
-    state.SkipWithError("no runnable folder with pint and tessaro.yav beside the build");
-    return;
-  }
+  Table* ready = ReadyTable(state);
+  if (!ready) return;
+  Table& t = *ready;
   t.AllLoose();
   PuzzleApp& app = TheApp();
   app.table.dragging = true;
@@ -207,11 +202,9 @@ void BM_PuzzleTableFrameDragging(benchmark::State& state) {
 // state.range(0): the selection's width and height in per cent of the table's; the groups it
 // catches are held. The play screen's own tick draws the frame.
 void BM_PuzzleTableFrameSelection(benchmark::State& state) {
-  Table& t = TheTable();
-  if (!t.ready || !t.Build()) {
-    state.SkipWithError("no runnable folder with pint and tessaro.yav beside the build");
-    return;
-  }
+  Table* ready = ReadyTable(state);
+  if (!ready) return;
+  Table& t = *ready;
   t.AllLoose();
   PuzzleApp& app = TheApp();
   const int w = static_cast<int>(778 * state.range(0) / 100), h = static_cast<int>(578 * state.range(0) / 100);
