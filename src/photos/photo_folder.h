@@ -33,7 +33,7 @@ bool WriteIndex(const std::string& path, const std::vector<IndexRecord>& records
 // The extensions the import takes, lower case. WebP is listed although the reader does not take
 // it, so that such a file is told as skipped rather than silently passed over.
 inline constexpr const char* kPhotoExtensions[] = {".jpg", ".jpeg", ".png", ".bmp", ".gif",
-                                                   ".tga", ".ppm", ".pgm", ".pnm", ".webp"};
+                                                   ".tga", ".webp"};
 // The image files of `folder` the import takes, sorted; names with control characters are left
 // out, since the index could not hold them.
 std::vector<std::string> ListPhotoFiles(const std::string& folder);

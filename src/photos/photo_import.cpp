@@ -13,6 +13,12 @@
 // JPEGs are libjpeg's alone: stb_image's JPEG header reader writes past its Huffman tables on a
 // damaged file, which a JPEG libjpeg refuses would otherwise reach.
 #define STBI_NO_JPEG
+// The other formats the Pictures folder takes, and no more: stb_image tells formats by their bytes,
+// not by a file's name, and its PNM header reader overflows on long numbers.
+#define STBI_ONLY_PNG
+#define STBI_ONLY_BMP
+#define STBI_ONLY_GIF
+#define STBI_ONLY_TGA
 #include <stb/stb_image.h>
 #define STB_IMAGE_RESIZE_STATIC
 #define STB_IMAGE_RESIZE_IMPLEMENTATION

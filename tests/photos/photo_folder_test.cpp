@@ -102,21 +102,26 @@ TEST(PlayerPhotos, NewPicturesAreListedUnreadableOnesToldAndASecondStartConverts
   WriteJpeg(pictures + "Harbour at dawn, taken from the pier.jpg");
   WriteLeafPng(pictures + "leaf.png");
   savetest::WriteBytes(pictures + "shopping list.jpg", {'m', 'i', 'l', 'k', '\n'});
+  // A PNM under a PNG's name: formats are told by their bytes, and PNM is not one the import takes.
+  const std::string pnm = "P5 566666666666666666666 2 255\n";
+  savetest::WriteBytes(pictures + "portrait.png", std::vector<uint8_t>(pnm.begin(), pnm.end()));
 
   StartSeen first = StartOnce(dir.Path());
   EXPECT_TRUE(first.importShown);
   EXPECT_EQ(first.ownPictures, 2);
   EXPECT_EQ(first.ownDecoded, 0) << "the list shows the player's pictures from the previews made at conversion";
   EXPECT_GT(first.otherPictures, 0) << "the installed pictures stay listed";
-  EXPECT_NE(first.notice.find("shopping list.jpg"), std::string::npos) << first.notice;
+  EXPECT_NE(first.notice.find("Skipped 2 files"), std::string::npos) << first.notice;
+  EXPECT_NE(first.notice.find("portrait.png"), std::string::npos) << first.notice;
 
   // The long name is cut to a plain entry name; the clear parts of the PNG lie on the light ground.
   std::vector<photos::IndexRecord> index;
   ASSERT_TRUE(photos::ReadIndex(dir / photos::kIndexName, index));
-  ASSERT_EQ(index.size(), 3u);
+  ASSERT_EQ(index.size(), 4u);
   EXPECT_EQ(index[0].entry, "Harbour at dawn");
   EXPECT_EQ(index[1].entry, "leaf");
   EXPECT_EQ(index[2].entry, "");
+  EXPECT_EQ(index[3].entry, "");
   SetDataFolders(dir.Path().c_str());
   {
     Pack pack;
