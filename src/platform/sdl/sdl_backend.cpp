@@ -574,9 +574,9 @@ void SdlBackend::PushTexture(const uint16_t* pixels, const std::vector<PresentRe
   NoteShown(changed.size());
 }
 
-void SdlBackend::Present(const uint16_t* pixels) {
+void SdlBackend::Present(const uint16_t* pixels, const FrameChanges* changes) {
   if (!pixels || path_ == PresentPath::None) return;
-  const std::vector<PresentRect>& changed = tracker_.Update(pixels);
+  const std::vector<PresentRect>& changed = tracker_.Update(pixels, changes);
   if (changed.empty()) {  // nothing changed: nothing to scale, push or show
     if (log_) NoteShown(0);
     return;
@@ -674,7 +674,7 @@ void SdlBackend::Translate(const SDL_Event& e) {
               break;
             }
             tracker_.Reset();
-            if (!frame.empty()) Present(frame.data());
+            if (!frame.empty()) Present(frame.data(), nullptr);
           } else {
             Redraw();
           }

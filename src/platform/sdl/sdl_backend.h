@@ -95,7 +95,7 @@ class SdlBackend : public WindowBackend {
   bool OpenPresenter(PixelMasks& masks) override;
   // Pushes only the rectangles that changed since the last frame shown; an unchanged frame costs
   // a compare and nothing else.
-  void Present(const uint16_t* pixels) override;
+  void Present(const uint16_t* pixels, const FrameChanges* changes) override;
   void ClosePresenter() override;
 
   AudioDevice* Audio() override { return &audio_; }
