@@ -113,6 +113,11 @@ bool ChangedOnlyInside(const uint16_t* before, const uint16_t* now, const FrameC
 void HeadlessBackend::Present(const uint16_t* pixels, const FrameChanges* changes) {
   if (!presenterOpen_ || !pixels) return;
   ++presentCount_;
+  lastChangesArea_ = -1;
+  if (changes) {
+    lastChangesArea_ = 0;
+    for (size_t i = 0; i < changes->count; ++i) lastChangesArea_ += int64_t{changes->rects[i].w} * changes->rects[i].h;
+  }
   if (frame_.size() != kFramePixels) changes = nullptr;
   if (changes && !ChangedOnlyInside(frame_.data(), pixels, *changes)) ++changesMissed_;
   if (frame_.size() == kFramePixels && std::memcmp(frame_.data(), pixels, kFramePixels * sizeof(uint16_t)) == 0)

@@ -109,6 +109,8 @@ class HeadlessBackend : public WindowBackend {
   // Presents whose frame differed from the one before outside the changes they were given: the
   // game drew without telling, and a presenter that trusts the changes would show a stale frame.
   int ChangesMissed() const { return changesMissed_; }
+  // The area the last present's changes covered (boxes may overlap), or -1 when it had none.
+  int64_t LastChangesArea() const { return lastChangesArea_; }
   // Writes the last presented frame as a 24-bit PNG; false when there is none or writing failed.
   bool WritePng(const std::string& path) const;
   // Writes any 800 x 600 frame of the given layout as a 24-bit PNG.
@@ -152,6 +154,7 @@ class HeadlessBackend : public WindowBackend {
   int presentCount_ = 0;
   int changedCount_ = 0;
   int changesMissed_ = 0;
+  int64_t lastChangesArea_ = -1;
 
   Cursor cursor_ = Cursor::Arrow;
   bool cursorShown_ = false;
