@@ -8,11 +8,13 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdint>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
 
 #include <jpeglib.h>
+#include <webp/decode.h>
 
 #include "fuzz_support.h"
 #include "pack/pack_writer.h"
@@ -84,6 +86,10 @@ bool SmallEnough(const uint8_t* data, size_t size) {
   int64_t w = 0, h = 0;
   if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) {
     if (!JpegSize(data, size, w, h)) return true;  // refused before any pixel is decoded
+  } else if (size >= 12 && std::memcmp(data, "RIFF", 4) == 0 && std::memcmp(data + 8, "WEBP", 4) == 0) {
+    int iw = 0, ih = 0;
+    if (!WebPGetInfo(data, size, &iw, &ih)) return true;
+    w = iw, h = ih;
   } else {
     int iw = 0, ih = 0, channels = 0;
     if (!stbi_info_from_memory(data, static_cast<int>(size), &iw, &ih, &channels)) return true;  // refused too

@@ -2,6 +2,7 @@
 #include "photos/photo_import.h"
 
 #include <jpeglib.h>
+#include <webp/decode.h>
 
 #include <algorithm>
 #include <csetjmp>
@@ -90,6 +91,43 @@ bool LoadJpeg(FILE* f, bool forPuzzle, RgbaImage& out) {
   return true;
 }
 
+bool IsWebp(const unsigned char* head, size_t got) {
+  return got >= 12 && std::equal(head, head + 4, "RIFF") && std::equal(head + 8, head + 12, "WEBP");
+}
+
+// WebP through libwebp, from the whole file in memory (its decoder wants the file at once).
+bool LoadWebp(FILE* f, RgbaImage& out, std::string& error) {
+  constexpr long kMaxFile = 256L << 20;
+  std::fseek(f, 0, SEEK_END);
+  const long size = std::ftell(f);
+  std::fseek(f, 0, SEEK_SET);
+  if (size <= 0 || size > kMaxFile) {
+    error = "a WebP picture that cannot be read";
+    return false;
+  }
+  std::vector<uint8_t> file(static_cast<size_t>(size));
+  if (std::fread(file.data(), 1, file.size(), f) != file.size()) {
+    error = "cannot read the file";
+    return false;
+  }
+  int w = 0, h = 0;
+  if (!WebPGetInfo(file.data(), file.size(), &w, &h) || w <= 0 || h <= 0) {
+    error = "a WebP picture that cannot be read";
+    return false;
+  }
+  if (w > kMaxSide || h > kMaxSide) {
+    error = "the picture is too large";
+    return false;
+  }
+  out = RgbaImage(w, h);
+  if (!WebPDecodeRGBAInto(file.data(), file.size(), out.rgba.data(), out.rgba.size(), w * 4)) {
+    out = RgbaImage();
+    error = "the picture cannot be decoded (a damaged WebP)";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool LoadImageFile(const std::string& path, RgbaImage& out, std::string& error, bool forPuzzle) {
@@ -98,13 +136,18 @@ bool LoadImageFile(const std::string& path, RgbaImage& out, std::string& error, 
     error = "cannot open the file";
     return false;
   }
-  unsigned char magic[3] = {};
-  size_t got = std::fread(magic, 1, 3, f);
+  unsigned char magic[12] = {};
+  size_t got = std::fread(magic, 1, sizeof magic, f);
   std::fseek(f, 0, SEEK_SET);
-  if (got == 3 && magic[0] == 0xFF && magic[1] == 0xD8 && magic[2] == 0xFF) {
+  if (got >= 3 && magic[0] == 0xFF && magic[1] == 0xD8 && magic[2] == 0xFF) {
     const bool ok = LoadJpeg(f, forPuzzle, out);
     std::fclose(f);
     if (!ok) error = "a JPEG that cannot be read";
+    return ok;
+  }
+  if (IsWebp(magic, got)) {
+    const bool ok = LoadWebp(f, out, error);
+    std::fclose(f);
     return ok;
   }
   std::fseek(f, 0, SEEK_SET);
