@@ -281,7 +281,6 @@ bool SdlBackend::CreateMainWindow(const char* title, WindowProc proc) {
 }
 
 void SdlBackend::CloseWindowResources() {
-  talked_ = true;
   ClosePresenter();
   if (window_) SDL_DestroyWindow(window_);
   window_ = nullptr;
@@ -291,8 +290,6 @@ void SdlBackend::CloseWindowResources() {
 
 void SdlBackend::DrainEvents() {
   if (!videoReady_) return;
-  unseen_ = talked_ = false;
-  lookedAt_ = SDL_GetTicks64();
   SDL_Event e;
   while (SDL_PollEvent(&e)) Translate(e);
 }
@@ -323,9 +320,10 @@ bool SdlBackend::PeekMessage() {
 }
 
 bool SdlBackend::GetMessage(Message& out) {
-  for (;;) {
-    // A quiet tick that did not touch the display costs no look at its events.
-    if (unseen_ || talked_ || SDL_GetTicks64() - lookedAt_ >= kLookEveryMs) DrainEvents();
+  // A wait that timed out has just looked at the display's events: no need to look again at once.
+  for (bool looked = false;;) {
+    if (!looked) DrainEvents();
+    looked = false;
     MarkDueTimers();
     if (queue_.Take(out)) return out.message != msg::Quit;
     audio_.Service();
@@ -339,7 +337,7 @@ bool SdlBackend::GetMessage(Message& out) {
       SDL_Delay(static_cast<uint32_t>(wait));
       continue;
     }
-    if (WaitForEvents(wait)) unseen_ = true;
+    looked = !WaitForEvents(wait);
   }
 }
 
@@ -382,16 +380,11 @@ void SdlBackend::SetCursor(Cursor c) {
   if (index < 0 || index >= 7) return;
   if (!cursors_[index]) cursors_[index] = SDL_CreateSystemCursor(SystemCursorOf(c));
   // SDL sends the shape to the X server on every call; the tray asks on every pointer move.
-  if (cursors_[index] && SDL_GetCursor() != cursors_[index]) {
-    SDL_SetCursor(cursors_[index]);
-    talked_ = true;
-  }
+  if (cursors_[index] && SDL_GetCursor() != cursors_[index]) SDL_SetCursor(cursors_[index]);
 }
 
 void SdlBackend::ShowCursor(bool show) {
-  if (!videoReady_) return;
-  SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
-  talked_ = true;
+  if (videoReady_) SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
 }
 
 void SdlBackend::MessageBox(const char* text, const char* caption) {
@@ -399,7 +392,6 @@ void SdlBackend::MessageBox(const char* text, const char* caption) {
   caption = caption ? caption : "";
   std::fprintf(stderr, "%s: %s\n", caption, text);
   std::fflush(stderr);
-  talked_ = true;
   if (videoReady_) {
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, window_);
     return;
@@ -508,7 +500,6 @@ bool SdlBackend::MakeSurface() {
 
 bool SdlBackend::OpenPresenter(PixelMasks& masks) {
   if (!videoReady_ || !window_) return false;
-  talked_ = true;
   if (path_ == PresentPath::None) {
     const PresentPath want = ChoosePath();
     bool made = false;
@@ -534,7 +525,6 @@ bool SdlBackend::OpenPresenter(PixelMasks& masks) {
 }
 
 void SdlBackend::ClosePresenter() {
-  talked_ = true;
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   texture_ = nullptr;
@@ -546,7 +536,6 @@ void SdlBackend::ClosePresenter() {
 
 void SdlBackend::Redraw() {
   if (!tracker_.Kept()) return;
-  talked_ = true;
   if (path_ == PresentPath::Surface) {
     SDL_UpdateWindowSurface(window_);
     return;
@@ -576,7 +565,6 @@ void SdlBackend::PushSurface(const uint16_t* pixels, const std::vector<PresentRe
   }
   if (pushWhole_) pushed_.assign(1, SDL_Rect{0, 0, surface_->w, surface_->h});
   if (pushed_.empty()) return;
-  talked_ = true;
   if (SDL_UpdateWindowSurfaceRects(window_, pushed_.data(), static_cast<int>(pushed_.size())) != 0) {
     tracker_.Reset();  // try the whole frame next time
     return;
@@ -586,7 +574,6 @@ void SdlBackend::PushSurface(const uint16_t* pixels, const std::vector<PresentRe
 }
 
 void SdlBackend::PushTexture(const uint16_t* pixels, const std::vector<PresentRect>& changed) {
-  talked_ = true;
   for (const PresentRect& r : changed) {
     const SDL_Rect rect{r.x, r.y, r.w, r.h};
     const size_t offset = static_cast<size_t>(r.y) * kScreenWidth + static_cast<size_t>(r.x);

@@ -134,14 +134,6 @@ class SdlBackend : public WindowBackend {
   bool windowed_;
   bool videoReady_ = false;  // a real display is there
   int displayFd_ = -1;       // the X connection, waited on directly: SDL's own wait looks at it thrice
-  // Whether the display's events need a look before the next wait: something arrived, or the
-  // backend talked to the display since the last look (a reply read there may bring events along
-  // that the connection then no longer shows), or the last look is kLookEveryMs old (SDL turns
-  // some events, such as a focus change, into its own only on a later look).
-  static constexpr uint64_t kLookEveryMs = 250;
-  bool unseen_ = true;
-  bool talked_ = true;
-  uint64_t lookedAt_ = 0;
   bool focused_ = false;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
