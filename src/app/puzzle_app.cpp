@@ -69,12 +69,9 @@ void PuzzleApp::DestroyResources() {
   levelBadge = nullptr;
 }
 
-void PuzzleApp::DrawTable() {
-  levelBadge = LevelBadge(*this);
-  const Progress progress = TableProgress(table);
-  Picture* const backdrop[] = {res.mainfon, res.rf, res.lf, res.bf, res.tf, levelBadge, res.knopka};
-  uint16_t* frame = TheDisplay().BackPixels();
+LayerKey PuzzleApp::TableLayerKey(const Progress& progress) {
   LayerKey key;
+  Picture* const backdrop[] = {res.mainfon, res.rf, res.lf, res.bf, res.tf, levelBadge, res.knopka};
   for (Picture* p : backdrop) key.Add(p);
   key.Add(table.menuHover ? 1u : 0u);
   key.Add(static_cast<uint64_t>(redMask) << 32 | static_cast<uint64_t>(greenMask) << 16 | blueMask);
@@ -82,6 +79,22 @@ void PuzzleApp::DrawTable() {
   key.Add(table.puzzleSerial);
   key.Add(static_cast<uint64_t>(progress.joinsMade) << 32 | static_cast<uint32_t>(progress.fitted));
   if (table.puzzlePresent) table.AddLayerKey(key);
+  return key;
+}
+
+LayerKey PuzzleApp::TableFrameKey() {
+  levelBadge = LevelBadge(*this);
+  LayerKey key = TableLayerKey(TableProgress(table));
+  if (table.puzzlePresent) table.AddTopKey(key);
+  return key;
+}
+
+void PuzzleApp::DrawTable() {
+  levelBadge = LevelBadge(*this);
+  const Progress progress = TableProgress(table);
+  Picture* const backdrop[] = {res.mainfon, res.rf, res.lf, res.bf, res.tf, levelBadge, res.knopka};
+  uint16_t* frame = TheDisplay().BackPixels();
+  const LayerKey key = TableLayerKey(progress);
 
   if (table.menuHover) TheDisplay().SetTextBackMode(1);
   if (!tableLayer.Restore(key.Value(), frame)) {

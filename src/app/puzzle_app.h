@@ -23,6 +23,8 @@ class ScenePlayer;
 struct PictureEntry;
 struct SavedEntry;
 
+struct Progress;
+
 class PuzzleApp : public PlayHost {
  public:
   static constexpr int kThumbWidth = 200;
@@ -36,6 +38,11 @@ class PuzzleApp : public PlayHost {
   void Init();
   void LoadResources();
   void DrawTable() override;
+  // Everything DrawTable draws from: the kept table layer's part, then all of it with what is
+  // drawn on top (the picture shown, the active group). A screen that draws over the table keeps
+  // its whole frame under TableFrameKey and what it adds.
+  LayerKey TableLayerKey(const Progress& progress);
+  LayerKey TableFrameKey();
   void EnterMainMenu();
   void LeaveMainMenu();
   void ResetButtons();
@@ -58,6 +65,7 @@ class PuzzleApp : public PlayHost {
 
   ResourceSet res;
   TableLayer tableLayer;     // the table as last drawn under the active group
+  TableLayer menuLayer;      // the main menu or the exit question as last drawn over the table
   GlassPicture* levelBadge = nullptr;
   std::unique_ptr<uint16_t[]> thumbnail;  // kThumbWidth x kThumbHeight, display layout
   Placement thumbnailRect{252, 212, 0, 0, 200, 150};

@@ -72,6 +72,14 @@ void PuzzleTable::AddLayerKey(LayerKey& key) const {
   for (int i = t->count - 1; i >= 0; --i) AddGroup(t->list[i], key);
 }
 
+void PuzzleTable::AddTopKey(LayerKey& key) const {
+  key.Add(static_cast<uint64_t>(showPicture) << 1 | dragging);
+  if (showPicture) key.Add(static_cast<const Picture*>(picture.get()));
+  key.Add(Palette());
+  key.Add(looseCount);
+  if (looseCount > 0) AddGroup(looseGroups[0], key);
+}
+
 void PuzzleTable::AddSelectionFrameKey(LayerKey& key) const {
   AddLayerKey(key);
   key.Add(puzzleSerial);

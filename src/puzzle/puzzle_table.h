@@ -73,6 +73,8 @@ class PuzzleTable {
   void DrawTop();
   // Adds to the key everything the layer is drawn from: the tray and the groups under the active one.
   void AddLayerKey(LayerKey& key) const;
+  // What DrawTop draws from.
+  void AddTopKey(LayerKey& key) const;
   // Everything a frame with a held selection is drawn from but the table's frame images: the
   // layer, the active group, the selection and its rectangle.
   void AddSelectionFrameKey(LayerKey& key) const;

@@ -1,6 +1,8 @@
 // The main menu over the table, and the exit confirmation that asks before the game ends.
 #include "ui/main_menu.h"
 
+#include <initializer_list>
+
 #include "ui/dimmed.h"
 
 #include "app/globals.h"
@@ -38,6 +40,22 @@ void ToExitConfirmation(PuzzleApp& app) {
   app.GoTo(Screen::Exit);
 }
 
+// A frame of the table with `draw` over it, from `pictures`: while nothing it is drawn from
+// changes, the frame kept last is put back (only what was drawn over it since) instead.
+template <typename DrawOver>
+void DrawOverTable(PuzzleApp& app, std::initializer_list<Picture*> pictures, DrawOver draw) {
+  LayerKey key = app.TableFrameKey();
+  for (Picture* p : pictures) key.Add(p);
+  key.Add(app.table.noGame ? 1u : 0u);
+  uint16_t* frame = TheDisplay().BackPixels();
+  if (!frame || !app.menuLayer.Restore(key.Value(), frame)) {
+    app.DrawTable();
+    draw();
+    if (frame) app.menuLayer.Keep(key.Value(), frame);
+  }
+  TheDisplay().Flip();
+}
+
 // Back from the exit confirmation: to the menu while the table is empty, else to the puzzle.
 void GoBack(PuzzleApp& app) {
   if (app.table.noGame) {
@@ -53,11 +71,11 @@ int32_t MainMenuHandler(PuzzleApp& app, const ScreenInput& in) {
   ResourceSet& r = app.res;
   switch (in.message) {
     case msg::Timer:
-      app.DrawTable();
-      for (Animation* b : {r.k_exit, r.k_help, r.k_open, r.k_new}) Draw(b);
-      // Without a game there is nothing to save or to tell about: those two look asleep.
-      for (Animation* b : {r.k_info, r.k_save}) app.table.noGame ? ui::DrawDimmed(b) : Draw(b);
-      TheDisplay().Flip();
+      DrawOverTable(app, {r.k_exit, r.k_help, r.k_open, r.k_new, r.k_info, r.k_save}, [&] {
+        for (Animation* b : {r.k_exit, r.k_help, r.k_open, r.k_new}) Draw(b);
+        // Without a game there is nothing to save or to tell about: those two look asleep.
+        for (Animation* b : {r.k_info, r.k_save}) app.table.noGame ? ui::DrawDimmed(b) : Draw(b);
+      });
       break;
     case msg::MouseMove:
       for (Animation* b : {r.k_exit, r.k_help, r.k_open, r.k_new}) Highlight(b, Over(b, in));
@@ -93,10 +111,10 @@ int32_t ExitHandler(PuzzleApp& app, const ScreenInput& in) {
   ResourceSet& r = app.res;
   switch (in.message) {
     case msg::Timer:
-      app.DrawTable();
-      Draw(r.exitfon);
-      for (Animation* b : {r.exitcancel, r.exityes, r.exitno}) Draw(b);
-      TheDisplay().Flip();
+      DrawOverTable(app, {r.exitfon, r.exitcancel, r.exityes, r.exitno}, [&] {
+        Draw(r.exitfon);
+        for (Animation* b : {r.exitcancel, r.exityes, r.exitno}) Draw(b);
+      });
       break;
     case msg::MouseMove:
       Highlight(r.exitcancel, Over(r.exitcancel, in));

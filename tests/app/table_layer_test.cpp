@@ -10,6 +10,7 @@
 #include "platform/platform.h"
 #include "puzzle/piece.h"
 #include "puzzle/piece_tray.h"
+#include "res/animation.h"
 
 namespace {
 class TableLayerTest : public ::testing::Test {
@@ -27,6 +28,7 @@ class TableLayerTest : public ::testing::Test {
     game.Tick();
     std::vector<uint16_t> kept(game.Frame(), game.Frame() + kScreenWidth * kScreenHeight);
     game.app().tableLayer.Forget();
+    game.app().menuLayer.Forget();
     game.Tick();
     std::vector<uint16_t> fresh(game.Frame(), game.Frame() + kScreenWidth * kScreenHeight);
     size_t differ = 0;
@@ -97,11 +99,24 @@ TEST_F(TableLayerTest, EveryChangeOfTheTableIsDrawn) {
   game.KeyUp('V');
   ExpectFreshFrame("hiding the picture");
 
-  // The menu over the table, and back.
+  // The menu over the table, a button lit and dark again, the exit question, and back.
   game.Click(20, 18);
   ExpectFreshFrame("entering the menu");
+  int bx = 0, by = 0;
+  ASSERT_TRUE(GameHarness::PointOn(app.res.k_new, GameHarness::Aim::Opaque, bx, by));
+  game.Move(bx, by);
+  ASSERT_EQ(app.res.k_new->CurrentFrame(), 1);
+  ExpectFreshFrame("lighting a menu button");
+  game.Move(5, 300);
+  ExpectFreshFrame("darkening it");
   game.Key(key::Escape);
   ExpectFreshFrame("leaving the menu");
+  game.Key(key::Escape);
+  ExpectFreshFrame("the exit question");
+  ASSERT_EQ(app.screen(), Screen::Exit);
+  game.ClickOn(app.res.exitcancel, GameHarness::Aim::Opaque, true, false);
+  ASSERT_EQ(app.screen(), Screen::Play);
+  ExpectFreshFrame("back from the exit question");
 }
 TEST_F(TableLayerTest, AnUnchangedTickTellsThePresenterOnlyWhatLiesOverTheLayer) {
   PuzzleApp& app = game.app();
@@ -120,5 +135,12 @@ TEST_F(TableLayerTest, AnUnchangedTickTellsThePresenterOnlyWhatLiesOverTheLayer)
   EXPECT_GE(game.backend().LastChangesArea(), 0) << "a drag tick";
   EXPECT_LT(game.backend().LastChangesArea(), frameArea / 8) << "a drag tick";
   game.Up(x + 40, y - 30);
+
+  // The menu over the table: nothing changes, so nothing needs a look.
+  game.Click(20, 18);
+  ASSERT_EQ(app.screen(), Screen::MainMenu);
+  game.Tick();
+  game.Tick();
+  EXPECT_EQ(game.backend().LastChangesArea(), 0) << "a quiet tick of the menu";
 }
 }  // namespace
