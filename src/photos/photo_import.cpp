@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
@@ -90,6 +92,46 @@ bool LoadJpeg(FILE* f, bool forPuzzle, RgbaImage& out) {
   return true;
 }
 
+// The rest of an open file, or false when it cannot be read or is beyond what a reader takes.
+bool ReadRest(FILE* f, std::vector<uint8_t>& bytes) {
+  bytes.clear();
+  uint8_t chunk[64 * 1024];
+  size_t n = 0;
+  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
+    if (bytes.size() + n > static_cast<size_t>(INT32_MAX)) return false;
+    bytes.insert(bytes.end(), chunk, chunk + n);
+  }
+  return !std::ferror(f);
+}
+
+// Readies a PNG for stb_image: drops its empty IDAT chunks, which hold no image data (stb_image
+// copies one that comes before the first data to a buffer it has not made yet, a null pointer).
+// False when an IDAT chunk runs past the end of the file: stb_image would take room for the
+// length it claims before it finds the data missing. Anything else is left to the reader.
+bool ReadyPng(std::vector<uint8_t>& png) {
+  static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (png.size() < 8 || std::memcmp(png.data(), kSignature, 8) != 0) return true;
+  size_t at = 8;
+  while (at + 12 <= png.size()) {
+    const uint32_t length = static_cast<uint32_t>(png[at]) << 24 | static_cast<uint32_t>(png[at + 1]) << 16 |
+                            static_cast<uint32_t>(png[at + 2]) << 8 | png[at + 3];
+    const bool data = std::memcmp(&png[at + 4], "IDAT", 4) == 0;
+    if (length > png.size() - at - 12) return !data;
+    if (data && length == 0) {
+      png.erase(png.begin() + static_cast<std::ptrdiff_t>(at), png.begin() + static_cast<std::ptrdiff_t>(at + 12));
+      continue;
+    }
+    at += 12 + length;
+  }
+  return true;
+}
+
+// stb_image's reason for its last refusal; it gives none on a few paths.
+std::string StbReason() {
+  const char* reason = stbi_failure_reason();
+  return reason ? reason : "damaged";
+}
+
 }  // namespace
 
 bool LoadImageFile(const std::string& path, RgbaImage& out, std::string& error, bool forPuzzle) {
@@ -108,26 +150,36 @@ bool LoadImageFile(const std::string& path, RgbaImage& out, std::string& error, 
     return ok;
   }
   std::fseek(f, 0, SEEK_SET);
+  std::vector<uint8_t> bytes;
+  const bool read = ReadRest(f, bytes);
+  std::fclose(f);
+  if (!read) {
+    error = "the file cannot be read";
+    return false;
+  }
+  if (!ReadyPng(bytes)) {
+    error = "the picture cannot be decoded (its image data runs past the end of the file)";
+    return false;
+  }
+  const int length = static_cast<int>(bytes.size());
   int w = 0, h = 0, channels = 0;
-  if (!stbi_info_from_file(f, &w, &h, &channels)) {
-    std::fclose(f);
-    error = std::string("not a picture that can be read (") + stbi_failure_reason() + ")";
+  if (!stbi_info_from_memory(bytes.data(), length, &w, &h, &channels)) {
+    error = "not a picture that can be read (" + StbReason() + ")";
     return false;
   }
   if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) {
-    std::fclose(f);
     error = "the picture is too large";
     return false;
   }
-  std::fseek(f, 0, SEEK_SET);
-  uint8_t* pixels = stbi_load_from_file(f, &w, &h, &channels, 4);
-  std::fclose(f);
+  uint8_t* pixels = stbi_load_from_memory(bytes.data(), length, &w, &h, &channels, 4);
   if (!pixels) {
-    error = std::string("the picture cannot be decoded (") + stbi_failure_reason() + ")";
+    error = "the picture cannot be decoded (" + StbReason() + ")";
     return false;
   }
-  out = RgbaImage(w, h);
-  std::copy(pixels, pixels + static_cast<size_t>(w) * h * 4, out.rgba.begin());
+  out = RgbaImage();
+  out.width = w;
+  out.height = h;
+  out.rgba.assign(pixels, pixels + static_cast<size_t>(w) * h * 4);
   stbi_image_free(pixels);
   return true;
 }
