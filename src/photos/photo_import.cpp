@@ -107,20 +107,24 @@ bool ReadRest(FILE* f, std::vector<uint8_t>& bytes) {
 // Readies a PNG for stb_image: drops its empty IDAT chunks, which hold no image data (stb_image
 // copies one that comes before the first data to a buffer it has not made yet, a null pointer).
 // False when an IDAT chunk runs past the end of the file: stb_image would take room for the
-// length it claims before it finds the data missing. Anything else is left to the reader.
+// length it claims before it finds the data missing, and refuse the file then. Anything else is
+// left to the reader.
 bool ReadyPng(std::vector<uint8_t>& png) {
   static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   if (png.size() < 8 || std::memcmp(png.data(), kSignature, 8) != 0) return true;
   size_t at = 8;
-  while (at + 12 <= png.size()) {
+  while (at + 8 <= png.size()) {
     const uint32_t length = static_cast<uint32_t>(png[at]) << 24 | static_cast<uint32_t>(png[at + 1]) << 16 |
                             static_cast<uint32_t>(png[at + 2]) << 8 | png[at + 3];
     const bool data = std::memcmp(&png[at + 4], "IDAT", 4) == 0;
-    if (length > png.size() - at - 12) return !data;
+    const size_t rest = png.size() - at - 8;  // after the length and the type
     if (data && length == 0) {
-      png.erase(png.begin() + static_cast<std::ptrdiff_t>(at), png.begin() + static_cast<std::ptrdiff_t>(at + 12));
+      // Its check word too, as far as the file holds it.
+      png.erase(png.begin() + static_cast<std::ptrdiff_t>(at),
+                png.begin() + static_cast<std::ptrdiff_t>(at + 8 + std::min<size_t>(rest, 4)));
       continue;
     }
+    if (length > rest || rest - length < 4) return !data;
     at += 12 + length;
   }
   return true;

@@ -99,9 +99,14 @@ TEST(PhotoImport, DamagedPngsAreRefusedWithAReason) {
   const size_t data = ChunkAt(plain, "IDAT"), end = ChunkAt(plain, "IEND");
   noData.erase(noData.begin() + static_cast<std::ptrdiff_t>(data), noData.begin() + static_cast<std::ptrdiff_t>(end));
   InsertEmptyImageData(noData, data);  // only an empty one
+  // An empty IDAT as the file's end, its check word cut short.
+  std::vector<uint8_t> emptyCut(plain.begin(), plain.begin() + static_cast<std::ptrdiff_t>(data));
+  InsertEmptyImageData(emptyCut, data);
+  emptyCut.resize(emptyCut.size() - 1);
   ScratchDir dir;
   for (const auto& [what, bytes] : {std::pair{"cut short", cutShort}, std::pair{"a chunk past the end", longChunk},
-                                    std::pair{"only an empty IDAT", noData}}) {
+                                    std::pair{"only an empty IDAT", noData},
+                                    std::pair{"an empty IDAT cut short", emptyCut}}) {
     SCOPED_TRACE(what);
     Write(dir / "p.png", bytes);
     imaging::RgbaImage image;
