@@ -7,9 +7,11 @@
 #include <csetjmp>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include <jpeglib.h>
+#include <webp/decode.h>
 
 #include "fuzz_support.h"
 #include "photos/photo_import.h"
@@ -71,7 +73,11 @@ bool SmallEnough(const uint8_t* data, size_t size) {
   if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF)
     return !JpegSize(data, size, w, h) || JpegDecodedPixels(w, h) <= kMaxJpegPixels;  // refused before any pixel is decoded
   int iw = 0, ih = 0, channels = 0;
-  if (!stbi_info_from_memory(data, static_cast<int>(size), &iw, &ih, &channels)) return true;  // refused too
+  if (size >= 12 && std::memcmp(data, "RIFF", 4) == 0 && std::memcmp(data + 8, "WEBP", 4) == 0) {
+    if (!WebPGetInfo(data, size, &iw, &ih)) return true;
+  } else if (!stbi_info_from_memory(data, static_cast<int>(size), &iw, &ih, &channels)) {
+    return true;  // refused too
+  }
   return int64_t{iw} * ih <= kMaxPixels;
 }
 }  // namespace

@@ -25,7 +25,6 @@ bool TakeFolderLock(const std::string& folder, int& fd) {
   if (fd != -1) return true;  // held, or a folder we cannot write, which the game copes with
   std::string text = "Tessaro is already running with the folder " + folder +
                      ".\nClose the other copy first.";
-  std::fprintf(stderr, "tessaro: %s\n", text.c_str());
   Platform().MessageBox(text.c_str(), "Tessaro");
   return false;
 }
@@ -57,7 +56,6 @@ int GameMain(int argc, char** argv) {
   if (!TakeFolderLock(writable, lock)) return 1;
   std::string damaged;
   if (!CheckResourcePack(folder, damaged)) {
-    std::fprintf(stderr, "tessaro: %s\n", damaged.c_str());
     Platform().MessageBox(damaged.c_str(), "Tessaro");
     if (lock >= 0) ::close(lock);
     return 1;

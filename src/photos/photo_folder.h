@@ -30,8 +30,7 @@ struct IndexRecord {
 bool ReadIndex(const std::string& path, std::vector<IndexRecord>& records);
 bool WriteIndex(const std::string& path, const std::vector<IndexRecord>& records);
 
-// The extensions the import takes, lower case. WebP is listed although the reader does not take
-// it, so that such a file is told as skipped rather than silently passed over.
+// The extensions the import takes, lower case.
 inline constexpr const char* kPhotoExtensions[] = {".jpg", ".jpeg", ".png", ".bmp", ".gif",
                                                    ".tga", ".webp"};
 // The image files of `folder` the import takes, sorted; names with control characters are left

@@ -2,6 +2,7 @@
 #include "photos/photo_import.h"
 
 #include <jpeglib.h>
+#include <webp/decode.h>
 
 #include <algorithm>
 #include <csetjmp>
@@ -33,6 +34,7 @@ namespace imaging {
 
 namespace {
 constexpr int kMaxSide = 20000;
+constexpr size_t kMaxWebpFile = size_t{256} << 20;
 }
 
 namespace {
@@ -92,13 +94,37 @@ bool LoadJpeg(FILE* f, bool forPuzzle, RgbaImage& out) {
   return true;
 }
 
-// The rest of an open file, or false when it cannot be read or is beyond what a reader takes.
-bool ReadRest(FILE* f, std::vector<uint8_t>& bytes) {
+bool IsWebp(const unsigned char* head, size_t got) {
+  return got >= 12 && std::equal(head, head + 4, "RIFF") && std::equal(head + 8, head + 12, "WEBP");
+}
+
+// WebP through libwebp, from the whole file in memory (its decoder wants the file at once).
+bool LoadWebp(const std::vector<uint8_t>& file, RgbaImage& out, std::string& error) {
+  int w = 0, h = 0;
+  if (!WebPGetInfo(file.data(), file.size(), &w, &h) || w <= 0 || h <= 0) {
+    error = "a WebP picture that cannot be read";
+    return false;
+  }
+  if (w > kMaxSide || h > kMaxSide) {
+    error = "the picture is too large";
+    return false;
+  }
+  out = RgbaImage(w, h);
+  if (!WebPDecodeRGBAInto(file.data(), file.size(), out.rgba.data(), out.rgba.size(), w * 4)) {
+    out = RgbaImage();
+    error = "the picture cannot be decoded (a damaged WebP)";
+    return false;
+  }
+  return true;
+}
+
+// The rest of an open file, or false when it cannot be read or holds more than `limit` bytes.
+bool ReadRest(FILE* f, size_t limit, std::vector<uint8_t>& bytes) {
   bytes.clear();
   uint8_t chunk[64 * 1024];
   size_t n = 0;
   while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
-    if (bytes.size() + n > static_cast<size_t>(INT32_MAX)) return false;
+    if (bytes.size() + n > limit) return false;
     bytes.insert(bytes.end(), chunk, chunk + n);
   }
   return !std::ferror(f);
@@ -144,23 +170,25 @@ bool LoadImageFile(const std::string& path, RgbaImage& out, std::string& error, 
     error = "cannot open the file";
     return false;
   }
-  unsigned char magic[3] = {};
-  size_t got = std::fread(magic, 1, 3, f);
+  unsigned char magic[12] = {};
+  size_t got = std::fread(magic, 1, sizeof magic, f);
   std::fseek(f, 0, SEEK_SET);
-  if (got == 3 && magic[0] == 0xFF && magic[1] == 0xD8 && magic[2] == 0xFF) {
+  if (got >= 3 && magic[0] == 0xFF && magic[1] == 0xD8 && magic[2] == 0xFF) {
     const bool ok = LoadJpeg(f, forPuzzle, out);
     std::fclose(f);
     if (!ok) error = "a JPEG that cannot be read";
     return ok;
   }
-  std::fseek(f, 0, SEEK_SET);
+  // The other readers take the whole file from memory (stb_image counts its length in an int).
+  const bool webp = IsWebp(magic, got);
   std::vector<uint8_t> bytes;
-  const bool read = ReadRest(f, bytes);
+  const bool read = ReadRest(f, webp ? kMaxWebpFile : static_cast<size_t>(INT32_MAX), bytes);
   std::fclose(f);
   if (!read) {
-    error = "the file cannot be read";
+    error = webp ? "a WebP picture that cannot be read" : "the file cannot be read";
     return false;
   }
+  if (webp) return LoadWebp(bytes, out, error);
   if (!ReadyPng(bytes)) {
     error = "the picture cannot be decoded (its image data runs past the end of the file)";
     return false;

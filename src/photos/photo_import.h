@@ -17,7 +17,7 @@ namespace imaging {
 constexpr int kPuzzleWidth = 752;
 constexpr int kPuzzleHeight = 564;
 
-// Reads a JPEG, PNG, TGA, BMP, GIF, PSD, PNM or HDR file as straight RGBA; false with a reason
+// Reads a JPEG, WebP, PNG, TGA, BMP or GIF file as straight RGBA; false with a reason
 // for a file that is missing, unreadable, not an image or above 20000 x 20000 pixels. With
 // `forPuzzle` a large JPEG may come back reduced, never below what a puzzle picture needs.
 bool LoadImageFile(const std::string& path, RgbaImage& out, std::string& error, bool forPuzzle = false);

@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 #include "puzzle/piece.h"
 #include "puzzle/puzzle_flags.h"
+#include "puzzle/table_area.h"
 
 namespace {
 constexpr int kPictureX = 40;
@@ -93,6 +94,12 @@ void Piece::Tick(PuzzleTable& table) {
       if (AutoAssemble) {
         table.KeepActiveOnTable();
         if (HasPlatform()) Platform().PostMessage(msg::KeyUp, 'G', 0);
+      } else if (table.looseCount > 0 && table.looseGroups[0]) {
+        // Joined to a neighbour at the edge, the group may reach over the frame or the title.
+        Piece* joined = table.looseGroups[0];
+        int mx = 0, my = 0;
+        KeepBoxInside(joined->bounds, mx, my);
+        joined->Move(mx, my);
       }
       return;
     }

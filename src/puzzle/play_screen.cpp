@@ -315,8 +315,12 @@ void OnRightDown(PuzzleTable& table, const ScreenInput& in) {
       return;
     }
   }
-  // The right button only turns; it never starts a drag.
-  if (table.settings.rotationEnabled) table.TurnActiveAtPointer();
+  // The right button only turns; it never starts a drag. A turn at the edge may swing the group
+  // over the frame: it comes back onto the table.
+  if (table.settings.rotationEnabled) {
+    table.TurnActiveAtPointer();
+    KeepOnTable(table.looseCount > 0 ? table.looseGroups[0] : nullptr);
+  }
 }
 
 void OnRightUp(PuzzleTable& table, const ScreenInput& in) {

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "platform/files.h"
@@ -29,7 +30,10 @@ TEST(SingleInstance, ASecondCopyOnTheSameFolderSaysSoAndExitsWithOne) {
     text.assign(buf, n);
     std::fclose(f);
   }
-  EXPECT_NE(text.find("already running"), std::string::npos) << text;
+  const size_t said = text.find("already running");
+  EXPECT_NE(said, std::string::npos) << text;
+  EXPECT_EQ(text.find("already running", said + 1), std::string::npos) << "told once:\n" << text;
   close(held);
-  std::system(("rm -rf '" + dir + "'").c_str());
+  std::error_code ignored;
+  std::filesystem::remove_all(dir, ignored);
 }

@@ -689,6 +689,21 @@ TEST_F(GameTest, AGroupDraggedTowardEveryEdgeAndCornerStaysOnTheTable) {
         EXPECT_EQ(b.y + b.height - 1, 591);
       }
       EXPECT_EQ(app().screen(), Screen::Play) << "the Menu button stays out of reach";
+
+      // Turned there about a point near its edge, it stays on the table too.
+      for (int turn = 0; turn < 4; ++turn) {
+        Piece* turned = Active();
+        const Placement& box = turned->bounds;
+        int px = std::clamp(t.x, box.x, box.x + box.width - 1), py = std::clamp(t.y, box.y, box.y + box.height - 1);
+        h.Move(px, py);
+        h.RDown(px, py);
+        h.RUp(px, py);
+        const Placement& after = Active()->bounds;
+        EXPECT_GE(after.x, 40);
+        EXPECT_GE(after.y, 28);
+        EXPECT_LE(after.x + after.width - 1, 791);
+        EXPECT_LE(after.y + after.height - 1, 591);
+      }
     }
   }
 }

@@ -173,6 +173,22 @@ TEST_F(MotionTest, AutomaticStepsKeepTheGroupOnTheTableAndAskForTheNext) {
   EXPECT_EQ(posted[0].wParam, uint32_t{'G'});
 }
 
+// A player's fetch toward a neighbour lying at the left edge would join the pair over the frame.
+TEST_F(MotionTest, AFetchAtTheEdgeLeavesTheJoinedGroupOnTheTable) {
+  Grid(2);
+  auto specs = RowSpecs(2, 0, 300, 300);
+  AddLoose(MakePiece(specs[0]));
+  specs[1].x = 45;
+  AddLoose(MakePiece(specs[1]));
+  StartFetch();
+  for (int i = 0; i < 10 && app.table.looseCount == 2; ++i) Tick();
+  ASSERT_EQ(app.table.looseCount, 1);
+  EXPECT_EQ(app.table.looseGroups[0]->groupSize, 2);
+  EXPECT_EQ(app.table.looseGroups[0]->bounds.x, 40);
+  EXPECT_FALSE(Animating);
+  EXPECT_EQ(CountPosted(msg::KeyUp), 0);
+}
+
 TEST_F(MotionTest, AGroupTallerThanThePictureIsTurnedOnceEvenWithoutRotation) {
   app.settings.rotationEnabled = false;
   PieceSpec tall;

@@ -299,7 +299,8 @@ std::vector<std::string> Listing(const std::string& folder) {
 }
 
 // A save on a disk that fills up, and in a folder that cannot be written: the notice says why,
-// the old files stay as they were, and no new file is left.
+// the old files stay as they were, and no new file is left. A new puzzle over the one that could
+// not be saved is refused: the table stays as it was, and the player is told why.
 TEST(KeepBeforeReplacing, AFailedSaveSaysWhyAndLeavesTheOldFiles) {
   GameFolder folder;
   std::string name;
@@ -317,8 +318,8 @@ TEST(KeepBeforeReplacing, AFailedSaveSaysWhyAndLeavesTheOldFiles) {
 
   struct Case {
     const char* what;
-    const char* notice;
-  } cases[] = {{"disk full", "Not saved: the disk is full"}, {"read-only folder", "Not saved: the folder cannot be written"}};
+    const char* reason;
+  } cases[] = {{"disk full", "the disk is full"}, {"read-only folder", "the folder cannot be written"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const bool readOnly = std::string(c.what) == "read-only folder";
@@ -340,10 +341,24 @@ TEST(KeepBeforeReplacing, AFailedSaveSaysWhyAndLeavesTheOldFiles) {
       StartPuzzle(game);
       FetchHint(game);
       SaveThroughTheMenu(game);
-      const bool told = Notice() == c.notice;
+      const bool told = Notice() == std::string("Not saved: ") + c.reason;
       if (!told) std::fprintf(stderr, "notice: %s\n", Notice().c_str());
+
+      PuzzleApp& app = game.app();
+      const std::string table = Dump(app);
+      game.ClickOn(app.res.knopka, GameHarness::Aim::Opaque, true, false);
+      game.Tick();
+      game.ClickOn(app.res.k_new, GameHarness::Aim::Opaque, true, false);
+      if (app.pictures.sel && app.pictures.sel->next) {
+        app.pictures.sel = app.pictures.sel->next;
+        app.pictures.selIndex = 1;
+      }
+      game.ClickOn(app.res.n_open, GameHarness::Aim::Opaque, true, false);
+      const bool kept = app.screen() == Screen::NewPuzzle && Dump(app) == table &&
+                        Notice() == std::string("Your puzzle could not be saved: ") + c.reason;
+      if (!kept) std::fprintf(stderr, "after New: notice %s\n", Notice().c_str());
       game.Stop();
-      _exit(told ? 0 : 3);
+      _exit(!told ? 3 : !kept ? 4 : 0);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);

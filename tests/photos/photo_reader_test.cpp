@@ -1,10 +1,11 @@
-// One player's picture on its way to a puzzle picture: PNG files whose chunks are legal but odd,
-// and the centred 4:3 crop of pictures of every shape.
+// The photo reader: WebP files and PNG files whose chunks are legal but odd read pixel for pixel,
+// damaged ones are refused with a reason and no picture; and the centred 4:3 crop of pictures of
+// every shape.
 #include <gtest/gtest.h>
+#include <webp/encode.h>
 #include <zlib.h>
 
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,67 @@
 namespace {
 using savetest::ScratchDir;
 
-std::vector<uint8_t> Pattern(int w, int h) {
+constexpr int kW = 40, kH = 30;
+
+std::vector<uint8_t> Pattern() {
+  std::vector<uint8_t> rgba(static_cast<size_t>(kW) * kH * 4);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      uint8_t* p = &rgba[(static_cast<size_t>(y) * kW + x) * 4];
+      const bool clear = x < 5;
+      p[0] = clear ? 0 : static_cast<uint8_t>(x * 6), p[1] = clear ? 0 : static_cast<uint8_t>(y * 8);
+      p[2] = clear ? 0 : 90, p[3] = clear ? 0 : 255;
+    }
+  return rgba;
+}
+
+std::vector<uint8_t> LosslessWebp(const std::vector<uint8_t>& rgba) {
+  uint8_t* out = nullptr;
+  const size_t size = WebPEncodeLosslessRGBA(rgba.data(), kW, kH, kW * 4, &out);
+  std::vector<uint8_t> file(out, out + size);
+  WebPFree(out);
+  return file;
+}
+
+TEST(PhotoReader, ReadsAWebpExactlyAndRefusesADamagedOne) {
+  ScratchDir dir;
+  const std::vector<uint8_t> rgba = Pattern();
+  const std::vector<uint8_t> good = LosslessWebp(rgba);
+  ASSERT_GT(good.size(), 20u);
+  std::vector<uint8_t> cut(good.begin(), good.begin() + good.size() / 2);
+  std::vector<uint8_t> scrambled = good;
+  for (size_t i = 20; i < scrambled.size(); ++i) scrambled[i] = static_cast<uint8_t>(scrambled[i] * 7 + 3);
+  const std::vector<uint8_t> headerOnly(good.begin(), good.begin() + 12);
+
+  struct Case {
+    const char* what;
+    const std::vector<uint8_t>& bytes;
+    bool reads;
+  } cases[] = {{"lossless", good, true}, {"cut in half", cut, false}, {"scrambled", scrambled, false},
+               {"header alone", headerOnly, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = dir / "photo.webp";
+    savetest::WriteBytes(path, c.bytes);
+    imaging::RgbaImage image;
+    std::string error;
+    const bool read = imaging::LoadImageFile(path, image, error, true);
+    EXPECT_EQ(read, c.reads) << error;
+    if (c.reads) {
+      EXPECT_EQ(image.width, kW);
+      EXPECT_EQ(image.height, kH);
+      // Colours under full transparency are the encoder's to choose.
+      std::vector<uint8_t> seen = image.rgba;
+      for (size_t i = 0; i < seen.size(); i += 4)
+        if (seen[i + 3] == 0) seen[i] = seen[i + 1] = seen[i + 2] = 0;
+      EXPECT_EQ(seen, rgba);
+    } else {
+      EXPECT_FALSE(error.empty());
+    }
+  }
+}
+
+std::vector<uint8_t> Noise(int w, int h) {
   std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
   for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = static_cast<uint8_t>(i * 37 + i / 97);
   return rgba;
@@ -52,15 +113,11 @@ void InsertEmptyImageData(std::vector<uint8_t>& png, size_t at) {
   png.insert(png.begin() + static_cast<std::ptrdiff_t>(at), chunk.begin(), chunk.end());
 }
 
-void Write(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-TEST(PhotoImport, EmptyImageDataChunksChangeNothing) {
+TEST(PhotoReader, EmptyImageDataChunksChangeNothing) {
   // An IDAT chunk may be empty; one before the first data once made the reader copy into a
   // buffer it had not made yet.
   const int w = 20, h = 15;
-  const std::vector<uint8_t> pixels = Pattern(w, h);
+  const std::vector<uint8_t> pixels = Noise(w, h);
   const std::vector<uint8_t> plain = Png(w, h, pixels);
   struct Case {
     const char* what;
@@ -80,7 +137,7 @@ TEST(PhotoImport, EmptyImageDataChunksChangeNothing) {
       ASSERT_NE(at, std::string::npos);
       InsertEmptyImageData(png, at);
     }
-    Write(dir / "p.png", png);
+    savetest::WriteBytes(dir / "p.png", png);
     imaging::RgbaImage image;
     std::string error;
     ASSERT_TRUE(imaging::LoadImageFile(dir / "p.png", image, error)) << error;
@@ -90,8 +147,8 @@ TEST(PhotoImport, EmptyImageDataChunksChangeNothing) {
   }
 }
 
-TEST(PhotoImport, DamagedPngsAreRefusedWithAReason) {
-  const std::vector<uint8_t> plain = Png(20, 15, Pattern(20, 15));
+TEST(PhotoReader, DamagedPngsAreRefusedWithAReason) {
+  const std::vector<uint8_t> plain = Png(20, 15, Noise(20, 15));
   std::vector<uint8_t> cutShort(plain.begin(), plain.begin() + static_cast<std::ptrdiff_t>(ChunkAt(plain, "IDAT") + 20));
   std::vector<uint8_t> longChunk = plain;
   longChunk[ChunkAt(plain, "IDAT")] = 0x7F;  // a length beyond the file
@@ -108,7 +165,7 @@ TEST(PhotoImport, DamagedPngsAreRefusedWithAReason) {
                                     std::pair{"only an empty IDAT", noData},
                                     std::pair{"an empty IDAT cut short", emptyCut}}) {
     SCOPED_TRACE(what);
-    Write(dir / "p.png", bytes);
+    savetest::WriteBytes(dir / "p.png", bytes);
     imaging::RgbaImage image;
     std::string error;
     EXPECT_FALSE(imaging::LoadImageFile(dir / "p.png", image, error));
@@ -116,7 +173,7 @@ TEST(PhotoImport, DamagedPngsAreRefusedWithAReason) {
   }
 }
 
-TEST(PhotoImport, TheCropIsTheCentredFourByThreeAreaOfAnyShape) {
+TEST(PhotoReader, TheCropIsTheCentredFourByThreeAreaOfAnyShape) {
   // Inside the crop red, outside blue: the puzzle picture must show red alone.
   struct Size {
     int w, h;
