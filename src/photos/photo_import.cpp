@@ -29,6 +29,7 @@
 
 #include "pack/pack.h"
 #include "pack/pack_writer.h"
+#include "platform/files.h"
 
 namespace imaging {
 
@@ -99,9 +100,10 @@ bool IsWebp(const unsigned char* head, size_t got) {
 }
 
 // WebP through libwebp, from the whole file in memory (its decoder wants the file at once).
-bool LoadWebp(const std::vector<uint8_t>& file, RgbaImage& out, std::string& error) {
+bool LoadWebp(const std::string& file, RgbaImage& out, std::string& error) {
+  const auto* data = reinterpret_cast<const uint8_t*>(file.data());
   int w = 0, h = 0;
-  if (!WebPGetInfo(file.data(), file.size(), &w, &h) || w <= 0 || h <= 0) {
+  if (!WebPGetInfo(data, file.size(), &w, &h) || w <= 0 || h <= 0) {
     error = "a WebP picture that cannot be read";
     return false;
   }
@@ -110,7 +112,7 @@ bool LoadWebp(const std::vector<uint8_t>& file, RgbaImage& out, std::string& err
     return false;
   }
   out = RgbaImage(w, h);
-  if (!WebPDecodeRGBAInto(file.data(), file.size(), out.rgba.data(), out.rgba.size(), w * 4)) {
+  if (!WebPDecodeRGBAInto(data, file.size(), out.rgba.data(), out.rgba.size(), w * 4)) {
     out = RgbaImage();
     error = "the picture cannot be decoded (a damaged WebP)";
     return false;
@@ -118,30 +120,18 @@ bool LoadWebp(const std::vector<uint8_t>& file, RgbaImage& out, std::string& err
   return true;
 }
 
-// The rest of an open file, or false when it cannot be read or holds more than `limit` bytes.
-bool ReadRest(FILE* f, size_t limit, std::vector<uint8_t>& bytes) {
-  bytes.clear();
-  uint8_t chunk[64 * 1024];
-  size_t n = 0;
-  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
-    if (bytes.size() + n > limit) return false;
-    bytes.insert(bytes.end(), chunk, chunk + n);
-  }
-  return !std::ferror(f);
-}
-
 // Readies a PNG for stb_image: drops its empty IDAT chunks, which hold no image data (stb_image
 // copies one that comes before the first data to a buffer it has not made yet, a null pointer).
 // False when an IDAT chunk runs past the end of the file: stb_image would take room for the
 // length it claims before it finds the data missing, and refuse the file then. Anything else is
 // left to the reader.
-bool ReadyPng(std::vector<uint8_t>& png) {
+bool ReadyPng(std::string& png) {
   static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   if (png.size() < 8 || std::memcmp(png.data(), kSignature, 8) != 0) return true;
   size_t at = 8;
   while (at + 8 <= png.size()) {
-    const uint32_t length = static_cast<uint32_t>(png[at]) << 24 | static_cast<uint32_t>(png[at + 1]) << 16 |
-                            static_cast<uint32_t>(png[at + 2]) << 8 | png[at + 3];
+    const auto byte = [&](size_t i) { return static_cast<uint32_t>(static_cast<uint8_t>(png[at + i])); };
+    const uint32_t length = byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
     const bool data = std::memcmp(&png[at + 4], "IDAT", 4) == 0;
     const size_t rest = png.size() - at - 8;  // after the length and the type
     if (data && length == 0) {
@@ -180,11 +170,10 @@ bool LoadImageFile(const std::string& path, RgbaImage& out, std::string& error, 
     return ok;
   }
   // The other readers take the whole file from memory (stb_image counts its length in an int).
-  const bool webp = IsWebp(magic, got);
-  std::vector<uint8_t> bytes;
-  const bool read = ReadRest(f, webp ? kMaxWebpFile : static_cast<size_t>(INT32_MAX), bytes);
   std::fclose(f);
-  if (!read) {
+  const bool webp = IsWebp(magic, got);
+  std::string bytes;
+  if (!ReadWholeFile(path, webp ? kMaxWebpFile : static_cast<size_t>(INT32_MAX), bytes)) {
     error = webp ? "a WebP picture that cannot be read" : "the file cannot be read";
     return false;
   }
@@ -193,9 +182,10 @@ bool LoadImageFile(const std::string& path, RgbaImage& out, std::string& error, 
     error = "the picture cannot be decoded (its image data runs past the end of the file)";
     return false;
   }
+  const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
   const int length = static_cast<int>(bytes.size());
   int w = 0, h = 0, channels = 0;
-  if (!stbi_info_from_memory(bytes.data(), length, &w, &h, &channels)) {
+  if (!stbi_info_from_memory(data, length, &w, &h, &channels)) {
     error = "not a picture that can be read (" + StbReason() + ")";
     return false;
   }
@@ -203,7 +193,7 @@ bool LoadImageFile(const std::string& path, RgbaImage& out, std::string& error, 
     error = "the picture is too large";
     return false;
   }
-  uint8_t* pixels = stbi_load_from_memory(bytes.data(), length, &w, &h, &channels, 4);
+  uint8_t* pixels = stbi_load_from_memory(data, length, &w, &h, &channels, 4);
   if (!pixels) {
     error = "the picture cannot be decoded (" + StbReason() + ")";
     return false;
