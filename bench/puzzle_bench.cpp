@@ -10,6 +10,7 @@
 
 #include "app/puzzle_app.h"
 #include "bench_game.h"
+#include "gfx/damage.h"
 #include "gfx/display.h"
 #include "pack/pack.h"
 #include "pack/pack_library.h"
@@ -17,6 +18,7 @@
 #include "platform/paths.h"
 #include "platform/platform.h"
 #include "platform/random.h"
+#include "platform/sdl/change_tracker.h"
 #include "puzzle/piece.h"
 #include "puzzle/piece_tray.h"
 #include "ratio.h"
@@ -126,6 +128,29 @@ void BM_BuildPuzzle16x10(benchmark::State& state) { BuildPuzzle(state, "16x10");
 // The largest cut the options offer: 240 pieces read, stamped and dealt.
 void BM_BuildPuzzle20x12(benchmark::State& state) { BuildPuzzle(state, "20x12"); }
 
+// A tick with nothing changed, as the window presenter sees it: the table drawn over its kept
+// layer, then the change tracker, told where that drew or comparing the whole frame.
+void UnchangedTick(benchmark::State& state, bool told) {
+  if (!ReadyTable(state)) return;
+  PuzzleApp& app = TheApp();
+  const uint16_t* frame = TheDisplay().BackPixels();
+  ChangeTracker tracker;
+  app.DrawTable();
+  tracker.Update(frame);
+  DamageLog::Mark mark = BackDamage().Now();
+  size_t shown = 0;
+  for (auto _ : state) {
+    app.DrawTable();
+    FrameChanges changes;
+    const bool known = told && BackDamage().Since(mark, changes);
+    shown += tracker.Update(frame, known ? &changes : nullptr).size();
+    mark = BackDamage().Now();
+  }
+  if (shown > 0) state.SkipWithError("an unchanged tick showed something");
+}
+void BM_PuzzleUnchangedTick(benchmark::State& s) { UnchangedTick(s, true); }
+void BM_PuzzleUnchangedTickWholeCompare(benchmark::State& s) { UnchangedTick(s, false); }
+
 // The parts of the frame: the table's own images without a puzzle, and the 160 pieces alone.
 void BM_PuzzleBackdropOnly(benchmark::State& state) {
   if (!ReadyTable(state, false)) return;
@@ -225,6 +250,8 @@ BENCHMARK(BM_PuzzleTableFrameChanging);
 BENCHMARK(BM_TryJoin160Loose);
 BENCHMARK(BM_BuildPuzzle16x10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildPuzzle20x12)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PuzzleUnchangedTick);
+BENCHMARK(BM_PuzzleUnchangedTickWholeCompare);
 BENCHMARK(BM_PuzzleBackdropOnly);
 BENCHMARK(BM_PuzzlePiecesOnly);
 TESSARO_RATIO(BM_PuzzleTableFrame160Loose, BM_PuzzleFrameCopy);
@@ -232,6 +259,8 @@ TESSARO_RATIO(BM_PuzzleTableFrameDragging, BM_PuzzleFrameCopy);
 TESSARO_RATIO(BM_PuzzleTableFrameSelection/50, BM_PuzzleFrameCopy);
 TESSARO_RATIO(BM_PuzzleTableFrameSelection/100, BM_PuzzleFrameCopy);
 TESSARO_RATIO(BM_PuzzleTableFrameChanging, BM_PuzzleFrameCopy);
+TESSARO_RATIO(BM_PuzzleUnchangedTick, BM_PuzzleFrameCopy);
+TESSARO_RATIO(BM_PuzzleUnchangedTickWholeCompare, BM_PuzzleFrameCopy);
 TESSARO_RATIO(BM_PuzzleBackdropOnly, BM_PuzzleFrameCopy);
 TESSARO_RATIO(BM_PuzzlePiecesOnly, BM_PuzzleFrameCopy);
 TESSARO_RATIO(BM_BuildPuzzle16x10, BM_PuzzleFrameCopy);

@@ -1,6 +1,7 @@
 // Keeping the table in the resume slot: a cheap fingerprint every tick, a write when it changed.
 #include "app/resume_slot.h"
 
+#include <cstring>
 #include <string>
 
 #include "app/puzzle_app.h"
@@ -14,13 +15,18 @@
 #include "save/saved_puzzle.h"
 
 namespace {
+// Taken every tick over every piece: a word at a time.
 struct Hash {
   uint64_t h = 0xcbf29ce484222325ull;
   void Add(uint64_t v) {
-    for (int i = 0; i < 8; ++i) h = (h ^ ((v >> (8 * i)) & 0xFF)) * 0x100000001b3ull;
+    h = (h ^ v) * 0x9E3779B97F4A7C15ull;
+    h ^= h >> 29;
   }
   void Add(const char (&name)[16]) {
-    for (char c : name) Add(static_cast<uint64_t>(static_cast<unsigned char>(c)));
+    uint64_t words[2];
+    std::memcpy(words, name, sizeof words);
+    Add(words[0]);
+    Add(words[1]);
   }
 };
 

@@ -1,6 +1,7 @@
 // Blits, hit tests, lines and rectangles over the back buffer; see blit.h.
 #include "gfx/blit.h"
 
+#include "gfx/damage.h"
 #include "gfx/opaque_spans.h"
 #include "gfx/palette_lookup.h"
 #include "platform/platform.h"
@@ -30,6 +31,7 @@ bool ClipToSurface(const Placement& p, Clip& c) {
   c.top = std::max(top, 0);
   c.right = std::min(right, kScreenWidth - 1);
   c.bottom = std::min(bottom, kScreenHeight - 1);
+  NoteDrawn(g_surface, c.left, c.top, c.right + 1, c.bottom + 1);
   return true;
 }
 
@@ -101,6 +103,7 @@ void HLine(int x1, int y, int x2, uint32_t colour) {
   if (x1 < 0) x1 = 0;
   if (x1 >= kScreenWidth || x2 < 0 || y < 0 || y >= kScreenHeight) return;
   if (x2 > kScreenWidth - 1) x2 = kScreenWidth - 1;
+  NoteDrawn(g_surface, x1, y, x2 + 1, y + 1);
   std::fill(g_surface + y * kScreenWidth + x1, g_surface + y * kScreenWidth + x2 + 1, static_cast<uint16_t>(colour));
 }
 
@@ -110,6 +113,7 @@ void VLine(int x, int y1, int y2, uint32_t colour) {
   if (x < 0 || x >= kScreenWidth || y2 < 0 || y1 >= kScreenHeight) return;
   if (y1 < 0) y1 = 0;
   if (y2 >= kScreenHeight) y2 = kScreenHeight - 1;
+  NoteDrawn(g_surface, x, y1, x + 1, y2 + 1);
   for (int y = y1; y <= y2; ++y) g_surface[y * kScreenWidth + x] = static_cast<uint16_t>(colour);
 }
 
@@ -122,6 +126,7 @@ void FillRect(int x1, int y1, int x2, int y2, uint32_t colour) {
   if (x1 >= kScreenWidth || x2 < 0 || y1 >= kScreenHeight || y2 < 0) return;
   if (y2 > kScreenHeight - 1) y2 = kScreenHeight - 1;
   if (x2 > kScreenWidth - 1) x2 = kScreenWidth - 1;
+  NoteDrawn(g_surface, x1, y1, x2 + 1, y2 + 1);
   for (int y = y1; y <= y2; ++y)
     std::fill(g_surface + y * kScreenWidth + x1, g_surface + y * kScreenWidth + x2 + 1, static_cast<uint16_t>(colour));
 }

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "gfx/blit.h"
+#include "gfx/damage.h"
 #include "gfx/notice.h"
 #include "gfx/pixel_layout.h"
 #include "platform/platform.h"
@@ -26,6 +27,7 @@ int Display::Init() {
   }
   backPixels = frame.get();
   SetDrawSurface(backPixels);
+  presented = 0;  // a new presenter looks at its first frame whole
   font[0] = 16;
   font[1] = 8;
   textColour = 0;
@@ -40,7 +42,14 @@ void Display::Release() {
 
 int Display::Flip() {
   if (!active || !backPixels) return 1;
-  Platform().Present(WithNotice(backPixels));
+  const uint16_t* shown = WithNotice(backPixels);
+  // The notice is drawn over a copy: while it shows, and on the frame after, the changes are
+  // not the log's.
+  FrameChanges changes;
+  const bool known = shown == backPixels && !noticeShown && BackDamage().Since(presented, changes);
+  Platform().Present(shown, known ? &changes : nullptr);
+  noticeShown = shown != backPixels;
+  presented = BackDamage().Now();
   return 1;
 }
 
@@ -73,7 +82,8 @@ void Display::DrawText(int x, int y, const char* text) {
   for (;;) {
     const size_t tab = rest.find('\t');
     const std::string_view part = rest.substr(0, tab);
-    if (!part.empty()) RasterizeText(surface, x + pen, y, part, &request, textColour, textBackMode == 2, textBackColour);
+    if (!part.empty())
+      NoteDrawn(backPixels, RasterizeText(surface, x + pen, y, part, &request, textColour, textBackMode == 2, textBackColour));
     if (tab == std::string_view::npos) break;
     pen = NextTabStop(part.empty() ? pen : pen + MeasureText(part, &request).width);
     rest.remove_prefix(tab + 1);
@@ -84,8 +94,8 @@ void Display::DrawShadowText(int x, int y, const char* text, uint32_t colour, ui
   if (!backPixels || !text) return;
   bool opaque = textBackMode == 2;
   TextSurface surface = SurfaceOf(backPixels);
-  if (colour != 0) RasterizeText(surface, x + 1, y + 1, text, nullptr, 0, opaque, backColour);
-  RasterizeText(surface, x, y, text, nullptr, colour, opaque, backColour);
+  if (colour != 0) NoteDrawn(backPixels, RasterizeText(surface, x + 1, y + 1, text, nullptr, 0, opaque, backColour));
+  NoteDrawn(backPixels, RasterizeText(surface, x, y, text, nullptr, colour, opaque, backColour));
 }
 
 Display& TheDisplay() {

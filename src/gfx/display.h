@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "gfx/damage.h"
 #include "platform/platform.h"
 
 class Display {
@@ -18,7 +19,8 @@ class Display {
   int Init();
   // Gives up the presenter (focus lost). BackPixels keeps its value: it tells that Init ran once.
   void Release();
-  // Presents the back buffer. Returns 1.
+  // Presents the back buffer, telling the presenter what was drawn since the frame before when
+  // that is known. Returns 1.
   int Flip();
   uint16_t* BackPixels() const { return backPixels; }
   bool IsActive() const { return active; }
@@ -50,6 +52,8 @@ class Display {
   std::unique_ptr<uint16_t[]> frame;
   uint16_t* backPixels = nullptr;
   bool active = false;
+  DamageLog::Mark presented = 0;  // the log's end at the last present (0: none since Init)
+  bool noticeShown = false;       // the last frame presented had the notice drawn over it
 };
 
 // Where text goes on after a tab when the text before it ends `pen` pixels from the line's start.

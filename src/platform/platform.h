@@ -4,6 +4,7 @@
 // text rasterizer are in files.h, random.h and text.h and are shared by both backends.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/messages.h"
@@ -22,6 +23,18 @@ struct PixelMasks {
 
 constexpr int kScreenWidth = 800;
 constexpr int kScreenHeight = 600;
+
+// A box of pixels: of the 800 x 600 frame, or of a window.
+struct PresentRect {
+  int x = 0, y = 0, w = 0, h = 0;
+  bool operator==(const PresentRect&) const = default;
+};
+
+// Where a frame may differ from the frame presented before it: `count` boxes of the frame.
+struct FrameChanges {
+  const PresentRect* rects = nullptr;
+  size_t count = 0;
+};
 
 // Signed 16-bit stereo at the device's rate. The device calls the mixer from its own thread; the
 // game brackets every change of mixer state with Lock/Unlock.
@@ -77,9 +90,11 @@ class Backend {
   virtual void MessageBox(const char* text, const char* caption) = 0;
 
   // Presenter: OpenPresenter makes the frame visible and reports the channel layout; false when
-  // there is no display. Present shows an 800 x 600 frame of packed 16-bit pixels in that layout.
+  // there is no display. Present shows an 800 x 600 frame of packed 16-bit pixels in that layout;
+  // `changes`, when known, bounds where it differs from the frame presented before, so that only
+  // those parts need a look (null: anywhere).
   virtual bool OpenPresenter(PixelMasks& masks) = 0;
-  virtual void Present(const uint16_t* pixels) = 0;
+  virtual void Present(const uint16_t* pixels, const FrameChanges* changes) = 0;
   virtual void ClosePresenter() = 0;
 
   // The audio device, or none.

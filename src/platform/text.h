@@ -24,8 +24,9 @@ struct TextSurface {
 
 // Colours are references 0x00BBGGRR. With `opaque` the text's cell is first filled with
 // `backColour`. `font` null means the default interface font: a bold sans of about 16 pixels line
-// height. (x, y) is the top-left corner of the text's cell.
-void RasterizeText(const TextSurface& surface, int x, int y, std::string_view text, const FontRequest* font,
+// height. (x, y) is the top-left corner of the text's cell. Returns the box of the surface that
+// it may have written (empty when nothing).
+PresentRect RasterizeText(const TextSurface& surface, int x, int y, std::string_view text, const FontRequest* font,
                    uint32_t colour, bool opaque, uint32_t backColour);
 
 // Width of the text's cell in pixels and its height (one line).

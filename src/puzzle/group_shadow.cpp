@@ -6,6 +6,7 @@
 #include <new>
 
 #include "gfx/blit.h"
+#include "gfx/damage.h"
 #include "gfx/pixel_layout.h"
 #include "platform/platform.h"
 #include "puzzle/piece.h"
@@ -117,12 +118,17 @@ void DrawGroupShadow(Piece& lead, const uint16_t* palette, bool lifted) {
   const int64_t left = int64_t{ls.x} + kept->left;
   const int64_t top = int64_t{ls.y} + kept->top;
   const uint8_t* factors = kept->factors.data();
+  int64_t boxX0 = kScreenWidth, boxY0 = kScreenHeight, boxX1 = 0, boxY1 = 0;  // what is darkened
   for (const GroupShadow::Run& run : kept->runs) {
     const int64_t y = top + run.row;
     if (y < 0 || y >= kScreenHeight) continue;
     const int64_t x0 = left + run.start;
     const int64_t from = std::max<int64_t>(x0, 0);
     const int64_t to = std::min<int64_t>(x0 + run.length, kScreenWidth);
+    if (from < to) {
+      boxX0 = std::min(boxX0, from), boxX1 = std::max(boxX1, to);
+      boxY0 = std::min(boxY0, y), boxY1 = std::max(boxY1, y + 1);
+    }
     uint16_t* dst = surface + y * kScreenWidth;
     for (int64_t x = from; x < to; ++x) {
       const uint32_t p = dst[x];
@@ -131,4 +137,5 @@ void DrawGroupShadow(Piece& lead, const uint16_t* palette, bool lifted) {
       dst[x] = static_cast<uint16_t>(wide | wide >> 16);
     }
   }
+  NoteDrawn(surface, boxX0, boxY0, boxX1, boxY1);
 }

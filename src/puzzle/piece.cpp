@@ -7,6 +7,7 @@
 #include <new>
 #include <utility>
 
+#include "gfx/damage.h"
 #include "pack/bytes.h"
 #include "platform/platform.h"
 #include "platform/random.h"
@@ -62,6 +63,7 @@ void DrawShape(PieceShape& s, const uint16_t* palette) {
   const int64_t left = int64_t{s.x} + s.offsetX;
   const int64_t top = int64_t{s.y} + s.offsetY;
   if (left >= kScreenW || top >= kScreenH || left + s.width <= 0 || top + s.height <= 0) return;
+  NoteDrawn(surface, left, top, left + s.width, top + s.height);
   const uint16_t* colours = s.colours.get();
   for (const PieceShape::Run& run : s.runs) {
     const int64_t y = top + run.row;

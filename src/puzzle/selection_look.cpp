@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "gfx/blit.h"
+#include "gfx/damage.h"
 #include "gfx/pixel_layout.h"
 #include "platform/platform.h"
 
@@ -15,6 +16,7 @@ void TintRect(int left, int top, int right, int bottom) {
   right = std::min(right, kScreenWidth - 1);
   bottom = std::min(bottom, kScreenHeight - 1);
   if (left > right || top > bottom) return;
+  NoteDrawn(surface, left, top, right + 1, bottom + 1);
   // Three quarters of each channel plus a quarter of the tint: the low bits go before each shift.
   const auto low = [](uint16_t m) { return static_cast<uint16_t>(m & (~m + 1)); };
   const uint16_t lows = static_cast<uint16_t>(low(redMask) | low(greenMask) | low(blueMask));

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 
+#include "gfx/damage.h"
 #include "pack/bytes.h"
 #include "pack/pack_library.h"
 #include "platform/platform.h"
@@ -131,6 +132,7 @@ void MaskedPicture::Draw() {
   const long long right = std::min({static_cast<long long>(x0) + placement->width - 1, kScreenWidth - 1LL, baseW - 1LL, kScreenWidth - 1 - dx});
   const long long bottom = std::min({static_cast<long long>(y0) + placement->height - 1, kScreenHeight - 1LL, baseH - 1LL, kScreenHeight - 1 - dy});
   if (left > right || top > bottom) return;
+  NoteDrawn(surface, left + dx, top + dy, right + dx + 1, bottom + dy + 1);
   for (long long y = top; y <= bottom; ++y) {
     const uint8_t* maskRow = mask + static_cast<size_t>(y - y0) * DrawStride(placement->width);
     const uint8_t* src = basePixels + static_cast<size_t>(y) * baseW;

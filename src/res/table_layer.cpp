@@ -25,10 +25,34 @@ void LayerKey::Add(const Picture* p) {
   }
 }
 
-bool TableLayer::Restore(uint64_t key, uint16_t* frame) const {
+bool TableLayer::Restore(uint64_t key, uint16_t* frame) {
   if (!valid_ || key != key_ || !frame) return false;
-  std::memcpy(frame, pixels_.get(), kPixels * sizeof(uint16_t));
+  FrameChanges drawn;
+  if (frame == frame_ && DamageLogged(frame) && BackDamage().Since(since_, drawn)) {
+    boxes_.assign(drawn.rects, drawn.rects + drawn.count);  // noting what is put back adds to the log
+    for (const PresentRect& box : boxes_) {
+      Copy(frame, box);
+      NoteDrawn(frame, box);
+    }
+  } else {
+    Copy(frame, PresentRect{0, 0, kScreenWidth, kScreenHeight});
+    NoteDrawn(frame, 0, 0, kScreenWidth, kScreenHeight);
+  }
+  frame_ = frame;
+  since_ = BackDamage().Now();
   return true;
+}
+
+void TableLayer::Copy(uint16_t* frame, const PresentRect& box) const {
+  if (box.x == 0 && box.w == kScreenWidth) {
+    const size_t at = static_cast<size_t>(box.y) * kScreenWidth;
+    std::memcpy(frame + at, pixels_.get() + at, static_cast<size_t>(box.h) * kScreenWidth * sizeof(uint16_t));
+    return;
+  }
+  for (int y = box.y; y < box.y + box.h; ++y) {
+    const size_t at = static_cast<size_t>(y) * kScreenWidth + static_cast<size_t>(box.x);
+    std::memcpy(frame + at, pixels_.get() + at, static_cast<size_t>(box.w) * sizeof(uint16_t));
+  }
 }
 
 void TableLayer::Keep(uint64_t key, const uint16_t* frame) {
@@ -37,4 +61,6 @@ void TableLayer::Keep(uint64_t key, const uint16_t* frame) {
   std::memcpy(pixels_.get(), frame, kPixels * sizeof(uint16_t));
   key_ = key;
   valid_ = true;
+  frame_ = frame;
+  since_ = BackDamage().Now();
 }

@@ -1,10 +1,15 @@
 // The table under the active group changes only when something on it changes, while every tick
 // redraws the whole frame. The layer keeps the last one drawn with a key made of everything it
-// was drawn from, so that an unchanged table costs one copy instead of a redraw.
+// was drawn from, so that an unchanged table costs a copy of what was drawn over it since instead
+// of a redraw.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <vector>
+
+#include "gfx/damage.h"
+#include "platform/platform.h"
 
 class Picture;
 
@@ -26,14 +31,21 @@ class LayerKey {
 
 class TableLayer {
  public:
-  // Copies the kept layer into the frame when it was drawn from the same key.
-  bool Restore(uint64_t key, uint16_t* frame) const;
+  // Copies the kept layer into the frame when it was drawn from the same key: into the back
+  // buffer only the boxes drawn over it since it was kept or restored last, when the damage log
+  // still knows them; else the whole frame.
+  bool Restore(uint64_t key, uint16_t* frame);
   // Keeps the frame as drawn from `key`.
   void Keep(uint64_t key, const uint16_t* frame);
   void Forget() { valid_ = false; }
 
  private:
+  void Copy(uint16_t* frame, const PresentRect& box) const;
+
   std::unique_ptr<uint16_t[]> pixels_;
   uint64_t key_ = 0;
   bool valid_ = false;
+  const uint16_t* frame_ = nullptr;  // the frame that equalled the layer at `since_`
+  DamageLog::Mark since_ = 0;
+  std::vector<PresentRect> boxes_;
 };

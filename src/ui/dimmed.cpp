@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "gfx/damage.h"
 #include "gfx/display.h"
 #include "gfx/pixel_layout.h"
 #include "platform/platform.h"
@@ -21,6 +22,7 @@ void DrawDimmed(Picture* p) {
   const int left = std::max(0, at->x + at->offsetX), top = std::max(0, at->y + at->offsetY);
   const int right = std::min(kScreenWidth, at->x + at->offsetX + at->width);
   const int bottom = std::min(kScreenHeight, at->y + at->offsetY + at->height);
+  NoteDrawn(frame, left, top, right, bottom);
   for (int y = top; y < bottom; ++y)
     for (int x = left; x < right; ++x) {
       if (!p->HitTest(x, y)) continue;

@@ -1,5 +1,6 @@
 // The kept table layer never shows a stale table: after every kind of change a player can make,
-// the frame drawn over the kept layer equals the frame drawn from nothing.
+// the frame drawn over the kept layer equals the frame drawn from nothing. An unchanged tick puts
+// back and tells the presenter only what lies over the layer.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -101,5 +102,23 @@ TEST_F(TableLayerTest, EveryChangeOfTheTableIsDrawn) {
   ExpectFreshFrame("entering the menu");
   game.Key(key::Escape);
   ExpectFreshFrame("leaving the menu");
+}
+TEST_F(TableLayerTest, AnUnchangedTickTellsThePresenterOnlyWhatLiesOverTheLayer) {
+  PuzzleApp& app = game.app();
+  const int64_t frameArea = int64_t{kScreenWidth} * kScreenHeight;
+  game.Tick();
+  game.Tick();
+  // The active group and its shadow: a few pieces' boxes, far from the whole frame.
+  EXPECT_GE(game.backend().LastChangesArea(), 0);
+  EXPECT_LT(game.backend().LastChangesArea(), frameArea / 16);
+  int x = 0, y = 0;
+  ASSERT_TRUE(PointOn(app.table.looseGroups[0], x, y));
+  game.Move(x, y);
+  game.Down(x, y);
+  game.Move(x + 40, y - 30);
+  game.Tick();
+  EXPECT_GE(game.backend().LastChangesArea(), 0) << "a drag tick";
+  EXPECT_LT(game.backend().LastChangesArea(), frameArea / 8) << "a drag tick";
+  game.Up(x + 40, y - 30);
 }
 }  // namespace

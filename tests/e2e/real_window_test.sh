@@ -8,17 +8,9 @@ game_dir=$(cd "${1:?usage: real_window_test.sh GAME_DIR [surface|gpu]}" && pwd)
 export TESSARO_PRESENT=${2:-surface}
 . "$(dirname "$0")/../support/real_game.sh"
 
-# A copy of the runnable folder without scene files, so that the solved table stays on screen, and
-# without what a game played there left behind (saves, the resume slot, settings, photos).
-mkdir "$work/game"
-for f in "$game_dir"/*; do
-  case "${f##*/}" in
-    *.scn | *.prp | *.prv | *.prt | table.resume* | settings.txt | tessaro.lock | Pictures | myphotos.*) ;;
-    *) ln -s "$f" "$work/game/" ;;
-  esac
-done
-rm -f "$work/game/tessaro" "$work/game/tessaro-headless"
-cp "$game_dir/tessaro" "$game_dir/tessaro-headless" "$work/game/"
+# A copy of the runnable folder without scene files, so that the solved table stays on screen.
+. "$(dirname "$0")/../support/game_copy.sh"
+game_copy "$game_dir" "$work/game" '*.scn'
 
 # What the screens must look like: the headless driver with the same input.
 { menu_and_new_script; cat <<SCRIPT; } >"$work/expected.txt"

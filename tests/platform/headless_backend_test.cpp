@@ -169,11 +169,11 @@ TEST_F(Headless, PresenterCountsChangedFramesAndFailsWithoutDisplay) {
 
   std::vector<uint16_t> frame(kScreenWidth * kScreenHeight, 0x1234);
   EXPECT_EQ(backend.LastFrame(), nullptr);
-  backend.Present(frame.data());
-  backend.Present(frame.data());
+  backend.Present(frame.data(), nullptr);
+  backend.Present(frame.data(), nullptr);
   frame[kScreenWidth * kScreenHeight - 1] = 0;  // one pixel differs
-  backend.Present(frame.data());
-  backend.Present(frame.data());
+  backend.Present(frame.data(), nullptr);
+  backend.Present(frame.data(), nullptr);
   EXPECT_EQ(backend.PresentCount(), 4);
   EXPECT_EQ(backend.ChangedPresentCount(), 2);
   ASSERT_NE(backend.LastFrame(), nullptr);
@@ -181,7 +181,7 @@ TEST_F(Headless, PresenterCountsChangedFramesAndFailsWithoutDisplay) {
 
   backend.ClosePresenter();
   frame[0] = 0;
-  backend.Present(frame.data());  // nothing is shown without a presenter
+  backend.Present(frame.data(), nullptr);  // nothing is shown without a presenter
   EXPECT_EQ(backend.PresentCount(), 4);
   EXPECT_EQ(backend.LastFrame()[0], 0x1234);
 }

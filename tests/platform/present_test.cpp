@@ -82,6 +82,38 @@ TEST(ChangeTracker, CoversEveryChangeWithFewDisjointRects) {
   }
 }
 
+TEST(ChangeTracker, GivenTheChangedBoxesItFindsWhatAWholeCompareFinds) {
+  struct Case {
+    const char* name;
+    std::vector<PresentRect> changes;  // changed, and told
+    std::vector<PresentRect> quiet;    // told, but drawn the same again
+  } cases[] = {
+      {"nothing told", {}, {}},
+      {"told, unchanged", {}, {{100, 100, 130, 130}}},
+      {"a dragged piece", {{100, 100, 130, 130}, {108, 104, 130, 130}}, {{90, 90, 160, 160}}},
+      {"off tile edges, at the frame's end", {{31, 15, 2, 2}, {797, 597, 3, 3}}, {{-40, -40, 50, 50}, {790, 590, 60, 60}}},
+      {"a full row and a column", {{0, 299, 800, 1}, {433, 0, 1, 600}}, {}},
+      {"the whole frame", {{0, 0, 800, 600}}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ChangeTracker whole, told;
+    std::vector<uint16_t> frame = Noise(4);
+    whole.Update(frame.data());
+    told.Update(frame.data());
+    for (const PresentRect& b : c.changes)
+      for (int y = b.y; y < b.y + b.h; ++y)
+        for (int x = b.x; x < b.x + b.w; ++x) frame[static_cast<size_t>(y) * kScreenWidth + x] ^= 0x0801;
+    std::vector<PresentRect> boxes = c.changes;
+    boxes.insert(boxes.end(), c.quiet.begin(), c.quiet.end());
+    const FrameChanges changes{boxes.data(), boxes.size()};
+    const std::vector<PresentRect> expected = whole.Update(frame.data());
+    EXPECT_EQ(told.Update(frame.data(), &changes), expected);
+    ASSERT_NE(told.Kept(), nullptr);
+    EXPECT_EQ(std::memcmp(told.Kept(), frame.data(), kPixels * sizeof(uint16_t)), 0) << "the kept frame took the change over";
+  }
+}
+
 TEST(FrameScaler, ChangedPartsScaledByEveryPathEqualTheWholeFramePlain) {
   const SurfaceLayout xrgb{4, 16, 8, 0, 8, 8, 8, 0};
   const SurfaceLayout abgr{4, 0, 8, 16, 8, 8, 8, 0xFF000000u};

@@ -112,7 +112,7 @@ TEST_F(SdlOffscreen, SurfaceFollowsTheWindowSizeAndMapsThePointerToTheTable) {
   ASSERT_TRUE(backend.OpenPresenter(masks));
   std::vector<uint16_t> frame(kScreenWidth * kScreenHeight, 0x001F);  // blue
   frame[0] = 0xF800;                                                   // red corner
-  backend.Present(frame.data());
+  backend.Present(frame.data(), nullptr);
   // Twice as wide as the table's shape: black bars left and right of a 1000 x 750 table.
   SDL_SetWindowSize(backend.Window(), 1500, 750);
   Drain(backend);
@@ -161,19 +161,19 @@ TEST_F(SdlOffscreen, OnlyChangedFramesAreShownOnEitherPath) {
     PixelMasks masks;
     ASSERT_TRUE(backend.OpenPresenter(masks));
     std::vector<uint16_t> frame(kScreenWidth * kScreenHeight, 0x1234);
-    backend.Present(frame.data());
-    backend.Present(frame.data());
+    backend.Present(frame.data(), nullptr);
+    backend.Present(frame.data(), nullptr);
     EXPECT_EQ(backend.ShownFrames(), 1);
     frame[kScreenWidth * 300 + 5] = 0xFFFF;
-    backend.Present(frame.data());
-    backend.Present(frame.data());
+    backend.Present(frame.data(), nullptr);
+    backend.Present(frame.data(), nullptr);
     EXPECT_EQ(backend.ShownFrames(), 2);
     if (path[0] == 's') {
       EXPECT_EQ(SurfaceRgb(backend.Window(), 5, 300), 0xFFFFFFu);
     }
     backend.ClosePresenter();  // focus lost: the next presenter shows the frame again
     ASSERT_TRUE(backend.OpenPresenter(masks));
-    backend.Present(frame.data());
+    backend.Present(frame.data(), nullptr);
     EXPECT_EQ(backend.ShownFrames(), 3);
   }
   unsetenv("TESSARO_PRESENT");

@@ -161,17 +161,28 @@ TEST(Text, DrawingAtTheEdgesStaysOnTheSurface) {
     f.height = 40;
     return f;
   }();
+  // Underlined, struck out and slanted: the lines and the slant reach past the glyphs' cells.
+  const FontRequest decorated = [] {
+    FontRequest f = TimesRequest();
+    f.height = 24;
+    f.italic = f.underline = f.strikeOut = true;
+    return f;
+  }();
   for (const Case& k : cases) {
     for (bool opaque : {false, true}) {
-      for (const FontRequest* font : {static_cast<const FontRequest*>(nullptr), &big}) {
+      for (const FontRequest* font : {static_cast<const FontRequest*>(nullptr), &big, &decorated}) {
         Canvas c;
-        RasterizeText(c.surface, k.x, k.y, "WMWMWMWMWMWM", font, kWhite, opaque, 0x000000FF);
+        const PresentRect wrote = RasterizeText(c.surface, k.x, k.y, "WMWMWMWMWMWM", font, kWhite, opaque, 0x000000FF);
         int x0, y0, x1, y1;
         if (!c.Changed(x0, y0, x1, y1)) {
           EXPECT_GT(k.minX, k.maxX) << k.x << "," << k.y;
           continue;
         }
-        SCOPED_TRACE(testing::Message() << k.x << "," << k.y << " opaque " << opaque << " big " << !!font);
+        SCOPED_TRACE(testing::Message() << k.x << "," << k.y << " opaque " << opaque << " font " << (font ? font->height : 0));
+        // What the rasterizer says it wrote holds every changed pixel: the damage log trusts it.
+        EXPECT_TRUE(wrote.x <= x0 && wrote.y <= y0 && wrote.x + wrote.w > x1 && wrote.y + wrote.h > y1)
+            << wrote.x << "," << wrote.y << " " << wrote.w << "x" << wrote.h;
+        EXPECT_TRUE(wrote.x >= 0 && wrote.y >= 0 && wrote.x + wrote.w <= kW && wrote.y + wrote.h <= kH);
         EXPECT_GE(x0, k.minX);
         EXPECT_GE(y0, k.minY);
         EXPECT_LE(x1, k.maxX);

@@ -17,6 +17,9 @@ GameHarness::GameHarness() { SetPlatform(&backend_); }
 GameHarness::~GameHarness() {
   Stop();
   SetPlatform(nullptr);
+  // Every test that plays through the harness also checks that the game told the presenter of
+  // every change it drew.
+  EXPECT_EQ(backend_.ChangesMissed(), 0) << "frames changed outside the changes they were presented with";
 }
 
 bool GameHarness::Start(const std::string& dataDir, int64_t seed, const std::string& writableDir) {

@@ -212,5 +212,11 @@ int main(int argc, char** argv) {
   ExitApplication();
   SetPlatform(nullptr);
   std::printf("%s\n", open ? "end of script" : "window closed");
+  if (backend.ChangesMissed() > 0) {
+    // A presenter that trusts the changes it is told would have shown a stale frame.
+    std::fprintf(stderr, "tessaro-headless: %d frames changed outside the changes they were presented with\n",
+                 backend.ChangesMissed());
+    status = 1;
+  }
   return status;
 }

@@ -423,15 +423,25 @@ int64_t TextWidth(SizedFont& font, const std::vector<uint32_t>& chars) {
 }
 }  // namespace
 
-void RasterizeText(const TextSurface& surface, int x, int y, std::string_view text, const FontRequest* font,
-                   uint32_t colour, bool opaque, uint32_t backColour) {
-  if (!surface.pixels) return;
+PresentRect RasterizeText(const TextSurface& surface, int x, int y, std::string_view text, const FontRequest* font,
+                          uint32_t colour, bool opaque, uint32_t backColour) {
+  if (!surface.pixels) return {};
   SizedFont* f = FontFor(font);
-  if (!f || !f->face) return;
+  if (!f || !f->face) return {};
+  // The box written, [x0, x1) x [y0, y1), grown by every fill and glyph.
+  int64_t x0 = INT64_MAX, y0 = INT64_MAX, x1 = INT64_MIN, y1 = INT64_MIN;
+  const auto reach = [&](int64_t left, int64_t top, int64_t right, int64_t bottom) {
+    if (left >= right || top >= bottom) return;
+    x0 = std::min(x0, left), y0 = std::min(y0, top), x1 = std::max(x1, right), y1 = std::max(y1, bottom);
+  };
+  const auto fill = [&](int64_t left, int64_t top, int64_t right, int64_t bottom, uint16_t value) {
+    FillRect(surface.pixels, left, top, right, bottom, value);
+    reach(left, top, right, bottom);
+  };
   const std::vector<uint32_t> chars = DecodeText(text);
   if (opaque) {
     int64_t width = TextWidth(*f, chars);
-    FillRect(surface.pixels, x, y, int64_t{x} + width, int64_t{y} + f->cellHeight, Pen(surface.masks, backColour).solid);
+    fill(x, y, int64_t{x} + width, int64_t{y} + f->cellHeight, Pen(surface.masks, backColour).solid);
   }
   const Pen pen(surface.masks, colour);
   const int64_t baseline = int64_t{y} + f->ascent;
@@ -440,16 +450,21 @@ void RasterizeText(const TextSurface& surface, int x, int y, std::string_view te
     const Glyph& g = GlyphOf(*f, c);
     if (penX >= kScreenWidth) break;  // everything further right is off the surface
     DrawGlyph(surface.pixels, g, penX + g.left, baseline - g.top, pen);
+    if (!g.coverage.empty()) reach(penX + g.left, baseline - g.top, penX + g.left + g.width, baseline - g.top + g.rows);
     penX += g.advance;
   }
   if (f->key.underline) {
     int64_t top = baseline + f->underlineOffset;
-    FillRect(surface.pixels, x, top, penX, top + f->underlineThickness, pen.solid);
+    fill(x, top, penX, top + f->underlineThickness, pen.solid);
   }
   if (f->key.strikeOut) {
     int64_t top = baseline - f->strikeOffset;
-    FillRect(surface.pixels, x, top, penX, top + f->strikeThickness, pen.solid);
+    fill(x, top, penX, top + f->strikeThickness, pen.solid);
   }
+  x0 = std::max<int64_t>(x0, 0), y0 = std::max<int64_t>(y0, 0);
+  x1 = std::min<int64_t>(x1, kScreenWidth), y1 = std::min<int64_t>(y1, kScreenHeight);
+  if (x0 >= x1 || y0 >= y1) return {};
+  return PresentRect{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
 }
 
 TextExtent MeasureText(std::string_view text, const FontRequest* font) {

@@ -90,9 +90,36 @@ bool HeadlessBackend::OpenPresenter(PixelMasks& masks) {
   return true;
 }
 
-void HeadlessBackend::Present(const uint16_t* pixels) {
+namespace {
+// True when every pixel where `now` differs from `before` lies in one of the boxes.
+bool ChangedOnlyInside(const uint16_t* before, const uint16_t* now, const FrameChanges& changes) {
+  for (int y = 0; y < kScreenHeight; ++y) {
+    const size_t row = static_cast<size_t>(y) * kScreenWidth;
+    if (std::memcmp(before + row, now + row, kScreenWidth * sizeof(uint16_t)) == 0) continue;
+    for (int x = 0; x < kScreenWidth; ++x) {
+      if (before[row + x] == now[row + x]) continue;
+      bool inside = false;
+      for (size_t i = 0; i < changes.count && !inside; ++i) {
+        const PresentRect& r = changes.rects[i];
+        inside = x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
+      }
+      if (!inside) return false;
+    }
+  }
+  return true;
+}
+}  // namespace
+
+void HeadlessBackend::Present(const uint16_t* pixels, const FrameChanges* changes) {
   if (!presenterOpen_ || !pixels) return;
   ++presentCount_;
+  lastChangesArea_ = -1;
+  if (changes) {
+    lastChangesArea_ = 0;
+    for (size_t i = 0; i < changes->count; ++i) lastChangesArea_ += int64_t{changes->rects[i].w} * changes->rects[i].h;
+  }
+  if (frame_.size() != kFramePixels) changes = nullptr;
+  if (changes && !ChangedOnlyInside(frame_.data(), pixels, *changes)) ++changesMissed_;
   if (frame_.size() == kFramePixels && std::memcmp(frame_.data(), pixels, kFramePixels * sizeof(uint16_t)) == 0)
     return;
   frame_.assign(pixels, pixels + kFramePixels);

@@ -63,7 +63,8 @@ class HeadlessBackend : public WindowBackend {
   void MessageBox(const char* text, const char* caption) override;
 
   bool OpenPresenter(PixelMasks& masks) override;
-  void Present(const uint16_t* pixels) override;
+  // Checks `changes` against the frame before: a changed pixel outside them counts in ChangesMissed.
+  void Present(const uint16_t* pixels, const FrameChanges* changes) override;
   void ClosePresenter() override { presenterOpen_ = false; }
 
   AudioDevice* Audio() override { return &audio_; }
@@ -105,6 +106,11 @@ class HeadlessBackend : public WindowBackend {
   int PresentCount() const { return presentCount_; }
   // Presents whose frame differed from the one before.
   int ChangedPresentCount() const { return changedCount_; }
+  // Presents whose frame differed from the one before outside the changes they were given: the
+  // game drew without telling, and a presenter that trusts the changes would show a stale frame.
+  int ChangesMissed() const { return changesMissed_; }
+  // The area the last present's changes covered (boxes may overlap), or -1 when it had none.
+  int64_t LastChangesArea() const { return lastChangesArea_; }
   // Writes the last presented frame as a 24-bit PNG; false when there is none or writing failed.
   bool WritePng(const std::string& path) const;
   // Writes any 800 x 600 frame of the given layout as a 24-bit PNG.
@@ -147,6 +153,8 @@ class HeadlessBackend : public WindowBackend {
   std::vector<uint16_t> frame_;
   int presentCount_ = 0;
   int changedCount_ = 0;
+  int changesMissed_ = 0;
+  int64_t lastChangesArea_ = -1;
 
   Cursor cursor_ = Cursor::Arrow;
   bool cursorShown_ = false;

@@ -53,9 +53,10 @@ void MergeBoxes(std::vector<TileBox>& boxes) {
 }
 }  // namespace
 
-ChangeTracker::ChangeTracker() : kept_(kFramePixels), dirty_(static_cast<size_t>(kTilesX) * kTilesY) {}
+ChangeTracker::ChangeTracker()
+    : kept_(kFramePixels), dirty_(static_cast<size_t>(kTilesX) * kTilesY), looked_(dirty_.size()) {}
 
-const std::vector<PresentRect>& ChangeTracker::Update(const uint16_t* frame) {
+const std::vector<PresentRect>& ChangeTracker::Update(const uint16_t* frame, const FrameChanges* changes) {
   rects_.clear();
   if (!valid_) {
     std::memcpy(kept_.data(), frame, kFramePixels * sizeof(uint16_t));
@@ -63,8 +64,13 @@ const std::vector<PresentRect>& ChangeTracker::Update(const uint16_t* frame) {
     rects_.push_back(PresentRect{0, 0, kScreenWidth, kScreenHeight});
     return rects_;
   }
-  if (std::memcmp(kept_.data(), frame, kFramePixels * sizeof(uint16_t)) == 0) return rects_;
-  MarkTiles(frame);
+  if (changes) {
+    if (changes->count == 0) return rects_;
+    MarkTiles(frame, *changes);
+  } else {
+    if (std::memcmp(kept_.data(), frame, kFramePixels * sizeof(uint16_t)) == 0) return rects_;
+    MarkTiles(frame);
+  }
   CollectRects();
   for (const PresentRect& r : rects_)
     for (int y = r.y; y < r.y + r.h; ++y) {
@@ -83,6 +89,49 @@ void ChangeTracker::MarkTiles(const uint16_t* frame) {
     uint8_t* tiles = dirty_.data() + static_cast<size_t>(y / kTileHeight) * kTilesX;
     for (int t = 0; t < kTilesX; ++t)
       if (!tiles[t] && std::memcmp(now + t * kTileWidth, old + t * kTileWidth, kTileRowBytes) != 0) tiles[t] = 1;
+  }
+}
+
+void ChangeTracker::MarkTiles(const uint16_t* frame, const FrameChanges& changes) {
+  std::fill(dirty_.begin(), dirty_.end(), 0);
+  std::fill(looked_.begin(), looked_.end(), 0);
+  int rowFrom = kTilesY, rowTo = 0;  // the tile rows touched, [from, to)
+  for (size_t i = 0; i < changes.count; ++i) {
+    const PresentRect& r = changes.rects[i];
+    const int x0 = std::max(r.x, 0), y0 = std::max(r.y, 0);
+    const int x1 = std::min(r.x + r.w, kScreenWidth), y1 = std::min(r.y + r.h, kScreenHeight);
+    if (x0 >= x1 || y0 >= y1) continue;
+    const int tx0 = x0 / kTileWidth, tx1 = (x1 - 1) / kTileWidth;
+    const int ty0 = y0 / kTileHeight, ty1 = (y1 - 1) / kTileHeight;
+    for (int ty = ty0; ty <= ty1; ++ty) std::fill_n(looked_.begin() + ty * kTilesX + tx0, tx1 - tx0 + 1, 1);
+    rowFrom = std::min(rowFrom, ty0);
+    rowTo = std::max(rowTo, ty1 + 1);
+  }
+  for (int ty = rowFrom; ty < rowTo; ++ty) {
+    const uint8_t* looked = looked_.data() + static_cast<size_t>(ty) * kTilesX;
+    uint8_t* tiles = dirty_.data() + static_cast<size_t>(ty) * kTilesX;
+    const int y1 = std::min((ty + 1) * kTileHeight, kScreenHeight);
+    // Runs of neighbouring tiles are compared a row at a time; a row that differs, tile by tile.
+    for (int t0 = 0; t0 < kTilesX;) {
+      if (!looked[t0]) {
+        ++t0;
+        continue;
+      }
+      int t1 = t0;
+      while (t1 < kTilesX && looked[t1]) ++t1;
+      const size_t runBytes = static_cast<size_t>(t1 - t0) * kTileRowBytes;
+      for (int y = ty * kTileHeight; y < y1; ++y) {
+        const size_t at = static_cast<size_t>(y) * kScreenWidth + static_cast<size_t>(t0) * kTileWidth;
+        const uint16_t* now = frame + at;
+        const uint16_t* old = kept_.data() + at;
+        if (std::memcmp(now, old, runBytes) == 0) continue;
+        for (int t = t0; t < t1; ++t) {
+          const size_t o = static_cast<size_t>(t - t0) * kTileWidth;
+          if (!tiles[t] && std::memcmp(now + o, old + o, kTileRowBytes) != 0) tiles[t] = 1;
+        }
+      }
+      t0 = t1;
+    }
   }
 }
 

@@ -5,10 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-struct PresentRect {
-  int x = 0, y = 0, w = 0, h = 0;
-  bool operator==(const PresentRect&) const = default;
-};
+#include "platform/platform.h"
 
 class ChangeTracker {
  public:
@@ -20,8 +17,9 @@ class ChangeTracker {
   // The rectangles of `frame` (800 x 600, rows of 800 pixels) that differ from the frame kept last,
   // in table pixels, disjoint and at most tile-aligned larger than the change; the kept frame takes
   // them over. The first frame after Reset is one rectangle covering everything. An unchanged frame
-  // costs one compare and yields nothing.
-  const std::vector<PresentRect>& Update(const uint16_t* frame);
+  // costs one compare and yields nothing. With `changes`, the frame is only compared inside those
+  // boxes: outside them it must equal the kept frame.
+  const std::vector<PresentRect>& Update(const uint16_t* frame, const FrameChanges* changes = nullptr);
   // Forgets the kept frame (its pixels on screen are gone).
   void Reset() { valid_ = false; }
   // The frame kept last, or null after Reset.
@@ -29,10 +27,13 @@ class ChangeTracker {
 
  private:
   void MarkTiles(const uint16_t* frame);
+  // The same, looking only at the tiles that the boxes touch.
+  void MarkTiles(const uint16_t* frame, const FrameChanges& changes);
   void CollectRects();
 
   std::vector<uint16_t> kept_;
   std::vector<uint8_t> dirty_;  // one byte per tile, 1 = changed
+  std::vector<uint8_t> looked_;  // one byte per tile, 1 = inside the boxes given
   std::vector<PresentRect> rects_;
   bool valid_ = false;
 };

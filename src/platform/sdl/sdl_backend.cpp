@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <poll.h>
 #include <string_view>
 
 namespace {
@@ -270,6 +271,7 @@ bool SdlBackend::CreateMainWindow(const char* title, WindowProc proc) {
       return false;
     }
     SetWindowIconFromFile(window_, (ReadDataFolder(nullptr) + "tessaro.png").c_str());
+    displayFd_ = DisplayConnection(window_);
     SDL_StopTextInput();  // keys only; no input method needed
     SDL_EnableScreenSaver();  // a puzzle left on the table should not keep the screen awake
   }
@@ -282,6 +284,7 @@ void SdlBackend::CloseWindowResources() {
   ClosePresenter();
   if (window_) SDL_DestroyWindow(window_);
   window_ = nullptr;
+  displayFd_ = -1;
   timers_.clear();
 }
 
@@ -334,12 +337,21 @@ bool SdlBackend::GetMessage(Message& out) {
       SDL_Delay(static_cast<uint32_t>(wait));
       continue;
     }
-    SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, wait) != 0)
-      Translate(e);
-    else
-      looked = true;
+    looked = !WaitForEvents(wait);
   }
+}
+
+bool SdlBackend::WaitForEvents(int ms) {
+  if (displayFd_ >= 0) {
+    // Everything the display had was taken by the last look, so a quiet connection means no events;
+    // a signal ends the wait early and the next look turns it into the quit request.
+    pollfd connection{displayFd_, POLLIN, 0};
+    return ::poll(&connection, 1, ms) != 0;
+  }
+  SDL_Event e;
+  if (SDL_WaitEventTimeout(&e, ms) == 0) return false;
+  Translate(e);
+  return true;
 }
 
 void SdlBackend::SetTimer(uint32_t id, uint32_t periodMs) {
@@ -574,9 +586,9 @@ void SdlBackend::PushTexture(const uint16_t* pixels, const std::vector<PresentRe
   NoteShown(changed.size());
 }
 
-void SdlBackend::Present(const uint16_t* pixels) {
+void SdlBackend::Present(const uint16_t* pixels, const FrameChanges* changes) {
   if (!pixels || path_ == PresentPath::None) return;
-  const std::vector<PresentRect>& changed = tracker_.Update(pixels);
+  const std::vector<PresentRect>& changed = tracker_.Update(pixels, changes);
   if (changed.empty()) {  // nothing changed: nothing to scale, push or show
     if (log_) NoteShown(0);
     return;
@@ -674,7 +686,7 @@ void SdlBackend::Translate(const SDL_Event& e) {
               break;
             }
             tracker_.Reset();
-            if (!frame.empty()) Present(frame.data());
+            if (!frame.empty()) Present(frame.data(), nullptr);
           } else {
             Redraw();
           }

@@ -95,7 +95,7 @@ class SdlBackend : public WindowBackend {
   bool OpenPresenter(PixelMasks& masks) override;
   // Pushes only the rectangles that changed since the last frame shown; an unchanged frame costs
   // a compare and nothing else.
-  void Present(const uint16_t* pixels) override;
+  void Present(const uint16_t* pixels, const FrameChanges* changes) override;
   void ClosePresenter() override;
 
   AudioDevice* Audio() override { return &audio_; }
@@ -116,6 +116,9 @@ class SdlBackend : public WindowBackend {
   void Translate(const SDL_Event& e);
   void PostPointer(uint32_t message, int x, int y);
   void DrainEvents();
+  // Waits up to `ms` (-1: no limit) for the display to have something; false when it timed out
+  // with nothing new.
+  bool WaitForEvents(int ms);
   void MarkDueTimers();
   int MsUntilNextDeadline() const;
   void Redraw();
@@ -130,6 +133,7 @@ class SdlBackend : public WindowBackend {
 
   bool windowed_;
   bool videoReady_ = false;  // a real display is there
+  int displayFd_ = -1;       // the X connection, waited on directly: SDL's own wait looks at it thrice
   bool focused_ = false;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;

@@ -1,6 +1,8 @@
 // HasWindowManager: the window manager check of the EWMH convention.
 #include "platform/sdl/window_manager.h"
 
+#include <SDL.h>
+#include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -21,4 +23,12 @@ bool HasWindowManager() {
   }
   XCloseDisplay(display);
   return found;
+}
+
+int DisplayConnection(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11 || !info.info.x11.display)
+    return -1;
+  return ConnectionNumber(info.info.x11.display);
 }
