@@ -21,7 +21,8 @@
 
 extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t maxSize);
 
-// Mutator code gathers no coverage: only what the input does in the code under test counts.
+// Mutator and checking code gathers no coverage: only what the input does in the code under test
+// counts.
 #define FUZZ_MUTATOR __attribute__((no_sanitize("coverage")))
 
 namespace fuzz {
@@ -121,10 +122,13 @@ inline uint64_t UnpackedTotal(const uint8_t* data, size_t size, size_t records, 
   for (uint32_t i = 0; i < count && records + stride * i + 8 <= size; ++i) total += ReadLe32(data + records + stride * i + 4);
   return total;
 }
-inline constexpr uint64_t kMaxUnpackedTotal = 1u << 20;
+// Eight windows of the larger decoder: room for every back reference and window wrap.
+inline constexpr uint64_t kMaxUnpackedTotal = 64u << 10;
 
-// Reads every byte, so the sanitizers see a size that does not match its buffer.
-inline unsigned Touch(const uint8_t* p, size_t n) {
+// Reads every byte, so the sanitizers see a size that does not match its buffer. The loop is the
+// target's own, not the code under test: it gathers no coverage (its comparisons cost more than
+// the reading of a large picture).
+FUZZ_MUTATOR inline unsigned Touch(const uint8_t* p, size_t n) {
   unsigned sum = 0;
   for (size_t i = 0; i < n; ++i) sum += p[i];
   return sum;

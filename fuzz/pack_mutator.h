@@ -16,6 +16,9 @@
 
 namespace fuzz {
 
+// The largest directory taken apart: 4096 records.
+inline constexpr uint32_t kMaxDirectoryBytes = 4096 * 40;
+
 // One stored part of a pack: its unpacked bytes and how they were stored.
 struct StoredPart {
   std::vector<uint8_t> bytes;
@@ -23,7 +26,7 @@ struct StoredPart {
 };
 
 FUZZ_MUTATOR inline bool Unstore(const uint8_t* stored, size_t storedSize, uint32_t unpackedSize, StoredPart& part) {
-  if (unpackedSize > (1u << 20)) return false;
+  if (unpackedSize > kMaxDirectoryBytes) return false;
   part.bytes.assign(unpackedSize, 0);
   if (storedSize == unpackedSize) {
     if (storedSize) std::memcpy(part.bytes.data(), stored, storedSize);
@@ -55,12 +58,13 @@ FUZZ_MUTATOR inline size_t MutatePack(uint8_t* data, size_t size, size_t maxSize
   StoredPart dir;
   if (!Unstore(data + dirOffset, dirStored, count * 40, dir)) return plain();
 
-  // The records whose data can be taken apart.
+  // The records whose data can be taken apart; larger entries than the targets read are not
+  // worth packing again.
   std::vector<uint32_t> usable;
   for (uint32_t i = 0; i < count; ++i) {
     const uint8_t* r = dir.bytes.data() + 40 * i;
     const uint64_t end = origin + ReadLe32(r + 8) + ReadLe32(r + 36);
-    if (end <= size && ReadLe32(r + 16) <= (1u << 20)) usable.push_back(i);
+    if (end <= size && ReadLe32(r + 16) <= kMaxUnpackedTotal) usable.push_back(i);
   }
   // The data area stays as it is (blocks named only by descriptors live there too); a part that
   // grew is put after it, the directory last.

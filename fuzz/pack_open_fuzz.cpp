@@ -1,7 +1,8 @@
 // libFuzzer target: any bytes as a pack file, opened through the library from memory; every entry
 // is read in full and released, and each entry is also taken as a list of block triples (as
-// animation and sound descriptors are) and every block is read. The mutator works on the
-// unpacked directory and entries.
+// animation and sound descriptors are) and the blocks of its first 8 are read: every stream
+// costs its code tables, and more of them only take longer. The mutator works on the unpacked
+// directory and entries.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -14,6 +15,8 @@
 #include "pack_mutator.h"
 
 namespace {
+constexpr size_t kMaxTriples = 8;
+
 fuzz::MemoryFile& File() {
   static fuzz::MemoryFile file;
   return file;
@@ -48,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       const uint8_t* entry = pack->GetEntry(name, tag, &entrySize);
       if (!entry) continue;
       sum += fuzz::Touch(entry, entrySize) + tag;
-      for (size_t at = 0; at + 12 <= entrySize && at < 12 * 64; at += 12) {
+      for (size_t at = 0; at + 12 <= entrySize && at < 12 * kMaxTriples; at += 12) {
         const uint32_t offset = ReadLe32(entry + at), unpacked = ReadLe32(entry + at + 4),
                        stored = ReadLe32(entry + at + 8);
         if (unpacked > budget) continue;

@@ -1,25 +1,20 @@
-// libFuzzer target: a player's picture made into a puzzle picture as the game does it with a file
-// of the Pictures folder. The picture is read as straight RGBA of the size it says, then converted
-// into a picture entry of a pack with its list preview; the entry must be named after the file.
-#include <stdlib.h>
-#include <unistd.h>
-
+// libFuzzer target: a player's picture read as the game reads a file of the Pictures folder, from
+// memory behind a real descriptor. A refusal gives a reason; a picture that is read is straight
+// RGBA of the size it says. (The conversion that follows, a crop and resize to 752 x 564 and the
+// colour reduction, costs the same fixed picture for every input, and what it does depends on the
+// size alone: the photo tests run it over a table of sizes.)
+#include <algorithm>
 #include <csetjmp>
 #include <cstddef>
-#include <cstdio>
 #include <cstdint>
 #include <cstring>
-#include <set>
 #include <string>
-#include <vector>
 
 #include <jpeglib.h>
 #include <webp/decode.h>
 
 #include "fuzz_support.h"
-#include "pack/pack_writer.h"
 #include "photos/photo_import.h"
-#include "res/picture_previews.h"
 
 // Only for the size check before the game's reader; its coverage would be noise.
 #pragma clang attribute push(__attribute__((no_sanitize("coverage"))), apply_to = function)
@@ -35,27 +30,18 @@
 
 namespace {
 constexpr size_t kMaxInput = 256 * 1024;
-// Pictures read and converted by the megapixel; larger ones only take longer.
-constexpr int64_t kMaxPixels = 4 << 20;
+// Pictures are decoded by the pixel, whatever the file holds: past 256 x 256 they only take longer.
+// A JPEG may be larger as long as the reduction while decoding (from 1504 x 1128 on, by the
+// largest power of two that keeps a 752 x 564 crop) brings it to less than 1024 x 512.
+constexpr int64_t kMaxPixels = 1 << 16;
+constexpr int64_t kMaxJpegPixels = 1 << 19;
 
-// The memory file under a picture's name, as the folder scan finds it: a link in a folder of its
-// own, removed when the fuzzer ends.
-struct NamedFile {
-  fuzz::MemoryFile file;
-  std::string folder;
-  std::string path;
-  NamedFile() {
-    char pattern[] = "/tmp/tessaro-photo-fuzz.XXXXXX";
-    if (!mkdtemp(pattern)) std::abort();
-    folder = pattern;
-    path = folder + "/holiday.jpg";
-    if (symlink(file.Path().c_str(), path.c_str()) != 0) std::abort();
-  }
-  ~NamedFile() {
-    unlink(path.c_str());
-    rmdir(folder.c_str());
-  }
-};
+int64_t JpegDecodedPixels(int64_t w, int64_t h) {
+  const int64_t cw = std::min(w, h * 752 / 564), ch = std::min(h, w * 564 / 752);
+  int64_t d = 8;
+  while (d > 1 && (cw / d < 752 || ch / d < 564)) d /= 2;
+  return (w / d) * (h / d);
+}
 
 struct JpegError {
   jpeg_error_mgr mgr;
@@ -84,29 +70,26 @@ __attribute__((no_sanitize("coverage"))) bool JpegSize(const uint8_t* data, size
 
 bool SmallEnough(const uint8_t* data, size_t size) {
   int64_t w = 0, h = 0;
-  if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) {
-    if (!JpegSize(data, size, w, h)) return true;  // refused before any pixel is decoded
-  } else if (size >= 12 && std::memcmp(data, "RIFF", 4) == 0 && std::memcmp(data + 8, "WEBP", 4) == 0) {
-    int iw = 0, ih = 0;
+  if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF)
+    return !JpegSize(data, size, w, h) || JpegDecodedPixels(w, h) <= kMaxJpegPixels;  // refused before any pixel is decoded
+  int iw = 0, ih = 0, channels = 0;
+  if (size >= 12 && std::memcmp(data, "RIFF", 4) == 0 && std::memcmp(data + 8, "WEBP", 4) == 0) {
     if (!WebPGetInfo(data, size, &iw, &ih)) return true;
-    w = iw, h = ih;
-  } else {
-    int iw = 0, ih = 0, channels = 0;
-    if (!stbi_info_from_memory(data, static_cast<int>(size), &iw, &ih, &channels)) return true;  // refused too
-    w = iw, h = ih;
+  } else if (!stbi_info_from_memory(data, static_cast<int>(size), &iw, &ih, &channels)) {
+    return true;  // refused too
   }
-  return w * h <= kMaxPixels;
+  return int64_t{iw} * ih <= kMaxPixels;
 }
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > kMaxInput || !SmallEnough(data, size)) return 0;
-  static NamedFile named;
-  named.file.Set({data, size});
+  static fuzz::MemoryFile file;
+  file.Set({data, size});
 
   imaging::RgbaImage image;
   std::string error;
-  if (!imaging::LoadImageFile(named.path, image, error, true)) {
+  if (!imaging::LoadImageFile(file.Path(), image, error, true)) {
     if (error.empty()) __builtin_trap();
     return 0;
   }

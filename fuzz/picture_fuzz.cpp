@@ -74,13 +74,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  // Every frame is decoded on its own: past a few dozen frames and a few hundred KiB of them an
-  // animation only takes longer (see fuzz::UnpackedTotal). Counts beyond the reader's cap still go
+  // Every frame is decoded on its own: past a few dozen frames and 64 KiB of them an animation
+  // only takes longer (see fuzz::UnpackedTotal). Counts beyond the reader's cap still go
   // through: it refuses them before it reads anything.
   if (data[0] % 5 == 3 && size >= 13) {
     const uint32_t frames = ReadLe32(data + 9);
     if (frames > 64 && frames <= static_cast<uint32_t>(entry_layout::kMaxFrames)) return 0;
-    if (fuzz::UnpackedTotal(data + 1, size - 1, 12, 12, frames) > fuzz::kMaxUnpackedTotal / 4) return 0;
+    if (fuzz::UnpackedTotal(data + 1, size - 1, 12, 12, frames) > fuzz::kMaxUnpackedTotal) return 0;
   }
   static const std::vector<uint8_t> base = fuzz::PictureEntry("fon0", 0, 0, 280, 240, 256);
   File().Set(fuzz::RawPack({{"e", 0, {data + 1, size - 1}}, {"goldbase", MakeTag("fon0"), base}}));

@@ -1,8 +1,9 @@
 // libFuzzer target: the piece set of a cut as the puzzle builder reads it from a pack entry. The
 // input is entry "cut", the first of its pack, so that the block offsets of its records address
-// the input itself. The puzzle's picture is an entry of another pack, 416 x 320: room for the
-// seeds, corners of a real cut, at a third of a full picture's cost per input. A refused
-// cut must leave the table empty; a puzzle that was built must hold every piece of its grid.
+// the input itself. The puzzle's picture is an entry of another pack, 200 x 216: room for the
+// seeds, corners of real cuts (2 x 2 of the 8 x 6 cut, 4 x 3 of the 20 x 12 one), at a tenth of a
+// full picture's cost per input. A refused cut must leave the table empty; a puzzle that was built
+// must hold every piece of its grid.
 #include <cstddef>
 #include <cstdint>
 
@@ -25,7 +26,7 @@ bool BuildFromCut(PuzzleTable& table, const char* cutPack) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::UseMemoryFolder();
-  fuzz::ServePicture(416, 320);
+  fuzz::ServePicture(200, 216);
   File();
   return 0;
 }

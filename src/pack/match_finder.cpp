@@ -2,10 +2,42 @@
 #include "pack/match_finder.h"
 
 #include <algorithm>
+#include <cstring>
+
+namespace {
+// The heads of the last finder of this thread, all -1 again once it is done: a new finder takes
+// them instead of filling 128 KiB, which costs more than the search of a small input.
+struct SpareHeads {
+  std::unique_ptr<int32_t[]> heads;
+  bool taken = false;
+};
+thread_local SpareHeads spare;
+}  // namespace
 
 MatchFinder::MatchFinder(std::span<const uint8_t> data, int window, int maxLength, int maxChain)
     : data_(data), window_(window), maxLength_(maxLength), maxChain_(maxChain),
-      head_(size_t{1} << kHashBits, -1), prev_(data.size(), -1) {}
+      prev_(new int32_t[data.size() ? data.size() : 1]) {
+  if (!spare.taken) {
+    if (!spare.heads) {
+      spare.heads.reset(new int32_t[kHeads]);
+      std::memset(spare.heads.get(), 0xFF, kHeads * sizeof(int32_t));  // -1 in every byte
+    }
+    spare.taken = true;
+    head_ = spare.heads.get();
+  } else {
+    ownHeads_.reset(new int32_t[kHeads]);
+    std::memset(ownHeads_.get(), 0xFF, kHeads * sizeof(int32_t));
+    head_ = ownHeads_.get();
+  }
+  std::memset(prev_.get(), 0xFF, data.size() * sizeof(int32_t));
+}
+
+MatchFinder::~MatchFinder() {
+  if (ownHeads_) return;
+  // Every head Insert can have set.
+  for (size_t pos = 0; pos + 3 <= data_.size(); ++pos) head_[Hash(pos)] = -1;
+  spare.taken = false;
+}
 
 uint32_t MatchFinder::Hash(size_t pos) const {
   uint32_t v = static_cast<uint32_t>(data_[pos]) << 16 | static_cast<uint32_t>(data_[pos + 1]) << 8 | data_[pos + 2];

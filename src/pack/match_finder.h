@@ -3,13 +3,17 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
+#include <memory>
 #include <span>
-#include <vector>
 
 class MatchFinder {
  public:
   // Matches reach back at most `window` bytes and run at most `maxLength` bytes.
   MatchFinder(std::span<const uint8_t> data, int window, int maxLength, int maxChain);
+  ~MatchFinder();
+  MatchFinder(const MatchFinder&) = delete;
+  MatchFinder& operator=(const MatchFinder&) = delete;
 
   // Every position is inserted once, in order, before later positions search it.
   void Insert(size_t pos);
@@ -19,12 +23,14 @@ class MatchFinder {
 
  private:
   static constexpr int kHashBits = 15;
+  static constexpr size_t kHeads = size_t{1} << kHashBits;
   uint32_t Hash(size_t pos) const;
 
   std::span<const uint8_t> data_;
   int window_;
   int maxLength_;
   int maxChain_;
-  std::vector<int32_t> head_;
-  std::vector<int32_t> prev_;
+  int32_t* head_ = nullptr;  // this thread's spare heads, or ownHeads_ when those are in use
+  std::unique_ptr<int32_t[]> ownHeads_;
+  std::unique_ptr<int32_t[]> prev_;
 };

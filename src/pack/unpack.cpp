@@ -59,6 +59,17 @@ void Flush(int count) {
   outRoom -= n;
 }
 
+// A reference that overlaps its own output (src < dst): what a byte-at-a-time copy gives, a
+// repetition of the dst - src bytes before it, made by copies that each double what is there.
+inline void CopyForward(uint8_t* dst, const uint8_t* src, int length) {
+  while (length > 0) {
+    const int n = std::min(static_cast<int>(dst - src), length);
+    std::memcpy(dst, src, static_cast<size_t>(n));
+    dst += n;
+    length -= n;
+  }
+}
+
 void DecodeLzss(int64_t size) {
   // The input in locals: stores into the window could alias the globals and force reloads.
   const uint8_t* in = inPos;
@@ -84,6 +95,11 @@ void DecodeLzss(int64_t size) {
       left -= length;
       if (w + length < kLzssWindow && (p + length <= w || p >= w + length) && p + length <= kLzssWindow) {
         std::memcpy(window + w, window + p, static_cast<size_t>(length));
+        w += length;
+        continue;
+      }
+      if (w + length < kLzssWindow && p < w) {
+        CopyForward(window + w, window + p, length);
         w += length;
         continue;
       }
@@ -356,8 +372,8 @@ void DecodeHuffmanLz(int64_t size) {
     b.Skip(pt_len[j]);
     unsigned d = j == 0 ? 0 : (1u << (j - 1)) + b.Take(static_cast<int>(j) - 1);
     int p = (w - static_cast<int>(d) - 1) & (kWindow - 1);
-    if (w + length < kWindow && p + length <= w) {
-      std::memcpy(window + w, window + p, static_cast<size_t>(length));
+    if (w + length < kWindow && p < w) {
+      CopyForward(window + w, window + p, length);
       w += length;
       continue;
     }

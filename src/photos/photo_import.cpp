@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
@@ -27,11 +29,13 @@
 
 #include "pack/pack.h"
 #include "pack/pack_writer.h"
+#include "platform/files.h"
 
 namespace imaging {
 
 namespace {
 constexpr int kMaxSide = 20000;
+constexpr size_t kMaxWebpFile = size_t{256} << 20;
 }
 
 namespace {
@@ -96,22 +100,10 @@ bool IsWebp(const unsigned char* head, size_t got) {
 }
 
 // WebP through libwebp, from the whole file in memory (its decoder wants the file at once).
-bool LoadWebp(FILE* f, RgbaImage& out, std::string& error) {
-  constexpr long kMaxFile = 256L << 20;
-  std::fseek(f, 0, SEEK_END);
-  const long size = std::ftell(f);
-  std::fseek(f, 0, SEEK_SET);
-  if (size <= 0 || size > kMaxFile) {
-    error = "a WebP picture that cannot be read";
-    return false;
-  }
-  std::vector<uint8_t> file(static_cast<size_t>(size));
-  if (std::fread(file.data(), 1, file.size(), f) != file.size()) {
-    error = "cannot read the file";
-    return false;
-  }
+bool LoadWebp(const std::string& file, RgbaImage& out, std::string& error) {
+  const auto* data = reinterpret_cast<const uint8_t*>(file.data());
   int w = 0, h = 0;
-  if (!WebPGetInfo(file.data(), file.size(), &w, &h) || w <= 0 || h <= 0) {
+  if (!WebPGetInfo(data, file.size(), &w, &h) || w <= 0 || h <= 0) {
     error = "a WebP picture that cannot be read";
     return false;
   }
@@ -120,12 +112,44 @@ bool LoadWebp(FILE* f, RgbaImage& out, std::string& error) {
     return false;
   }
   out = RgbaImage(w, h);
-  if (!WebPDecodeRGBAInto(file.data(), file.size(), out.rgba.data(), out.rgba.size(), w * 4)) {
+  if (!WebPDecodeRGBAInto(data, file.size(), out.rgba.data(), out.rgba.size(), w * 4)) {
     out = RgbaImage();
     error = "the picture cannot be decoded (a damaged WebP)";
     return false;
   }
   return true;
+}
+
+// Readies a PNG for stb_image: drops its empty IDAT chunks, which hold no image data (stb_image
+// copies one that comes before the first data to a buffer it has not made yet, a null pointer).
+// False when an IDAT chunk runs past the end of the file: stb_image would take room for the
+// length it claims before it finds the data missing, and refuse the file then. Anything else is
+// left to the reader.
+bool ReadyPng(std::string& png) {
+  static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (png.size() < 8 || std::memcmp(png.data(), kSignature, 8) != 0) return true;
+  size_t at = 8;
+  while (at + 8 <= png.size()) {
+    const auto byte = [&](size_t i) { return static_cast<uint32_t>(static_cast<uint8_t>(png[at + i])); };
+    const uint32_t length = byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
+    const bool data = std::memcmp(&png[at + 4], "IDAT", 4) == 0;
+    const size_t rest = png.size() - at - 8;  // after the length and the type
+    if (data && length == 0) {
+      // Its check word too, as far as the file holds it.
+      png.erase(png.begin() + static_cast<std::ptrdiff_t>(at),
+                png.begin() + static_cast<std::ptrdiff_t>(at + 8 + std::min<size_t>(rest, 4)));
+      continue;
+    }
+    if (length > rest || rest - length < 4) return !data;
+    at += 12 + length;
+  }
+  return true;
+}
+
+// stb_image's reason for its last refusal; it gives none on a few paths.
+std::string StbReason() {
+  const char* reason = stbi_failure_reason();
+  return reason ? reason : "damaged";
 }
 
 }  // namespace
@@ -145,32 +169,39 @@ bool LoadImageFile(const std::string& path, RgbaImage& out, std::string& error, 
     if (!ok) error = "a JPEG that cannot be read";
     return ok;
   }
-  if (IsWebp(magic, got)) {
-    const bool ok = LoadWebp(f, out, error);
-    std::fclose(f);
-    return ok;
+  // The other readers take the whole file from memory (stb_image counts its length in an int).
+  std::fclose(f);
+  const bool webp = IsWebp(magic, got);
+  std::string bytes;
+  if (!ReadWholeFile(path, webp ? kMaxWebpFile : static_cast<size_t>(INT32_MAX), bytes)) {
+    error = webp ? "a WebP picture that cannot be read" : "the file cannot be read";
+    return false;
   }
-  std::fseek(f, 0, SEEK_SET);
+  if (webp) return LoadWebp(bytes, out, error);
+  if (!ReadyPng(bytes)) {
+    error = "the picture cannot be decoded (its image data runs past the end of the file)";
+    return false;
+  }
+  const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
+  const int length = static_cast<int>(bytes.size());
   int w = 0, h = 0, channels = 0;
-  if (!stbi_info_from_file(f, &w, &h, &channels)) {
-    std::fclose(f);
-    error = std::string("not a picture that can be read (") + stbi_failure_reason() + ")";
+  if (!stbi_info_from_memory(data, length, &w, &h, &channels)) {
+    error = "not a picture that can be read (" + StbReason() + ")";
     return false;
   }
   if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) {
-    std::fclose(f);
     error = "the picture is too large";
     return false;
   }
-  std::fseek(f, 0, SEEK_SET);
-  uint8_t* pixels = stbi_load_from_file(f, &w, &h, &channels, 4);
-  std::fclose(f);
+  uint8_t* pixels = stbi_load_from_memory(data, length, &w, &h, &channels, 4);
   if (!pixels) {
-    error = std::string("the picture cannot be decoded (") + stbi_failure_reason() + ")";
+    error = "the picture cannot be decoded (" + StbReason() + ")";
     return false;
   }
-  out = RgbaImage(w, h);
-  std::copy(pixels, pixels + static_cast<size_t>(w) * h * 4, out.rgba.begin());
+  out = RgbaImage();
+  out.width = w;
+  out.height = h;
+  out.rgba.assign(pixels, pixels + static_cast<size_t>(w) * h * 4);
   stbi_image_free(pixels);
   return true;
 }

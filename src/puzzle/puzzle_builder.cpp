@@ -166,6 +166,8 @@ bool PuzzleTable::LoadPieceSet(const char* cut, const char* cutPackName) {
     const uint32_t blobSize = ReadLe32(record + 4);
     const uint32_t storedSize = ReadLe32(record + 8);
     ok = blobSize >= PieceShape::kHeaderSize && blobSize <= kMaxBlob && storedSize > 0 && storedSize <= kMaxBlob;
+    // The sizes are the file's word: the block must be there before its room is taken.
+    ok = ok && pack->BlockFits(offset, blobSize, storedSize);
     std::unique_ptr<uint8_t[]> blob;
     if (ok) blob.reset(new (std::nothrow) uint8_t[blobSize]);
     ok = ok && blob && pack->ReadBlock(offset, blob.get(), blobSize, storedSize) == blobSize;

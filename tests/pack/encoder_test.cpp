@@ -22,6 +22,13 @@ std::vector<Input> Inputs() {
   std::vector<uint8_t> ab;
   for (int i = 0; i < 70000; ++i) ab.push_back(i % 2 ? 'a' : 'b');
   v.push_back({"two-byte run", ab});
+  // References that overlap their own output, each period another number of copies.
+  for (size_t period : {3u, 7u, 100u, 1000u, 4000u}) {
+    std::vector<uint8_t> seedBytes = RandomBytes(period, static_cast<uint32_t>(period));
+    std::vector<uint8_t> b;
+    while (b.size() < 50000) b.insert(b.end(), seedBytes.begin(), seedBytes.end());
+    v.push_back({"periodic", b});
+  }
   std::string text;
   while (text.size() < 120000) text += "Fitting pieces snap together when they come within 3 pixels. ";
   v.push_back({"text", Bytes(text)});
@@ -61,6 +68,19 @@ TEST(Encoders, RoundTrip) {
       EXPECT_TRUE(std::equal(in.bytes.begin(), in.bytes.end(), out.begin()))
           << in.name << " " << in.bytes.size() << " method " << int{methods[m]};
     }
+  }
+}
+
+TEST(Encoders, TheSameBytesWhateverWasEncodedBefore) {
+  // The match search reuses its tables from one input to the next: nothing of an earlier input
+  // may change the output.
+  const std::vector<uint8_t> text = Bytes(std::string(3000, 'q') + "a short text, then more of it");
+  const std::vector<uint8_t> lzss = EncodeLzss(text), huffman = EncodeHuffmanLz(text);
+  for (const Input& in : Inputs()) {
+    EncodeLzss(in.bytes);
+    EXPECT_EQ(EncodeLzss(text), lzss) << "after " << in.name;
+    EncodeHuffmanLz(in.bytes);
+    EXPECT_EQ(EncodeHuffmanLz(text), huffman) << "after " << in.name;
   }
 }
 

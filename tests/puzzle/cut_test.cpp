@@ -231,6 +231,11 @@ TEST_F(CutTest, APieceSetThatDoesNotHoldTogetherStartsNoPuzzle) {
        [](CutSpec& c) { c.damageBlob = [](size_t i, std::vector<uint8_t>& b) { if (i == 1) Put32(b, 16, 21); }; }},
       {"a blob outside the pack",
        [](CutSpec& c) { c.damageRecord = [](size_t i, BlockRef& r) { if (i == 1) r.offset = 0x7FFFFFF0; }; }},
+      // Sizes a piece may have, but not there: refused before room for them is taken.
+      {"a full-size blob past the end of the pack",
+       [](CutSpec& c) { c.damageRecord = [](size_t i, BlockRef& r) { if (i == 1) r.unpackedSize = r.storedSize = 48 + 256 * 256; }; }},
+      {"a stored blob that is no stream",
+       [](CutSpec& c) { c.damageRecord = [](size_t i, BlockRef& r) { if (i == 1) r.storedSize -= 1; }; }},
       {"a box outside the picture", [](CutSpec& c) { c.pieces[1].x = 21; }},
       {"a box left of the picture", [](CutSpec& c) { c.pieces[0].x = -1; }},
       {"two pieces with one id", [](CutSpec& c) { c.pieces[1].id = 0; }},
