@@ -554,7 +554,13 @@ void SdlBackend::NoteShown(size_t rects) {
   timespec now;
   clock_gettime(CLOCK_REALTIME, &now);
   std::fprintf(log_, "%lld.%09ld %zu\n", static_cast<long long>(now.tv_sec), now.tv_nsec, rects);
-  std::fflush(log_);
+  // The first frame at once (a script waits for it), then twice a second: a write every tick
+  // would be most of what an idle game costs.
+  const int64_t ms = int64_t{now.tv_sec} * 1000 + now.tv_nsec / 1000000;
+  if (logFlushedMs_ == 0 || ms - logFlushedMs_ >= 500) {
+    std::fflush(log_);
+    logFlushedMs_ = ms;
+  }
 }
 
 void SdlBackend::PushSurface(const uint16_t* pixels, const std::vector<PresentRect>& changed) {

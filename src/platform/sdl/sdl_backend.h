@@ -147,8 +147,10 @@ class SdlBackend : public WindowBackend {
   bool pushWhole_ = false;  // the next push covers the whole window (bars included)
   int shownFrames_ = 0;
   // TESSARO_PRESENT_LOG names a file that gets a line per frame presented, for measurements: the
-  // wall-clock time and the number of rectangles pushed (0 for an unchanged frame).
+  // wall-clock time and the number of rectangles pushed (0 for an unchanged frame). Lines reach
+  // the file within half a second.
   std::FILE* log_ = nullptr;
+  int64_t logFlushedMs_ = 0;  // when the log was last flushed (wall clock, ms)
 
   std::vector<Timer> timers_;
   uint32_t buttons_ = 0;
