@@ -260,31 +260,11 @@ class BlockWriter {
 std::vector<Token> Parse(std::span<const uint8_t> data) {
   std::vector<Token> tokens;
   tokens.reserve(data.size() / 2 + 1);
-  MatchFinder finder(data, kWindow, kMaxLength, 1024);
-  auto literal = [&](size_t pos) { tokens.push_back({data[pos], 0}); };
-  size_t pos = 0;
-  int distance = 0;
-  int length = finder.Find(pos, distance);
-  while (pos < data.size()) {
-    finder.Insert(pos);
-    if (length < 3) {
-      literal(pos++);
-      length = finder.Find(pos, distance);
-      continue;
-    }
-    int nextDistance = 0;
-    int next = length < kMaxLength ? finder.Find(pos + 1, nextDistance) : 0;
-    if (next > length) {
-      literal(pos++);
-      length = next;
-      distance = nextDistance;
-      continue;
-    }
-    tokens.push_back({static_cast<uint16_t>(253 + length), static_cast<uint16_t>(distance - 1)});
-    for (int i = 1; i < length; ++i) finder.Insert(pos + static_cast<size_t>(i));
-    pos += static_cast<size_t>(length);
-    length = finder.Find(pos, distance);
-  }
+  ParseLazily(
+      data, kWindow, kMaxLength, 1024, [&](size_t pos) { tokens.push_back({data[pos], 0}); },
+      [&](size_t, int length, int distance) {
+        tokens.push_back({static_cast<uint16_t>(253 + length), static_cast<uint16_t>(distance - 1)});
+      });
   return tokens;
 }
 }  // namespace

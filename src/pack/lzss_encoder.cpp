@@ -55,32 +55,8 @@ std::vector<uint8_t> EncodeLzss(std::span<const uint8_t> data) {
   Append32(out, n);
 
   LzssWriter writer(out);
-  MatchFinder finder(data, kWindow, kMaxLength, 256);
-  size_t pos = 0;
-  int distance = 0;
-  int length = finder.Find(pos, distance);
-  while (pos < data.size()) {
-    finder.Insert(pos);
-    if (length < 3) {
-      writer.Literal(data[pos]);
-      ++pos;
-      length = finder.Find(pos, distance);
-      continue;
-    }
-    // One step of lazy matching: a longer match at the next byte is worth a literal here.
-    int nextDistance = 0;
-    int next = length < kMaxLength ? finder.Find(pos + 1, nextDistance) : 0;
-    if (next > length) {
-      writer.Literal(data[pos]);
-      ++pos;
-      length = next;
-      distance = nextDistance;
-      continue;
-    }
-    writer.Reference(pos - static_cast<size_t>(distance), length);
-    for (int i = 1; i < length; ++i) finder.Insert(pos + static_cast<size_t>(i));
-    pos += static_cast<size_t>(length);
-    length = finder.Find(pos, distance);
-  }
+  ParseLazily(
+      data, kWindow, kMaxLength, 256, [&](size_t pos) { writer.Literal(data[pos]); },
+      [&](size_t pos, int length, int distance) { writer.Reference(pos - static_cast<size_t>(distance), length); });
   return out;
 }

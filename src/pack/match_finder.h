@@ -34,3 +34,35 @@ class MatchFinder {
   std::unique_ptr<int32_t[]> ownHeads_;
   std::unique_ptr<int32_t[]> prev_;
 };
+
+// Walks `data` once, greedily with one step of lazy matching (a longer match at the next byte is
+// worth a literal here), inserting every position into a finder of the given limits. Calls
+// `literal(pos)` for a byte sent as itself and `match(pos, length, distance)` for a reference.
+template <typename Literal, typename Match>
+void ParseLazily(std::span<const uint8_t> data, int window, int maxLength, int maxChain, Literal literal,
+                 Match match) {
+  MatchFinder finder(data, window, maxLength, maxChain);
+  size_t pos = 0;
+  int distance = 0;
+  int length = finder.Find(pos, distance);
+  while (pos < data.size()) {
+    finder.Insert(pos);
+    if (length < 3) {
+      literal(pos++);
+      length = finder.Find(pos, distance);
+      continue;
+    }
+    int nextDistance = 0;
+    int next = length < maxLength ? finder.Find(pos + 1, nextDistance) : 0;
+    if (next > length) {
+      literal(pos++);
+      length = next;
+      distance = nextDistance;
+      continue;
+    }
+    match(pos, length, distance);
+    for (int i = 1; i < length; ++i) finder.Insert(pos + static_cast<size_t>(i));
+    pos += static_cast<size_t>(length);
+    length = finder.Find(pos, distance);
+  }
+}
