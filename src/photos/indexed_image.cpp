@@ -8,10 +8,29 @@
 #include <cstring>
 
 #include "pack/bytes.h"
+#include "platform/files.h"
+
+// libimagequant reduces colours with an OpenMP team; libgomp comes with it. Weak, so that a build
+// whose quantizer has no OpenMP still links, and then there is no team to size.
+extern "C" void omp_set_num_threads(int threads) __attribute__((weak));
 
 namespace imaging {
 
+void SetQuantizerThreads(int threads) {
+  if (omp_set_num_threads && threads > 0) omp_set_num_threads(threads);
+}
+
 namespace {
+// PNG output through a descriptor of the file services.
+struct PngSink {
+  int fd = -1;
+  bool ok = true;
+};
+void PngWrite(png_structp png, png_bytep data, png_size_t length) {
+  auto* sink = static_cast<PngSink*>(png_get_io_ptr(png));
+  sink->ok = WriteAll(sink->fd, data, length) && sink->ok;
+}
+void PngFlush(png_structp) {}
 
 // Runs libimagequant on `rgba` with at most `colours` colours; returns false when it fails.
 bool Quantize(const RgbaImage& image, const std::vector<uint8_t>& rgba, int colours, float dither,
@@ -133,24 +152,27 @@ RgbaImage Expand(const IndexedImage& image, bool colourZeroTransparent) {
 }
 
 bool WritePng(const std::string& path, const RgbaImage& image) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
+  PngSink sink;
+  sink.fd = OpenForWrite(path);
+  if (sink.fd < 0) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!png || !info || setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    std::fclose(f);
-    std::remove(path.c_str());
+    CloseFile(sink.fd);
+    DeleteFile(path);
     return false;
   }
-  png_init_io(png, f);
+  png_set_write_fn(png, &sink, PngWrite, PngFlush);
   png_set_IHDR(png, info, image.width, image.height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   for (int y = 0; y < image.height; ++y) png_write_row(png, const_cast<uint8_t*>(image.At(0, y)));
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
-  return std::fclose(f) == 0;
+  const bool ok = CloseFile(sink.fd) && sink.ok;
+  if (!ok) DeleteFile(path);
+  return ok;
 }
 
 }  // namespace imaging

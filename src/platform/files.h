@@ -26,6 +26,8 @@ bool CloseFile(int fd);
 // Names of the regular files in `directory` (empty = the current directory) whose extension equals
 // `extension` (".yav") ignoring case, sorted by byte value so that a listing is stable.
 std::vector<std::string> FindFiles(const std::string& directory, std::string_view extension);
+// Names of the folders inside `directory` (links to folders too), sorted; no "." or "..".
+std::vector<std::string> FindFolders(const std::string& directory);
 // Creates the folder; false when it could not be made (an existing folder also gives false).
 bool MakeDirectory(const std::string& path);
 // Opens a new file for writing, failing when the name is taken. Returns a descriptor, or -1.
