@@ -306,8 +306,8 @@ TEST_F(SavedPuzzleTest, SavingAgainReplacesBothFiles) {
   EXPECT_TRUE(FindFiles(dir.Path(), kTemporarySuffix).empty());
 }
 
-// A disk that fills up during the save (a file-size limit that refuses the writes): the save
-// reports the full disk, both old files stay as they were and no new file is left.
+// A file-size limit that refuses the writes during the save: the save says the file is too
+// large, both old files stay as they were and no new file is left.
 TEST_F(SavedPuzzleTest, AFailedSaveKeepsBothOldFilesAndLeavesNothingNew) {
   PuzzleApp app;
   BuildPuzzle(app);
@@ -323,7 +323,7 @@ TEST_F(SavedPuzzleTest, AFailedSaveKeepsBothOldFilesAndLeavesNothingNew) {
       rlimit limit{cap, cap};
       setrlimit(RLIMIT_FSIZE, &limit);
       const SaveResult r = SavePuzzle(app.table, app.thumbnail.get(), dir.Path());
-      _exit(r.ok ? 0 : std::string(WriteFailureText(r.error)) == "the disk is full" ? 3 : 4);
+      _exit(r.ok ? 0 : std::string(WriteFailureText(r.error)) == "the file is too large" ? 3 : 4);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
