@@ -7,6 +7,7 @@
 
 #include "pack/bytes.h"
 #include "pack/pack.h"
+#include "platform/files.h"
 
 namespace {
 // The first 24 header bytes are not read by the game; they say what the file is.
@@ -124,12 +125,5 @@ bool PackWriter::Write(const std::string& path) const {
   if (tooLarge_) return false;
   std::vector<uint8_t> bytes = Bytes();
   // Written beside the final name and moved over it, so a failed build leaves no half pack.
-  std::string temporary = path + ".part";
-  FILE* f = std::fopen(temporary.c_str(), "wb");
-  if (!f) return false;
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = (std::fclose(f) == 0) && ok;
-  if (ok) ok = std::rename(temporary.c_str(), path.c_str()) == 0;
-  if (!ok) std::remove(temporary.c_str());
-  return ok;
+  return WriteReplacingFile(path, bytes.data(), bytes.size());
 }

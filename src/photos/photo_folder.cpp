@@ -61,14 +61,7 @@ std::string WithSuffix(const std::string& name, int k) {
 }
 
 bool WriteWholeFile(const std::string& path, const std::string& bytes) {
-  const std::string part = path + ".part";
-  int fd = OpenForWrite(part);
-  if (fd < 0) return false;
-  bool ok = WriteAll(fd, bytes.data(), bytes.size());
-  ok = CloseFile(fd) && ok;
-  if (ok) ok = ReplaceFile(part, path);
-  if (!ok) DeleteFile(part);
-  return ok;
+  return WriteReplacingFile(path, bytes.data(), bytes.size());
 }
 }  // namespace
 
