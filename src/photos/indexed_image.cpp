@@ -22,13 +22,8 @@ void SetQuantizerThreads(int threads) {
 
 namespace {
 // PNG output through a descriptor of the file services.
-struct PngSink {
-  int fd = -1;
-  bool ok = true;
-};
 void PngWrite(png_structp png, png_bytep data, png_size_t length) {
-  auto* sink = static_cast<PngSink*>(png_get_io_ptr(png));
-  sink->ok = WriteAll(sink->fd, data, length) && sink->ok;
+  static_cast<ReplacedFile*>(png_get_io_ptr(png))->Write(data, length);
 }
 void PngFlush(png_structp) {}
 
@@ -152,16 +147,13 @@ RgbaImage Expand(const IndexedImage& image, bool colourZeroTransparent) {
 }
 
 bool WritePng(const std::string& path, const RgbaImage& image) {
-  PngSink sink;
-  sink.fd = OpenForWrite(path);
-  if (sink.fd < 0) return false;
+  ReplacedFile sink;
+  if (!sink.Open(path)) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!png || !info || setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    CloseFile(sink.fd);
-    DeleteFile(path);
-    return false;
+    return false;  // the new file is abandoned
   }
   png_set_write_fn(png, &sink, PngWrite, PngFlush);
   png_set_IHDR(png, info, image.width, image.height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
@@ -170,9 +162,7 @@ bool WritePng(const std::string& path, const RgbaImage& image) {
   for (int y = 0; y < image.height; ++y) png_write_row(png, const_cast<uint8_t*>(image.At(0, y)));
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
-  const bool ok = CloseFile(sink.fd) && sink.ok;
-  if (!ok) DeleteFile(path);
-  return ok;
+  return sink.Commit();
 }
 
 }  // namespace imaging
