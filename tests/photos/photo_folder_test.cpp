@@ -233,6 +233,7 @@ TEST(PlayerPhotos, OnlyNewOrChangedFilesAreConvertedAndDamageMeansConvertingAgai
 }
 
 TEST(PhotoIndex, KeepsOddNamesAndRefusesDamagedFiles) {
+  using namespace std::string_view_literals;
   ScratchDir dir;
   const std::vector<photos::IndexRecord> records = {
       {"Ünïcode name with spaces.jpg", 123456789012ull, -5, "Ünïcode name"},
@@ -243,7 +244,7 @@ TEST(PhotoIndex, KeepsOddNamesAndRefusesDamagedFiles) {
   ASSERT_TRUE(photos::ReadIndex(dir / "i", back));
   EXPECT_EQ(back, records);
 
-  const char* damaged[] = {
+  const std::string_view damaged[] = {
       "",                                          // no header
       "tessaro photos 2\n",                        // another layout
       "tessaro photos 1\n12 34 a/a.jpg",           // the last line cut
@@ -255,9 +256,12 @@ TEST(PhotoIndex, KeepsOddNamesAndRefusesDamagedFiles) {
       "tessaro photos 1\n12 34 a/sub/a.jpg\n",     // not a plain file name
       "tessaro photos 1\n12 34 ../x/a.jpg\n",      // not a plain entry name
       "tessaro photos 1\n12 34 a/\n",              // no file name
+      "tessaro photos 1\n12 34 sixteen-letters!/a.jpg\n",  // an entry name too long for a pack
+      "tessaro photos 1\n12 34 a\tb/a.jpg\n",     // a control character in the entry name
+      "tessaro photos 1\n12 34 a\0b/a.jpg\n"sv,    // a NUL inside it
   };
-  for (const char* text : damaged) {
-    savetest::WriteBytes(dir / "i", std::vector<uint8_t>(text, text + std::strlen(text)));
+  for (const std::string_view text : damaged) {
+    savetest::WriteBytes(dir / "i", std::vector<uint8_t>(text.begin(), text.end()));
     back = records;
     EXPECT_FALSE(photos::ReadIndex(dir / "i", back)) << text;
     EXPECT_TRUE(back.empty()) << text;
