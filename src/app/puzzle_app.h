@@ -72,6 +72,7 @@ class PuzzleApp : public PlayHost {
   Placement previewRect{400, 148, 0, 0, 200, 150};
 
   bool menusOpen = false;  // the menu images are loaded (between EnterMainMenu and LeaveMainMenu)
+  bool quitWhenSaved = false;  // the save dialog was opened by the exit question
 
   PuzzleSettings settings;
   PuzzleTable table{settings};

@@ -8,7 +8,8 @@ class PuzzleApp;
 
 void OpenHelpScreen(PuzzleApp& app);
 void OpenOpenDialog(PuzzleApp& app);
-void OpenSaveDialog(PuzzleApp& app);
+// From the exit question, `quitWhenSaved`: once the save succeeds the game ends.
+void OpenSaveDialog(PuzzleApp& app, bool quitWhenSaved = false);
 void OpenNewPuzzleDialog(PuzzleApp& app);
 void OpenInformationScreen(PuzzleApp& app);
 

@@ -131,7 +131,7 @@ int32_t ExitHandler(PuzzleApp& app, const ScreenInput& in) {
         Platform().PostMessage(msg::Close, 0, 0);
       } else if (Over(r.exityes, in) && !app.table.noGame) {
         app.ResetButtons();
-        OpenSaveDialog(app);
+        OpenSaveDialog(app, true);
       }
       break;
     case msg::KeyUp:

@@ -1,5 +1,5 @@
-// The save dialog: shows the thumbnail and name of the puzzle on the table and saves it; both of
-// its ways out return to the play screen.
+// The save dialog: shows the thumbnail and name of the puzzle on the table and saves it; its ways
+// out return to the play screen, except a save asked for by the exit question, which ends the game.
 #include "ui/save_dialog.h"
 
 #include "app/globals.h"
@@ -21,6 +21,7 @@ using ui::Over;
 using ui::ShowCursor;
 
 void BackToPlay(PuzzleApp& app) {
+  app.quitWhenSaved = false;
   app.GoTo(Screen::Play);
   app.LeaveMainMenu();
 }
@@ -47,9 +48,17 @@ int32_t SaveHandler(PuzzleApp& app, const ScreenInput& in) {
         BackToPlay(app);
       } else if (Over(r.s_save, in)) {
         ShowCursor(WaitCursor);
-        SaveWithNotice(app);  // a failed save leaves the earlier one and says why
-        app.LeaveMainMenu();
+        // A failed save leaves the earlier one, says why and stays with the player.
+        const bool saved = SaveWithNotice(app);
         ShowCursor(ArrowCursor);
+        if (saved && app.quitWhenSaved) {
+          app.quitWhenSaved = false;
+          app.GoTo(Screen::Idle);
+          app.LeaveMainMenu();
+          Platform().PostMessage(msg::Close, 0, 0);
+          break;
+        }
+        app.LeaveMainMenu();
         app.GoTo(Screen::Play);
       }
       break;
@@ -62,7 +71,8 @@ int32_t SaveHandler(PuzzleApp& app, const ScreenInput& in) {
   return 0;
 }
 
-void OpenSaveDialog(PuzzleApp& app) {
+void OpenSaveDialog(PuzzleApp& app, bool quitWhenSaved) {
+  app.quitWhenSaved = quitWhenSaved;
   Highlight(app.res.s_cancel, false);
   Highlight(app.res.s_save, false);
   app.GoTo(Screen::Save);

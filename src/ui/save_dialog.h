@@ -1,5 +1,5 @@
 // The save dialog: the thumbnail and name of the puzzle on the table; "s_save" writes it and play
-// goes on, also when the dialog was reached from the exit confirmation.
+// goes on, or, when the dialog was reached from the exit confirmation, the game ends once saved.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 // The open and save dialogs in the running game: a puzzle half done is saved, the game restarts,
 // the puzzle is opened as it was and the automatic assembly finishes it; a damaged save opens as
-// an empty table; saving from the exit confirmation goes on with the game.
+// an empty table; saving from the exit confirmation ends the game once saved.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -227,28 +227,44 @@ TEST(OpenSaveGame, OpeningReplacesThePuzzleOnTheTable) {
   EXPECT_EQ(Dump(app), saved);
 }
 
-TEST(OpenSaveGame, SavingFromTheExitConfirmationGoesOnWithTheGame) {
-  GameFolder folder;
-  GameHarness game;
-  ASSERT_TRUE(game.Start(folder.Path(), 6));
-  PuzzleApp& app = game.app();
-  game.Tick();
-  StartPuzzle(game);
-  game.ClickOn(app.res.knopka, GameHarness::Aim::Opaque, true, false);
-  game.Tick();
-  game.ClickOn(app.res.k_exit, GameHarness::Aim::Opaque, true, false);
-  ASSERT_EQ(app.screen(), Screen::Exit);
-  game.Tick();
-  game.ClickOn(app.res.exityes, GameHarness::Aim::Opaque, true, false);
-  ASSERT_EQ(app.screen(), Screen::Save);
-  game.Tick();
-  game.ClickOn(app.res.s_save, GameHarness::Aim::Opaque, true, false);
-  EXPECT_EQ(app.screen(), Screen::Play);
-  EXPECT_TRUE(app.table.puzzlePresent);
-  game.Tick(3);
-  EXPECT_FALSE(game.Closed());
-  EXPECT_TRUE(FileExists(folder / (std::string(app.table.puzzleName) + ".prp")));
-  EXPECT_TRUE(FileExists(folder / (std::string(app.table.puzzleName) + ".prv")));
+// Save from the exit question ends the game once the puzzle is saved; a save that fails (here a
+// folder where the save's file must go) says why and leaves the player at the table.
+TEST(OpenSaveGame, SavingFromTheExitConfirmationEndsTheGameOnceSaved) {
+  for (const bool fails : {false, true}) {
+    SCOPED_TRACE(fails ? "the save fails" : "the save succeeds");
+    GameFolder folder;
+    GameHarness game;
+    ASSERT_TRUE(game.Start(folder.Path(), 6));
+    PuzzleApp& app = game.app();
+    game.Tick();
+    StartPuzzle(game);
+    const std::string prp = folder / (std::string(app.table.puzzleName) + ".prp");
+    if (fails) std::filesystem::create_directory(prp);
+    game.ClickOn(app.res.knopka, GameHarness::Aim::Opaque, true, false);
+    game.Tick();
+    game.ClickOn(app.res.k_exit, GameHarness::Aim::Opaque, true, false);
+    ASSERT_EQ(app.screen(), Screen::Exit);
+    game.Tick();
+    game.ClickOn(app.res.exityes, GameHarness::Aim::Opaque, true, false);
+    ASSERT_EQ(app.screen(), Screen::Save);
+    game.Tick();
+    game.ClickOn(app.res.s_save, GameHarness::Aim::Opaque, true, false);
+    game.Tick(3);
+    EXPECT_EQ(game.Closed(), !fails);
+    if (fails) {
+      EXPECT_EQ(app.screen(), Screen::Play);
+      EXPECT_TRUE(app.table.puzzlePresent);
+      ASSERT_NE(CurrentNotice(), nullptr);
+      EXPECT_EQ(std::string(CurrentNotice()).rfind("Not saved: ", 0), 0u) << CurrentNotice();
+      // Saved later through the menu's Save, play goes on: only the exit question ends the game.
+      std::filesystem::remove(prp);
+      SaveThroughTheMenu(game);
+      game.Tick(3);
+      EXPECT_FALSE(game.Closed());
+      EXPECT_EQ(app.screen(), Screen::Play);
+    }
+    EXPECT_TRUE(std::filesystem::is_regular_file(prp));
+  }
 }
 
 TEST(OpenSaveGame, CancellingTheSaveDialogWritesNothing) {
