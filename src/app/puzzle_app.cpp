@@ -154,7 +154,17 @@ void PuzzleApp::StartPuzzle(int index) {
   PictureEntry* entry = pictures.head;
   for (int i = 0; entry && i < index; ++i) entry = entry->next;
   if (index < 0 || !entry) return;
-  table.BuildPuzzle(settings.cutName, settings.cutPack, entry->Name(), entry->PackName());
+  StartPuzzleOf(entry->Name(), entry->PackName());
+}
+
+bool PuzzleApp::StartPuzzleOf(const char* picture, const char* pack, const char* cut) {
+  // The old puzzle gives its cut back under its own settings before the new ones replace them.
+  table.DiscardPuzzle();
+  table.settings = settings;
+  char cutName[16], cutPack[16];
+  std::snprintf(cutName, sizeof cutName, "%s", cut ? cut : settings.cutName);
+  std::snprintf(cutPack, sizeof cutPack, "%s", settings.cutPack);
+  return table.BuildPuzzle(cutName, cutPack, picture, pack) && table.puzzlePresent;
 }
 
 void PuzzleApp::Shutdown() {

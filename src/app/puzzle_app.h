@@ -50,8 +50,11 @@ class PuzzleApp : public PlayHost {
   void Shutdown();
   // Destroys the resource set (end of the game object's life, and tests).
   void DestroyResources();
-  // Makes the puzzle of the picture list's entry at `index` with the settings' cut.
+  // Makes the puzzle of the picture list's entry at `index` with the next puzzle's settings.
   void StartPuzzle(int index);
+  // Makes a puzzle of the picture with the next puzzle's settings (with `cut` instead of their
+  // cut, when given); true when it lies on the table.
+  bool StartPuzzleOf(const char* picture, const char* pack, const char* cut = nullptr);
 
   // What the play screen asks of the screens around it.
   Animation* MenuButton() override { return res.knopka; }
@@ -74,6 +77,8 @@ class PuzzleApp : public PlayHost {
   bool menusOpen = false;  // the menu images are loaded (between EnterMainMenu and LeaveMainMenu)
   bool quitWhenSaved = false;  // the save dialog was opened by the exit question
 
+  // The options the next puzzle is made with (the options screen's); the puzzle on the table
+  // keeps its own in table.settings.
   PuzzleSettings settings;
   PuzzleTable table{settings};
   std::unique_ptr<NumberField> numberField;

@@ -37,13 +37,13 @@ int32_t InformationHandler(PuzzleApp& app, const ScreenInput& in) {
                          static_cast<Picture*>(r.inf_rot), static_cast<Picture*>(r.inf_joke),
                          static_cast<Picture*>(r.inf_win), static_cast<Picture*>(r.opt_win)})
         Draw(p);
-      if (app.settings.rotationEnabled) Draw(r.opt_galr);
-      if (app.settings.joinEnabled) Draw(r.opt_galj);
+      if (app.table.settings.rotationEnabled) Draw(r.opt_galr);
+      if (app.table.settings.joinEnabled) Draw(r.opt_galj);
       WritePieceCount(app.table.gridW * app.table.gridH);
-      WriteCount(253, 336, app.settings.turnHintsUsed);
-      WriteCount(253, 372, app.settings.fetchHintsUsed);
-      WriteCount(464, 336, app.settings.turnHintLimit);
-      WriteCount(464, 372, app.settings.fetchHintLimit);
+      WriteCount(253, 336, app.table.settings.turnHintsUsed);
+      WriteCount(253, 372, app.table.settings.fetchHintsUsed);
+      WriteCount(464, 336, app.table.settings.turnHintLimit);
+      WriteCount(464, 372, app.table.settings.fetchHintLimit);
       TheDisplay().DrawShadowText(253, 408, ("Time played: " + PlayedText(app.table.playedMs)).c_str(), 0, 0);
       TheDisplay().Flip();
       break;

@@ -42,8 +42,7 @@ void PlayFirstPhoto(PuzzleApp& app, const std::string& entry) {
   if (entry.empty()) return;
   if (!KeepBeforeReplacing(app)) return;  // the puzzle on the table (a kept one, too) is saved first
   app.table.DiscardPuzzle();
-  if (!app.table.BuildPuzzle(app.settings.cutName, app.settings.cutPack, entry.c_str(), photos::kPackName) ||
-      !app.table.puzzlePresent) {
+  if (!app.StartPuzzleOf(entry.c_str(), photos::kPackName)) {
     app.table.DiscardPuzzle();
     app.table.noGame = true;
     return;

@@ -314,7 +314,7 @@ TEST_F(ManifestKinds, SoundsPlayThroughTheSoundSystem) {
 TEST_F(ManifestKinds, PieceSetMakesAPuzzle) {
   BuildAll();
   PuzzleApp app;
-  app.settings.rotationEnabled = false;  // every piece stays upright, so each can be compared as drawn
+  app.table.settings.rotationEnabled = false;  // every piece stays upright, so each can be compared as drawn
   ASSERT_TRUE(app.table.BuildPuzzle("2x2", "kinds", "pic", "kinds"));
   EXPECT_EQ(app.table.gridW, 2);
   EXPECT_EQ(app.table.gridH, 2);

@@ -154,7 +154,7 @@ class CutTest : public AppTest {
 
 TEST_F(CutTest, DealsOnePieceToTheTableAndStampsThePicture) {
   WritePack(CutSpec{});
-  app.settings.rotationEnabled = false;
+  app.table.settings.rotationEnabled = false;
   SeedRandom(11);
   ASSERT_TRUE(Build());
   EXPECT_EQ(RandomDrawCount(), 2u * 2 + 3u * 1 + 2);
@@ -164,8 +164,8 @@ TEST_F(CutTest, DealsOnePieceToTheTableAndStampsThePicture) {
   EXPECT_EQ(app.table.tray->count, 1);
   EXPECT_EQ(app.table.gridW, 2);
   EXPECT_EQ(app.table.gridH, 1);
-  EXPECT_STREQ(app.settings.cutName, "two");
-  EXPECT_STREQ(app.settings.cutPack, "cuts");
+  EXPECT_STREQ(app.table.settings.cutName, "two");
+  EXPECT_STREQ(app.table.settings.cutPack, "cuts");
   ASSERT_NE(app.table.picture, nullptr);
   EXPECT_EQ(app.table.picture->GetPlacement()->x + app.table.picture->GetPlacement()->offsetX, 40);
 

@@ -50,7 +50,7 @@ class GameTest : public testing::Test {
   void NewPuzzle(const char* cut, uint32_t seed, bool rotation = true) {
     PuzzleApp& a = app();
     a.table.DiscardPuzzle();
-    a.settings.rotationEnabled = rotation;
+    a.table.settings.rotationEnabled = rotation;
     SeedRandom(seed);
     ASSERT_TRUE(a.table.BuildPuzzle(cut, "pint", picture.c_str(), "tessaro.yav"));
     if (a.menusOpen) a.LeaveMainMenu();
@@ -333,13 +333,13 @@ TEST_F(GameTest, TakingATrayGroupPutsTheActiveOneBackWhenItLiesOverTheTray) {
 
 TEST_F(GameTest, TheEleventhFetchWithALimitOfTenDoesNothing) {
   NewPuzzle("8x6", 3);
-  app().settings.fetchHintLimit = 10;
+  app().table.settings.fetchHintLimit = 10;
   for (int i = 1; i <= 11; ++i) {
     SCOPED_TRACE(i);
     const int sizeBefore = Active()->groupSize;
     h.Key('G');
     EXPECT_EQ(Animating, i <= 10);
-    EXPECT_EQ(app().settings.fetchHintsUsed, std::min(i, 10));
+    EXPECT_EQ(app().table.settings.fetchHintsUsed, std::min(i, 10));
     ASSERT_GT(TickUntilStill(200), 0);
     if (i <= 10) {
       EXPECT_EQ(Active()->groupSize, sizeBefore + 1);
@@ -350,11 +350,11 @@ TEST_F(GameTest, TheEleventhFetchWithALimitOfTenDoesNothing) {
 
 TEST_F(GameTest, TheTurnHintCountsEvenOnAnUprightGroup) {
   NewPuzzle("8x6", 3);
-  app().settings.turnHintLimit = 2;
+  app().table.settings.turnHintLimit = 2;
   Piece* a = Active();
   ASSERT_EQ(a->shape->turn, 0);
   h.Key('R');
-  EXPECT_EQ(app().settings.turnHintsUsed, 1);
+  EXPECT_EQ(app().table.settings.turnHintsUsed, 1);
   EXPECT_EQ(a->shape->turn, 0);
 
   a->Turn(300, 300);
@@ -363,20 +363,20 @@ TEST_F(GameTest, TheTurnHintCountsEvenOnAnUprightGroup) {
   const int refY = a->shape->RefY();
   h.Move(5, 5);  // not on the group: it turns about its reference point
   h.Key('R');
-  EXPECT_EQ(app().settings.turnHintsUsed, 2);
+  EXPECT_EQ(app().table.settings.turnHintsUsed, 2);
   EXPECT_EQ(a->shape->turn, 0);
   EXPECT_EQ(a->shape->RefX(), refX);
   EXPECT_EQ(a->shape->RefY(), refY);
 
   a->Turn(300, 300);
   h.Key('R');  // the limit is used up
-  EXPECT_EQ(app().settings.turnHintsUsed, 2);
+  EXPECT_EQ(app().table.settings.turnHintsUsed, 2);
   EXPECT_EQ(a->shape->turn, 1);
 
-  app().settings.rotationEnabled = false;
-  app().settings.turnHintLimit = 10;
+  app().table.settings.rotationEnabled = false;
+  app().table.settings.turnHintLimit = 10;
   h.Key('R');
-  EXPECT_EQ(app().settings.turnHintsUsed, 2);
+  EXPECT_EQ(app().table.settings.turnHintsUsed, 2);
   EXPECT_EQ(a->shape->turn, 1);
 }
 
@@ -391,7 +391,7 @@ TEST_F(GameTest, TheRightButtonTurnsTheGroupItTakesOnlyWithRotation) {
   EXPECT_EQ(a->shape->turn, 1);
   EXPECT_FALSE(app().table.dragging);
   EXPECT_FALSE(app().table.rubberBanding);
-  app().settings.rotationEnabled = false;
+  app().table.settings.rotationEnabled = false;
   ASSERT_TRUE(OpaquePoint(*a, x, y));
   h.RDown(x, y);
   h.RUp(x, y);

@@ -190,7 +190,7 @@ TEST_F(MotionTest, AFetchAtTheEdgeLeavesTheJoinedGroupOnTheTable) {
 }
 
 TEST_F(MotionTest, AGroupTallerThanThePictureIsTurnedOnceEvenWithoutRotation) {
-  app.settings.rotationEnabled = false;
+  app.table.settings.rotationEnabled = false;
   PieceSpec tall;
   tall.x = 100;
   tall.y = 10;

@@ -71,7 +71,7 @@ TEST_F(SelectionTest, TheAKeyStartsAndStopsTheAutomaticAssembly) {
   // The automatic G counts no hint.
   app.table.PlayScreen({msg::KeyUp, 'G', 0, 0, 0}, app);
   EXPECT_TRUE(Animating);
-  EXPECT_EQ(app.settings.fetchHintsUsed, 0);
+  EXPECT_EQ(app.table.settings.fetchHintsUsed, 0);
   EXPECT_EQ(app.table.looseGroups[0]->motionState, MotionGoto);
   // A second A stops the chain; the running fetch goes on.
   app.table.PlayScreen({msg::KeyUp, 'A', 0, 0, 0}, app);

@@ -66,20 +66,20 @@ inline std::unique_ptr<Piece> MakePiece(const PieceDef& d, bool noisy) {
 
 // The picture "pic" must lie in ExeDirectory. Pieces of `side` x `side` pixels.
 inline void BuildPuzzle(PuzzleApp& app, int side = 12, bool noisy = false) {
-  std::snprintf(app.settings.cutName, 16, "%s", "8x6");
-  std::snprintf(app.settings.cutPack, 16, "%s", "pint");
+  std::snprintf(app.table.settings.cutName, 16, "%s", "8x6");
+  std::snprintf(app.table.settings.cutPack, 16, "%s", "pint");
   std::snprintf(app.table.puzzleName, 16, "%s", "pic");
   std::snprintf(app.table.puzzlePack, 16, "%s", "framtga");
   app.table.picture = std::make_unique<PuzzlePicture>("pic", "framtga");
   app.table.picture->Load();
   app.table.gridW = 2;
   app.table.gridH = 2;
-  app.settings.rotationEnabled = false;
-  app.settings.joinEnabled = true;
-  app.settings.fetchHintsUsed = 3;
-  app.settings.fetchHintLimit = 7;
-  app.settings.turnHintsUsed = 1;
-  app.settings.turnHintLimit = 5;
+  app.table.settings.rotationEnabled = false;
+  app.table.settings.joinEnabled = true;
+  app.table.settings.fetchHintsUsed = 3;
+  app.table.settings.fetchHintLimit = 7;
+  app.table.settings.turnHintsUsed = 1;
+  app.table.settings.turnHintLimit = 5;
   app.table.tray->rect = Placement{150, 130, 4, 5, 420, 300};
   // The tray holds piece 3; the active group joins 0 and 1, turned once; piece 2 lies loose.
   app.table.tray->list[app.table.tray->count++] = MakePiece({3, 200, 150, side, side, 0}, noisy).release();
@@ -132,9 +132,9 @@ inline std::string Dump(const PuzzleApp& app) {
   char line[256];
   std::snprintf(line, sizeof line,
                 "present %d names %s %s %s %s grid %dx%d rot %d join %d hints %d/%d %d/%d picture %s\n",
-                app.table.puzzlePresent, app.settings.cutName, app.settings.cutPack, app.table.puzzleName, app.table.puzzlePack, app.table.gridW, app.table.gridH,
-                app.settings.rotationEnabled, app.settings.joinEnabled, app.settings.fetchHintsUsed, app.settings.fetchHintLimit, app.settings.turnHintsUsed,
-                app.settings.turnHintLimit, app.table.picture && app.table.picture->IsLoaded() ? "loaded" : "none");
+                app.table.puzzlePresent, app.table.settings.cutName, app.table.settings.cutPack, app.table.puzzleName, app.table.puzzlePack, app.table.gridW, app.table.gridH,
+                app.table.settings.rotationEnabled, app.table.settings.joinEnabled, app.table.settings.fetchHintsUsed, app.table.settings.fetchHintLimit, app.table.settings.turnHintsUsed,
+                app.table.settings.turnHintLimit, app.table.picture && app.table.picture->IsLoaded() ? "loaded" : "none");
   out += line;
   const Placement& r = app.table.tray->rect;
   std::snprintf(line, sizeof line, "tray %d,%d,%d,%d,%dx%d count %d\n", r.x, r.y, r.offsetX, r.offsetY, r.width,

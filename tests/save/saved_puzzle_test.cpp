@@ -296,7 +296,7 @@ TEST_F(SavedPuzzleTest, SavingAgainReplacesBothFiles) {
   PuzzleApp app;
   BuildPuzzle(app);
   ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()).ok);
-  app.settings.fetchHintsUsed = 6;
+  app.table.settings.fetchHintsUsed = 6;
   app.table.tray->rect.x = -40;
   ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()).ok);
   ASSERT_TRUE(Open(dir / "pic.prp"));
@@ -319,7 +319,7 @@ TEST_F(SavedPuzzleTest, AFailedSaveKeepsBothOldFilesAndLeavesNothingNew) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       signal(SIGXFSZ, SIG_IGN);
-      app.settings.fetchHintsUsed = 6;
+      app.table.settings.fetchHintsUsed = 6;
       rlimit limit{cap, cap};
       setrlimit(RLIMIT_FSIZE, &limit);
       const SaveResult r = SavePuzzle(app.table, app.thumbnail.get(), dir.Path());
@@ -350,7 +350,7 @@ TEST_F(SavedPuzzleTest, ASaveCutShortAfterItsFirstBlockLeavesThePreviousSaveRead
     ASSERT_GE(child, 0);
     if (child == 0) {
       signal(SIGXFSZ, killed ? SIG_DFL : SIG_IGN);
-      app.settings.fetchHintsUsed = 0;
+      app.table.settings.fetchHintsUsed = 0;
       app.table.tray->rect.x = 0;
       rlimit limit{70000, 70000};
       setrlimit(RLIMIT_FSIZE, &limit);

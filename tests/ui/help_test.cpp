@@ -179,7 +179,7 @@ TEST_F(HelpTest, TheInformationScreenShowsThePiecesOfThePuzzleAndGoesBackToPlay)
   EXPECT_NE(Region(386, 186, 430, 210), label160);
   app().table.gridW = gridW;
   app().table.gridH = gridH;
-  app().settings.turnHintsUsed = 7;
+  app().table.settings.turnHintsUsed = 7;
   const auto counts = Region(250, 332, 290, 356);
   game.Tick();
   EXPECT_NE(Region(250, 332, 290, 356), counts) << "the turn hints used are written at (253, 336)";

@@ -46,8 +46,8 @@ void AppendPuzzleState(const PuzzleApp& app, std::string& json) {
   for (int i = 0; i < trayCount; ++i)
     if (tray->list[i]) AppendGroup(json, *tray->list[i], true, first);
   json += ']';
-  json += ",\"fetchHintsUsed\":" + std::to_string(app.settings.fetchHintsUsed);
-  json += ",\"turnHintsUsed\":" + std::to_string(app.settings.turnHintsUsed);
+  json += ",\"fetchHintsUsed\":" + std::to_string(app.table.settings.fetchHintsUsed);
+  json += ",\"turnHintsUsed\":" + std::to_string(app.table.settings.turnHintsUsed);
   json += AutoAssemble ? ",\"autoAssemble\":true" : ",\"autoAssemble\":false";
   json += Animating ? ",\"animating\":true" : ",\"animating\":false";
   json += ScenePosted ? ",\"scenePosted\":true" : ",\"scenePosted\":false";
