@@ -1,5 +1,6 @@
-// The information screen: the settings and hint counts of the puzzle on the table.
+// The information screen: the picture, settings and hint counts of the puzzle on the table.
 #include <cstdio>
+#include <string>
 
 #include "app/puzzle_app.h"
 #include "gfx/display.h"
@@ -14,6 +15,9 @@ using ui::Highlight;
 using ui::Over;
 
 namespace {
+constexpr int kPictureX = 202;
+constexpr int kPictureY = 298;
+
 void WriteCount(int x, int y, int32_t value) {
   char text[16];
   std::snprintf(text, sizeof text, "%3d", value);
@@ -44,6 +48,8 @@ int32_t InformationHandler(PuzzleApp& app, const ScreenInput& in) {
       WriteCount(253, 372, app.table.settings.fetchHintsUsed);
       WriteCount(464, 336, app.table.settings.turnHintLimit);
       WriteCount(464, 372, app.table.settings.fetchHintLimit);
+      // The picture's name in the free row under the two options, lined up with their labels.
+      TheDisplay().DrawShadowText(kPictureX, kPictureY, ("Picture: " + std::string(app.table.puzzleName)).c_str(), 0, 0);
       TheDisplay().DrawShadowText(253, 408, ("Time played: " + PlayedText(app.table.playedMs)).c_str(), 0, 0);
       TheDisplay().Flip();
       break;

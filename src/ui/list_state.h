@@ -97,8 +97,19 @@ inline void DrawEmptyListText(const char* text, const Placement& previewRect) {
                               previewRect.y + (previewRect.height - size.height) / 2, text, 0xD8ECF4, 0);
 }
 
+// Where the scroll thumb stands below the top of the bar. It stands for the rows shown, so the
+// wheel and the arrows move it; in a list that fits its rows nothing scrolls, and there it marks
+// the selection.
+template <class Entry>
+int ThumbOffset(const ListState<Entry>& v) {
+  constexpr int kTravel = 115;
+  if (v.count > kListRows) return v.topIndex * kTravel / (v.count - kListRows);
+  return v.count > 1 ? v.selIndex * kTravel / (v.count - 1) : 0;
+}
+
 // The scroll arrows, up to ten names from the first row with the selected one in yellow on a dark
-// bar and its preview in `previewRect`, and the scroll thumb when there are two entries or more.
+// bar and its preview in `previewRect`, and the scroll thumb (ThumbOffset) when there are two
+// entries or more.
 // The shown entries are prepared first; `emptyText`, when given, stands in an empty list.
 template <class Entry>
 void DrawList(ListState<Entry>& list, Picture* up, Picture* down, Picture* thumb, const Placement& previewRect,
@@ -121,6 +132,6 @@ void DrawList(ListState<Entry>& list, Picture* up, Picture* down, Picture* thumb
     }
   }
   if (!list.head && emptyText) DrawEmptyListText(emptyText, previewRect);
-  if (list.count > 1 && thumb) thumb->DrawAt(kListBarX, kListBarTop + list.selIndex * 115 / (list.count - 1));
+  if (list.count > 1 && thumb) thumb->DrawAt(kListBarX, kListBarTop + ThumbOffset(list));
 }
 }  // namespace ui

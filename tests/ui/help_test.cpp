@@ -158,7 +158,7 @@ TEST_F(HelpTest, LeavingFreesTheTextAndGoesBackWhereTheTableSays) {
   EXPECT_FALSE(app().menusOpen);
 }
 
-TEST_F(HelpTest, TheInformationScreenShowsThePiecesOfThePuzzleAndGoesBackToPlay) {
+TEST_F(HelpTest, TheInformationScreenShowsThePicturePiecesAndHintsOfThePuzzleAndGoesBackToPlay) {
   WritePictures("a.yav", 1);
   Start();
   OpenNewPuzzle();
@@ -179,6 +179,12 @@ TEST_F(HelpTest, TheInformationScreenShowsThePiecesOfThePuzzleAndGoesBackToPlay)
   EXPECT_NE(Region(386, 186, 430, 210), label160);
   app().table.gridW = gridW;
   app().table.gridH = gridH;
+  const auto name = Region(200, 296, 440, 318);
+  const std::string picture = app().table.puzzleName;
+  std::snprintf(app().table.puzzleName, sizeof app().table.puzzleName, "Other picture");
+  game.Tick();
+  EXPECT_NE(Region(200, 296, 440, 318), name) << "the picture is named under the options";
+  std::snprintf(app().table.puzzleName, sizeof app().table.puzzleName, "%s", picture.c_str());
   app().table.settings.turnHintsUsed = 7;
   const auto counts = Region(250, 332, 290, 356);
   game.Tick();
