@@ -34,16 +34,18 @@ class PackWriter {
   // The whole pack file in memory.
   std::vector<uint8_t> Bytes() const;
 
-  size_t EntryCount() const { return entries_.size(); }
-  // Why the last call failed.
-  const std::string& Error() const { return error_; }
-
- private:
+  // An added entry: its name, tag and where its data lie (for digests of what is written).
   struct Record {
     std::string name;
     uint32_t tag = 0;
     BlockRef block;
   };
+  size_t EntryCount() const { return entries_.size(); }
+  const std::vector<Record>& Records() const { return entries_; }
+  // Why the last call failed.
+  const std::string& Error() const { return error_; }
+
+ private:
   BlockRef Store(std::span<const uint8_t> bytes, StreamMethod method);
 
   StreamMethod method_ = StreamMethod::Smallest;

@@ -180,7 +180,9 @@ TEST_F(NewPuzzleTest, TheWheelScrollsThreeRowsANotchAndKeepsTheSelection) {
     game.Tick();
     EXPECT_EQ(Pixel(500, 223), PictureColour(22)) << "the selection keeps its preview, shown or not";
     const auto [seen, fresh] = barAtTop.emplace(s.top, BarRegion());
-    if (!fresh) EXPECT_EQ(BarRegion(), seen->second) << "the thumb stands where it stood for these rows";
+    if (!fresh) {
+      EXPECT_EQ(BarRegion(), seen->second) << "the thumb stands where it stood for these rows";
+    }
   }
   for (auto a = barAtTop.begin(); a != barAtTop.end(); ++a)
     for (auto b = std::next(a); b != barAtTop.end(); ++b)
