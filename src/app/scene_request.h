@@ -5,7 +5,8 @@
 
 class PuzzleApp;
 
-// Plays the scene named after the puzzle, if there is one; otherwise changes nothing.
+// Plays the scene named after the puzzle, or the default celebration when it has none; changes
+// nothing when there is neither.
 void PlaySceneRequest(PuzzleApp& app);
 // Ends the app's current scene, if any, and clears it.
 void DestroyScene(PuzzleApp& app);

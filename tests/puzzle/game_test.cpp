@@ -520,8 +520,10 @@ TEST_F(GameTest, VShowsThePictureWhileHeld) {
 
 
 TEST_F(GameTest, ASolvedPuzzleShowsThePictureExactlyButForItsOuterOutline) {
-  // No scene for this picture: the solved puzzle stays on the table.
+  // No scene for this picture and no scene pack for the default celebration: the solved puzzle
+  // stays on the table.
   std::filesystem::remove(folder.path / (picture + ".scn"));
+  std::filesystem::remove(folder.path / "fest");
   for (const char* cut : {"8x6", "16x10"}) {
     SCOPED_TRACE(cut);
     NewPuzzle(cut, 5);  // turned pieces: groups are joined while turned
