@@ -60,19 +60,13 @@ uint64_t StoredDigest(std::span<const uint8_t> stored, uint32_t unpackedSize, ui
   return Mix(Digest(stored) ^ (static_cast<uint64_t>(tag) << 32 | unpackedSize));
 }
 
-BlockRef Recorder::AddBlock(PackWriter& pack, std::span<const uint8_t> bytes) {
-  const BlockRef b = pack.AddBlock(bytes);
-  blocks_.push_back(b);
-  return b;
-}
-
-bool Recorder::Finish(PackWriter& pack) const {
+bool AddDigestEntry(PackWriter& pack) {
   const std::vector<uint8_t> file = pack.Bytes();
   if (file.size() < 40) return false;
   const uint64_t origin = ReadLe32(file.data() + kDataOriginField);
   std::vector<uint8_t> out;
   Append32(out, static_cast<uint32_t>(pack.Records().size()));
-  Append32(out, static_cast<uint32_t>(blocks_.size()));
+  Append32(out, static_cast<uint32_t>(pack.Blocks().size()));
   bool fits = true;
   for (const PackWriter::Record& r : pack.Records()) {
     char name[16] = {};
@@ -82,7 +76,7 @@ bool Recorder::Finish(PackWriter& pack) const {
     Append64(out, StoredDigest(Stored(file, origin, r.block.offset, r.block.storedSize, here), r.block.unpackedSize, r.tag));
     fits = fits && here;
   }
-  for (const BlockRef& b : blocks_) {
+  for (const BlockRef& b : pack.Blocks()) {
     Append32(out, b.offset);
     Append32(out, b.unpackedSize);
     Append32(out, b.storedSize);

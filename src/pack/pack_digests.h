@@ -21,17 +21,8 @@ uint64_t Digest(std::span<const uint8_t> bytes);
 // An entry or block as stored: its stored bytes, its unpacked size and, for an entry, its tag.
 uint64_t StoredDigest(std::span<const uint8_t> stored, uint32_t unpackedSize, uint32_t tag);
 
-// The blocks added to a pack, so that the digest entry can name them; blocks carry no name and
-// appear in no directory.
-class Recorder {
- public:
-  BlockRef AddBlock(PackWriter& pack, std::span<const uint8_t> bytes);
-  // Adds the digest entry over every entry added to `pack` so far and every recorded block.
-  bool Finish(PackWriter& pack) const;
-
- private:
-  std::vector<BlockRef> blocks_;
-};
+// Adds the digest entry over every entry and every block added to `pack` so far.
+bool AddDigestEntry(PackWriter& pack);
 
 enum class Result { Whole, NoDigests, EntryMissing, EntryDamaged, BlockDamaged };
 // `file` holds the bytes of the pack file `pack` was opened on. Compares every entry and block the

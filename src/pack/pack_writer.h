@@ -42,6 +42,8 @@ class PackWriter {
   };
   size_t EntryCount() const { return entries_.size(); }
   const std::vector<Record>& Records() const { return entries_; }
+  // Every block added, in order.
+  const std::vector<BlockRef>& Blocks() const { return blocks_; }
   // Why the last call failed.
   const std::string& Error() const { return error_; }
 
@@ -51,6 +53,7 @@ class PackWriter {
   StreamMethod method_ = StreamMethod::Smallest;
   StreamMethod directoryMethod_ = StreamMethod::Smallest;
   std::vector<Record> entries_;
+  std::vector<BlockRef> blocks_;
   std::vector<uint8_t> data_;  // everything after the data origin
   std::string error_;
   bool tooLarge_ = false;

@@ -28,19 +28,18 @@ struct Made {
 Made MakePack(bool withDigests) {
   PackWriter writer;
   writer.SetDirectoryMethod(StreamMethod::Raw);  // the cases change directory fields in place
-  pack_digests::Recorder sums;
   std::vector<uint8_t> pic(4000);
   for (size_t i = 0; i < pic.size(); ++i) pic[i] = static_cast<uint8_t>(i / 40);
   EXPECT_TRUE(writer.AddEntry("pic", MakeTag("fon0"), pic));
   EXPECT_TRUE(writer.AddEntry("noise", MakeTag("gla0"), RandomBytes(300, 3)));
   Made made;
-  made.block = sums.AddBlock(writer, RandomBytes(700, 4));
+  made.block = writer.AddBlock(RandomBytes(700, 4));
   std::vector<uint8_t> descriptor(8, 0);
   Append32(descriptor, 1);
   for (uint32_t v : {made.block.offset, made.block.unpackedSize, made.block.storedSize}) Append32(descriptor, v);
   EXPECT_TRUE(writer.AddEntry("anim", MakeTag("ani0"), descriptor));
   if (withDigests) {
-    EXPECT_TRUE(sums.Finish(writer));
+    EXPECT_TRUE(pack_digests::AddDigestEntry(writer));
   }
   made.bytes = writer.Bytes();
   return made;

@@ -22,9 +22,7 @@ namespace {
 
 using namespace content;
 
-// Every block of pint goes in through `sums`, which adds the digests of all entries and blocks
-// last: the game checks them before it starts.
-bool AddArt(PackWriter& pack, pack_digests::Recorder& sums, const ArtEntry& e) {
+bool AddArt(PackWriter& pack, const ArtEntry& e) {
   // Buttons and glass need their transparent index; the table's opaque art dithers more finely.
   float dither = e.kind == ArtKind::Opaque ? 0.8f : 0.5f;
   if (e.kind != ArtKind::Button) {
@@ -39,12 +37,12 @@ bool AddArt(PackWriter& pack, pack_digests::Recorder& sums, const ArtEntry& e) {
   for (const RgbaImage& frame : e.frames) {
     imaging::IndexedImage q = imaging::QuantizeArt(frame, dither);
     if (q.pixels.empty()) return false;
-    AppendBlockRef(descriptor, sums.AddBlock(pack, imaging::PictureEntryBytes("gla0", e.layout, q)));
+    AppendBlockRef(descriptor, pack.AddBlock(imaging::PictureEntryBytes("gla0", e.layout, q)));
   }
   return pack.AddEntry(e.name, MakeTag("ani0"), descriptor);
 }
 
-bool AddPieceSet(PackWriter& pack, pack_digests::Recorder& sums, const char* name, int gridW, int gridH,
+bool AddPieceSet(PackWriter& pack, const char* name, int gridW, int gridH,
                  uint64_t seed) {
   PieceSetOut set;
   std::string error;
@@ -56,13 +54,13 @@ bool AddPieceSet(PackWriter& pack, pack_digests::Recorder& sums, const char* nam
   Append32(entry, static_cast<uint32_t>(set.pieces.size()));
   Append32(entry, static_cast<uint32_t>(gridW));
   Append32(entry, static_cast<uint32_t>(gridH));
-  for (const ShapeOut& s : set.pieces) AppendBlockRef(entry, sums.AddBlock(pack, ShapeBlob(s)));
+  for (const ShapeOut& s : set.pieces) AppendBlockRef(entry, pack.AddBlock(ShapeBlob(s)));
   return pack.AddEntry(name, MakeTag("cut0"), entry);
 }
 
-bool AddSnapSound(PackWriter& pack, pack_digests::Recorder& sums) {
+bool AddSnapSound(PackWriter& pack) {
   std::vector<uint8_t> samples = SampleBytes(SynthesizeSnap());
-  BlockRef b = sums.AddBlock(pack, samples);
+  BlockRef b = pack.AddBlock(samples);
   return pack.AddEntry("w_slip", MakeTag("wave"), SoundEntryBytes(1, kSoundRate, 16, b.offset, b.unpackedSize, b.storedSize));
 }
 
@@ -77,18 +75,18 @@ bool Finish(const PackWriter& pack, const std::string& out) {
 
 int MakePint(const std::string& out) {
   PackWriter pack;
-  pack_digests::Recorder sums;
   for (const ArtEntry& e : DrawInterface())
-    if (!AddArt(pack, sums, e)) {
+    if (!AddArt(pack, e)) {
       std::fprintf(stderr, "tessaro-content: cannot add %s: %s\n", e.name.c_str(), pack.Error().c_str());
       return 1;
     }
   // Seeds chosen once; a new seed is a new cut for every player.
-  if (!AddPieceSet(pack, sums, "16x10", 16, 10, 0x16100001ull) ||
-      !AddPieceSet(pack, sums, "8x6", 8, 6, 0x08060001ull) || !AddPieceSet(pack, sums, "12x9", 12, 9, 0x12090001ull) ||
-      !AddPieceSet(pack, sums, "20x12", 20, 12, 0x20120001ull))
+  if (!AddPieceSet(pack, "16x10", 16, 10, 0x16100001ull) ||
+      !AddPieceSet(pack, "8x6", 8, 6, 0x08060001ull) || !AddPieceSet(pack, "12x9", 12, 9, 0x12090001ull) ||
+      !AddPieceSet(pack, "20x12", 20, 12, 0x20120001ull))
     return 1;
-  if (!AddSnapSound(pack, sums) || !sums.Finish(pack)) return 1;
+  // Last, over everything above: the game checks the digests before it starts.
+  if (!AddSnapSound(pack) || !pack_digests::AddDigestEntry(pack)) return 1;
   return Finish(pack, out) ? 0 : 1;
 }
 
