@@ -15,7 +15,6 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
-#include "ui/photo_import_screen.h"
 
 namespace {
 // One game per folder: two would write the same saves. The lock dies with the process, so a
@@ -29,13 +28,14 @@ bool TakeFolderLock(const std::string& folder, int& fd) {
   return false;
 }
 
-// Between start-up and the end of the loop: the game object holds the table.
-bool Running = false;
+// Between start-up and the end of the loop: the game object that holds the table (atexit gives
+// its handlers no context).
+PuzzleApp* Running = nullptr;
 
 // A lost display ends the process from inside the window system's library (exit with status 1);
 // the table still in memory is kept on the way out.
 void KeepTableAtExit() {
-  if (Running) TheApp().resume.WriteNow(TheApp());
+  if (Running) Running->resume().WriteNow(*Running);
 }
 
 // A closed terminal or session (SIGHUP) ends the game as SIGTERM does: through the window's end,
@@ -51,7 +51,6 @@ int GameMain(int argc, char** argv) {
   std::vector<std::string> photos;
   for (int i = 1; i < argc; ++i)
     if (argv[i][0] != '-') photos.emplace_back(argv[i]);
-  SetPhotosToOpen(std::move(photos));
   int lock = -1;
   if (!TakeFolderLock(writable, lock)) return 1;
   std::string damaged;
@@ -62,14 +61,14 @@ int GameMain(int argc, char** argv) {
   }
   int code = 1;
   KeepPuzzles = true;
-  if (InitApplication(folder.c_str(), -1, writable.c_str())) {
+  if (PuzzleApp* app = InitApplication(folder.c_str(), -1, writable.c_str(), std::move(photos))) {
     // Only this process uses the folder now: what an interrupted save left behind can go.
     RemoveLeftoverTemporaries(DataDirectory);
-    Running = true;
+    Running = app;
     std::atexit(KeepTableAtExit);
     std::signal(SIGHUP, HangUp);
     code = RunMessageLoop();
-    Running = false;
+    Running = nullptr;
   }
   ExitApplication();
   if (lock >= 0) ::close(lock);

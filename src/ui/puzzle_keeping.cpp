@@ -3,31 +3,30 @@
 
 #include <string>
 
-#include "app/puzzle_app.h"
 #include "gfx/notice.h"
 #include "platform/files.h"
-#include "platform/paths.h"
 #include "puzzle/puzzle_flags.h"
+#include "puzzle/puzzle_table.h"
 #include "save/saved_puzzle.h"
 
 namespace {
-SaveResult Save(PuzzleApp& app) { return SavePuzzle(app.table, app.thumbnail.get(), DataDirectory); }
+SaveResult Save(const ui::Services& s) { return SavePuzzle(s.table, s.host.Thumbnail(), s.files.data); }
 
 std::string Failure(const char* what, const SaveResult& r) {
   return std::string(what) + WriteFailureText(r.error);
 }
 }  // namespace
 
-bool SaveWithNotice(PuzzleApp& app) {
-  const SaveResult r = Save(app);
+bool SaveWithNotice(const ui::Services& s) {
+  const SaveResult r = Save(s);
   ShowNotice(r.ok ? "Saved: " + r.name : Failure("Not saved: ", r));
   return r.ok;
 }
 
-bool KeepBeforeReplacing(PuzzleApp& app, const char* replacingWith) {
-  if (!app.table.puzzlePresent || app.table.noGame || ScenePosted) return true;
-  if (replacingWith && SaveNameFor(app.table, DataDirectory) == replacingWith) return true;
-  const SaveResult r = Save(app);
+bool KeepBeforeReplacing(const ui::Services& s, const char* replacingWith) {
+  if (!s.table.puzzlePresent || s.table.noGame || ScenePosted) return true;
+  if (replacingWith && SaveNameFor(s.table, s.files.data) == replacingWith) return true;
+  const SaveResult r = Save(s);
   ShowNotice(r.ok ? "Your puzzle was saved as " + r.name : Failure("Your puzzle could not be saved: ", r));
   return r.ok;
 }

@@ -81,7 +81,7 @@ struct KeepingGame {
   }
   // Takes the active group and holds it, the button down.
   void Grab(int& x, int& y) {
-    ASSERT_TRUE(PointOnGroup(*app, app->table.looseGroups[0], x, y));
+    ASSERT_TRUE(PointOnGroup(*app, app->table().looseGroups[0], x, y));
     game.Move(x, y);
     game.Down(x, y);
   }
@@ -99,7 +99,7 @@ TEST(ResumeSlot, ContinuousPlayIsKeptWithinFiveSeconds) {
   for (int tick = 0; tick < 240; ++tick) {
     g.game.Move(x + tick % 60, y + (tick / 60) % 2);
     g.game.Tick();
-    history.push_back(ResumeSlot::Fingerprint(g.app->table));
+    history.push_back(ResumeSlot::Fingerprint(g.app->table()));
     const uint64_t kept = KeptFingerprint(g.folder.Path());
     if (tick < ResumeSlot::kMaxDelayTicks) continue;
     auto at = std::find(history.rbegin(), history.rend(), kept);
@@ -111,7 +111,7 @@ TEST(ResumeSlot, ContinuousPlayIsKeptWithinFiveSeconds) {
   std::printf("most ticks of play the slot was behind during a drag: %d\n", worstLag);
   g.game.Up(x + 5, y);
   g.game.Tick(ResumeSlot::kSettleTicks + 1);
-  EXPECT_EQ(KeptFingerprint(g.folder.Path()), ResumeSlot::Fingerprint(g.app->table));
+  EXPECT_EQ(KeptFingerprint(g.folder.Path()), ResumeSlot::Fingerprint(g.app->table()));
 }
 
 TEST(ResumeSlot, FocusLossAndQuittingKeepTheTableAtOnce) {
@@ -122,10 +122,10 @@ TEST(ResumeSlot, FocusLossAndQuittingKeepTheTableAtOnce) {
   g.game.Move(x + 30, y + 20);
   g.game.Up(x + 30, y + 20);
   g.game.backend().Focus(false);
-  EXPECT_EQ(KeptFingerprint(g.folder.Path()), ResumeSlot::Fingerprint(g.app->table));
+  EXPECT_EQ(KeptFingerprint(g.folder.Path()), ResumeSlot::Fingerprint(g.app->table()));
   g.game.backend().Focus(true);
   FetchHint(g.game);
-  const uint64_t before = ResumeSlot::Fingerprint(g.app->table);
+  const uint64_t before = ResumeSlot::Fingerprint(g.app->table());
   g.game.Stop();  // the window closes in the same tick as the change
   EXPECT_EQ(KeptFingerprint(g.folder.Path()), before);
 }
@@ -139,7 +139,7 @@ TEST(ResumeSlot, QuitWithoutSavingAndASolvedPuzzleEmptyTheSlot) {
     ASSERT_TRUE(FileExists(g.folder / ResumeSlot::kFileName));
     g.game.Key(key::Escape);  // the exit confirmation
     ASSERT_EQ(g.app->screen(), Screen::Exit);
-    g.game.ClickOn(g.app->res.exitno, GameHarness::Aim::Opaque, true, false);
+    g.game.ClickOn(g.app->res().exitno, GameHarness::Aim::Opaque, true, false);
     EXPECT_TRUE(g.game.Closed());
     g.game.Stop();
     EXPECT_FALSE(FileExists(g.folder / ResumeSlot::kFileName));
@@ -257,37 +257,37 @@ TEST(KeepBeforeReplacing, NewPuzzleAndOpenSaveThePuzzleInProgress) {
   PuzzleApp& app = game.app();
   game.Tick();
   StartPuzzle(game, "8x6", 0);
-  const std::string first = app.table.puzzleName;
+  const std::string first = app.table().puzzleName;
   FetchHint(game);
   const std::string firstTable = Dump(app);
   StartPuzzle(game, "8x6", 1);
-  const std::string second = app.table.puzzleName;
+  const std::string second = app.table().puzzleName;
   ASSERT_NE(second, first);
   EXPECT_EQ(Notice(), "Your puzzle was saved as " + first);
   FetchHint(game);
   const std::string secondTable = Dump(app);
 
   // Open the first one again: the second goes into the list first.
-  game.ClickOn(app.res.knopka, GameHarness::Aim::Opaque, true, false);
+  game.ClickOn(app.res().knopka, GameHarness::Aim::Opaque, true, false);
   game.Tick();
-  game.ClickOn(app.res.k_open, GameHarness::Aim::Opaque, true, false);
-  ASSERT_EQ(app.saved.count, 1);
-  EXPECT_EQ(std::string(app.saved.sel->name), first);
-  game.ClickOn(app.res.l_load, GameHarness::Aim::Opaque, true, false);
+  game.ClickOn(app.res().k_open, GameHarness::Aim::Opaque, true, false);
+  ASSERT_EQ(app.saved().count, 1);
+  EXPECT_EQ(std::string(app.saved().sel->name), first);
+  game.ClickOn(app.res().l_load, GameHarness::Aim::Opaque, true, false);
   EXPECT_EQ(app.screen(), Screen::Play);
   EXPECT_EQ(Dump(app), firstTable);
   EXPECT_EQ(Notice(), "Your puzzle was saved as " + second);
 
-  BuildSavedList(app.saved, folder.Path());
+  BuildSavedList(app.saved(), folder.Path());
   std::vector<std::string> names;
-  for (SavedEntry* e = app.saved.head; e; e = e->next) names.push_back(e->name);
-  FreeSavedList(app.saved);
+  for (SavedEntry* e = app.saved().head; e; e = e->next) names.push_back(e->name);
+  app.saved().Free();
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{std::min(first, second), std::max(first, second)}));
   LoadedPuzzle loaded;
   EXPECT_EQ(LoadSavedPuzzle(folder / (second + ".prp"), loaded), LoadFailure::None);
   auto fresh = std::make_unique<PuzzleApp>();
-  ASSERT_TRUE(PlaceLoadedPuzzle(loaded, fresh->table));
+  ASSERT_TRUE(PlaceLoadedPuzzle(loaded, fresh->table()));
   EXPECT_EQ(Dump(*fresh), secondTable);
 }
 
@@ -309,7 +309,7 @@ TEST(KeepBeforeReplacing, AFailedSaveSaysWhyAndLeavesTheOldFiles) {
     ASSERT_TRUE(game.Start(folder.Path(), 5));
     game.Tick();
     StartPuzzle(game);
-    name = game.app().table.puzzleName;
+    name = game.app().table().puzzleName;
     SaveThroughTheMenu(game);
     EXPECT_EQ(Notice(), "Saved: " + name);
   }
@@ -346,14 +346,14 @@ TEST(KeepBeforeReplacing, AFailedSaveSaysWhyAndLeavesTheOldFiles) {
 
       PuzzleApp& app = game.app();
       const std::string table = Dump(app);
-      game.ClickOn(app.res.knopka, GameHarness::Aim::Opaque, true, false);
+      game.ClickOn(app.res().knopka, GameHarness::Aim::Opaque, true, false);
       game.Tick();
-      game.ClickOn(app.res.k_new, GameHarness::Aim::Opaque, true, false);
-      if (app.pictures.sel && app.pictures.sel->next) {
-        app.pictures.sel = app.pictures.sel->next;
-        app.pictures.selIndex = 1;
+      game.ClickOn(app.res().k_new, GameHarness::Aim::Opaque, true, false);
+      if (app.pictures().sel && app.pictures().sel->next) {
+        app.pictures().sel = app.pictures().sel->next;
+        app.pictures().selIndex = 1;
       }
-      game.ClickOn(app.res.n_open, GameHarness::Aim::Opaque, true, false);
+      game.ClickOn(app.res().n_open, GameHarness::Aim::Opaque, true, false);
       const bool kept = app.screen() == Screen::NewPuzzle && Dump(app) == table &&
                         Notice() == std::string("Your puzzle could not be saved: ") + c.reason;
       if (!kept) std::fprintf(stderr, "after New: notice %s\n", Notice().c_str());

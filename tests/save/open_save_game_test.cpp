@@ -39,25 +39,25 @@ TEST(OpenSaveGame, AHalfDonePuzzleComesBackAfterARestartAndCanBeFinished) {
     PuzzleApp& app = game.app();
     game.Tick();
     StartPuzzle(game);
-    name = app.table.puzzleName;
+    name = app.table().puzzleName;
 
     // The active group fetches three neighbours.
     for (int i = 0; i < 3; ++i) FetchHint(game);
     // A tray group is taken out, fetches one, and is turned by the right button.
     int x = 0, y = 0;
-    ASSERT_GT(app.table.tray->count, 0);
-    ASSERT_TRUE(PointOnGroup(app, app.table.tray->list[0], x, y));
+    ASSERT_GT(app.table().tray->count, 0);
+    ASSERT_TRUE(PointOnGroup(app, app.table().tray->list[0], x, y));
     game.Move(x, y);
     game.Down(x, y);
     game.Up(x, y);
     FetchHint(game);
-    ASSERT_TRUE(PointOnGroup(app, app.table.looseGroups[0], x, y));
+    ASSERT_TRUE(PointOnGroup(app, app.table().looseGroups[0], x, y));
     game.Move(x, y);
     game.RDown(x, y);
     game.RUp(x, y);
     // A turn hint sets it upright again; one more group is taken and left turned.
     game.Key('R');
-    ASSERT_TRUE(PointOnGroup(app, app.table.tray->list[0], x, y));
+    ASSERT_TRUE(PointOnGroup(app, app.table().tray->list[0], x, y));
     game.Move(x, y);
     game.Down(x, y);
     game.Up(x, y);
@@ -66,7 +66,7 @@ TEST(OpenSaveGame, AHalfDonePuzzleComesBackAfterARestartAndCanBeFinished) {
     game.Tick();
 
     // The tray is moved by its body and made narrower by its right edge.
-    PieceTray& tray = *app.table.tray;
+    PieceTray& tray = *app.table().tray;
     const Placement start = tray.rect;
     bool dragged = false;
     for (int py = start.y + 5; py < start.y + start.height - 5 && !dragged; py += 3)
@@ -95,12 +95,12 @@ TEST(OpenSaveGame, AHalfDonePuzzleComesBackAfterARestartAndCanBeFinished) {
     EXPECT_EQ(tray.rect.width, start.width - 80);
     game.Tick();
 
-    EXPECT_EQ(app.settings.fetchHintsUsed, 4);
-    EXPECT_EQ(app.settings.turnHintsUsed, 1);
+    EXPECT_EQ(app.settings().fetchHintsUsed, 4);
+    EXPECT_EQ(app.settings().turnHintsUsed, 1);
     int largest = 0, turned = 0;
-    for (int i = 0; i < app.table.looseCount; ++i) {
-      largest = std::max(largest, Pieces(app.table.looseGroups[i]));
-      turned += app.table.looseGroups[i]->shape->turn != 0;
+    for (int i = 0; i < app.table().looseCount; ++i) {
+      largest = std::max(largest, Pieces(app.table().looseGroups[i]));
+      turned += app.table().looseGroups[i]->shape->turn != 0;
     }
     EXPECT_GE(largest, 4);
     EXPECT_GE(turned, 1);
@@ -115,16 +115,16 @@ TEST(OpenSaveGame, AHalfDonePuzzleComesBackAfterARestartAndCanBeFinished) {
   ASSERT_TRUE(game.Start(folder.Path(), 9));
   PuzzleApp& app = game.app();
   game.Tick();
-  game.ClickOn(app.res.k_open, GameHarness::Aim::Opaque, true, false);
+  game.ClickOn(app.res().k_open, GameHarness::Aim::Opaque, true, false);
   ASSERT_EQ(app.screen(), Screen::Open);
-  ASSERT_EQ(app.saved.count, 1);
-  EXPECT_EQ(app.saved.selIndex, 0);
-  EXPECT_STREQ(app.saved.sel->name, name.c_str());
+  ASSERT_EQ(app.saved().count, 1);
+  EXPECT_EQ(app.saved().selIndex, 0);
+  EXPECT_STREQ(app.saved().sel->name, name.c_str());
   game.Tick();
-  game.ClickOn(app.res.l_load, GameHarness::Aim::Opaque, true, false);
+  game.ClickOn(app.res().l_load, GameHarness::Aim::Opaque, true, false);
   ASSERT_EQ(app.screen(), Screen::Play);
-  EXPECT_FALSE(app.table.noGame);
-  EXPECT_EQ(app.saved.head, nullptr);
+  EXPECT_FALSE(app.table().noGame);
+  EXPECT_EQ(app.saved().head, nullptr);
   EXPECT_EQ(Dump(app), saved);
 
   EXPECT_FALSE(ScenePosted);
@@ -136,9 +136,9 @@ TEST(OpenSaveGame, AHalfDonePuzzleComesBackAfterARestartAndCanBeFinished) {
   EXPECT_TRUE(ScenePosted);
   // With a scene for the picture the finished puzzle gives way to it; without, it stays whole.
   if (app.screen() == Screen::Play) {
-    EXPECT_EQ(app.table.tray->count, 0);
-    ASSERT_EQ(app.table.looseCount, 1);
-    EXPECT_EQ(Pieces(app.table.looseGroups[0]), app.table.gridW * app.table.gridH);
+    EXPECT_EQ(app.table().tray->count, 0);
+    ASSERT_EQ(app.table().looseCount, 1);
+    EXPECT_EQ(Pieces(app.table().looseGroups[0]), app.table().gridW * app.table().gridH);
   }
 }
 
@@ -151,19 +151,19 @@ TEST(OpenSaveGame, APuzzleOf240PiecesSavesAndOpensExactly) {
     PuzzleApp& app = game.app();
     game.Tick();
     StartPuzzle(game, "20x12");
-    ASSERT_EQ(app.table.tray->count, 239);
+    ASSERT_EQ(app.table().tray->count, 239);
     for (int i = 0; i < 5; ++i) FetchHint(game);
     // A few groups taken out of the tray, so that both lists hold some.
     for (int i = 0; i < 4; ++i) {
       int x = 0, y = 0;
-      ASSERT_TRUE(PointOnGroup(app, app.table.tray->list[0], x, y));
+      ASSERT_TRUE(PointOnGroup(app, app.table().tray->list[0], x, y));
       game.Move(x, y);
       game.Down(x, y);
       game.Move(150 + 100 * i, 560);
       game.Up(150 + 100 * i, 560);
     }
     game.Tick();
-    EXPECT_GE(app.table.looseCount, 2);
+    EXPECT_GE(app.table().looseCount, 2);
     SaveThroughTheMenu(game);
     saved = Dump(app);
   }
@@ -173,8 +173,8 @@ TEST(OpenSaveGame, APuzzleOf240PiecesSavesAndOpensExactly) {
   game.Tick();
   OpenThroughTheMenu(game);
   ASSERT_EQ(app.screen(), Screen::Play);
-  EXPECT_EQ(app.table.gridW * app.table.gridH, 240);
-  EXPECT_STREQ(app.settings.cutName, "20x12");
+  EXPECT_EQ(app.table().gridW * app.table().gridH, 240);
+  EXPECT_STREQ(app.settings().cutName, "20x12");
   EXPECT_EQ(Dump(app), saved);
 }
 
@@ -187,7 +187,7 @@ TEST(OpenSaveGame, ADamagedSaveLeavesTheTableAsItWasAndSaysWhy) {
   PuzzleApp& app = game.app();
   game.Tick();
   StartPuzzle(game);
-  const std::string name = app.table.puzzleName;
+  const std::string name = app.table().puzzleName;
   SaveThroughTheMenu(game);
   FetchHint(game);
   const std::string onTable = Dump(app);
@@ -201,7 +201,7 @@ TEST(OpenSaveGame, ADamagedSaveLeavesTheTableAsItWasAndSaysWhy) {
   EXPECT_EQ(app.screen(), Screen::Open);
   ASSERT_NE(CurrentNotice(), nullptr);
   EXPECT_EQ(std::string(CurrentNotice()), "Cannot open " + name + ": the file is damaged");
-  EXPECT_FALSE(app.table.noGame);
+  EXPECT_FALSE(app.table().noGame);
   EXPECT_EQ(Dump(app), onTable);
   EXPECT_EQ(ReadBytes(prp), bytes);
   EXPECT_TRUE(FileExists(folder / (name + ".prv")));
@@ -234,21 +234,21 @@ TEST(OpenSaveGame, SavingFromTheExitConfirmationGoesOnWithTheGame) {
   PuzzleApp& app = game.app();
   game.Tick();
   StartPuzzle(game);
-  game.ClickOn(app.res.knopka, GameHarness::Aim::Opaque, true, false);
+  game.ClickOn(app.res().knopka, GameHarness::Aim::Opaque, true, false);
   game.Tick();
-  game.ClickOn(app.res.k_exit, GameHarness::Aim::Opaque, true, false);
+  game.ClickOn(app.res().k_exit, GameHarness::Aim::Opaque, true, false);
   ASSERT_EQ(app.screen(), Screen::Exit);
   game.Tick();
-  game.ClickOn(app.res.exityes, GameHarness::Aim::Opaque, true, false);
+  game.ClickOn(app.res().exityes, GameHarness::Aim::Opaque, true, false);
   ASSERT_EQ(app.screen(), Screen::Save);
   game.Tick();
-  game.ClickOn(app.res.s_save, GameHarness::Aim::Opaque, true, false);
+  game.ClickOn(app.res().s_save, GameHarness::Aim::Opaque, true, false);
   EXPECT_EQ(app.screen(), Screen::Play);
-  EXPECT_TRUE(app.table.puzzlePresent);
+  EXPECT_TRUE(app.table().puzzlePresent);
   game.Tick(3);
   EXPECT_FALSE(game.Closed());
-  EXPECT_TRUE(FileExists(folder / (std::string(app.table.puzzleName) + ".prp")));
-  EXPECT_TRUE(FileExists(folder / (std::string(app.table.puzzleName) + ".prv")));
+  EXPECT_TRUE(FileExists(folder / (std::string(app.table().puzzleName) + ".prp")));
+  EXPECT_TRUE(FileExists(folder / (std::string(app.table().puzzleName) + ".prv")));
 }
 
 TEST(OpenSaveGame, CancellingTheSaveDialogWritesNothing) {
@@ -258,11 +258,11 @@ TEST(OpenSaveGame, CancellingTheSaveDialogWritesNothing) {
   PuzzleApp& app = game.app();
   game.Tick();
   StartPuzzle(game);
-  game.ClickOn(app.res.knopka, GameHarness::Aim::Opaque, true, false);
+  game.ClickOn(app.res().knopka, GameHarness::Aim::Opaque, true, false);
   game.Tick();
-  game.ClickOn(app.res.k_save, GameHarness::Aim::Opaque, true, false);
+  game.ClickOn(app.res().k_save, GameHarness::Aim::Opaque, true, false);
   game.Tick();
-  game.ClickOn(app.res.s_cancel, GameHarness::Aim::Opaque, true, false);
+  game.ClickOn(app.res().s_cancel, GameHarness::Aim::Opaque, true, false);
   EXPECT_EQ(app.screen(), Screen::Play);
   EXPECT_TRUE(FindFiles(folder.Path(), ".prp").empty());
   EXPECT_TRUE(FindFiles(folder.Path(), ".prv").empty());
@@ -274,17 +274,17 @@ TEST(OpenSaveGame, AnEmptyListSendsLoadBackToTheMenu) {
   ASSERT_TRUE(game.Start(folder.Path(), 2));
   PuzzleApp& app = game.app();
   game.Tick();
-  game.ClickOn(app.res.k_open, GameHarness::Aim::Opaque, true, false);
+  game.ClickOn(app.res().k_open, GameHarness::Aim::Opaque, true, false);
   ASSERT_EQ(app.screen(), Screen::Open);
-  EXPECT_EQ(app.saved.count, 0);
+  EXPECT_EQ(app.saved().count, 0);
   // Clicks in the list and on the scroll bar do nothing on an empty list.
   game.Click(250, 230);
   game.Click(380, 300);
   game.Tick();
-  EXPECT_EQ(app.saved.sel, nullptr);
-  game.ClickOn(app.res.l_load, GameHarness::Aim::Opaque, true, false);
+  EXPECT_EQ(app.saved().sel, nullptr);
+  game.ClickOn(app.res().l_load, GameHarness::Aim::Opaque, true, false);
   EXPECT_EQ(app.screen(), Screen::MainMenu);
-  EXPECT_TRUE(app.table.noGame);
+  EXPECT_TRUE(app.table().noGame);
 }
 TEST(OpenSaveGame, TheDriverReportsTheSavedList) {
   GameFolder folder;
@@ -299,7 +299,7 @@ TEST(OpenSaveGame, TheDriverReportsTheSavedList) {
   {
     GameHarness game;
     ASSERT_TRUE(game.Start(folder.Path(), 1));
-    ASSERT_TRUE(GameHarness::PointOn(game.app().res.k_open, GameHarness::Aim::Opaque, x, y));
+    ASSERT_TRUE(GameHarness::PointOn(game.app().res().k_open, GameHarness::Aim::Opaque, x, y));
   }
   const std::string script = folder / "open.txt";
   char text[128];
