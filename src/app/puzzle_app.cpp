@@ -21,6 +21,7 @@
 #include "puzzle/progress.h"
 #include "scene/scene_player.h"
 #include "platform/paths.h"
+#include "scene/scene_script.h"
 
 GameServices ProcessServices() { return GameServices{&TheDisplay(), Library(), ui::Folders{ExeDirectory, DataDirectory}}; }
 
@@ -29,7 +30,7 @@ PuzzleApp::PuzzleApp(const GameServices& services)
       screenServices_{*this,           res_, table_, settings_, *services_.display, services_.packs,
                       services_.files, menuLayer_},
       play_(table_, *this),
-      scene_(*this),
+      scene_(*this, services_.files.game),
       exit_(screenServices_),
       newPuzzle_(screenServices_),
       open_(screenServices_),
@@ -164,7 +165,7 @@ void PuzzleApp::ResetButtons() {
     Handler(s)->ResetButtons();
 }
 
-bool PuzzleApp::HasScene() const { return FileExists(std::string(table_.puzzleName) + ".scn"); }
+bool PuzzleApp::HasScene() const { return !FindSceneFile(services_.files.game, table_.puzzleName).empty(); }
 
 void PuzzleApp::Shutdown() {
   if (!table_.puzzlePresent) return;

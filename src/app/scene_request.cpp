@@ -11,12 +11,11 @@
 #include "scene/scene_player.h"
 #include "scene/scene_script.h"
 
-SceneScreen::SceneScreen(PuzzleApp& app) : app_(app) {}
+SceneScreen::SceneScreen(PuzzleApp& app, const char* gameFolder) : app_(app), gameFolder_(gameFolder) {}
 SceneScreen::~SceneScreen() = default;
 
 void SceneScreen::Play() {
-  // Looked up in the current directory and then beside the executable.
-  const std::string path = FindSceneFile(app_.table().puzzleName);
+  const std::string path = FindSceneFile(gameFolder_, app_.table().puzzleName);
   if (path.empty()) return;
   app_.table().DiscardPuzzle();
   // A second request while a scene plays starts it over instead of leaking the first.

@@ -10,7 +10,8 @@ class ScenePlayer;
 
 class SceneScreen : public ui::ScreenHandler {
  public:
-  explicit SceneScreen(PuzzleApp& app);
+  // Scenes are read from `gameFolder` (the game's data).
+  SceneScreen(PuzzleApp& app, const char* gameFolder);
   ~SceneScreen() override;
   // Plays the scene named after the puzzle, if there is one; otherwise changes nothing.
   void Play();
@@ -23,6 +24,7 @@ class SceneScreen : public ui::ScreenHandler {
 
  private:
   PuzzleApp& app_;
+  const char* gameFolder_;
   std::unique_ptr<ScenePlayer> player_;
 };
 

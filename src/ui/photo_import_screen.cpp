@@ -10,7 +10,6 @@
 #include "gfx/pixel_layout.h"
 #include "photos/photo_folder.h"
 #include "platform/messages.h"
-#include "platform/paths.h"
 #include "platform/platform.h"
 #include "platform/text.h"
 #include "puzzle/puzzle_settings.h"
@@ -23,21 +22,29 @@ void DrawCentred(Display& display, int y, const std::string& text, uint32_t colo
   display.DrawShadowText((kScreenWidth - size.width) / 2, y, text.c_str(), colour, 0);
 }
 
-void TellFailures(const std::vector<std::string>& failures) {
-  for (const std::string& f : failures) std::fprintf(stderr, "tessaro: skipped Pictures/%s\n", f.c_str());
+void TellFailures(const std::vector<photos::Skipped>& failures) {
+  for (const photos::Skipped& f : failures)
+    std::fprintf(stderr, "tessaro: skipped Pictures/%s: %s\n", f.file.c_str(), f.reason.c_str());
   if (failures.empty()) return;
-  const std::string first = failures.front().substr(0, failures.front().find(": "));
+  const photos::Skipped& first = failures.front();
   if (failures.size() == 1)
-    ShowNotice("Skipped " + first + ": not a picture the game can read");
+    ShowNotice("Skipped " + first.file + ": " + first.reason);
   else
-    ShowNotice("Skipped " + std::to_string(failures.size()) + " files that are no readable pictures, " + first +
-               " among them");
+    ShowNotice("Skipped " + std::to_string(failures.size()) + " files, " + first.file + " among them: " + first.reason);
 }
+
+// Carrying a kept picture over is a copy: many go in one frame, a conversion goes alone.
+constexpr int kCarriedPerFrame = 40;
 }  // namespace
 
 namespace ui {
 PhotoImportScreen::PhotoImportScreen(const Services& s) : s_(s) {}
 PhotoImportScreen::~PhotoImportScreen() = default;
+
+void PhotoImportScreen::DrawRunning() {
+  DrawImportProgress(s_.display, running_->Handled(), running_->Files(), running_->Current());
+  s_.display.Flip();
+}
 
 void PhotoImportScreen::PlayFirstPhoto(const std::string& entry) {
   if (entry.empty()) return;
@@ -79,28 +86,32 @@ bool PhotoImportScreen::Begin() {
   if (!photosToOpen_.empty() && firstPhoto_.empty()) ShowNotice("The photo could not be added");
   photosToOpen_.clear();
   running_ = std::make_unique<photos::PhotoImport>(folder);
-  // Carrying pictures over and dropping those of removed files is quick: no screen for that.
-  if (running_->Total() == 0 && firstPhoto_.empty()) {
+  if (running_->UpToDate() && firstPhoto_.empty()) {
     Finish();
     return false;
   }
+  // Even carrying kept pictures over takes a while with many: the progress shows before any of it.
   s_.host.GoTo(Screen::PhotoImport);
   if (HasPlatform()) Platform().SetCursor(Cursor::Wait);
+  DrawRunning();
   return true;
 }
 
 void PhotoImportScreen::Handle(const ScreenInput& in) {
   if (in.message != msg::Timer || !running_) return;
   if (running_->Finished()) {
-    DrawImportProgress(s_.display, running_->Total(), running_->Total(), "");
+    DrawImportProgress(s_.display, running_->Files(), running_->Files(), "");
     s_.display.Flip();
     Finish();
     return;
   }
   // The frame shows the photo about to be converted, so the screen never waits on a blank one.
-  DrawImportProgress(s_.display, running_->Done(), running_->Total(), running_->Current());
-  s_.display.Flip();
-  running_->Step();
+  DrawRunning();
+  if (running_->NextConverts()) {
+    running_->Step();
+    return;
+  }
+  for (int i = 0; i < kCarriedPerFrame && !running_->Finished() && !running_->NextConverts(); ++i) running_->Step();
 }
 }  // namespace ui
 

@@ -28,6 +28,7 @@ class PhotoImportScreen : public ScreenHandler {
 
  private:
   void Finish();
+  void DrawRunning();
   // Plays the photo's picture, or stays on the menu when it has none.
   void PlayFirstPhoto(const std::string& entry);
 
@@ -38,5 +39,5 @@ class PhotoImportScreen : public ScreenHandler {
 };
 }  // namespace ui
 
-// Draws the progress screen: `done` of `total`, `current` the file being converted.
+// Draws the progress screen: `done` of `total` files handled, `current` the file being converted.
 void DrawImportProgress(Display& display, int done, int total, const std::string& current);
