@@ -39,6 +39,7 @@ PuzzleApp::PuzzleApp(const GameServices& services)
       help_(screenServices_),
       information_(screenServices_),
       photoImport_(screenServices_),
+      replace_(screenServices_, open_, save_),
       mainMenu_(screenServices_) {}
 
 PuzzleApp::~PuzzleApp() {
@@ -141,8 +142,14 @@ void PuzzleApp::AskToExit() {
   if (!menusOpen_) EnterMainMenu();
   // The close button can come from inside a dialog; going back from here leads to the puzzle or
   // the menu, never into that dialog again, so what the dialogs hold goes now.
-  for (Screen s : {Screen::NewPuzzle, Screen::Open, Screen::Help, Screen::Options}) Handler(s)->Drop();
+  for (Screen s : {Screen::NewPuzzle, Screen::Open, Screen::Help, Screen::Options, Screen::Save}) Handler(s)->Drop();
   Open(Screen::Exit);
+}
+
+void PuzzleApp::NoteTableSaved() { savedFingerprint_ = ResumeSlot::Fingerprint(table_); }
+
+bool PuzzleApp::HasUnsavedMoves() const {
+  return table_.puzzlePresent && !table_.noGame && ResumeSlot::Fingerprint(table_) != savedFingerprint_;
 }
 
 bool PuzzleApp::CloseNeedsConfirmation() const {
@@ -161,7 +168,7 @@ void PuzzleApp::LeaveMainMenu() {
 
 void PuzzleApp::ResetButtons() {
   for (Screen s : {Screen::MainMenu, Screen::Exit, Screen::Open, Screen::NewPuzzle, Screen::Save, Screen::Options,
-                   Screen::Information, Screen::Help})
+                   Screen::Information, Screen::Help, Screen::Replace})
     Handler(s)->ResetButtons();
 }
 

@@ -19,6 +19,7 @@
 #include "ui/open_dialog.h"
 #include "ui/options_screen.h"
 #include "ui/photo_import_screen.h"
+#include "ui/replace_question.h"
 #include "ui/resource_set.h"
 #include "ui/save_dialog.h"
 #include "ui/screen.h"
@@ -71,6 +72,8 @@ class PuzzleApp : public PlayHost, public ui::ScreenHost {
   bool MenusOpen() const override { return menusOpen_; }
   const uint16_t* Thumbnail() const override { return thumbnail_.get(); }
   void ForgetKeptPuzzle() override { resume_.Clear(table_); }
+  void NoteTableSaved() override;
+  bool HasUnsavedMoves() const override;
 
   // What the play screen asks of the screens around it.
   Animation* MenuButton() override { return res_.knopka; }
@@ -124,6 +127,7 @@ class PuzzleApp : public PlayHost, public ui::ScreenHost {
   PuzzleSettings settings_;
   PuzzleTable table_{settings_};
   ResumeSlot resume_;
+  uint64_t savedFingerprint_ = 0;  // the table as last saved, opened or cut (ResumeSlot::Fingerprint)
 
   ui::Services screenServices_;
   ui::ScreenHandler idle_;  // ignores everything
@@ -137,6 +141,7 @@ class PuzzleApp : public PlayHost, public ui::ScreenHost {
   ui::HelpScreen help_;
   ui::InformationScreen information_;
   ui::PhotoImportScreen photoImport_;
+  ui::ReplaceScreen replace_;
   ui::MainMenuScreen mainMenu_;
   Screen screen_ = Screen::Idle;
 };

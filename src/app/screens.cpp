@@ -12,6 +12,7 @@
 //   Play         the puzzle on the table                      <- a new or opened puzzle, dialogs left
 //   Scene        the solved puzzle's scene                    <- the puzzle solved
 //   PhotoImport  the player's new photos being converted      <- start-up, before the main menu
+//   Replace      save, discard or keep the table's moves      <- Open over the same puzzle unsaved
 #include "app/screens.h"
 
 #include "app/puzzle_app.h"
@@ -27,6 +28,7 @@ constexpr ScreenEntry kScreens[] = {
     {Screen::NewPuzzle, "new"},      {Screen::Open, "open"},     {Screen::Save, "save"},
     {Screen::Options, "options"},    {Screen::Help, "help"},     {Screen::Information, "info"},
     {Screen::Play, "play"},          {Screen::Scene, "scene"},   {Screen::PhotoImport, "photos"},
+    {Screen::Replace, "replace"},
 };
 }  // namespace
 
@@ -52,6 +54,7 @@ ui::ScreenHandler* PuzzleApp::Handler(Screen screen) {
     case Screen::Play: return &play_;
     case Screen::Scene: return &scene_;
     case Screen::PhotoImport: return &photoImport_;
+    case Screen::Replace: return &replace_;
   }
   return &idle_;
 }

@@ -10,20 +10,6 @@
 #include "ui/screen_util.h"
 
 namespace ui {
-// A frame of the table with `draw` over it: while nothing in `key` changes, the frame kept last in
-// the menu layer is put back (only what was drawn over it since) instead.
-template <typename DrawOver>
-void DrawOverTable(const Services& s, LayerKey key, DrawOver draw) {
-  key.Add(s.table.noGame ? 1u : 0u);
-  uint16_t* frame = s.display.BackPixels();
-  if (!frame || !s.menuLayer.Restore(key.Value(), frame)) {
-    s.host.DrawTable();
-    draw();
-    if (frame) s.menuLayer.Keep(key.Value(), frame);
-  }
-  s.display.Flip();
-}
-
 namespace {
 void CloseGame(const Services& s) {
   s.host.GoTo(Screen::Idle);

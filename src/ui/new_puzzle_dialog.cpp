@@ -91,6 +91,7 @@ void NewPuzzleScreen::StartSelected() {
     ShowCursor(Cursor::Arrow);
     return;
   }
+  s_.host.NoteTableSaved();  // a fresh cut has nothing to lose yet
   s_.host.LeaveMainMenu();
   pictures_.Free();
   table.noGame = false;

@@ -21,7 +21,7 @@ OpenScreen::OpenScreen(const Services& s)
     : s_(s),
       buttons_({
           {&s.res.l_cancel, [this] { Cancel(); }},
-          {&s.res.l_load, [this] { LoadSelected(); }},
+          {&s.res.l_load, [this] { OpenSelected(false); }},
           ScrollUpArrow(&s.res.l_pointer_u, saved_),
           ScrollDownArrow(&s.res.l_pointer_d, saved_),
       }) {}
@@ -58,7 +58,7 @@ void OpenScreen::Cancel() {
   ReturnFromDialog(s_);
 }
 
-void OpenScreen::LoadSelected() {
+void OpenScreen::OpenSelected(bool replaceUnsaved) {
   if (!saved_.sel) {
     saved_.Free();
     s_.host.ResetButtons();
@@ -76,6 +76,14 @@ void OpenScreen::LoadSelected() {
     ShowCursor(Cursor::Arrow);
     return;
   }
+  // Another puzzle's save keeps the table's puzzle in its own save first; its own save cannot,
+  // so the player says what becomes of the moves made since.
+  const bool ownSave = SaveNameFor(s_.table, s_.files.data) == name;
+  if (ownSave && !replaceUnsaved && s_.host.HasUnsavedMoves()) {
+    ShowCursor(Cursor::Arrow);
+    s_.host.Open(Screen::Replace);
+    return;
+  }
   if (!KeepBeforeReplacing(s_, name.c_str())) {
     ShowCursor(Cursor::Arrow);
     return;
@@ -84,6 +92,7 @@ void OpenScreen::LoadSelected() {
   s_.table.DiscardPuzzle();
   PlaceLoadedPuzzle(loaded, s_.table);
   s_.table.playedMs = ReadPlayedTime(SavedPuzzlePath(s_.files.data, name.c_str(), ".prt"));
+  s_.host.NoteTableSaved();
   s_.host.LeaveMainMenu();
   s_.table.noGame = false;
   s_.host.GoTo(Screen::Play);

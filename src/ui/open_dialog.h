@@ -15,6 +15,10 @@ class OpenScreen : public ScreenHandler {
   void ResetButtons() override { buttons_.Reset(); }
   void Drop() override { saved_.Free(); }
 
+  // Opens the selected save onto the table. A save that would replace unsaved moves of the
+  // puzzle on the table (the same puzzle's own save) asks first unless `replaceUnsaved`.
+  void OpenSelected(bool replaceUnsaved);
+
   SavedList& Saved() { return saved_; }
   const SavedList& Saved() const { return saved_; }
 
@@ -28,7 +32,6 @@ class OpenScreen : public ScreenHandler {
 
  private:
   void Cancel();
-  void LoadSelected();
 
   Services s_;
   SavedList saved_;

@@ -17,10 +17,32 @@ std::string Failure(const char* what, const SaveResult& r) {
 }
 }  // namespace
 
-bool SaveWithNotice(const ui::Services& s) {
-  const SaveResult r = Save(s);
+namespace {
+bool Told(const ui::Services& s, const SaveResult& r) {
   ShowNotice(r.ok ? "Saved: " + r.name : Failure("Not saved: ", r));
+  if (r.ok) s.host.NoteTableSaved();
   return r.ok;
+}
+}  // namespace
+
+bool SaveWithNotice(const ui::Services& s) { return Told(s, Save(s)); }
+
+bool SaveWithNotice(const ui::Services& s, const std::string& name) {
+  return Told(s, SavePuzzleAs(s.table, s.host.Thumbnail(), s.files.data, name));
+}
+
+std::string AnotherSaveName(const ui::Services& s) {
+  const std::string base = SaveNameFor(s.table, s.files.data);
+  for (int n = 2; n < 1000; ++n) {
+    const std::string suffix = " " + std::to_string(n);
+    std::string name = base.substr(0, 15 - suffix.size());
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    name += suffix;
+    if (!FileExists(SavedPuzzlePath(s.files.data, name.c_str(), ".prp")) &&
+        !FileExists(SavedPuzzlePath(s.files.data, name.c_str(), ".prv")))
+      return name;
+  }
+  return std::string();
 }
 
 bool KeepBeforeReplacing(const ui::Services& s, const char* replacingWith) {

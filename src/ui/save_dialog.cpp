@@ -29,7 +29,7 @@ void SaveScreen::OnTick(int, int) {
   Draw(s_.res.s_fon);
   buttons_.Draw(s_.display);
   if (const uint16_t* thumbnail = s_.host.Thumbnail()) Blit16(kThumbnailRect, thumbnail);
-  s_.display.DrawShadowText(256, 378, s_.table.puzzleName, 0, 0);
+  s_.display.DrawShadowText(256, 378, name_.empty() ? s_.table.puzzleName : name_.c_str(), 0, 0);
   s_.display.Flip();
 }
 
@@ -38,13 +38,19 @@ void SaveScreen::OnKeyUp(uint32_t key) {
 }
 
 void SaveScreen::BackToPlay() {
+  name_.clear();
   s_.host.GoTo(Screen::Play);
   s_.host.LeaveMainMenu();
 }
 
 void SaveScreen::SaveAndPlay() {
   ShowCursor(Cursor::Wait);
-  SaveWithNotice(s_);  // a failed save leaves the earlier one and says why
+  // A failed save leaves the earlier one and says why.
+  if (name_.empty())
+    SaveWithNotice(s_);
+  else
+    SaveWithNotice(s_, name_);
+  name_.clear();
   s_.host.LeaveMainMenu();
   ShowCursor(Cursor::Arrow);
   s_.host.GoTo(Screen::Play);

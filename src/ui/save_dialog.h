@@ -2,6 +2,8 @@
 // goes on, also when the dialog was reached from the exit confirmation.
 #pragma once
 
+#include <string>
+
 #include "gfx/blit.h"
 #include "ui/button_bar.h"
 #include "ui/screen.h"
@@ -15,6 +17,9 @@ class SaveScreen : public ScreenHandler {
   explicit SaveScreen(const Services& s);
   void Open() override;
   void ResetButtons() override { buttons_.Reset(); }
+  void Drop() override { name_.clear(); }
+  // The next save goes under `name` instead of the puzzle's own (until the dialog is left).
+  void SaveAs(std::string name) { name_ = std::move(name); }
 
  protected:
   void OnTick(int x, int y) override;
@@ -27,6 +32,7 @@ class SaveScreen : public ScreenHandler {
   void SaveAndPlay();
 
   Services s_;
+  std::string name_;  // empty: the puzzle's own save name
   ButtonBar buttons_;
 };
 }  // namespace ui

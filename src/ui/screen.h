@@ -14,7 +14,9 @@ class PuzzleTable;
 struct PuzzleSettings;
 struct ResourceSet;
 
-enum class Screen { Idle, MainMenu, Exit, NewPuzzle, Open, Save, Options, Help, Information, Play, Scene, PhotoImport };
+enum class Screen {
+  Idle, MainMenu, Exit, NewPuzzle, Open, Save, Options, Help, Information, Play, Scene, PhotoImport, Replace
+};
 
 namespace ui {
 // What the screens ask of the game object that owns them.
@@ -38,6 +40,10 @@ class ScreenHost {
   virtual const uint16_t* Thumbnail() const = 0;
   // The player quit without saving: the kept table goes.
   virtual void ForgetKeptPuzzle() = 0;
+  // The table as it stands is in a save (just saved, opened or cut): nothing on it would be lost.
+  virtual void NoteTableSaved() = 0;
+  // A puzzle lies on the table with moves made since it was last saved, opened or cut.
+  virtual bool HasUnsavedMoves() const = 0;
 };
 
 // The folders of the game: its data (packs, the help text) and the one it writes in (saves,

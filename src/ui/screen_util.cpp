@@ -17,6 +17,17 @@ void ReturnFromDialog(const Services& s) {
   }
 }
 
+void DrawOverTable(const Services& s, LayerKey key, const std::function<void()>& draw) {
+  key.Add(s.table.noGame ? 1u : 0u);
+  uint16_t* frame = s.display.BackPixels();
+  if (!frame || !s.menuLayer.Restore(key.Value(), frame)) {
+    s.host.DrawTable();
+    draw();
+    if (frame) s.menuLayer.Keep(key.Value(), frame);
+  }
+  s.display.Flip();
+}
+
 void WritePieceCount(Display& display, int pieces) {
   char text[16];
   if (pieces > 0)

@@ -2,6 +2,8 @@
 // cursor, the hot areas of the options, and the way back from a dialog.
 #pragma once
 
+#include <functional>
+
 #include "platform/platform.h"
 #include "res/picture.h"
 #include "ui/screen.h"
@@ -27,6 +29,10 @@ inline bool Inside(int x, int y, int left, int top, int right, int bottom) {
 // Leaves a dialog: back to the main menu while the table is empty (its images stay loaded, its
 // buttons at rest), else out of the menus to the puzzle.
 void ReturnFromDialog(const Services& s);
+
+// A frame of the table with `draw` over it, ending with the flip: while nothing in `key` changes,
+// the frame kept last in the menu layer is put back (only what was drawn over it since) instead.
+void DrawOverTable(const Services& s, LayerKey key, const std::function<void()>& draw);
 
 // Writes a piece count where the options and information screens show it, right-aligned in three
 // characters; 0 (a cut the options do not offer) shows as "?".

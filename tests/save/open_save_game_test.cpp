@@ -210,7 +210,10 @@ TEST(OpenSaveGame, ADamagedSaveLeavesTheTableAsItWasAndSaysWhy) {
   EXPECT_EQ(Dump(app), onTable);
 }
 
-TEST(OpenSaveGame, OpeningReplacesThePuzzleOnTheTable) {
+// Opening the save of the puzzle on the table while it holds moves not yet saved would throw them
+// away: the game asks first. Back keeps the table, Save keeps it under another name and leaves
+// the first save as it was, Discard opens the save; with nothing unsaved it opens at once.
+TEST(OpenSaveGame, OpeningTheSameSaveOverUnsavedMovesAsksFirst) {
   GameFolder folder;
   GameHarness game;
   ASSERT_TRUE(game.Start(folder.Path(), 4));
@@ -218,13 +221,41 @@ TEST(OpenSaveGame, OpeningReplacesThePuzzleOnTheTable) {
   game.Tick();
   StartPuzzle(game);
   SaveThroughTheMenu(game);
+  const std::string name = app.table().puzzleName;
   const std::string saved = Dump(app);
   FetchHint(game);
   FetchHint(game);
-  ASSERT_NE(Dump(app), saved);
+  const std::string moved = Dump(app);
+  ASSERT_NE(moved, saved);
+
+  OpenThroughTheMenu(game);
+  ASSERT_EQ(app.screen(), Screen::Replace);
+  game.Tick();
+  EXPECT_EQ(Dump(app), moved) << "nothing changes before the player answers";
+  game.ClickOn(app.res().r_cancel, GameHarness::Aim::Opaque);
+  EXPECT_EQ(app.screen(), Screen::Open) << "Back returns to the list";
+  EXPECT_EQ(Dump(app), moved);
+
+  game.ClickOn(app.res().l_load, GameHarness::Aim::Opaque);
+  ASSERT_EQ(app.screen(), Screen::Replace);
+  game.ClickOn(app.res().r_save, GameHarness::Aim::Opaque);
+  ASSERT_EQ(app.screen(), Screen::Save);
+  game.ClickOn(app.res().s_save, GameHarness::Aim::Opaque);
+  EXPECT_EQ(app.screen(), Screen::Play);
+  EXPECT_EQ(Dump(app), moved);
+  EXPECT_TRUE(FileExists(folder / (name + " 2.prp"))) << "kept under another name";
+  // Everything on the table is saved now: the first save, as it was, opens without a question.
   OpenThroughTheMenu(game);
   ASSERT_EQ(app.screen(), Screen::Play);
   EXPECT_EQ(Dump(app), saved);
+
+  FetchHint(game);
+  ASSERT_NE(Dump(app), saved);
+  OpenThroughTheMenu(game);
+  ASSERT_EQ(app.screen(), Screen::Replace);
+  game.ClickOn(app.res().r_discard, GameHarness::Aim::Opaque);
+  EXPECT_EQ(app.screen(), Screen::Play);
+  EXPECT_EQ(Dump(app), saved) << "Discard opens the save";
 }
 
 TEST(OpenSaveGame, SavingFromTheExitConfirmationGoesOnWithTheGame) {
