@@ -28,7 +28,7 @@ BENCHMARK(BM_StartupPackCheck)->Unit(benchmark::kMillisecond);
 
 void BM_EnterMainMenu(benchmark::State& state) {
   if (!StartBenchGame()) return state.SkipWithError("no runnable folder beside the build");
-  PuzzleApp& app = TheApp();
+  PuzzleApp& app = BenchApp();
   for (auto _ : state) {
     app.EnterMainMenu();
     state.PauseTiming();

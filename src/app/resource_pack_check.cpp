@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/resource_set.h"
+#include "ui/resource_set.h"
 #include "pack/pack.h"
 #include "pack/pack_digests.h"
 #include "platform/files.h"

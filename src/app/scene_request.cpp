@@ -4,21 +4,21 @@
 #include "app/scene_request.h"
 
 #include <algorithm>
+#include <memory>
 #include <new>
 #include <string>
 #include <string_view>
 
-#include "app/globals.h"
 #include "app/puzzle_app.h"
 #include "pack/pack.h"
 #include "pack/pack_library.h"
 #include "platform/platform.h"
 #include "puzzle/progress.h"
+#include "puzzle/puzzle_table.h"
 #include "res/animation.h"
 #include "res/picture.h"
 #include "scene/scene_player.h"
 #include "scene/scene_script.h"
-#include "ui/main_menu.h"
 
 namespace {
 // The default celebration's script in the scene pack, as tools/scene_content makes it: the night,
@@ -89,40 +89,44 @@ std::unique_ptr<ScenePlayer> DefaultCelebration(const PuzzleTable& table) {
 }
 }  // namespace
 
-void PlaySceneRequest(PuzzleApp& app) {
-  // Looked up in the current directory and then beside the executable.
-  const std::string path = FindSceneFile(app.table.puzzleName);
-  // Made before the puzzle goes: the celebration shows its picture and its time.
+SceneScreen::SceneScreen(PuzzleApp& app, const char* gameFolder) : app_(app), gameFolder_(gameFolder) {}
+SceneScreen::~SceneScreen() = default;
+
+void SceneScreen::Play() {
+  PuzzleTable& table = app_.table();
+  const std::string path = FindSceneFile(gameFolder_, table.puzzleName);
+  // Made before the puzzle goes: the default celebration shows its picture and its time.
   std::unique_ptr<ScenePlayer> scene;
   if (!path.empty())
     scene.reset(new (std::nothrow) ScenePlayer(path));
-  else if (app.table.puzzlePresent)
-    scene = DefaultCelebration(app.table);
+  else if (table.puzzlePresent)
+    scene = DefaultCelebration(table);
   if (path.empty() && !scene) return;
-  app.table.DiscardPuzzle();
+  table.DiscardPuzzle();
   // A second request while a scene plays starts it over instead of leaking the first.
-  DestroyScene(app);
-  app.currentScene = std::move(scene);
-  if (app.currentScene && !app.currentScene->IsEmpty()) {
-    app.GoTo(Screen::Scene);
+  Destroy();
+  player_ = std::move(scene);
+  if (player_ && !player_->IsEmpty()) {
+    app_.GoTo(Screen::Scene);
     return;
   }
-  DestroyScene(app);
-  app.EnterMainMenu();
+  Destroy();
+  app_.EnterMainMenu();
 }
 
-int32_t SceneHandler(PuzzleApp& app, const ScreenInput& in) {
-  ScenePlayer* scene = app.currentScene.get();
-  if (!scene) return 0;
-  ResourceSet& r = app.res;
+void SceneScreen::Handle(const ScreenInput& in) {
+  ScenePlayer* scene = player_.get();
+  if (!scene) return;
+  ResourceSet& r = app_.res();
   Picture* const frame[] = {r.rf, r.lf, r.bf, r.tf, r.knopka};
   if (scene->HandleMessage(in, frame, r.knopka)) {
-    app.EnterMainMenu();
-    if (HasPlatform()) Platform().SetCursor(WaitCursor);
-    DestroyScene(app);
-    if (HasPlatform()) Platform().SetCursor(ArrowCursor);
+    app_.EnterMainMenu();
+    if (HasPlatform()) Platform().SetCursor(Cursor::Wait);
+    Destroy();
+    if (HasPlatform()) Platform().SetCursor(Cursor::Arrow);
   }
-  return 0;
 }
 
-void DestroyScene(PuzzleApp& app) { app.currentScene.reset(); }
+void SceneScreen::Destroy() { player_.reset(); }
+
+void PlaySceneRequest(PuzzleApp& app) { app.scenes().Play(); }

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/resource_pack_check.h"
-#include "app/resource_set.h"
+#include "ui/resource_set.h"
 #include "content_fixture.h"
 #include "platform/platform.h"
 #include "res/animation.h"

@@ -45,13 +45,13 @@ TEST(SceneGame, ASolvedDefaultPicturePlaysItsSceneUntilTheMenuButton) {
   ASSERT_TRUE(h.Start(GameDataDir(), 1));
   PuzzleApp& app = h.app();
   h.Tick();
-  h.ClickOn(app.res.k_new);
-  h.ClickOn(app.res.n_open);
-  ASSERT_TRUE(app.table.puzzlePresent);
+  h.ClickOn(app.res().k_new);
+  h.ClickOn(app.res().n_open);
+  ASSERT_TRUE(app.table().puzzlePresent);
   ASSERT_EQ(app.screen(), Screen::Play);
   // The scene lies beside the game, not in the folder the tests run in.
-  ASSERT_TRUE(FileExists(GameDataDir() + app.table.puzzleName + ".scn")) << app.table.puzzleName;
-  ASSERT_FALSE(FileExists(std::string(app.table.puzzleName) + ".scn"));
+  ASSERT_TRUE(FileExists(GameDataDir() + app.table().puzzleName + ".scn")) << app.table().puzzleName;
+  ASSERT_FALSE(FileExists(std::string(app.table().puzzleName) + ".scn"));
 
   h.Key('A');
   int ticks = 0;
@@ -60,9 +60,9 @@ TEST(SceneGame, ASolvedDefaultPicturePlaysItsSceneUntilTheMenuButton) {
     ++ticks;
   }
   ASSERT_EQ(app.screen(), Screen::Scene) << "no scene after " << ticks << " ticks";
-  ASSERT_NE(app.currentScene.get(), nullptr);
-  EXPECT_FALSE(app.table.puzzlePresent);
-  const ScenePlayer& scene = *app.currentScene;
+  ASSERT_NE(app.currentScene(), nullptr);
+  EXPECT_FALSE(app.table().puzzlePresent);
+  const ScenePlayer& scene = *app.currentScene();
   for (const auto& item : scene.Items())
     EXPECT_STREQ(item->picture ? item->picture->PackName() : item->sound->packName, "fest");
 
@@ -104,13 +104,13 @@ TEST(SceneGame, ASolvedDefaultPicturePlaysItsSceneUntilTheMenuButton) {
   EXPECT_GT(red(40 + 376, 28 + 330), blue(40 + 376, 28 + 330) + 8);
   EXPECT_GT(red(40 + 300, 28 + 88), blue(40 + 300, 28 + 88) + 8);
 
-  h.ClickOn(app.res.knopka);
-  EXPECT_EQ(app.currentScene.get(), nullptr);
+  h.ClickOn(app.res().knopka);
+  EXPECT_EQ(app.currentScene(), nullptr);
   EXPECT_EQ(app.screen(), Screen::MainMenu);
-  EXPECT_TRUE(app.menusOpen);
-  EXPECT_FALSE(app.table.puzzlePresent);
-  EXPECT_EQ(app.table.looseCount, 0);
-  EXPECT_EQ(app.table.tray->count, 0);
+  EXPECT_TRUE(app.menusOpen());
+  EXPECT_FALSE(app.table().puzzlePresent);
+  EXPECT_EQ(app.table().looseCount, 0);
+  EXPECT_EQ(app.table().tray->count, 0);
   EXPECT_FALSE(LoopPlaying("chimes"));
 }
 
@@ -136,13 +136,13 @@ TEST(SceneGame, APictureWithoutASceneGetsTheDefaultCelebration) {
     ASSERT_TRUE(h.Start(folder.Dir(), 1));
     PuzzleApp& app = h.app();
     h.Tick();
-    std::snprintf(app.settings.cutName, sizeof app.settings.cutName, "8x6");  // a quick assembly
-    h.ClickOn(app.res.k_new);
-    h.ClickOn(app.res.n_open);
-    ASSERT_TRUE(app.table.puzzlePresent);
-    const std::string name = app.table.puzzleName, pack = app.table.puzzlePack;
+    std::snprintf(app.settings().cutName, sizeof app.settings().cutName, "8x6");  // a quick assembly
+    h.ClickOn(app.res().k_new);
+    h.ClickOn(app.res().n_open);
+    ASSERT_TRUE(app.table().puzzlePresent);
+    const std::string name = app.table().puzzleName, pack = app.table().puzzlePack;
     ASSERT_TRUE(SolveByAssembly(h, Screen::Scene));
-    const ScenePlayer& scene = *app.currentScene;
+    const ScenePlayer& scene = *app.currentScene();
     EXPECT_EQ(Find(scene, "star"), nullptr) << "the picture stands where the star would";
     const SceneItem* picture = Find(scene, name.c_str());
     ASSERT_NE(picture, nullptr);
@@ -179,7 +179,7 @@ TEST(SceneGame, APictureWithoutASceneGetsTheDefaultCelebration) {
       }
     EXPECT_GT(gold, 30) << "the time taken is written on the plaque";
 
-    h.ClickOn(app.res.knopka);
+    h.ClickOn(app.res().knopka);
     EXPECT_EQ(app.screen(), Screen::MainMenu);
     EXPECT_FALSE(LoopPlaying("chimes"));
   }
@@ -187,12 +187,12 @@ TEST(SceneGame, APictureWithoutASceneGetsTheDefaultCelebration) {
   GameHarness h;
   ASSERT_TRUE(h.Start(folder.Dir(), 1));
   h.Tick();
-  std::snprintf(h.app().settings.cutName, sizeof h.app().settings.cutName, "8x6");
-  h.ClickOn(h.app().res.k_new);
-  h.ClickOn(h.app().res.n_open);
+  std::snprintf(h.app().settings().cutName, sizeof h.app().settings().cutName, "8x6");
+  h.ClickOn(h.app().res().k_new);
+  h.ClickOn(h.app().res().n_open);
   EXPECT_FALSE(SolveByAssembly(h, Screen::Scene));
   EXPECT_EQ(h.app().screen(), Screen::Play);
-  EXPECT_TRUE(h.app().table.puzzlePresent);
+  EXPECT_TRUE(h.app().table().puzzlePresent);
 }
 
 }  // namespace
