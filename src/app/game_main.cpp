@@ -17,7 +17,6 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
-#include "ui/photo_import_screen.h"
 
 namespace {
 // One game per folder: two would write the same saves. The lock dies with the process, so a
@@ -61,13 +60,14 @@ void RemoveLeftovers(const std::string& folder) {
   RemoveLeftoverTemporaries(folder + "Pictures/");
 }
 
-// Between start-up and the end of the loop: the game object holds the table.
-bool Running = false;
+// Between start-up and the end of the loop: the game object that holds the table (atexit gives
+// its handlers no context).
+PuzzleApp* Running = nullptr;
 
 // A lost display ends the process from inside the window system's library (exit with status 1);
 // the table still in memory is kept on the way out.
 void KeepTableAtExit() {
-  if (Running) TheApp().resume.WriteNow(TheApp());
+  if (Running) Running->resume().WriteNow(*Running);
 }
 
 // A closed terminal or session (SIGHUP) ends the game as SIGTERM does: through the window's end,
@@ -84,7 +84,6 @@ int GameMain(int argc, char** argv) {
   std::vector<std::string> photos;
   for (int i = 1; i < argc; ++i)
     if (argv[i][0] != '-') photos.emplace_back(argv[i]);
-  SetPhotosToOpen(std::move(photos));
   int lock = -1;
   if (!TakeFolderLock(writable, lock)) return 1;
   RemoveLeftovers(writable);
@@ -96,12 +95,12 @@ int GameMain(int argc, char** argv) {
   }
   int code = 1;
   KeepPuzzles = true;
-  if (InitApplication(folder.c_str(), -1, writable.c_str())) {
-    Running = true;
+  if (PuzzleApp* app = InitApplication(folder.c_str(), -1, writable.c_str(), std::move(photos))) {
+    Running = app;
     std::atexit(KeepTableAtExit);
     std::signal(SIGHUP, HangUp);
     code = RunMessageLoop();
-    Running = false;
+    Running = nullptr;
   }
   ExitApplication();
   if (lock >= 0) ::close(lock);

@@ -42,7 +42,7 @@ void AddGroup(Hash& h, const Piece* lead) {
 }
 
 // A solved puzzle, or none: nothing to keep.
-bool NothingToKeep(const PuzzleApp& app) { return !app.table.puzzlePresent || app.table.noGame || ScenePosted; }
+bool NothingToKeep(const PuzzleApp& app) { return !app.table().puzzlePresent || app.table().noGame || ScenePosted; }
 }  // namespace
 
 uint64_t ResumeSlot::Fingerprint(const PuzzleTable& t) {
@@ -78,13 +78,13 @@ bool ResumeSlot::Restore(PuzzleApp& app) {
     ShowNotice(std::string("Your last puzzle could not be kept: ") + LoadFailureText(failure));
     return false;
   }
-  app.table.DiscardPuzzle();
-  if (!PlaceLoadedPuzzle(loaded, app.table)) return false;
-  app.table.playedMs = ReadPlayedTime(TimePath());
-  app.table.noGame = false;
+  app.table().DiscardPuzzle();
+  if (!PlaceLoadedPuzzle(loaded, app.table())) return false;
+  app.table().playedMs = ReadPlayedTime(TimePath());
+  app.table().noGame = false;
   // Loaded, so the fingerprint file, if there is one, names this picture.
   pictureKnown_ = ReadFingerprintFile(Path(), picture_);
-  written_ = seen_ = Fingerprint(app.table);
+  written_ = seen_ = Fingerprint(app.table());
   kept_ = true;
   pendingTicks_ = quietTicks_ = 0;
   ShowNotice("Your puzzle was kept");
@@ -94,11 +94,11 @@ bool ResumeSlot::Restore(PuzzleApp& app) {
 void ResumeSlot::Tick(PuzzleApp& app) {
   if (!enabled_) return;
   if (NothingToKeep(app)) {
-    if (app.table.puzzlePresent && ScenePosted) Clear(app.table);
+    if (app.table().puzzlePresent && ScenePosted) Clear(app.table());
     pendingTicks_ = quietTicks_ = 0;
     return;
   }
-  const uint64_t now = Fingerprint(app.table);
+  const uint64_t now = Fingerprint(app.table());
   if (now == written_) {
     seen_ = now;
     pendingTicks_ = quietTicks_ = 0;
@@ -112,11 +112,11 @@ void ResumeSlot::Tick(PuzzleApp& app) {
 
 void ResumeSlot::WriteNow(PuzzleApp& app) {
   if (!enabled_ || NothingToKeep(app)) return;
-  const uint64_t now = Fingerprint(app.table);
+  const uint64_t now = Fingerprint(app.table());
   if (now != written_) {
     Write(app, now);
   } else if (kept_) {
-    WritePlayedTime(TimePath(), app.table.playedMs);  // the table is kept; the clock ran on
+    WritePlayedTime(TimePath(), app.table().playedMs);  // the table is kept; the clock ran on
   }
 }
 
@@ -135,9 +135,9 @@ void ResumeSlot::Clear(const PuzzleTable& table) {
 bool ResumeSlot::Write(PuzzleApp& app, uint64_t fingerprint) {
   // Written every few seconds of play: the fast compression keeps a write well inside a frame.
   BlockFile stream(Path(), BlockFile::Mode::Write, 1);
-  WritePuzzleFile(app.table, stream);
+  WritePuzzleFile(app.table(), stream);
   // A new picture's fingerprint goes in with the table, first, as beside a save.
-  const uint64_t picture = PictureFingerprint(app.table.picture.get());
+  const uint64_t picture = PictureFingerprint(app.table().picture.get());
   bool ok = false;
   int error = 0;
   if (pictureKnown_ && picture == picture_) {
@@ -160,7 +160,7 @@ bool ResumeSlot::Write(PuzzleApp& app, uint64_t fingerprint) {
   if (ok) {
     written_ = fingerprint;
     kept_ = true;
-    WritePlayedTime(TimePath(), app.table.playedMs);
+    WritePlayedTime(TimePath(), app.table().playedMs);
   }
   pendingTicks_ = 0;
   // After a failure only the delay brings the next try, not every pause of the table.

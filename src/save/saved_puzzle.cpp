@@ -376,12 +376,23 @@ std::string SaveNameFor(const PuzzleTable& table, const std::string& directory) 
 }
 
 SaveResult SavePuzzle(const PuzzleTable& table, const uint16_t* thumbnail, const std::string& directory) {
-  SaveResult result;
   if (!table.puzzlePresent || !PlainNameField(table.puzzleName)) {
+    SaveResult result;
     result.error = EINVAL;
     return result;
   }
-  result.name = SaveNameFor(table, directory);
+  return SavePuzzleAs(table, thumbnail, directory, SaveNameFor(table, directory));
+}
+
+SaveResult SavePuzzleAs(const PuzzleTable& table, const uint16_t* thumbnail, const std::string& directory,
+                        const std::string& name) {
+  SaveResult result;
+  if (!table.puzzlePresent || !PlainNameField(table.puzzleName) || name.empty() || name.size() > 15 ||
+      !IsPlainName(name.c_str())) {
+    result.error = EINVAL;
+    return result;
+  }
+  result.name = name;
   // Both files are written in full and synced before either replaces its old one; then the puzzle
   // file moves first and the preview last. The list shows previews, so between the two moves (a
   // crash there) a first save is not listed yet and a later one shows its old thumbnail over the

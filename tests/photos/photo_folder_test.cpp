@@ -15,6 +15,7 @@
 #include "../save/game_steps.h"
 #include "../save/save_test_util.h"
 #include "app/puzzle_app.h"
+#include "pack/pack_library.h"
 #include "game_harness.h"
 #include "gfx/blit.h"
 #include "gfx/notice.h"
@@ -66,26 +67,27 @@ struct StartSeen {
 };
 
 // One start of the game on the build's data, writing in `folder`, until the import is over.
-StartSeen StartOnce(const std::string& folder) {
+StartSeen StartOnce(const std::string& folder, std::vector<std::string> photos = {}) {
   StartSeen seen;
   ClearNotice();
   GameHarness game;
+  game.OpenPhotos(std::move(photos));
   EXPECT_TRUE(game.Start(GameDataDir(), 1, folder));
   PuzzleApp& app = game.app();
   seen.importShown = app.screen() == Screen::PhotoImport;
   for (int i = 0; i < 100 && app.screen() == Screen::PhotoImport; ++i) game.Tick();
   seen.notice = CurrentNotice() ? CurrentNotice() : "";
   seen.screenAfter = ScreenName(app.screen());
-  if (app.table.puzzlePresent) seen.puzzle = std::string(app.table.puzzleName) + "@" + app.table.puzzlePack;
-  BuildPictureList(app.pictures);
-  for (PictureEntry* e = app.pictures.head; e; e = e->next)
+  if (app.table().puzzlePresent) seen.puzzle = std::string(app.table().puzzleName) + "@" + app.table().puzzlePack;
+  BuildPictureList(app.pictures(), Library());
+  for (PictureEntry* e = app.pictures().head; e; e = e->next)
     ++(SameName(e->PackName(), photos::kPackName) ? seen.ownPictures : seen.otherPictures);
   // The player's pictures head the list; showing its rows decodes only the others.
-  const int before = picture_list::DecodedPictures();
-  ui::PrepareShownRows(app.pictures);
-  const int shown = std::min(app.pictures.count, 10);
-  seen.ownDecoded = picture_list::DecodedPictures() - before - std::max(0, shown - seen.ownPictures);
-  FreePictureList(app.pictures);
+  const int before = app.pictures().DecodedPictures();
+  ui::PrepareShownRows(app.pictures());
+  const int shown = std::min(app.pictures().count, 10);
+  seen.ownDecoded = app.pictures().DecodedPictures() - before - std::max(0, shown - seen.ownPictures);
+  app.pictures().Free();
   return seen;
 }
 
@@ -151,8 +153,7 @@ TEST(PlayerPhotos, PhotosOnTheCommandLineAreAddedAndTheFirstIsPlayed) {
   ScratchDir dir, elsewhere;
   WriteJpeg(elsewhere / "beach.jpg");
   savetest::WriteBytes(elsewhere / "broken.png", {1, 2, 3});
-  SetPhotosToOpen({elsewhere / "beach.jpg", elsewhere / "broken.png"});
-  StartSeen seen = StartOnce(dir.Path());
+  StartSeen seen = StartOnce(dir.Path(), {elsewhere / "beach.jpg", elsewhere / "broken.png"});
   EXPECT_EQ(seen.screenAfter, "play");
   EXPECT_EQ(seen.puzzle, std::string("beach@") + photos::kPackName);
   EXPECT_TRUE(FileExists(dir / "Pictures/beach.jpg"));
@@ -250,7 +251,7 @@ TEST(PlayerPhotos, AReplacedPhotoKeepsItsOldPuzzlesOffTheNewPicture) {
     ASSERT_TRUE(game.Start(GameDataDir(), 1, dir.Path()));
     for (int i = 0; i < 100 && game.app().screen() == Screen::PhotoImport; ++i) game.Tick();
     savetest::StartPuzzle(game);  // the player's pictures head the list
-    ASSERT_STREQ(game.app().table.puzzlePack, photos::kPackName);
+    ASSERT_STREQ(game.app().table().puzzlePack, photos::kPackName);
     savetest::SaveThroughTheMenu(game);
     game.Tick(5);
     game.Stop();
@@ -279,12 +280,12 @@ TEST(PlayerPhotos, AReplacedPhotoKeepsItsOldPuzzlesOffTheNewPicture) {
     ASSERT_TRUE(game.Start(GameDataDir(), 1, dir.Path()));
     PuzzleApp& app = game.app();
     EXPECT_EQ(ScreenName(app.screen()), std::string("menu"));
-    EXPECT_FALSE(app.table.puzzlePresent);
+    EXPECT_FALSE(app.table().puzzlePresent);
     EXPECT_STREQ(CurrentNotice(), "Your last puzzle could not be kept: the picture has changed since");
     game.Tick();
     ClearNotice();
     savetest::OpenThroughTheMenu(game);
-    EXPECT_FALSE(app.table.puzzlePresent);
+    EXPECT_FALSE(app.table().puzzlePresent);
     EXPECT_STREQ(CurrentNotice(), "Cannot open lake: the picture has changed since");
     game.Stop();
     for (size_t i = 0; i < std::size(kept); ++i) EXPECT_EQ(savetest::ReadBytes(dir / kept[i]), before[i]) << kept[i];

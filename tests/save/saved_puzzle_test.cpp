@@ -55,7 +55,7 @@ class SavedPuzzleTest : public ::testing::Test {
   bool Open(const std::string& path) {
     fresh = std::make_unique<PuzzleApp>();
     BlockFile in(path, BlockFile::Mode::Read);
-    bool ok = ReadPuzzleFile(fresh->table, in) && !in.Failed();
+    bool ok = ReadPuzzleFile(fresh->table(), in) && !in.Failed();
     in.Close();
     return ok;
   }
@@ -65,7 +65,7 @@ class SavedPuzzleTest : public ::testing::Test {
     std::vector<uint8_t> before = ReadBytes(path);
     EXPECT_FALSE(Open(path));
     EXPECT_TRUE(TableEmpty(*fresh));
-    const Placement& r = fresh->table.tray->rect;
+    const Placement& r = fresh->table().tray->rect;
     EXPECT_TRUE(r.x == kDefaultTray.x && r.y == kDefaultTray.y && r.width == kDefaultTray.width &&
                 r.height == kDefaultTray.height);
     EXPECT_EQ(ReadBytes(path), before);
@@ -79,7 +79,7 @@ class SavedPuzzleTest : public ::testing::Test {
 TEST_F(SavedPuzzleTest, PuzzleFileFieldsStandWhereTheFormatPutsThem) {
   PuzzleApp app;
   BuildPuzzle(app);
-  ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()).ok);
+  ASSERT_TRUE(SavePuzzle(app.table(), app.thumbnail(), dir.Path()).ok);
   std::vector<uint8_t> d = StreamData(dir / "pic.prp");
   ASSERT_GE(d.size(), kEnd);
   EXPECT_STREQ(reinterpret_cast<const char*>(&d[0]), "8x6");
@@ -127,22 +127,22 @@ TEST_F(SavedPuzzleTest, PuzzleFileFieldsStandWhereTheFormatPutsThem) {
 TEST_F(SavedPuzzleTest, ReadingBackGivesTheSamePuzzle) {
   PuzzleApp app;
   BuildPuzzle(app);
-  ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()).ok);
+  ASSERT_TRUE(SavePuzzle(app.table(), app.thumbnail(), dir.Path()).ok);
   ASSERT_TRUE(Open(dir / "pic.prp"));
   EXPECT_EQ(Dump(*fresh), Dump(app));
-  EXPECT_TRUE(fresh->table.picture && fresh->table.picture->IsLoaded());
+  EXPECT_TRUE(fresh->table().picture && fresh->table().picture->IsLoaded());
   // Saving what was read gives the same stream.
-  ASSERT_TRUE(SavePuzzle(fresh->table, fresh->thumbnail.get(), dir / "again-").ok);
+  ASSERT_TRUE(SavePuzzle(fresh->table(), fresh->thumbnail(), dir / "again-").ok);
   EXPECT_EQ(StreamData(dir / "again-pic.prp"), StreamData(dir / "pic.prp"));
 }
 
 TEST_F(SavedPuzzleTest, PreviewIsOneBlockOf60024BytesIn565) {
   PuzzleApp app;
   BuildPuzzle(app);
-  app.thumbnail = std::make_unique<uint16_t[]>(saved_puzzle::kPreviewPixels);
-  for (int i = 0; i < saved_puzzle::kPreviewPixels; ++i) app.thumbnail[i] = static_cast<uint16_t>(i * 37 & 0x7FFF);
+  std::vector<uint16_t> thumbnail(saved_puzzle::kPreviewPixels);
+  for (int i = 0; i < saved_puzzle::kPreviewPixels; ++i) thumbnail[i] = static_cast<uint16_t>(i * 37 & 0x7FFF);
   SetPixelLayout(0x7C00, 0x03E0, 0x001F);  // a 5-5-5 display: the file still holds 5-6-5
-  ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()).ok);
+  ASSERT_TRUE(SavePuzzle(app.table(), thumbnail.data(), dir.Path()).ok);
   std::vector<uint8_t> file = ReadBytes(dir / "pic.prv");
   ASSERT_GE(file.size(), 8u);
   EXPECT_EQ(8 + Word(file, 4), file.size()) << "one block";
@@ -151,7 +151,7 @@ TEST_F(SavedPuzzleTest, PreviewIsOneBlockOf60024BytesIn565) {
   const uint32_t rect[6] = {252, 212, 0, 0, 200, 150};
   for (int i = 0; i < 6; ++i) EXPECT_EQ(Word(d, 4 * i), rect[i]);
   for (int i : {0, 1, 999, 29999}) {
-    uint16_t v = app.thumbnail[i];
+    uint16_t v = thumbnail[i];
     uint16_t expected = static_cast<uint16_t>((v & 0x7C00) << 1 | (v & 0x03E0) << 1 | (v & 0x001F));
     EXPECT_EQ(ReadLe16(d.data() + 24 + 2 * i), expected) << i;
   }
@@ -160,14 +160,14 @@ TEST_F(SavedPuzzleTest, PreviewIsOneBlockOf60024BytesIn565) {
   std::vector<uint16_t> back(saved_puzzle::kPreviewPixels);
   BlockFile in(dir / "pic.prv", BlockFile::Mode::Read);
   ASSERT_TRUE(ReadPreviewFile(in, back.data()));
-  EXPECT_TRUE(std::equal(back.begin(), back.end(), app.thumbnail.get()));
+  EXPECT_TRUE(std::equal(back.begin(), back.end(), thumbnail.data()));
   SetPixelLayout(0xF800, 0x07E0, 0x001F);
 }
 
 TEST_F(SavedPuzzleTest, FilesThatDoNotFitAreRefused) {
   PuzzleApp app;
   BuildPuzzle(app);
-  ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()).ok);
+  ASSERT_TRUE(SavePuzzle(app.table(), app.thumbnail(), dir.Path()).ok);
   const std::vector<uint8_t> good = StreamData(dir / "pic.prp");
   ASSERT_GE(good.size(), kEnd);
   using Edit = std::function<void(std::vector<uint8_t>&)>;
@@ -252,7 +252,7 @@ TEST_F(SavedPuzzleTest, AChainLongerThanAPuzzleCanBeIsRefused) {
 TEST_F(SavedPuzzleTest, EveryTruncationIsAFailedLoad) {
   PuzzleApp app;
   BuildPuzzle(app);
-  ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()).ok);
+  ASSERT_TRUE(SavePuzzle(app.table(), app.thumbnail(), dir.Path()).ok);
   const std::vector<uint8_t> file = ReadBytes(dir / "pic.prp");
   ASSERT_GT(file.size(), 8u);
   for (size_t n = 0; n < file.size(); ++n) {
@@ -268,7 +268,7 @@ TEST_F(SavedPuzzleTest, EveryTruncationIsAFailedLoad) {
 TEST_F(SavedPuzzleTest, FlippedBytesNeverHalfLoadAPuzzle) {
   PuzzleApp app;
   BuildPuzzle(app);
-  ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()).ok);
+  ASSERT_TRUE(SavePuzzle(app.table(), app.thumbnail(), dir.Path()).ok);
   const std::vector<uint8_t> file = ReadBytes(dir / "pic.prp");
   int refused = 0;
   for (size_t i = 0; i < file.size(); ++i) {
@@ -279,8 +279,8 @@ TEST_F(SavedPuzzleTest, FlippedBytesNeverHalfLoadAPuzzle) {
       WriteBytes(dir / "flip.prp", bad);
       if (Open(dir / "flip.prp")) {
         // DEFLATE carries no checksum: a flip inside a literal can give another valid puzzle.
-        EXPECT_TRUE(fresh->table.puzzlePresent);
-        EXPECT_EQ(fresh->table.tray->count + fresh->table.looseCount, 3);
+        EXPECT_TRUE(fresh->table().puzzlePresent);
+        EXPECT_EQ(fresh->table().tray->count + fresh->table().looseCount, 3);
       } else {
         ++refused;
         EXPECT_TRUE(TableEmpty(*fresh));
@@ -300,10 +300,10 @@ TEST_F(SavedPuzzleTest, MissingFileIsAFailedLoadAndCreatesNothing) {
 TEST_F(SavedPuzzleTest, SavingAgainReplacesBothFiles) {
   PuzzleApp app;
   BuildPuzzle(app);
-  ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()).ok);
-  app.settings.fetchHintsUsed = 6;
-  app.table.tray->rect.x = -40;
-  ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()).ok);
+  ASSERT_TRUE(SavePuzzle(app.table(), app.thumbnail(), dir.Path()).ok);
+  app.table().settings.fetchHintsUsed = 6;
+  app.table().tray->rect.x = -40;
+  ASSERT_TRUE(SavePuzzle(app.table(), app.thumbnail(), dir.Path()).ok);
   ASSERT_TRUE(Open(dir / "pic.prp"));
   EXPECT_EQ(Dump(*fresh), Dump(app));
   EXPECT_EQ(FindFiles(dir.Path(), ".prp").size(), 1u);
@@ -316,7 +316,7 @@ TEST_F(SavedPuzzleTest, SavingAgainReplacesBothFiles) {
 TEST_F(SavedPuzzleTest, AFailedSaveKeepsBothOldFilesAndLeavesNothingNew) {
   PuzzleApp app;
   BuildPuzzle(app);
-  ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()).ok);
+  ASSERT_TRUE(SavePuzzle(app.table(), app.thumbnail(), dir.Path()).ok);
   const std::vector<uint8_t> prp = ReadBytes(dir / "pic.prp"), prv = ReadBytes(dir / "pic.prv"),
                              prf = ReadBytes(dir / "pic.prf");
   for (rlim_t cap : {rlim_t{0}, rlim_t{100}, static_cast<rlim_t>(prp.size() / 2)}) {
@@ -325,10 +325,10 @@ TEST_F(SavedPuzzleTest, AFailedSaveKeepsBothOldFilesAndLeavesNothingNew) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       signal(SIGXFSZ, SIG_IGN);
-      app.settings.fetchHintsUsed = 6;
+      app.table().settings.fetchHintsUsed = 6;
       rlimit limit{cap, cap};
       setrlimit(RLIMIT_FSIZE, &limit);
-      const SaveResult r = SavePuzzle(app.table, app.thumbnail.get(), dir.Path());
+      const SaveResult r = SavePuzzle(app.table(), app.thumbnail(), dir.Path());
       _exit(r.ok ? 0 : std::string(WriteFailureText(r.error)) == "the file is too large" ? 3 : 4);
     }
     int status = 0;
@@ -347,7 +347,7 @@ TEST_F(SavedPuzzleTest, AFailedSaveKeepsBothOldFilesAndLeavesNothingNew) {
 TEST_F(SavedPuzzleTest, ASaveCutShortAfterItsFirstBlockLeavesThePreviousSaveReadable) {
   PuzzleApp app;
   BuildPuzzle(app, 150, true);  // four stored pieces: a puzzle file of several blocks
-  ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()).ok);
+  ASSERT_TRUE(SavePuzzle(app.table(), app.thumbnail(), dir.Path()).ok);
   const std::string before = Dump(app);
   const std::vector<uint8_t> prp = ReadBytes(dir / "pic.prp"), prv = ReadBytes(dir / "pic.prv");
   ASSERT_GT(prp.size(), 8 + BlockFile::kBlockSize);
@@ -358,11 +358,11 @@ TEST_F(SavedPuzzleTest, ASaveCutShortAfterItsFirstBlockLeavesThePreviousSaveRead
     ASSERT_GE(child, 0);
     if (child == 0) {
       signal(SIGXFSZ, killed ? SIG_DFL : SIG_IGN);
-      app.settings.fetchHintsUsed = 0;
-      app.table.tray->rect.x = 0;
+      app.table().settings.fetchHintsUsed = 0;
+      app.table().tray->rect.x = 0;
       rlimit limit{70000, 70000};
       setrlimit(RLIMIT_FSIZE, &limit);
-      _exit(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()).ok ? 0 : 3);
+      _exit(SavePuzzle(app.table(), app.thumbnail(), dir.Path()).ok ? 0 : 3);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -381,7 +381,7 @@ TEST_F(SavedPuzzleTest, ASaveCutShortAfterItsFirstBlockLeavesThePreviousSaveRead
 TEST_F(SavedPuzzleTest, AnotherPictureUnderTheSameNameRefusesTheSaveAndLeavesItsFiles) {
   PuzzleApp app;
   BuildPuzzle(app);
-  const uint64_t fingerprint = PictureFingerprint(app.table.picture.get());
+  const uint64_t fingerprint = PictureFingerprint(app.table().picture.get());
   EXPECT_NE(fingerprint, 0u);
   {
     // A 5-5-5 display holds the same picture in other colour words.
@@ -392,12 +392,12 @@ TEST_F(SavedPuzzleTest, AnotherPictureUnderTheSameNameRefusesTheSaveAndLeavesIts
     SetPixelLayout(0xF800, 0x07E0, 0x001F);
     EXPECT_EQ(in555, fingerprint);
   }
-  ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()).ok);
+  ASSERT_TRUE(SavePuzzle(app.table(), app.thumbnail(), dir.Path()).ok);
   uint64_t stored = 0;
   ASSERT_TRUE(ReadFingerprintFile(dir / "pic.prp", stored));
   EXPECT_EQ(stored, fingerprint);
   PuzzleApp same;
-  ASSERT_TRUE(OpenSavedPuzzle(same.table, dir.Path(), "pic"));
+  ASSERT_TRUE(OpenSavedPuzzle(same.table(), dir.Path(), "pic"));
 
   std::vector<uint8_t> tga = ReadBytes(dir / "pic");
   tga[18 + 3 * 5] ^= 0x40;  // one pixel of another colour
@@ -407,7 +407,7 @@ TEST_F(SavedPuzzleTest, AnotherPictureUnderTheSameNameRefusesTheSaveAndLeavesIts
   EXPECT_EQ(LoadSavedPuzzle(dir / "pic.prp", loaded), LoadFailure::PictureChanged);
   EXPECT_STREQ(LoadFailureText(LoadFailure::PictureChanged), "the picture has changed since");
   PuzzleApp other;
-  EXPECT_FALSE(OpenSavedPuzzle(other.table, dir.Path(), "pic"));
+  EXPECT_FALSE(OpenSavedPuzzle(other.table(), dir.Path(), "pic"));
   EXPECT_TRUE(TableEmpty(other));
   EXPECT_EQ(ReadBytes(dir / "pic.prp"), prp);
   EXPECT_EQ(ReadBytes(dir / "pic.prf"), prf);
@@ -423,24 +423,24 @@ TEST_F(SavedPuzzleTest, AnotherPictureUnderTheSameNameRefusesTheSaveAndLeavesIts
     std::remove((dir / "pic.prf").c_str());
     if (c.text) WriteBytes(dir / "pic.prf", std::vector<uint8_t>(c.text, c.text + std::strlen(c.text)));
     PuzzleApp opened;
-    EXPECT_TRUE(OpenSavedPuzzle(opened.table, dir.Path(), "pic"));
+    EXPECT_TRUE(OpenSavedPuzzle(opened.table(), dir.Path(), "pic"));
   }
 }
 
 TEST_F(SavedPuzzleTest, TheTimePlayedTravelsInASideFileBesideTheSave) {
   PuzzleApp app;
   BuildPuzzle(app);
-  app.table.playedMs = 3723456;
-  ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()).ok);
+  app.table().playedMs = 3723456;
+  ASSERT_TRUE(SavePuzzle(app.table(), app.thumbnail(), dir.Path()).ok);
   EXPECT_EQ(ReadBytes(dir / "pic.prt"), std::vector<uint8_t>({'3', '7', '2', '3', '4', '5', '6', '\n'}));
   PuzzleApp back;
-  ASSERT_TRUE(OpenSavedPuzzle(back.table, dir.Path(), "pic"));
-  EXPECT_EQ(back.table.playedMs, 3723456u);
-  EXPECT_EQ(PlayedText(back.table.playedMs), "1 h 02 min");
+  ASSERT_TRUE(OpenSavedPuzzle(back.table(), dir.Path(), "pic"));
+  EXPECT_EQ(back.table().playedMs, 3723456u);
+  EXPECT_EQ(PlayedText(back.table().playedMs), "1 h 02 min");
   // The puzzle file is as it was without the time: its layout does not change.
   const std::vector<uint8_t> prp = StreamData(dir / "pic.prp");
-  app.table.playedMs = 5;
-  ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()).ok);
+  app.table().playedMs = 5;
+  ASSERT_TRUE(SavePuzzle(app.table(), app.thumbnail(), dir.Path()).ok);
   EXPECT_EQ(StreamData(dir / "pic.prp"), prp);
 
   // A side file that is missing or holds no plain number counts as no time, never as a refusal.
@@ -454,8 +454,8 @@ TEST_F(SavedPuzzleTest, TheTimePlayedTravelsInASideFileBesideTheSave) {
     std::remove((dir / "pic.prt").c_str());
     if (c.text) WriteBytes(dir / "pic.prt", std::vector<uint8_t>(c.text, c.text + std::strlen(c.text)));
     PuzzleApp other;
-    ASSERT_TRUE(OpenSavedPuzzle(other.table, dir.Path(), "pic"));
-    EXPECT_EQ(other.table.playedMs, 0u);
+    ASSERT_TRUE(OpenSavedPuzzle(other.table(), dir.Path(), "pic"));
+    EXPECT_EQ(other.table().playedMs, 0u);
   }
 }
 
@@ -465,29 +465,29 @@ namespace {
 TEST_F(SavedPuzzleTest, APictureOfTheSameNameFromAnotherPackGetsASaveOfItsOwn) {
   PuzzleApp app;
   BuildPuzzle(app);
-  ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()).ok);
+  ASSERT_TRUE(SavePuzzle(app.table(), app.thumbnail(), dir.Path()).ok);
   const std::vector<uint8_t> first = ReadBytes(dir / "pic.prp");
-  EXPECT_EQ(SaveNameFor(app.table, dir.Path()), "pic");
+  EXPECT_EQ(SaveNameFor(app.table(), dir.Path()), "pic");
 
-  std::snprintf(app.table.puzzlePack, 16, "%s", "Holiday.yav");
-  const SaveResult other = SavePuzzle(app.table, app.thumbnail.get(), dir.Path());
+  std::snprintf(app.table().puzzlePack, 16, "%s", "Holiday.yav");
+  const SaveResult other = SavePuzzle(app.table(), app.thumbnail(), dir.Path());
   ASSERT_TRUE(other.ok);
   EXPECT_EQ(other.name.substr(0, 4), "pic~");
   EXPECT_EQ(other.name.size(), 8u);
   EXPECT_EQ(ReadBytes(dir / "pic.prp"), first) << "the other picture's save stays";
   EXPECT_TRUE(FileExists(dir / (other.name + ".prv")));
   // Saved again, each goes to its own files; the pack's case does not matter, as for packs.
-  std::snprintf(app.table.puzzlePack, 16, "%s", "HOLIDAY.YAV");
-  EXPECT_EQ(SaveNameFor(app.table, dir.Path()), other.name);
-  std::snprintf(app.table.puzzlePack, 16, "%s", "framtga");
-  EXPECT_EQ(SaveNameFor(app.table, dir.Path()), "pic");
+  std::snprintf(app.table().puzzlePack, 16, "%s", "HOLIDAY.YAV");
+  EXPECT_EQ(SaveNameFor(app.table(), dir.Path()), other.name);
+  std::snprintf(app.table().puzzlePack, 16, "%s", "framtga");
+  EXPECT_EQ(SaveNameFor(app.table(), dir.Path()), "pic");
 
   // A long picture name is cut so that the tagged name keeps to 15 characters. (The save under
   // its plain name holds another picture: a copy of the first save.)
-  std::snprintf(app.table.puzzleName, 16, "%s", "Picos de Europa");
-  EXPECT_EQ(SaveNameFor(app.table, dir.Path()), "Picos de Europa") << "no save of that name yet";
+  std::snprintf(app.table().puzzleName, 16, "%s", "Picos de Europa");
+  EXPECT_EQ(SaveNameFor(app.table(), dir.Path()), "Picos de Europa") << "no save of that name yet";
   std::filesystem::copy_file(dir / "pic.prp", dir / "Picos de Europa.prp");
-  const std::string tagged = SaveNameFor(app.table, dir.Path());
+  const std::string tagged = SaveNameFor(app.table(), dir.Path());
   EXPECT_EQ(tagged.size(), 15u);
   EXPECT_EQ(tagged.substr(0, 10), "Picos de E");
 }
@@ -529,11 +529,11 @@ TEST_F(SavedPuzzleTest, AFullDiskReplacesNeitherFileAndListsNothingNew) {
     SCOPED_TRACE(earlier ? "over an earlier save" : "a first save");
     std::filesystem::remove_all(disk + "filler");
     for (const char* ext : {".prp", ".prv", ".prt"}) std::filesystem::remove(disk + "pic" + ext);
-    if (earlier) ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), disk).ok);
+    if (earlier) ASSERT_TRUE(SavePuzzle(app.table(), app.thumbnail(), disk).ok);
     const std::vector<uint8_t> prp = ReadBytes(disk + "pic.prp"), prv = ReadBytes(disk + "pic.prv");
     FillLeaving(disk, 8192);
-    app.table.tray->rect.x = earlier ? 7 : 9;
-    const SaveResult r = SavePuzzle(app.table, app.thumbnail.get(), disk);
+    app.table().tray->rect.x = earlier ? 7 : 9;
+    const SaveResult r = SavePuzzle(app.table(), app.thumbnail(), disk);
     EXPECT_FALSE(r.ok);
     EXPECT_STREQ(WriteFailureText(r.error), "the disk is full");
     EXPECT_EQ(FileExists(disk + "pic.prp"), earlier);
@@ -553,20 +553,20 @@ TEST_F(SavedPuzzleTest, AFolderInTheWayOfEitherFileRefusesTheWholeSave) {
     for (bool earlier : {true, false}) {
       SCOPED_TRACE(std::string(blocked) + (earlier ? " over an earlier save" : " on a first save"));
       for (const char* name : {"pic.prp", "pic.prv", "pic.prt"}) std::filesystem::remove_all(dir / name);
-      if (earlier) ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()).ok);
+      if (earlier) ASSERT_TRUE(SavePuzzle(app.table(), app.thumbnail(), dir.Path()).ok);
       const std::string other = std::string(blocked) == "pic.prv" ? "pic.prp" : "pic.prv";
       const std::vector<uint8_t> kept = ReadBytes(dir / other);
       std::filesystem::remove(dir / blocked);
       ASSERT_TRUE(MakeDirectory(dir / blocked));
-      app.table.tray->rect.x = 3;
-      const SaveResult r = SavePuzzle(app.table, app.thumbnail.get(), dir.Path());
+      app.table().tray->rect.x = 3;
+      const SaveResult r = SavePuzzle(app.table(), app.thumbnail(), dir.Path());
       EXPECT_FALSE(r.ok);
       EXPECT_STREQ(WriteFailureText(r.error), "a folder has its name");
       EXPECT_EQ(FileExists(dir / other), earlier);
       EXPECT_EQ(ReadBytes(dir / other), kept);
       EXPECT_TRUE(std::filesystem::is_directory(dir / blocked));
       EXPECT_TRUE(FindFiles(dir.Path(), kTemporarySuffix).empty());
-      app.table.tray->rect.x = kDefaultTray.x;
+      app.table().tray->rect.x = kDefaultTray.x;
     }
   }
 }
@@ -589,8 +589,8 @@ TEST_F(SavedPuzzleTest, PipesAndLinksAtEverySideFileNameNeitherBlockNorLeadOutsi
       if (pipes) ASSERT_EQ(mkfifo((dir / name).c_str(), 0600), 0) << name;
       else ASSERT_EQ(symlink((outside / "victim").c_str(), (dir / name).c_str()), 0) << name;
     }
-    app.table.playedMs = 1234;
-    EXPECT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()).ok);
+    app.table().playedMs = 1234;
+    EXPECT_TRUE(SavePuzzle(app.table(), app.thumbnail(), dir.Path()).ok);
     EXPECT_EQ(ReadPlayedTime(dir / "pic.prt"), 1234u);
     EXPECT_TRUE(WritePlayedTime(dir / "table.resume.prt", 99));
     EXPECT_TRUE(WriteSettingsFile(dir / "settings.txt", PuzzleSettings{}));
@@ -615,16 +615,16 @@ TEST_F(SavedPuzzleTest, APictureNameWithADotGetsASaveNameThatListsAndOpens) {
   BuildPuzzle(app);
   for (const char* picture : {".", "v1.2", "a.b"}) {
     SCOPED_TRACE(picture);
-    std::snprintf(app.table.puzzleName, sizeof app.table.puzzleName, "%s", picture);
-    const std::string name = SaveNameFor(app.table, dir.Path());
+    std::snprintf(app.table().puzzleName, sizeof app.table().puzzleName, "%s", picture);
+    const std::string name = SaveNameFor(app.table(), dir.Path());
     EXPECT_EQ(name.find('.'), std::string::npos) << name;
     EXPECT_FALSE(name.empty());
     EXPECT_LE(name.size(), 15u);
   }
-  std::snprintf(app.table.puzzleName, sizeof app.table.puzzleName, "a.b");
-  const std::string ab = SaveNameFor(app.table, dir.Path());
-  std::snprintf(app.table.puzzleName, sizeof app.table.puzzleName, "a_b");
-  EXPECT_NE(SaveNameFor(app.table, dir.Path()), ab) << "two names never share files";
-  std::snprintf(app.table.puzzleName, sizeof app.table.puzzleName, "pic");
-  EXPECT_EQ(SaveNameFor(app.table, dir.Path()), "pic") << "a plain name stays as it is";
+  std::snprintf(app.table().puzzleName, sizeof app.table().puzzleName, "a.b");
+  const std::string ab = SaveNameFor(app.table(), dir.Path());
+  std::snprintf(app.table().puzzleName, sizeof app.table().puzzleName, "a_b");
+  EXPECT_NE(SaveNameFor(app.table(), dir.Path()), ab) << "two names never share files";
+  std::snprintf(app.table().puzzleName, sizeof app.table().puzzleName, "pic");
+  EXPECT_EQ(SaveNameFor(app.table(), dir.Path()), "pic") << "a plain name stays as it is";
 }

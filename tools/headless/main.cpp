@@ -16,6 +16,7 @@
 #include "platform/files.h"
 #include "platform/headless/headless_backend.h"
 #include "ui/photo_import_screen.h"
+#include "ui/screen_util.h"
 #include "script.h"
 #include "state.h"
 
@@ -52,13 +53,11 @@ bool ReadAll(const std::string& path, std::string& text) {
 // Builds a puzzle the way the new-puzzle dialog does and shows the table.
 bool StartPuzzle(PuzzleApp& app, const std::string& name, const std::string& pack, const std::string& cut) {
   if (name.size() > 15 || pack.size() > 15 || cut.size() > 15) return false;
-  app.table.DiscardPuzzle();
-  char cutPackName[16];
-  std::snprintf(cutPackName, sizeof cutPackName, "%s", app.settings.cutPack);
-  bool built = app.table.BuildPuzzle(cut.c_str(), cutPackName, name.c_str(), pack.c_str());
-  if (app.menusOpen) app.LeaveMainMenu();
+  app.table().DiscardPuzzle();
+  const bool built = ui::BuildNewPuzzle(app.table(), app.settings(), name.c_str(), pack.c_str(), cut.c_str());
+  if (app.menusOpen()) app.LeaveMainMenu();
   app.GoTo(Screen::Play);
-  return built && app.table.puzzlePresent;
+  return built;
 }
 
 // FNV-1a over the frame's bytes: a stable fingerprint for comparing runs.
@@ -158,8 +157,8 @@ int main(int argc, char** argv) {
                  dir.c_str());
     return 1;
   }
-  SetPhotosToOpen(std::move(photos));
-  if (!InitApplication(dir.c_str(), seed, writable.c_str())) {
+  PuzzleApp* app = InitApplication(dir.c_str(), seed, writable.c_str(), std::move(photos));
+  if (!app) {
     ExitApplication();
     return 1;
   }
@@ -203,10 +202,10 @@ int main(int argc, char** argv) {
         }
         break;
       case ScriptCommand::State:
-        std::printf("%s\n", StateJson(TheApp()).c_str());
+        std::printf("%s\n", StateJson(*app).c_str());
         break;
       case ScriptCommand::Puzzle:
-        if (!StartPuzzle(TheApp(), c.words[0], c.words[1], c.words[2])) {
+        if (!StartPuzzle(*app, c.words[0], c.words[1], c.words[2])) {
           std::fprintf(stderr, "tessaro-headless: line %d: cannot build the puzzle %s from %s with the cut %s\n",
                        c.line, c.words[0].c_str(), c.words[1].c_str(), c.words[2].c_str());
           status = 1;
