@@ -29,13 +29,10 @@ bool TakeFolderLock(const std::string& folder, int& fd) {
   return false;
 }
 
-// Between start-up and the end of the loop: the game object holds the table.
-bool Running = false;
-
 // A lost display ends the process from inside the window system's library (exit with status 1);
 // the table still in memory is kept on the way out.
 void KeepTableAtExit() {
-  if (Running) TheApp().resume.WriteNow(TheApp());
+  if (PuzzleApp* app = LiveApp(); app && app->window.running) app->resume.WriteNow(*app);
 }
 
 // A closed terminal or session (SIGHUP) ends the game as SIGTERM does: through the window's end,
@@ -65,11 +62,11 @@ int GameMain(int argc, char** argv) {
   if (InitApplication(folder.c_str(), -1, writable.c_str())) {
     // Only this process uses the folder now: what an interrupted save left behind can go.
     RemoveLeftoverTemporaries(DataDirectory);
-    Running = true;
+    TheApp().window.running = true;
     std::atexit(KeepTableAtExit);
     std::signal(SIGHUP, HangUp);
-    code = RunMessageLoop();
-    Running = false;
+    code = RunEventLoop();
+    TheApp().window.running = false;
   }
   ExitApplication();
   if (lock >= 0) ::close(lock);

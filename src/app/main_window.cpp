@@ -1,4 +1,4 @@
-// Start-up, the window procedure that routes messages to the active screen, and the loop.
+// Start-up, the event loop that routes input to the active screen, and the window's end.
 #include "app/main_window.h"
 
 #include <cstdio>
@@ -27,10 +27,12 @@ void ShutdownGame() {
   TheApp().Shutdown();
 }
 
+void StartFrameTimer() { Platform().StartFrameTimer(kFramePeriodMs); }
+void StopFrameTimer() { Platform().StopFrameTimer(); }
+
 void ShowInitFailure() {
   Platform().MessageBox(kInitFailure, kTitle);
-  Platform().DestroyMainWindow();
-  StopFrameTimer();
+  CloseMainWindow();
 }
 
 void StartGame() {
@@ -53,19 +55,15 @@ void StartGame() {
 
 bool KeepPuzzles = false;
 
-void StartFrameTimer() { Platform().SetTimer(FrameTimer, FramePeriodMs); }
-void StopFrameTimer() { Platform().KillTimer(FrameTimer); }
-
 bool InitApplication(const char* exeDirectory, int64_t seed, const char* dataDirectory) {
   if (!SetDataFolders(exeDirectory, dataDirectory)) {
     std::fprintf(stderr, "tessaro: the game's folder has a path too long to use (at most %zu bytes): %s %s\n",
                  sizeof ExeDirectory - 1, exeDirectory, dataDirectory ? dataDirectory : "");
     return false;
   }
-  MouseX = MouseY = 0;
-  DisplayLost = false;
+  TheApp().window = WindowState{};
   SeedRandom(seed >= 0 ? static_cast<uint32_t>(seed) : TimeSeconds());
-  if (!Platform().CreateMainWindow(kTitle, MainWndProc)) {
+  if (!Platform().CreateMainWindow(kTitle)) {
     std::fprintf(stderr, "tessaro: cannot create the game window\n");
     return false;
   }
@@ -80,33 +78,78 @@ bool InitApplication(const char* exeDirectory, int64_t seed, const char* dataDir
 }
 
 namespace {
-void TakeAndDispatch(const Message& m) {
-  if (!DisplayLost && m.message == msg::MouseMove) {
-    MouseX = static_cast<int32_t>(static_cast<uint32_t>(m.lParam) & 0xFFFF);
-    MouseY = static_cast<int32_t>((static_cast<uint32_t>(m.lParam) >> 16) & 0xFFFF);
+// The loop's own events (focus, close) and the rest for the active screen. While the display is
+// lost no screen sees anything and the pointer position stays as it was.
+void Route(PuzzleApp& app, const Event& e) {
+  WindowState& w = app.window;
+  switch (e.type) {
+    case EventType::FocusGained:
+      w.displayLost = TheDisplay().BackPixels() ? TheDisplay().Init() != 1 : false;
+      return;
+    case EventType::FocusLost:
+      // No release will come for a button held now: a drag ends here.
+      if (app.screen() == Screen::Play) app.table.ReleasePointer(app);
+      app.resume.WriteNow(app);
+      w.displayLost = true;
+      TheDisplay().Release();
+      return;
+    case EventType::Close:
+      // The window manager's close button while a puzzle lies on the table asks first, as Escape
+      // does; otherwise the game ends.
+      if (!w.displayLost && CloseNeedsConfirmation(app))
+        OpenExitConfirmation(app);
+      else
+        app.RequestClose();
+      return;
+    case EventType::PointerMove:
+      if (!w.displayLost) {
+        w.pointerX = e.x;
+        w.pointerY = e.y;
+      }
+      break;
+    default:
+      break;
   }
-  Platform().DispatchMessage(m);
+  if (!w.displayLost) RunScreen(app, ScreenInput{e, w.pointerX, w.pointerY});
+  if (e.type == EventType::Tick) app.resume.Tick(app);
+}
+
+// Routes one event; a screen that asked to end the game has its window closed right after.
+void Handle(PuzzleApp& app, const Event& e) {
+  Route(app, e);
+  if (app.window.closeRequested) CloseMainWindow();
 }
 }  // namespace
 
-int RunMessageLoop() {
-  Message m;
-  for (;;) {
-    if (!Platform().GetMessage(m)) return static_cast<int>(m.wParam);
-    TakeAndDispatch(m);
-  }
+int RunEventLoop() {
+  PuzzleApp& app = TheApp();
+  Event e;
+  while (Platform().HasMainWindow() && Platform().WaitEvent(e)) Handle(app, e);
+  // The session ended (a signal, the end of the desktop session): the window goes as if closed.
+  CloseMainWindow();
+  return 0;
 }
 
-bool ProcessPendingMessages(int* exitCode) {
-  Message m;
-  while (Platform().PeekMessage()) {
-    if (!Platform().GetMessage(m)) {
-      if (exitCode) *exitCode = static_cast<int>(m.wParam);
-      return false;
+bool ProcessPendingEvents() {
+  PuzzleApp& app = TheApp();
+  Event e;
+  while (Platform().HasMainWindow() && Platform().EventPending()) {
+    if (!Platform().WaitEvent(e)) {
+      CloseMainWindow();
+      break;
     }
-    TakeAndDispatch(m);
+    Handle(app, e);
   }
-  return true;
+  return Platform().HasMainWindow();
+}
+
+void CloseMainWindow() {
+  if (!Platform().HasMainWindow()) return;
+  PuzzleApp& app = TheApp();
+  app.resume.WriteNow(app);
+  StopFrameTimer();
+  ShutdownGame();
+  Platform().DestroyMainWindow();
 }
 
 void ExitApplication() {
@@ -116,51 +159,4 @@ void ExitApplication() {
   SetLibrary(nullptr);
   SoundSystem::Shutdown();
   FilePool::CloseAll();
-}
-
-int32_t MainWndProc(uint32_t message, uint32_t wParam, int32_t lParam) {
-  PuzzleApp& app = TheApp();
-  switch (message) {
-    case msg::Destroy:
-      app.resume.WriteNow(app);
-      StopFrameTimer();
-      ShutdownGame();
-      Platform().PostQuitMessage(0);
-      break;
-    case msg::SetFocus:
-      if (TheDisplay().BackPixels())
-        DisplayLost = TheDisplay().Init() != 1;
-      else
-        DisplayLost = false;
-      break;
-    case msg::KillFocus:
-      // No release will come for a button held now: a drag ends here.
-      if (app.screen() == Screen::Play) app.table.ReleasePointer(app);
-      app.resume.WriteNow(app);
-      DisplayLost = true;
-      TheDisplay().Release();
-      break;
-    case msg::EraseBackground:
-    case msg::SetCursor:
-    case msg::SysKeyDown:
-    case msg::SysKeyUp:
-      return 0;
-    case WM_PLAYSCENE:
-      PlaySceneRequest(app);
-      return 0;
-    case msg::Close:
-      // The window manager's close button while a puzzle lies on the table asks first, as Escape
-      // does; a close posted by a screen (which installs the idle handler first) ends the game.
-      if (!DisplayLost && CloseNeedsConfirmation(app)) {
-        OpenExitConfirmation(app);
-        return 0;
-      }
-      if (!DisplayLost) RunScreen(app, ScreenInput{message, wParam, lParam, MouseX, MouseY});
-      break;
-    default:
-      if (!DisplayLost) RunScreen(app, ScreenInput{message, wParam, lParam, MouseX, MouseY});
-      if (message == msg::Timer) app.resume.Tick(app);
-      break;
-  }
-  return Platform().DefaultProcessing(message, wParam, lParam);
 }

@@ -1,25 +1,24 @@
-// Start-up, the window procedure and the message loop.
+// Start-up, the event loop that routes input to the active screen, and the window's end.
 #pragma once
 
 #include <cstdint>
 
+// Start-up keeps the puzzle on the table in the resume slot of the data folder and brings it back
+// (the real game; the scripted driver and tests set it when they ask for it).
+extern bool KeepPuzzles;
 // Steps of start-up up to the running game: folders, seed, window, display, sound, packs, the
 // game object, the main menu and the frame timer. False (with a line on stderr) when it fails.
 // `exeDirectory` is the folder of the game's data with its trailing '/', `dataDirectory` the one
 // it writes in (null: the same); `seed` < 0 seeds with the time.
-// Start-up keeps the puzzle on the table in the resume slot of the data folder and brings it back
-// (the real game; the scripted driver and tests set it when they ask for it).
-extern bool KeepPuzzles;
 bool InitApplication(const char* exeDirectory, int64_t seed, const char* dataDirectory = nullptr);
-// Runs the loop until the quit request; returns its code.
-int RunMessageLoop();
-// Dispatches every message that is waiting, without waiting for more. False once the quit request
-// has been taken (its code in *exitCode when given).
-bool ProcessPendingMessages(int* exitCode = nullptr);
+// Runs the loop until the game has closed its window or the session ends; returns the exit code.
+int RunEventLoop();
+// Hands every event that is waiting to the game, without waiting for more. False once the window
+// is gone.
+bool ProcessPendingEvents();
+// The window's end, as when the game closes it: the table is kept, the frame timer stops, the
+// sounds and the images of the table go, then the window. Harmless without a window.
+void CloseMainWindow();
 // Undoes start-up after the loop ended: the display, the game object, the packs, the sounds and
 // the open files, in that order. A new start-up may follow (tests run several games).
 void ExitApplication();
-
-int32_t MainWndProc(uint32_t message, uint32_t wParam, int32_t lParam);
-void StartFrameTimer();
-void StopFrameTimer();

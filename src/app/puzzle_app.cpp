@@ -177,6 +177,8 @@ PuzzleApp& TheApp() {
   return *g_app;
 }
 
+PuzzleApp* LiveApp() { return g_app; }
+
 void DestroyApp() {
   delete g_app;
   g_app = nullptr;

@@ -10,7 +10,7 @@
 #include "app/resume_slot.h"
 #include "app/screens.h"
 #include "gfx/blit.h"
-#include "platform/messages.h"
+#include "platform/events.h"
 #include "puzzle/puzzle_settings.h"
 #include "puzzle/puzzle_table.h"
 #include "res/table_layer.h"
@@ -24,6 +24,19 @@ struct PictureEntry;
 struct SavedEntry;
 
 struct Progress;
+
+// What the event loop knows of the window and the pointer.
+struct WindowState {
+  // The pointer at the last move taken while the display was there, in table pixels.
+  int32_t pointerX = 0;
+  int32_t pointerY = 0;
+  // From the loss of the focus until the display has been made again; no screen sees input.
+  bool displayLost = false;
+  // A screen asked to end the game: the loop closes the window after the event at hand.
+  bool closeRequested = false;
+  // Between start-up and the end of the loop (GameMain): the game object holds the table.
+  bool running = false;
+};
 
 class PuzzleApp : public PlayHost {
  public:
@@ -61,7 +74,10 @@ class PuzzleApp : public PlayHost {
   // The active screen, changed only by GoTo (screens.cpp).
   Screen screen() const { return screen_; }
   void GoTo(Screen next);
+  // Ends the game once the event at hand is handled (the screen has installed Idle first).
+  void RequestClose() { window.closeRequested = true; }
   std::unique_ptr<ScenePlayer> currentScene;
+  WindowState window;
 
   ResourceSet res;
   TableLayer tableLayer;     // the table as last drawn under the active group
@@ -91,3 +107,5 @@ class PuzzleApp : public PlayHost {
 // The one game object, made on first use; DestroyApp ends it (the next use makes a new one).
 PuzzleApp& TheApp();
 void DestroyApp();
+// The game object if one lives, without making one.
+PuzzleApp* LiveApp();

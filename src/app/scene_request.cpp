@@ -29,9 +29,9 @@ void PlaySceneRequest(PuzzleApp& app) {
   app.EnterMainMenu();
 }
 
-int32_t SceneHandler(PuzzleApp& app, const ScreenInput& in) {
+void SceneHandler(PuzzleApp& app, const ScreenInput& in) {
   ScenePlayer* scene = app.currentScene.get();
-  if (!scene) return 0;
+  if (!scene) return;
   ResourceSet& r = app.res;
   Picture* const frame[] = {r.rf, r.lf, r.bf, r.tf, r.knopka};
   if (scene->HandleMessage(in, frame, r.knopka)) {
@@ -40,7 +40,6 @@ int32_t SceneHandler(PuzzleApp& app, const ScreenInput& in) {
     DestroyScene(app);
     if (HasPlatform()) Platform().SetCursor(ArrowCursor);
   }
-  return 0;
 }
 
 void DestroyScene(PuzzleApp& app) { app.currentScene.reset(); }

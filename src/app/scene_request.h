@@ -1,7 +1,5 @@
-// The scene request posted when a puzzle is solved, and the scene screen that plays it.
+// The scene request of a solved puzzle, and the scene screen that plays it.
 #pragma once
-
-#include <cstdint>
 
 class PuzzleApp;
 

@@ -15,12 +15,13 @@
 #include "app/screens.h"
 
 #include "app/puzzle_app.h"
+#include "app/scene_request.h"
 
 namespace {
 struct ScreenEntry {
   Screen screen;
   const char* name;
-  int32_t (*handler)(PuzzleApp&, const ScreenInput&);
+  void (*handler)(PuzzleApp&, const ScreenInput&);
 };
 
 constexpr ScreenEntry kScreens[] = {
@@ -45,11 +46,11 @@ const ScreenEntry* Find(Screen screen) {
 }
 }  // namespace
 
-int32_t IdleHandler(PuzzleApp&, const ScreenInput&) { return 0; }
+void IdleHandler(PuzzleApp&, const ScreenInput&) {}
 
-int32_t PlayHandler(PuzzleApp& app, const ScreenInput& in) {
-  app.table.PlayScreen(in, app);
-  return 0;
+void PlayHandler(PuzzleApp& app, const ScreenInput& in) {
+  // The solved picture has stood long enough: its scene takes the table, if it has one.
+  if (app.table.PlayScreen(in, app) == PlayOutcome::PlayScene) PlaySceneRequest(app);
 }
 
 void PuzzleApp::GoTo(Screen next) { screen_ = next; }

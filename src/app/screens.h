@@ -2,9 +2,7 @@
 // PuzzleApp::GoTo; screens.cpp holds the one table that maps each screen to its handler and name.
 #pragma once
 
-#include <cstdint>
-
-#include "platform/messages.h"
+#include "platform/events.h"
 
 class PuzzleApp;
 
@@ -12,20 +10,20 @@ enum class Screen { Idle, MainMenu, Exit, NewPuzzle, Open, Save, Options, Help, 
 
 // The screen's name as the headless driver's state line reports it.
 const char* ScreenName(Screen screen);
-// Hands one routed message to the active screen.
+// Hands one routed event to the active screen.
 void RunScreen(PuzzleApp& app, const ScreenInput& in);
 
-// The handlers, each in the folder of its screen. A handler receives every routed message of its
+// The handlers, each in the folder of its screen. A handler receives every routed event of its
 // screen with the pointer position it refers to.
-int32_t IdleHandler(PuzzleApp& app, const ScreenInput& in);          // app/screens.cpp
-int32_t PlayHandler(PuzzleApp& app, const ScreenInput& in);          // app/screens.cpp
-int32_t SceneHandler(PuzzleApp& app, const ScreenInput& in);         // app/scene_request.cpp
-int32_t MainMenuHandler(PuzzleApp& app, const ScreenInput& in);      // ui/main_menu.cpp
-int32_t ExitHandler(PuzzleApp& app, const ScreenInput& in);          // ui/main_menu.cpp
-int32_t NewPuzzleHandler(PuzzleApp& app, const ScreenInput& in);     // ui/new_puzzle_dialog.cpp
-int32_t OptionsHandler(PuzzleApp& app, const ScreenInput& in);       // ui/options_screen.cpp
-int32_t HelpHandler(PuzzleApp& app, const ScreenInput& in);          // ui/help_screen.cpp
-int32_t InformationHandler(PuzzleApp& app, const ScreenInput& in);   // ui/information_screen.cpp
-int32_t OpenHandler(PuzzleApp& app, const ScreenInput& in);          // ui/open_dialog.cpp
-int32_t SaveHandler(PuzzleApp& app, const ScreenInput& in);          // ui/save_dialog.cpp
-int32_t PhotoImportHandler(PuzzleApp& app, const ScreenInput& in);   // ui/photo_import_screen.cpp
+void IdleHandler(PuzzleApp& app, const ScreenInput& in);             // app/screens.cpp
+void PlayHandler(PuzzleApp& app, const ScreenInput& in);             // app/screens.cpp
+void SceneHandler(PuzzleApp& app, const ScreenInput& in);            // app/scene_request.cpp
+void MainMenuHandler(PuzzleApp& app, const ScreenInput& in);         // ui/main_menu.cpp
+void ExitHandler(PuzzleApp& app, const ScreenInput& in);             // ui/main_menu.cpp
+void NewPuzzleHandler(PuzzleApp& app, const ScreenInput& in);        // ui/new_puzzle_dialog.cpp
+void OptionsHandler(PuzzleApp& app, const ScreenInput& in);          // ui/options_screen.cpp
+void HelpHandler(PuzzleApp& app, const ScreenInput& in);             // ui/help_screen.cpp
+void InformationHandler(PuzzleApp& app, const ScreenInput& in);      // ui/information_screen.cpp
+void OpenHandler(PuzzleApp& app, const ScreenInput& in);             // ui/open_dialog.cpp
+void SaveHandler(PuzzleApp& app, const ScreenInput& in);             // ui/save_dialog.cpp
+void PhotoImportHandler(PuzzleApp& app, const ScreenInput& in);      // ui/photo_import_screen.cpp

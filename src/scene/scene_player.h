@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/messages.h"
+#include "platform/events.h"
 #include "res/picture.h"
 #include "scene/scene_script.h"
 

@@ -40,10 +40,10 @@ void DrawPage(PuzzleApp& app) {
 }
 }  // namespace
 
-int32_t HelpHandler(PuzzleApp& app, const ScreenInput& in) {
+void HelpHandler(PuzzleApp& app, const ScreenInput& in) {
   ResourceSet& r = app.res;
-  switch (in.message) {
-    case msg::Timer:
+  switch (in.event.type) {
+    case EventType::Tick:
       app.DrawTable();
       for (Picture* p : {static_cast<Picture*>(r.h_fon), static_cast<Picture*>(r.h_exit),
                          static_cast<Picture*>(r.h_up), static_cast<Picture*>(r.h_down)})
@@ -51,10 +51,14 @@ int32_t HelpHandler(PuzzleApp& app, const ScreenInput& in) {
       DrawPage(app);
       TheDisplay().Flip();
       break;
-    case msg::MouseMove:
+    case EventType::PointerMove:
       for (Animation* b : {r.h_exit, r.h_up, r.h_down}) Highlight(b, Over(b, in));
       break;
-    case msg::LeftUp:
+    case EventType::ButtonUp:
+      if (in.event.button == MouseButton::Right) {
+        Leave(app);
+        break;
+      }
       if (Over(r.h_exit, in)) {
         Leave(app);
         break;
@@ -62,21 +66,18 @@ int32_t HelpHandler(PuzzleApp& app, const ScreenInput& in) {
       if (Over(r.h_up, in)) PreviousPage(app);
       if (Over(r.h_down, in)) NextPage(app);
       break;
-    case msg::RightUp:
-      Leave(app);
-      break;
-    case msg::KeyUp:
+    case EventType::KeyUp:
       // Down and Page Down go forward, as the lower button does; Up and Page Up go back.
-      if (in.wParam == key::Escape)
+      if (in.event.key == Key::Escape)
         Leave(app);
-      else if (in.wParam == key::Down || in.wParam == key::PageDown)
+      else if (in.event.key == Key::Down || in.event.key == Key::PageDown)
         NextPage(app);
-      else if (in.wParam == key::Up || in.wParam == key::PageUp)
+      else if (in.event.key == Key::Up || in.event.key == Key::PageUp)
         PreviousPage(app);
       break;
-    case msg::MouseWheel: {
+    case EventType::Wheel: {
       // A page a notch; a turn away from the player goes back.
-      const int notches = WheelNotches(in.wParam);
+      const int notches = in.event.notches;
       for (int i = 0; i < notches; ++i) PreviousPage(app);
       for (int i = 0; i > notches; --i) NextPage(app);
       break;
@@ -84,7 +85,6 @@ int32_t HelpHandler(PuzzleApp& app, const ScreenInput& in) {
     default:
       break;
   }
-  return 0;
 }
 
 void OpenHelpScreen(PuzzleApp& app) {

@@ -27,10 +27,10 @@ void Leave(PuzzleApp& app) {
 }
 }  // namespace
 
-int32_t InformationHandler(PuzzleApp& app, const ScreenInput& in) {
+void InformationHandler(PuzzleApp& app, const ScreenInput& in) {
   ResourceSet& r = app.res;
-  switch (in.message) {
-    case msg::Timer:
+  switch (in.event.type) {
+    case EventType::Tick:
       app.DrawTable();
       for (Picture* p : {static_cast<Picture*>(r.opt_fon), static_cast<Picture*>(r.opt_exit),
                          static_cast<Picture*>(r.opt_pazl), static_cast<Picture*>(r.info),
@@ -47,22 +47,22 @@ int32_t InformationHandler(PuzzleApp& app, const ScreenInput& in) {
       TheDisplay().DrawShadowText(253, 408, ("Time played: " + PlayedText(app.table.playedMs)).c_str(), 0, 0);
       TheDisplay().Flip();
       break;
-    case msg::MouseMove:
+    case EventType::PointerMove:
       Highlight(r.opt_exit, Over(r.opt_exit, in));
       break;
-    case msg::LeftUp:
+    case EventType::ButtonUp:
+      if (in.event.button == MouseButton::Right) {
+        Leave(app);
+        break;
+      }
       if (Over(r.opt_exit, in)) Leave(app);
       break;
-    case msg::RightUp:
-      Leave(app);
-      break;
-    case msg::KeyUp:
-      if (in.wParam == key::Escape) Leave(app);
+    case EventType::KeyUp:
+      if (in.event.key == Key::Escape) Leave(app);
       break;
     default:
       break;
   }
-  return 0;
 }
 
 void OpenInformationScreen(PuzzleApp& app) {

@@ -2,7 +2,7 @@
 // one, the wheel by three a notch.
 #pragma once
 
-#include "platform/messages.h"
+#include "platform/events.h"
 #include "ui/list_state.h"
 
 namespace ui {
@@ -32,6 +32,6 @@ void ScrollList(ListState<Entry>& v, int rows) {
   }
 }
 
-// The rows a wheel message scrolls: a turn away from the player shows earlier entries.
-inline int WheelRows(const ScreenInput& in) { return -WheelNotches(in.wParam) * kWheelRows; }
+// The rows a wheel turn scrolls: a turn away from the player shows earlier entries.
+inline int WheelRows(const ScreenInput& in) { return -in.event.notches * kWheelRows; }
 }  // namespace ui

@@ -30,7 +30,7 @@ void Draw(Picture* p) {
 
 void CloseGame(PuzzleApp& app) {
   app.GoTo(Screen::Idle);
-  Platform().PostMessage(msg::Close, 0, 0);
+  app.RequestClose();
 }
 
 void ToExitConfirmation(PuzzleApp& app) {
@@ -67,22 +67,23 @@ void GoBack(PuzzleApp& app) {
 }
 }  // namespace
 
-int32_t MainMenuHandler(PuzzleApp& app, const ScreenInput& in) {
+void MainMenuHandler(PuzzleApp& app, const ScreenInput& in) {
   ResourceSet& r = app.res;
-  switch (in.message) {
-    case msg::Timer:
+  switch (in.event.type) {
+    case EventType::Tick:
       DrawOverTable(app, {r.k_exit, r.k_help, r.k_open, r.k_new, r.k_info, r.k_save}, [&] {
         for (Animation* b : {r.k_exit, r.k_help, r.k_open, r.k_new}) Draw(b);
         // Without a game there is nothing to save or to tell about: those two look asleep.
         for (Animation* b : {r.k_info, r.k_save}) app.table.noGame ? ui::DrawDimmed(b) : Draw(b);
       });
       break;
-    case msg::MouseMove:
+    case EventType::PointerMove:
       for (Animation* b : {r.k_exit, r.k_help, r.k_open, r.k_new}) Highlight(b, Over(b, in));
       Highlight(r.k_info, Over(r.k_info, in) && !app.table.noGame);
       Highlight(r.k_save, Over(r.k_save, in) && !app.table.noGame);
       break;
-    case msg::LeftUp:
+    case EventType::ButtonUp:
+      if (in.event.button != MouseButton::Left) break;
       // Every button under the pointer acts in turn; the screen installed last stays.
       if (Over(r.k_exit, in)) ToExitConfirmation(app);
       if (Over(r.k_help, in)) OpenHelpScreen(app);
@@ -91,8 +92,8 @@ int32_t MainMenuHandler(PuzzleApp& app, const ScreenInput& in) {
       if (Over(r.k_new, in)) OpenNewPuzzleDialog(app);
       if (Over(r.k_info, in) && !app.table.noGame) OpenInformationScreen(app);
       break;
-    case msg::KeyUp:
-      if (in.wParam != key::Escape) break;
+    case EventType::KeyUp:
+      if (in.event.key != Key::Escape) break;
       if (app.table.noGame) {
         app.LeaveMainMenu();
         CloseGame(app);
@@ -104,43 +105,42 @@ int32_t MainMenuHandler(PuzzleApp& app, const ScreenInput& in) {
     default:
       break;
   }
-  return 0;
 }
 
-int32_t ExitHandler(PuzzleApp& app, const ScreenInput& in) {
+void ExitHandler(PuzzleApp& app, const ScreenInput& in) {
   ResourceSet& r = app.res;
-  switch (in.message) {
-    case msg::Timer:
+  switch (in.event.type) {
+    case EventType::Tick:
       DrawOverTable(app, {r.exitfon, r.exitcancel, r.exityes, r.exitno}, [&] {
         Draw(r.exitfon);
         for (Animation* b : {r.exitcancel, r.exityes, r.exitno}) Draw(b);
       });
       break;
-    case msg::MouseMove:
+    case EventType::PointerMove:
       Highlight(r.exitcancel, Over(r.exitcancel, in));
       Highlight(r.exitno, Over(r.exitno, in));
       Highlight(r.exityes, Over(r.exityes, in) && !app.table.noGame);
       break;
-    case msg::LeftUp:
+    case EventType::ButtonUp:
+      if (in.event.button != MouseButton::Left) break;
       if (Over(r.exitcancel, in)) {
         GoBack(app);
       } else if (Over(r.exitno, in)) {
         app.resume.Clear(app.table);  // the player chose to let this puzzle go
         app.GoTo(Screen::Idle);
         app.LeaveMainMenu();
-        Platform().PostMessage(msg::Close, 0, 0);
+        app.RequestClose();
       } else if (Over(r.exityes, in) && !app.table.noGame) {
         app.ResetButtons();
         OpenSaveDialog(app);
       }
       break;
-    case msg::KeyUp:
-      if (in.wParam == key::Escape) GoBack(app);
+    case EventType::KeyUp:
+      if (in.event.key == Key::Escape) GoBack(app);
       break;
     default:
       break;
   }
-  return 0;
 }
 
 bool CloseNeedsConfirmation(const PuzzleApp& app) {

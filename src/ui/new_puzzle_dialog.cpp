@@ -68,10 +68,10 @@ void StartSelected(PuzzleApp& app) {
 }
 }  // namespace
 
-int32_t NewPuzzleHandler(PuzzleApp& app, const ScreenInput& in) {
+void NewPuzzleHandler(PuzzleApp& app, const ScreenInput& in) {
   ResourceSet& r = app.res;
-  switch (in.message) {
-    case msg::Timer:
+  switch (in.event.type) {
+    case EventType::Tick:
       app.DrawTable();
       for (Picture* p : {static_cast<Picture*>(r.n_fon), static_cast<Picture*>(r.n_cancel),
                          static_cast<Picture*>(r.n_open), static_cast<Picture*>(r.n_opt)})
@@ -80,15 +80,17 @@ int32_t NewPuzzleHandler(PuzzleApp& app, const ScreenInput& in) {
       ui::DrawList(app.pictures, r.n_pointer_u, r.n_pointer_d, r.n_pointer, app.previewRect);
       TheDisplay().Flip();
       break;
-    case msg::MouseMove: {
+    case EventType::PointerMove: {
       for (Animation* b : {r.n_opt, r.n_cancel, r.n_open}) Highlight(b, Over(b, in));
       ui::HighlightListArrows(in, app.pictures, r.n_pointer_u, r.n_pointer_d);
       break;
     }
-    case msg::LeftDown:
+    case EventType::ButtonDown:
+      if (in.event.button != MouseButton::Left) break;
       ui::PressList(in, app.pictures, app.res.n_pointer_u, app.res.n_pointer_d);
       break;
-    case msg::LeftUp:
+    case EventType::ButtonUp:
+      if (in.event.button != MouseButton::Left) break;
       if (Over(r.n_cancel, in))
         Cancel(app);
       else if (Over(r.n_opt, in))
@@ -96,16 +98,15 @@ int32_t NewPuzzleHandler(PuzzleApp& app, const ScreenInput& in) {
       else if (Over(r.n_open, in) && app.pictures.head)
         StartSelected(app);
       break;
-    case msg::MouseWheel:
+    case EventType::Wheel:
       ui::ScrollList(app.pictures, ui::WheelRows(in));
       break;
-    case msg::KeyUp:
-      if (in.wParam == key::Escape) Cancel(app);
+    case EventType::KeyUp:
+      if (in.event.key == Key::Escape) Cancel(app);
       break;
     default:
       break;
   }
-  return 0;
 }
 
 void OpenNewPuzzleDialog(PuzzleApp& app) {

@@ -117,10 +117,10 @@ void BuildSavedList(ui::ListState<SavedEntry>& list, const std::string& director
   list.Rewind();
 }
 
-int32_t OpenHandler(PuzzleApp& app, const ScreenInput& in) {
+void OpenHandler(PuzzleApp& app, const ScreenInput& in) {
   ResourceSet& r = app.res;
-  switch (in.message) {
-    case msg::Timer:
+  switch (in.event.type) {
+    case EventType::Tick:
       app.DrawTable();
       Draw(r.l_fon);
       Draw(r.l_cancel);
@@ -128,31 +128,32 @@ int32_t OpenHandler(PuzzleApp& app, const ScreenInput& in) {
       ui::DrawList(app.saved, r.l_pointer_u, r.l_pointer_d, r.l_pointer, app.previewRect, "No saved puzzles yet");
       TheDisplay().Flip();
       break;
-    case msg::MouseMove: {
+    case EventType::PointerMove: {
       Highlight(r.l_cancel, Over(r.l_cancel, in));
       Highlight(r.l_load, Over(r.l_load, in));
       ui::HighlightListArrows(in, app.saved, r.l_pointer_u, r.l_pointer_d);
       break;
     }
-    case msg::LeftDown:
+    case EventType::ButtonDown:
+      if (in.event.button != MouseButton::Left) break;
       ui::PressList(in, app.saved, app.res.l_pointer_u, app.res.l_pointer_d);
       break;
-    case msg::LeftUp:
+    case EventType::ButtonUp:
+      if (in.event.button != MouseButton::Left) break;
       if (Over(r.l_cancel, in))
         Cancel(app);
       else if (Over(r.l_load, in))
         LoadSelected(app);
       break;
-    case msg::MouseWheel:
+    case EventType::Wheel:
       ui::ScrollList(app.saved, ui::WheelRows(in));
       break;
-    case msg::KeyUp:
-      if (in.wParam == key::Escape) Cancel(app);
+    case EventType::KeyUp:
+      if (in.event.key == Key::Escape) Cancel(app);
       break;
     default:
       break;
   }
-  return 0;
 }
 
 void OpenOpenDialog(PuzzleApp& app) {

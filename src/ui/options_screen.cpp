@@ -70,10 +70,10 @@ void WritePieceCount(int pieces) {
   TheDisplay().DrawShadowText(390, 190, text, 0, 0);
 }
 
-int32_t OptionsHandler(PuzzleApp& app, const ScreenInput& in) {
+void OptionsHandler(PuzzleApp& app, const ScreenInput& in) {
   ResourceSet& r = app.res;
-  switch (in.message) {
-    case msg::Timer: {
+  switch (in.event.type) {
+    case EventType::Tick: {
       app.DrawTable();
       for (Picture* p : {static_cast<Picture*>(r.opt_fon), static_cast<Picture*>(r.opt_exit),
                          static_cast<Picture*>(r.opt_pazl), static_cast<Picture*>(r.optt),
@@ -96,17 +96,22 @@ int32_t OptionsHandler(PuzzleApp& app, const ScreenInput& in) {
       TheDisplay().Flip();
       break;
     }
-    case msg::MouseMove:
+    case EventType::PointerMove:
       Highlight(r.opt_pazl, Over(r.opt_pazl, in));
       Highlight(r.opt_exit, Over(r.opt_exit, in));
       break;
-    case msg::LeftDown:
+    case EventType::ButtonDown:
+      if (in.event.button != MouseButton::Left) break;
       CloseNumberField(app);
       if (Over(r.opt_pazl, in)) std::snprintf(app.settings.cutName, sizeof app.settings.cutName, "%s", NextCut(app.settings.cutName));
       if (In(kRotationBox, in)) app.settings.rotationEnabled = !app.settings.rotationEnabled;
       if (In(kJoiningBox, in)) app.settings.joinEnabled = !app.settings.joinEnabled;
       break;
-    case msg::LeftUp:
+    case EventType::ButtonUp:
+      if (in.event.button == MouseButton::Right) {
+        GoBack(app);
+        break;
+      }
       if (Over(r.opt_exit, in)) {
         GoBack(app);
       } else if (!app.numberField) {
@@ -117,17 +122,13 @@ int32_t OptionsHandler(PuzzleApp& app, const ScreenInput& in) {
           app.numberField.reset(new (std::nothrow) NumberField(464, 374, &app.settings.fetchHintLimit, kLimitDigits, kLimitMaximum));
       }
       break;
-    case msg::RightUp:
-      GoBack(app);
-      break;
-    case msg::KeyUp:
-      if (in.wParam == key::Escape)
+    case EventType::KeyUp:
+      if (in.event.key == Key::Escape)
         GoBack(app);
       else if (app.numberField)
-        app.numberField->Key(in.wParam);
+        app.numberField->Key(in.event.key);
       break;
     default:
       break;
   }
-  return 0;
 }

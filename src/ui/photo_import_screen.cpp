@@ -10,7 +10,7 @@
 #include "gfx/notice.h"
 #include "gfx/pixel_layout.h"
 #include "photos/photo_folder.h"
-#include "platform/messages.h"
+#include "platform/events.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
 #include "platform/text.h"
@@ -105,17 +105,16 @@ void DrawImportProgress(int done, int total, const std::string& current) {
   if (!current.empty()) DrawCentred(370, current, 0x003C9AC8);
 }
 
-int32_t PhotoImportHandler(PuzzleApp& app, const ScreenInput& in) {
-  if (in.message != msg::Timer || !running) return 0;
+void PhotoImportHandler(PuzzleApp& app, const ScreenInput& in) {
+  if (in.event.type != EventType::Tick || !running) return;
   if (running->Finished()) {
     DrawImportProgress(running->Total(), running->Total(), "");
     TheDisplay().Flip();
     FinishImport(app);
-    return 0;
+    return;
   }
   // The frame shows the photo about to be converted, so the screen never waits on a blank one.
   DrawImportProgress(running->Done(), running->Total(), running->Current());
   TheDisplay().Flip();
   running->Step();
-  return 0;
 }

@@ -26,10 +26,10 @@ void BackToPlay(PuzzleApp& app) {
 }
 }  // namespace
 
-int32_t SaveHandler(PuzzleApp& app, const ScreenInput& in) {
+void SaveHandler(PuzzleApp& app, const ScreenInput& in) {
   ResourceSet& r = app.res;
-  switch (in.message) {
-    case msg::Timer:
+  switch (in.event.type) {
+    case EventType::Tick:
       app.DrawTable();
       Draw(r.s_fon);
       Draw(r.s_cancel);
@@ -38,11 +38,12 @@ int32_t SaveHandler(PuzzleApp& app, const ScreenInput& in) {
       TheDisplay().DrawShadowText(256, 378, app.table.puzzleName, 0, 0);
       TheDisplay().Flip();
       break;
-    case msg::MouseMove:
+    case EventType::PointerMove:
       Highlight(r.s_cancel, Over(r.s_cancel, in));
       Highlight(r.s_save, Over(r.s_save, in));
       break;
-    case msg::LeftUp:
+    case EventType::ButtonUp:
+      if (in.event.button != MouseButton::Left) break;
       if (Over(r.s_cancel, in)) {
         BackToPlay(app);
       } else if (Over(r.s_save, in)) {
@@ -53,13 +54,12 @@ int32_t SaveHandler(PuzzleApp& app, const ScreenInput& in) {
         app.GoTo(Screen::Play);
       }
       break;
-    case msg::KeyUp:
-      if (in.wParam == key::Escape) BackToPlay(app);
+    case EventType::KeyUp:
+      if (in.event.key == Key::Escape) BackToPlay(app);
       break;
     default:
       break;
   }
-  return 0;
 }
 
 void OpenSaveDialog(PuzzleApp& app) {

@@ -1,17 +1,17 @@
-// Small helpers the menu screens share: hit tests at a message's pointer position, button frames,
+// Small helpers the menu screens share: hit tests at an event's pointer position, button frames,
 // drawing an image that may be missing, the cursor, and the way back from a dialog.
 #pragma once
 
 class PuzzleApp;
 
 #include "app/globals.h"
-#include "platform/messages.h"
+#include "platform/events.h"
 #include "platform/platform.h"
 #include "res/animation.h"
 #include "res/picture.h"
 
 namespace ui {
-// True when the message's pointer position lies on an opaque pixel of the image.
+// True when the event's pointer position lies on an opaque pixel of the image.
 inline bool Over(Picture* p, const ScreenInput& in) { return p && p->HitTest(in.x, in.y) != nullptr; }
 
 inline void Highlight(Animation* button, bool on) {

@@ -60,7 +60,7 @@ int IndexOf(const PuzzleApp& app, const SavedEntry* entry) {
   return -1;
 }
 
-void Press(PuzzleApp& app, int x, int y) { OpenHandler(app, ScreenInput{msg::LeftDown, 0, 0, x, y}); }
+void Press(PuzzleApp& app, int x, int y) { OpenHandler(app, ScreenInput{Event::Down(MouseButton::Left, x, y), x, y}); }
 
 TEST(SavedList, ListsReadablePreviewsNewestFoundFirst) {
   ScratchDir dir;
@@ -185,7 +185,7 @@ TEST(SavedList, TheWheelScrollsTheRowsAndLeavesTheSelection) {
     for (int i = 0; i < c.top; ++i) app.saved.top = app.saved.top->next;
     app.saved.topIndex = c.top;
     SavedEntry* sel = app.saved.sel;
-    OpenHandler(app, ScreenInput{msg::MouseWheel, WheelParam(c.notches, 0), 0, 300, 250});
+    OpenHandler(app, ScreenInput{Event::Turn(c.notches, 300, 250), 300, 250});
     EXPECT_EQ(app.saved.topIndex, c.newTop);
     EXPECT_EQ(IndexOf(app, app.saved.top), c.entries ? c.newTop : -1);
     EXPECT_EQ(app.saved.sel, sel);

@@ -32,8 +32,7 @@ bool GameHarness::Start(const std::string& dataDir, int64_t seed, const std::str
 
 void GameHarness::Stop() {
   if (!running_) return;
-  if (backend_.HasMainWindow()) backend_.DestroyMainWindow();
-  Pump();
+  CloseMainWindow();
   ExitApplication();
   running_ = false;
 }
@@ -42,7 +41,7 @@ PuzzleApp& GameHarness::app() { return TheApp(); }
 
 void GameHarness::Pump() {
   if (!running_ || closed_) return;
-  if (!ProcessPendingMessages()) closed_ = true;
+  if (!ProcessPendingEvents()) closed_ = true;
 }
 
 void GameHarness::Move(int x, int y) {
@@ -78,17 +77,17 @@ void GameHarness::Focus(bool focused) {
   backend_.Focus(focused);
   Pump();
 }
-void GameHarness::KeyDown(uint32_t vk) {
-  backend_.KeyDown(vk);
+void GameHarness::KeyDown(::Key k) {
+  backend_.KeyDown(k);
   Pump();
 }
-void GameHarness::KeyUp(uint32_t vk) {
-  backend_.KeyUp(vk);
+void GameHarness::KeyUp(::Key k) {
+  backend_.KeyUp(k);
   Pump();
 }
-void GameHarness::Key(uint32_t vk) {
-  KeyDown(vk);
-  KeyUp(vk);
+void GameHarness::Key(::Key k) {
+  KeyDown(k);
+  KeyUp(k);
 }
 void GameHarness::Tick(int n) {
   for (int i = 0; i < n && !closed_; ++i) {

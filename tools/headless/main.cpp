@@ -166,12 +166,12 @@ int main(int argc, char** argv) {
       case ScriptCommand::RUp: backend.RightUp(c.a, c.b); break;
       case ScriptCommand::Wheel: backend.Wheel(c.wheel, c.a, c.b); break;
       case ScriptCommand::Key:
-        backend.KeyDown(static_cast<uint32_t>(c.a));
-        open = ProcessPendingMessages();
-        if (open) backend.KeyUp(static_cast<uint32_t>(c.a));
+        backend.KeyDown(c.key);
+        open = ProcessPendingEvents();
+        if (open) backend.KeyUp(c.key);
         break;
-      case ScriptCommand::KeyDown: backend.KeyDown(static_cast<uint32_t>(c.a)); break;
-      case ScriptCommand::KeyUp: backend.KeyUp(static_cast<uint32_t>(c.a)); break;
+      case ScriptCommand::KeyDown: backend.KeyDown(c.key); break;
+      case ScriptCommand::KeyUp: backend.KeyUp(c.key); break;
       case ScriptCommand::Close: backend.Close(); break;
       case ScriptCommand::Focus: backend.Focus(c.a != 0); break;
       case ScriptCommand::Kill:
@@ -181,7 +181,7 @@ int main(int argc, char** argv) {
       case ScriptCommand::Tick:
         for (int i = 0; i < c.a && open; ++i) {
           backend.FireTimer();
-          open = ProcessPendingMessages();
+          open = ProcessPendingEvents();
           trace.Check(backend, ++ticks);
         }
         break;
@@ -202,13 +202,12 @@ int main(int argc, char** argv) {
         }
         break;
     }
-    if (open) open = ProcessPendingMessages();
+    if (open) open = ProcessPendingEvents();
     trace.Check(backend, ticks);
     if (!open || status != 0) break;
   }
   std::fflush(stdout);
-  if (backend.HasMainWindow()) backend.DestroyMainWindow();
-  ProcessPendingMessages();
+  CloseMainWindow();
   ExitApplication();
   SetPlatform(nullptr);
   std::printf("%s\n", open ? "end of script" : "window closed");
