@@ -34,7 +34,7 @@ void SceneHandler(PuzzleApp& app, const ScreenInput& in) {
   if (!scene) return;
   ResourceSet& r = app.res;
   Picture* const frame[] = {r.rf, r.lf, r.bf, r.tf, r.knopka};
-  if (scene->HandleMessage(in, frame, r.knopka)) {
+  if (scene->HandleInput(in, frame, r.knopka)) {
     app.EnterMainMenu();
     if (HasPlatform()) Platform().SetCursor(WaitCursor);
     DestroyScene(app);

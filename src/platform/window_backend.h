@@ -10,8 +10,6 @@ class WindowBackend : public Backend {
   // Lets the backend close what it holds, then forgets the window and its waiting events.
   void DestroyMainWindow() override;
 
-  EventQueue& Queue() { return queue_; }
-
  protected:
   void OpenWindow() { hasWindow_ = true; }
   // What the backend closes when the window goes.

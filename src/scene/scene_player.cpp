@@ -153,7 +153,7 @@ void ScenePlayer::Draw(std::span<Picture* const> frame) {
   TheDisplay().Flip();
 }
 
-bool ScenePlayer::HandleMessage(const ScreenInput& in, std::span<Picture* const> frame, Animation* menuButton) {
+bool ScenePlayer::HandleInput(const ScreenInput& in, std::span<Picture* const> frame, Animation* menuButton) {
   switch (in.event.type) {
     case EventType::Tick:
       Tick();

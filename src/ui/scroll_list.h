@@ -19,7 +19,7 @@ void HighlightListArrows(const ScreenInput& in, ListState<Entry>& v, Animation* 
   Highlight(down, Over(down, in) && CanScrollDown(v));
 }
 
-// The press on the list at the message's pointer position: the up arrow, the down arrow, a row, or the
+// The press on the list at the event's pointer position: the up arrow, the down arrow, a row, or the
 // scroll bar; the first that applies acts alone. An arrow with nowhere to scroll lets the press
 // through.
 template <class Entry>
