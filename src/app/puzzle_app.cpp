@@ -21,6 +21,7 @@
 #include "app/table_frame.h"
 #include "puzzle/progress.h"
 #include "scene/scene_player.h"
+#include "scene/scene_script.h"
 #include "ui/main_menu.h"
 #include "ui/number_field.h"
 #include "ui/picture_list.h"
@@ -148,7 +149,7 @@ void PuzzleApp::ResetButtons() {
   }
 }
 
-bool PuzzleApp::HasScene() const { return FileExists(std::string(table.puzzleName) + ".scn"); }
+bool PuzzleApp::HasScene() const { return !FindSceneFile(ExeDirectory, table.puzzleName).empty(); }
 
 void PuzzleApp::StartPuzzle(int index) {
   PictureEntry* entry = pictures.head;
