@@ -29,7 +29,7 @@ PuzzleApp::PuzzleApp(const GameServices& services)
     : services_(services),
       screenServices_{*this,           res_, table_, settings_, *services_.display, services_.packs,
                       services_.files, menuLayer_},
-      play_(table_, *this),
+      play_(table_, *this, scene_),
       scene_(*this, services_.files.game),
       exit_(screenServices_),
       newPuzzle_(screenServices_),

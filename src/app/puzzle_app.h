@@ -9,6 +9,7 @@
 #include "app/resume_slot.h"
 #include "app/scene_request.h"
 #include "app/screens.h"
+#include "platform/events.h"
 #include "puzzle/puzzle_settings.h"
 #include "puzzle/puzzle_table.h"
 #include "res/table_layer.h"
@@ -37,6 +38,17 @@ struct GameServices {
 };
 // Those of this process: its display, its pack library, ExeDirectory and DataDirectory.
 GameServices ProcessServices();
+
+// What the event loop knows of the window and the pointer.
+struct WindowState {
+  // The pointer at the last move taken while the display was there, in table pixels.
+  int32_t pointerX = 0;
+  int32_t pointerY = 0;
+  // From the loss of the focus until the display has been made again; no screen sees input.
+  bool displayLost = false;
+  // A screen asked to end the game: the loop closes the window after the event at hand.
+  bool closeRequested = false;
+};
 
 class PuzzleApp : public PlayHost, public ui::ScreenHost {
  public:
@@ -74,6 +86,8 @@ class PuzzleApp : public PlayHost, public ui::ScreenHost {
   void ForgetKeptPuzzle() override { resume_.Clear(table_); }
   void NoteTableSaved() override;
   bool HasUnsavedMoves() const override;
+  // Ends the game once the event at hand is handled (the screen has made Idle active first).
+  void RequestClose() override { window_.closeRequested = true; }
 
   // What the play screen asks of the screens around it.
   Animation* MenuButton() override { return res_.knopka; }
@@ -113,6 +127,9 @@ class PuzzleApp : public PlayHost, public ui::ScreenHost {
   ScenePlayer* currentScene() { return scene_.Player(); }
   const ScenePlayer* currentScene() const { return scene_.Player(); }
   ui::PhotoImportScreen& photoImport() { return photoImport_; }
+  // The window and the pointer as the event loop last saw them.
+  WindowState& window() { return window_; }
+  const WindowState& window() const { return window_; }
 
  private:
   ui::ScreenHandler* Handler(Screen screen);
@@ -127,6 +144,7 @@ class PuzzleApp : public PlayHost, public ui::ScreenHost {
   PuzzleSettings settings_;
   PuzzleTable table_{settings_};
   ResumeSlot resume_;
+  WindowState window_;
   uint64_t savedFingerprint_ = 0;  // the table as last saved, opened or cut (ResumeSlot::Fingerprint)
 
   ui::Services screenServices_;

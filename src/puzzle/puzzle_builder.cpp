@@ -14,7 +14,6 @@
 #include "puzzle/piece.h"
 #include "puzzle/seams.h"
 #include "puzzle/piece_tray.h"
-#include "puzzle/puzzle_flags.h"
 #include "res/puzzle_picture.h"
 
 namespace {
@@ -103,7 +102,7 @@ bool PuzzleTable::BuildPuzzle(const char* cut, const char* cutPackName, const ch
   CopyName(cutPackCopy, cutPackName);
   CopyName(puzzleName, name);
   CopyName(puzzlePack, pack);
-  ScenePosted = false;
+  solved = false;
 
   picture.reset(new (std::nothrow) PuzzlePicture(puzzleName, puzzlePack));
   if (picture) picture->Load();

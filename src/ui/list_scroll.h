@@ -2,7 +2,7 @@
 // one, the wheel by three a notch.
 #pragma once
 
-#include "platform/messages.h"
+#include "platform/events.h"
 #include "ui/list_state.h"
 
 namespace ui {

@@ -33,8 +33,8 @@ void SaveScreen::OnTick(int, int) {
   s_.display.Flip();
 }
 
-void SaveScreen::OnKeyUp(uint32_t key) {
-  if (key == key::Escape) BackToPlay();
+void SaveScreen::OnKeyUp(Key key) {
+  if (key == Key::Escape) BackToPlay();
 }
 
 void SaveScreen::BackToPlay() {

@@ -12,7 +12,6 @@
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "puzzle/piece_tray.h"
-#include "puzzle/puzzle_flags.h"
 #include "res/animation.h"
 #include "res/picture.h"
 #include "scene/scene_player.h"
@@ -36,8 +35,6 @@ bool LoopPlaying(const char* name) {
 }
 
 TEST(SceneGame, ASolvedDefaultPicturePlaysItsSceneUntilTheMenuButton) {
-  AutoAssemble = false;
-  Animating = false;
   GameHarness h;
   ASSERT_TRUE(h.Start(GameDataDir(), 1));
   PuzzleApp& app = h.app();
@@ -50,7 +47,7 @@ TEST(SceneGame, ASolvedDefaultPicturePlaysItsSceneUntilTheMenuButton) {
   ASSERT_TRUE(FileExists(GameDataDir() + app.table().puzzleName + ".scn")) << app.table().puzzleName;
   ASSERT_FALSE(FileExists(std::string(app.table().puzzleName) + ".scn"));
 
-  h.Key('A');
+  h.Key(Key::A);
   int ticks = 0;
   while (app.screen() != Screen::Scene && ticks < 20000) {
     h.Tick();
