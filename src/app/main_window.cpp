@@ -115,7 +115,6 @@ void ExitApplication() {
   delete Library();
   SetLibrary(nullptr);
   SoundSystem::Shutdown();
-  FilePool::CloseAll();
 }
 
 int32_t MainWndProc(uint32_t message, uint32_t wParam, int32_t lParam) {

@@ -2,11 +2,11 @@
 #include "pack/pack_writer.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 #include "pack/bytes.h"
 #include "pack/pack.h"
+#include "platform/files.h"
 
 namespace {
 // The first 24 header bytes are not read by the game; they say what the file is.
@@ -15,7 +15,7 @@ constexpr char kSignature[24] = "Tessaro resource pack\x1a";
 }  // namespace
 
 BlockRef PackWriter::Store(std::span<const uint8_t> bytes, StreamMethod method) {
-  std::vector<uint8_t> stored = EncodeStream(bytes, method);
+  std::vector<uint8_t> stored = EncodeStream(bytes, method, &scratch_);
   // A stream as long as its data would be read as raw data; one trailing byte (never read by the
   // decoder) tells them apart.
   if (method != StreamMethod::Raw && stored.size() == bytes.size() && stored != std::vector<uint8_t>(bytes.begin(), bytes.end()))
@@ -70,7 +70,7 @@ std::vector<uint8_t> PackWriter::Bytes() const {
     e.storedSize = entries_[i].block.storedSize;
     std::memcpy(directory.data() + i * sizeof e, &e, sizeof e);
   }
-  std::vector<uint8_t> storedDirectory = EncodeStream(directory, directoryMethod_);
+  std::vector<uint8_t> storedDirectory = EncodeStream(directory, directoryMethod_, &scratch_);
   // A compressed directory must differ in size from N x 40, or it would be read raw.
   if (storedDirectory.size() == directory.size() && storedDirectory != directory) storedDirectory.push_back(0);
 
@@ -92,11 +92,11 @@ bool PackWriter::Write(const std::string& path) const {
   std::vector<uint8_t> bytes = Bytes();
   // Written beside the final name and moved over it, so a failed build leaves no half pack.
   std::string temporary = path + ".part";
-  FILE* f = std::fopen(temporary.c_str(), "wb");
-  if (!f) return false;
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = (std::fclose(f) == 0) && ok;
-  if (ok) ok = std::rename(temporary.c_str(), path.c_str()) == 0;
-  if (!ok) std::remove(temporary.c_str());
+  const int fd = OpenForWrite(temporary);
+  if (fd < 0) return false;
+  bool ok = WriteAll(fd, bytes.data(), bytes.size());
+  ok = CloseFile(fd) && ok;
+  if (ok) ok = RenameFile(temporary, path);
+  if (!ok) DeleteFile(temporary);
   return ok;
 }
