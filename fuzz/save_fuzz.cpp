@@ -109,7 +109,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SetLibrary(&library);
   {
     PuzzleSettings settings;
-    PuzzleTable table{settings};
+    RandomGenerator random;
+    PuzzleTable table{settings, random};
     BlockFile in(File().Path(), BlockFile::Mode::Read);
     fuzz::CheckTable(table, ReadPuzzleFile(table, in) && !in.Failed());
   }

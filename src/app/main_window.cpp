@@ -64,7 +64,7 @@ bool InitApplication(const char* exeDirectory, int64_t seed, const char* dataDir
   }
   MouseX = MouseY = 0;
   DisplayLost = false;
-  SeedRandom(seed >= 0 ? static_cast<uint32_t>(seed) : TimeSeconds());
+  TheApp().random.Seed(seed >= 0 ? static_cast<uint32_t>(seed) : TimeSeconds());
   if (!Platform().CreateMainWindow(kTitle, MainWndProc)) {
     std::fprintf(stderr, "tessaro: cannot create the game window\n");
     return false;

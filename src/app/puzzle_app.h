@@ -74,7 +74,8 @@ class PuzzleApp : public PlayHost {
   bool menusOpen = false;  // the menu images are loaded (between EnterMainMenu and LeaveMainMenu)
 
   PuzzleSettings settings;
-  PuzzleTable table{settings};
+  RandomGenerator random;  // the game's one generator, seeded at start-up
+  PuzzleTable table{settings, random};
   std::unique_ptr<NumberField> numberField;
 
   // The lists of the new-puzzle and the open dialogs.

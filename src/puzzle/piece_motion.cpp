@@ -58,7 +58,7 @@ void Piece::Tick(PuzzleTable& table) {
     uint8_t memberId = 0;
     int mx = 0;
     int my = 0;
-    const int neighbour = FindMissingNeighbour(cells, memberId, mx, my);
+    const int neighbour = FindMissingNeighbour(cells, memberId, mx, my, table.random);
     if (neighbour < 0) {
       // Nothing left to fetch: the group is the whole picture. Put it in its place.
       for (int i = 0; i < 4 && shape->turn != 0; ++i) Turn(shape->x + shape->width / 2, shape->y + shape->height / 2);

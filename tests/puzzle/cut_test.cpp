@@ -155,9 +155,9 @@ class CutTest : public AppTest {
 TEST_F(CutTest, DealsOnePieceToTheTableAndStampsThePicture) {
   WritePack(CutSpec{});
   app.settings.rotationEnabled = false;
-  SeedRandom(11);
+  app.random.Seed(11);
   ASSERT_TRUE(Build());
-  EXPECT_EQ(RandomDrawCount(), 2u * 2 + 3u * 1 + 2);
+  EXPECT_EQ(app.random.DrawCount(), 2u * 2 + 3u * 1 + 2);
   EXPECT_TRUE(app.table.puzzlePresent);
   EXPECT_FALSE(app.table.noGame);
   EXPECT_EQ(app.table.looseCount, 1);

@@ -156,29 +156,30 @@ TEST(PieceDraw, DrawsWhatTheTransparentBlitDrawsAfterTurnsAndAtTheEdges) {
 TEST(FindMissingNeighbour, NamesTheFirstMemberThatNeedsIt) {
   std::unique_ptr<Piece> row(MakeRowGroup(3, 0, 100, 100));  // ids 0..2 of a row of 4
   row->next->next->shape->sides[1] = SideLink{3, 20, 0, 0};
-  SeedRandom(5);
+  RandomGenerator random;
+  random.Seed(5);
   uint8_t member = 0;
   int x = 0;
   int y = 0;
-  EXPECT_EQ(row->FindMissingNeighbour(4, member, x, y), 3);
-  EXPECT_EQ(RandomDrawCount(), 1u);
+  EXPECT_EQ(row->FindMissingNeighbour(4, member, x, y, random), 3);
+  EXPECT_EQ(random.DrawCount(), 1u);
   EXPECT_EQ(member, 2);
   EXPECT_EQ(x, 150);
   EXPECT_EQ(y, 110);
 
   std::unique_ptr<Piece> whole(MakeRowGroup(4, 0, 100, 100));
-  EXPECT_EQ(whole->FindMissingNeighbour(4, member, x, y), -1);
+  EXPECT_EQ(whole->FindMissingNeighbour(4, member, x, y, random), -1);
 }
 
 TEST(FindMissingNeighbour, AnUnusableGridDoesNothing) {
   std::unique_ptr<Piece> row(MakeRowGroup(3, 0, 100, 100));
   for (int cells : {0, -4, 257, 1000}) {
-    SeedRandom(1);
+    RandomGenerator random;
     uint8_t member = 99;
     int x = -1;
     int y = -1;
-    EXPECT_EQ(row->FindMissingNeighbour(cells, member, x, y), -1) << cells;
-    EXPECT_EQ(RandomDrawCount(), 0u) << cells;
+    EXPECT_EQ(row->FindMissingNeighbour(cells, member, x, y, random), -1) << cells;
+    EXPECT_EQ(random.DrawCount(), 0u) << cells;
     EXPECT_EQ(member, 99);
   }
 }
