@@ -148,7 +148,6 @@ void PuzzleApp::ResetButtons() {
   }
 }
 
-bool PuzzleApp::HasScene() const { return FileExists(std::string(table.puzzleName) + ".scn"); }
 
 void PuzzleApp::StartPuzzle(int index) {
   PictureEntry* entry = pictures.head;

@@ -10,6 +10,8 @@
 #include "app/resume_slot.h"
 #include "app/screens.h"
 #include "gfx/blit.h"
+#include "res/picture_previews.h"
+#include "save/saved_puzzle.h"
 #include "platform/messages.h"
 #include "puzzle/puzzle_settings.h"
 #include "puzzle/puzzle_table.h"
@@ -27,8 +29,8 @@ struct Progress;
 
 class PuzzleApp : public PlayHost {
  public:
-  static constexpr int kThumbWidth = 200;
-  static constexpr int kThumbHeight = 150;
+  static constexpr int kThumbWidth = picture_previews::kPreviewWidth;
+  static constexpr int kThumbHeight = picture_previews::kPreviewHeight;
 
   PuzzleApp();
   ~PuzzleApp() override;
@@ -46,7 +48,6 @@ class PuzzleApp : public PlayHost {
   void EnterMainMenu();
   void LeaveMainMenu();
   void ResetButtons();
-  bool HasScene() const;
   void Shutdown();
   // Destroys the resource set (end of the game object's life, and tests).
   void DestroyResources();
@@ -68,8 +69,8 @@ class PuzzleApp : public PlayHost {
   TableLayer menuLayer;      // the main menu or the exit question as last drawn over the table
   GlassPicture* levelBadge = nullptr;
   std::unique_ptr<uint16_t[]> thumbnail;  // kThumbWidth x kThumbHeight, display layout
-  Placement thumbnailRect{252, 212, 0, 0, 200, 150};
-  Placement previewRect{400, 148, 0, 0, 200, 150};
+  Placement thumbnailRect{saved_puzzle::kPreviewX, saved_puzzle::kPreviewY, 0, 0, kThumbWidth, kThumbHeight};
+  Placement previewRect{400, 148, 0, 0, kThumbWidth, kThumbHeight};
 
   bool menusOpen = false;  // the menu images are loaded (between EnterMainMenu and LeaveMainMenu)
 

@@ -9,10 +9,11 @@
 #include "puzzle/piece.h"
 #include "puzzle/puzzle_flags.h"
 #include "puzzle/table_area.h"
+#include "res/puzzle_picture.h"
 
 namespace {
-constexpr int kPictureX = 40;
-constexpr int kPictureY = 28;
+constexpr int kPictureX = PuzzlePicture::kTableX;
+constexpr int kPictureY = PuzzlePicture::kTableY;
 constexpr int kSolvedSlack = 4;
 constexpr int kStep = 100;
 // The finished picture stands on the table this long (about 3 s) before the scene takes it.
