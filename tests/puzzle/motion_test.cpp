@@ -191,7 +191,7 @@ TEST_F(MotionTest, AFetchAtTheEdgeLeavesTheJoinedGroupOnTheTable) {
 
 TEST_F(MotionTest, AGroupTallerThanThePictureIsTurnedOnceEvenWithoutRotation) {
   app.settings.rotationEnabled = false;
-  PieceSpec tall;
+  PieceToMake tall;
   tall.x = 100;
   tall.y = 10;
   tall.w = 30;

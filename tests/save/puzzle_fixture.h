@@ -46,7 +46,7 @@ struct PieceDef {
 
 // `noisy` fills the pixels with values that do not compress.
 inline std::unique_ptr<Piece> MakePiece(const PieceDef& d, bool noisy) {
-  test_support::PieceSpec spec;
+  test_support::PieceToMake spec;
   spec.id = d.id;
   spec.x = d.x;
   spec.y = d.y;
