@@ -148,7 +148,6 @@ void PuzzleApp::ResetButtons() {
   }
 }
 
-
 void PuzzleApp::StartPuzzle(int index) {
   PictureEntry* entry = pictures.head;
   for (int i = 0; entry && i < index; ++i) entry = entry->next;

@@ -82,6 +82,7 @@ bool ResumeSlot::Restore(PuzzleApp& app) {
   app.table.playedMs = ReadPlayedTime(TimePath());
   app.table.noGame = false;
   written_ = seen_ = Fingerprint(app.table);
+  kept_ = true;
   pendingTicks_ = quietTicks_ = 0;
   ShowNotice("Your puzzle was kept");
   return true;
@@ -111,7 +112,7 @@ void ResumeSlot::WriteNow(PuzzleApp& app) {
   const uint64_t now = Fingerprint(app.table);
   if (now != written_) {
     Write(app, now);
-  } else {
+  } else if (kept_) {
     WritePlayedTime(TimePath(), app.table.playedMs);  // the table is kept; the clock ran on
   }
 }
@@ -120,6 +121,8 @@ void ResumeSlot::Clear(const PuzzleTable& table) {
   if (!enabled_) return;
   DeleteFile(Path());
   DeleteFile(TimePath());
+  // Let go: the way out that follows keeps neither the table nor its time.
+  kept_ = false;
   written_ = seen_ = Fingerprint(table);
   pendingTicks_ = quietTicks_ = 0;
 }
@@ -135,6 +138,7 @@ bool ResumeSlot::Write(PuzzleApp& app, uint64_t fingerprint) {
   lastWriteFailed_ = !ok;
   if (ok) {
     written_ = fingerprint;
+    kept_ = true;
     WritePlayedTime(TimePath(), app.table.playedMs);
   }
   pendingTicks_ = 0;

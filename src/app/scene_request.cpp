@@ -14,8 +14,7 @@
 #include "ui/main_menu.h"
 
 void PlaySceneRequest(PuzzleApp& app) {
-  // Looked up in the current directory and then beside the executable.
-  const std::string path = FindSceneFile(app.table.puzzleName);
+  const std::string path = FindSceneFile(ExeDirectory, app.table.puzzleName);
   if (path.empty()) return;
   app.table.DiscardPuzzle();
   // A second request while a scene plays starts it over instead of leaking the first.

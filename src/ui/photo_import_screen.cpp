@@ -26,15 +26,23 @@ void DrawCentred(int y, const std::string& text, uint32_t colour) {
   TheDisplay().DrawShadowText((kScreenWidth - size.width) / 2, y, text.c_str(), colour, 0);
 }
 
-void TellFailures(const std::vector<std::string>& failures) {
-  for (const std::string& f : failures) std::fprintf(stderr, "tessaro: skipped Pictures/%s\n", f.c_str());
+void TellFailures(const std::vector<photos::Skipped>& failures) {
+  for (const photos::Skipped& f : failures)
+    std::fprintf(stderr, "tessaro: skipped Pictures/%s: %s\n", f.file.c_str(), f.reason.c_str());
   if (failures.empty()) return;
-  const std::string first = failures.front().substr(0, failures.front().find(": "));
+  const photos::Skipped& first = failures.front();
   if (failures.size() == 1)
-    ShowNotice("Skipped " + first + ": not a picture the game can read");
+    ShowNotice("Skipped " + first.file + ": " + first.reason);
   else
-    ShowNotice("Skipped " + std::to_string(failures.size()) + " files that are no readable pictures, " + first +
-               " among them");
+    ShowNotice("Skipped " + std::to_string(failures.size()) + " files, " + first.file + " among them: " + first.reason);
+}
+
+// Carrying a kept picture over is a copy: many go in one frame, a conversion goes alone.
+constexpr int kCarriedPerFrame = 40;
+
+void DrawRunning() {
+  DrawImportProgress(running->Handled(), running->Files(), running->Current());
+  TheDisplay().Flip();
 }
 
 // Plays the photo's picture, or stays on the menu when it has none.
@@ -80,13 +88,14 @@ bool BeginPhotoImport(PuzzleApp& app) {
   if (!photosToOpen.empty() && firstPhoto.empty()) ShowNotice("The photo could not be added");
   photosToOpen.clear();
   running = std::make_unique<photos::PhotoImport>(folder);
-  // Carrying pictures over and dropping those of removed files is quick: no screen for that.
-  if (running->Total() == 0 && firstPhoto.empty()) {
+  if (running->UpToDate() && firstPhoto.empty()) {
     FinishImport(app);
     return false;
   }
+  // Even carrying kept pictures over takes a while with many: the progress shows before any of it.
   app.GoTo(Screen::PhotoImport);
   if (HasPlatform()) Platform().SetCursor(Cursor::Wait);
+  DrawRunning();
   return true;
 }
 
@@ -108,14 +117,17 @@ void DrawImportProgress(int done, int total, const std::string& current) {
 int32_t PhotoImportHandler(PuzzleApp& app, const ScreenInput& in) {
   if (in.message != msg::Timer || !running) return 0;
   if (running->Finished()) {
-    DrawImportProgress(running->Total(), running->Total(), "");
+    DrawImportProgress(running->Files(), running->Files(), "");
     TheDisplay().Flip();
     FinishImport(app);
     return 0;
   }
   // The frame shows the photo about to be converted, so the screen never waits on a blank one.
-  DrawImportProgress(running->Done(), running->Total(), running->Current());
-  TheDisplay().Flip();
-  running->Step();
+  DrawRunning();
+  if (running->NextConverts()) {
+    running->Step();
+    return 0;
+  }
+  for (int i = 0; i < kCarriedPerFrame && !running->Finished() && !running->NextConverts(); ++i) running->Step();
   return 0;
 }

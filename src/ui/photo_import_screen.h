@@ -14,5 +14,5 @@ void SetPhotosToOpen(std::vector<std::string> paths);
 // Plans the import in DataDirectory: true when the import screen took over (it is then the
 // active screen), false when there was nothing to convert and no puzzle to start.
 bool BeginPhotoImport(PuzzleApp& app);
-// Draws the progress screen: `done` of `total`, `current` the file being converted.
+// Draws the progress screen: `done` of `total` files handled, `current` the file being converted.
 void DrawImportProgress(int done, int total, const std::string& current);

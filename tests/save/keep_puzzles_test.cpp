@@ -144,6 +144,7 @@ TEST(ResumeSlot, QuitWithoutSavingAndASolvedPuzzleEmptyTheSlot) {
     EXPECT_TRUE(g.game.Closed());
     g.game.Stop();
     EXPECT_FALSE(FileExists(g.folder / ResumeSlot::kFileName));
+    EXPECT_FALSE(FileExists(g.folder / (std::string(ResumeSlot::kFileName) + ".prt"))) << "nor its time";
   }
   KeepingGame g;
   g.Start();
@@ -189,10 +190,10 @@ std::string Field(const std::string& line, const std::string& key) {
 
 // Runs the driver on the folder with the script; the state lines it printed, and how it ended.
 std::vector<std::string> RunDriver(const std::string& folder, const std::string& script, int& status,
-                                   const std::string& options = "--keep") {
+                                   const std::string& options = "--keep", const std::string& shellPrefix = "") {
   const std::string scriptPath = folder + "script.txt";
   std::ofstream(scriptPath) << script;
-  const std::string command = kDriver + " " + options + " --seed 11 --dir " + folder + " " + scriptPath + " 2>&1";
+  const std::string command = shellPrefix + kDriver + " " + options + " --seed 11 --dir " + folder + " " + scriptPath + " 2>&1";
   std::vector<std::string> lines;
   FILE* p = popen(command.c_str(), "r");
   if (!p) return lines;
@@ -217,6 +218,26 @@ std::vector<std::string> States(const std::vector<std::string>& lines) {
   for (const std::string& l : lines)
     if (!l.empty() && l[0] == '{') states.push_back(l);
   return states;
+}
+
+std::vector<std::string> Listing(const std::string& folder);
+
+// Under a file-size limit (ulimit -f) the game is not ended by SIGXFSZ: the slot's write fails, the
+// player is told why, and no partial file is left.
+TEST(ResumeSlot, AFileSizeLimitIsToldAndLeavesNoPartialFile) {
+  GameFolder folder;
+  const std::vector<std::string> before = Listing(folder.Path());
+  int status = 0;
+  const std::vector<std::string> states = States(RunDriver(folder.Path(),
+                                                           "tick 2\n"
+                                                           "puzzle \"Coral reef\" tessaro.yav 8x6\n"
+                                                           "tick 2\nkey g\ntick 10\nstate\n",
+                                                           status, "--keep", "ulimit -f 1; "));
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  ASSERT_EQ(states.size(), 1u);
+  EXPECT_EQ(Field(states[0], "notice"), "\"Your puzzle cannot be kept: the file is too large\"");
+  EXPECT_EQ(Listing(folder.Path()), before);
 }
 
 // A puzzle in play, the process killed by SIGKILL more than the delay after the last change:
@@ -320,7 +341,7 @@ TEST(KeepBeforeReplacing, AFailedSaveSaysWhyAndLeavesTheOldFiles) {
   struct Case {
     const char* what;
     const char* reason;
-  } cases[] = {{"disk full", "the disk is full"}, {"read-only folder", "the folder cannot be written"}};
+  } cases[] = {{"file-size limit", "the file is too large"}, {"read-only folder", "the folder cannot be written"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const bool readOnly = std::string(c.what) == "read-only folder";

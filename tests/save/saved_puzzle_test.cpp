@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -21,6 +24,8 @@
 #include "platform/paths.h"
 #include "puzzle_fixture.h"
 #include "save/block_file.h"
+#include "save/played_time.h"
+#include "save/settings_file.h"
 
 using namespace savetest;
 
@@ -306,8 +311,8 @@ TEST_F(SavedPuzzleTest, SavingAgainReplacesBothFiles) {
   EXPECT_TRUE(FindFiles(dir.Path(), kTemporarySuffix).empty());
 }
 
-// A disk that fills up during the save (a file-size limit that refuses the writes): the save
-// reports the full disk, both old files stay as they were and no new file is left.
+// A file-size limit that refuses the writes during the save: the save says the file is too
+// large, both old files stay as they were and no new file is left.
 TEST_F(SavedPuzzleTest, AFailedSaveKeepsBothOldFilesAndLeavesNothingNew) {
   PuzzleApp app;
   BuildPuzzle(app);
@@ -323,7 +328,7 @@ TEST_F(SavedPuzzleTest, AFailedSaveKeepsBothOldFilesAndLeavesNothingNew) {
       rlimit limit{cap, cap};
       setrlimit(RLIMIT_FSIZE, &limit);
       const SaveResult r = SavePuzzle(app.table, app.thumbnail.get(), dir.Path());
-      _exit(r.ok ? 0 : std::string(WriteFailureText(r.error)) == "the disk is full" ? 3 : 4);
+      _exit(r.ok ? 0 : std::string(WriteFailureText(r.error)) == "the file is too large" ? 3 : 4);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -432,3 +437,139 @@ TEST_F(SavedPuzzleTest, APictureOfTheSameNameFromAnotherPackGetsASaveOfItsOwn) {
   EXPECT_EQ(tagged.substr(0, 10), "Picos de E");
 }
 }  // namespace
+
+namespace {
+// A small disk of its own for this test process: a tmpfs in a mount namespace of its own, gone
+// with the process. Empty when the system does not allow it (then the test is skipped).
+std::string MountSmallDisk(const std::string& at, const char* size) {
+  if (mkdir(at.c_str(), 0755) != 0) return "";
+  if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return "";
+  const std::string options = std::string("size=") + size;
+  if (mount("tessaro-test", at.c_str(), "tmpfs", 0, options.c_str()) != 0) return "";
+  return at + "/";
+}
+
+// Fills the disk under `folder` and then frees `room` bytes of it again.
+void FillLeaving(const std::string& folder, off_t room) {
+  const int fd = open((folder + "filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(fd, 0);
+  std::vector<char> block(4096, 'f');
+  while (write(fd, block.data(), block.size()) > 0) {
+  }
+  const off_t size = lseek(fd, 0, SEEK_END);
+  ASSERT_EQ(ftruncate(fd, size > room ? size - room : 0), 0);
+  close(fd);
+}
+}  // namespace
+
+// A disk that fills up during a save: the puzzle file no longer fits, though the smaller preview
+// would. Neither replaces its old file, none is left half-written, nothing new is listed; and with
+// no earlier save nothing at all appears.
+TEST_F(SavedPuzzleTest, AFullDiskReplacesNeitherFileAndListsNothingNew) {
+  const std::string disk = MountSmallDisk(dir / "disk", "1m");
+  if (disk.empty()) GTEST_SKIP() << "no tmpfs to fill here";
+  PuzzleApp app;
+  BuildPuzzle(app, 150, true);  // a puzzle file of several blocks, a preview of one small one
+  for (bool earlier : {true, false}) {
+    SCOPED_TRACE(earlier ? "over an earlier save" : "a first save");
+    std::filesystem::remove_all(disk + "filler");
+    for (const char* ext : {".prp", ".prv", ".prt"}) std::filesystem::remove(disk + "pic" + ext);
+    if (earlier) ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), disk).ok);
+    const std::vector<uint8_t> prp = ReadBytes(disk + "pic.prp"), prv = ReadBytes(disk + "pic.prv");
+    FillLeaving(disk, 8192);
+    app.table.tray->rect.x = earlier ? 7 : 9;
+    const SaveResult r = SavePuzzle(app.table, app.thumbnail.get(), disk);
+    EXPECT_FALSE(r.ok);
+    EXPECT_STREQ(WriteFailureText(r.error), "the disk is full");
+    EXPECT_EQ(FileExists(disk + "pic.prp"), earlier);
+    EXPECT_EQ(FileExists(disk + "pic.prv"), earlier);
+    EXPECT_EQ(ReadBytes(disk + "pic.prp"), prp);
+    EXPECT_EQ(ReadBytes(disk + "pic.prv"), prv);
+    EXPECT_TRUE(FindFiles(disk, kTemporarySuffix).empty());
+  }
+}
+
+// A folder under the preview's (or the puzzle file's) name: the save is refused before anything
+// moves, says why, and the other file keeps what it held, or stays absent.
+TEST_F(SavedPuzzleTest, AFolderInTheWayOfEitherFileRefusesTheWholeSave) {
+  PuzzleApp app;
+  BuildPuzzle(app);
+  for (const char* blocked : {"pic.prv", "pic.prp"}) {
+    for (bool earlier : {true, false}) {
+      SCOPED_TRACE(std::string(blocked) + (earlier ? " over an earlier save" : " on a first save"));
+      for (const char* name : {"pic.prp", "pic.prv", "pic.prt"}) std::filesystem::remove_all(dir / name);
+      if (earlier) ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()).ok);
+      const std::string other = std::string(blocked) == "pic.prv" ? "pic.prp" : "pic.prv";
+      const std::vector<uint8_t> kept = ReadBytes(dir / other);
+      std::filesystem::remove(dir / blocked);
+      ASSERT_TRUE(MakeDirectory(dir / blocked));
+      app.table.tray->rect.x = 3;
+      const SaveResult r = SavePuzzle(app.table, app.thumbnail.get(), dir.Path());
+      EXPECT_FALSE(r.ok);
+      EXPECT_STREQ(WriteFailureText(r.error), "a folder has its name");
+      EXPECT_EQ(FileExists(dir / other), earlier);
+      EXPECT_EQ(ReadBytes(dir / other), kept);
+      EXPECT_TRUE(std::filesystem::is_directory(dir / blocked));
+      EXPECT_TRUE(FindFiles(dir.Path(), kTemporarySuffix).empty());
+      app.table.tray->rect.x = kDefaultTray.x;
+    }
+  }
+}
+
+// Pipes and links under every name a save, its time and the settings once used beside them, and
+// under the files' own names: every write finishes (nothing waits on a pipe), nothing is written
+// through a link to a file outside, and each file ends up a plain file of its own.
+TEST_F(SavedPuzzleTest, PipesAndLinksAtEverySideFileNameNeitherBlockNorLeadOutside) {
+  alarm(60);
+  ScratchDir outside;
+  WriteBytes(outside / "victim", {'v'});
+  PuzzleApp app;
+  BuildPuzzle(app);
+  const char* names[] = {"pic.prp", "pic.prv", "pic.prt", "pic.prt.new", "settings.txt", "settings.txt.new",
+                         "table.resume.prt", "table.resume.prt.new"};
+  for (bool pipes : {true, false}) {
+    SCOPED_TRACE(pipes ? "pipes" : "links");
+    for (const char* name : names) {
+      std::filesystem::remove(dir / name);
+      if (pipes) ASSERT_EQ(mkfifo((dir / name).c_str(), 0600), 0) << name;
+      else ASSERT_EQ(symlink((outside / "victim").c_str(), (dir / name).c_str()), 0) << name;
+    }
+    app.table.playedMs = 1234;
+    EXPECT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()).ok);
+    EXPECT_EQ(ReadPlayedTime(dir / "pic.prt"), 1234u);
+    EXPECT_TRUE(WritePlayedTime(dir / "table.resume.prt", 99));
+    EXPECT_TRUE(WriteSettingsFile(dir / "settings.txt", PuzzleSettings{}));
+    for (const char* name : {"pic.prp", "pic.prv", "pic.prt", "settings.txt", "table.resume.prt"}) {
+      struct stat st;
+      EXPECT_TRUE(lstat((dir / name).c_str(), &st) == 0 && S_ISREG(st.st_mode)) << name;
+    }
+    EXPECT_EQ(ReadBytes(outside / "victim"), std::vector<uint8_t>{'v'});
+    // The old fixed names are never used again; start-up clears them.
+    RemoveLeftoverTemporaries(dir.Path());
+    for (const char* name : {"pic.prt.new", "settings.txt.new", "table.resume.prt.new"})
+      EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir / name))) << name;
+    EXPECT_EQ(ReadBytes(outside / "victim"), std::vector<uint8_t>{'v'});
+  }
+  alarm(0);
+}
+
+// A picture whose name is no plain save name ("." would make the hidden "..prp", "v1.2" a file
+// the list names "v1"): its save gets a name of its own that lists and opens like any other.
+TEST_F(SavedPuzzleTest, APictureNameWithADotGetsASaveNameThatListsAndOpens) {
+  PuzzleApp app;
+  BuildPuzzle(app);
+  for (const char* picture : {".", "v1.2", "a.b"}) {
+    SCOPED_TRACE(picture);
+    std::snprintf(app.table.puzzleName, sizeof app.table.puzzleName, "%s", picture);
+    const std::string name = SaveNameFor(app.table, dir.Path());
+    EXPECT_EQ(name.find('.'), std::string::npos) << name;
+    EXPECT_FALSE(name.empty());
+    EXPECT_LE(name.size(), 15u);
+  }
+  std::snprintf(app.table.puzzleName, sizeof app.table.puzzleName, "a.b");
+  const std::string ab = SaveNameFor(app.table, dir.Path());
+  std::snprintf(app.table.puzzleName, sizeof app.table.puzzleName, "a_b");
+  EXPECT_NE(SaveNameFor(app.table, dir.Path()), ab) << "two names never share files";
+  std::snprintf(app.table.puzzleName, sizeof app.table.puzzleName, "pic");
+  EXPECT_EQ(SaveNameFor(app.table, dir.Path()), "pic") << "a plain name stays as it is";
+}

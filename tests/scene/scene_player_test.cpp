@@ -205,7 +205,9 @@ TEST_F(SceneTest, ARequestWithoutASceneFileChangesNothing) {
   EXPECT_STREQ(app().table.puzzleName, "pic");
 }
 
-TEST_F(SceneTest, TheCurrentDirectoryComesBeforeTheGameFolder) {
+// Only the game's folder holds its scenes: one of the same name where the game was started from is
+// not played.
+TEST_F(SceneTest, OnlyTheGameFolderIsLookedIn) {
   const std::string elsewhere = dir_ + "cwd/";
   std::filesystem::create_directory(elsewhere);
   const auto previous = std::filesystem::current_path();
@@ -214,7 +216,7 @@ TEST_F(SceneTest, TheCurrentDirectoryComesBeforeTheGameFolder) {
   WriteFile(elsewhere + "t.scn", Script({"arc0 tp 0", "gla0 blue 1", "0"}));
   Play(Script({"arc0 tp 0", "gla0 red 1", "0"}));
   ASSERT_TRUE(Playing());
-  EXPECT_STREQ(Item(0).picture->EntryName(), "blue");
+  EXPECT_STREQ(Item(0).picture->EntryName(), "red");
   game.Stop();
   std::filesystem::current_path(previous);
 }

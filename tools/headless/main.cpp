@@ -132,10 +132,14 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  // A folder named with --dir is the driver's own, to be written like a build's runnable folder.
+  std::string exeDir = dir;
   if (dir.empty()) {
-    dir = ReadDataFolder(argv[0]);
+    exeDir = ReadExeDirectory(argv[0]);
+    dir = DataFolderFor(exeDir);
   } else if (dir.back() != '/') {
     dir += '/';
+    exeDir = dir;
   }
   std::string damaged;
   if (!CheckResourcePack(dir, damaged)) {
@@ -145,8 +149,15 @@ int main(int argc, char** argv) {
   HeadlessBackend backend;
   if (layout555) backend.SetMasks(PixelMasks{0x7C00, 0x03E0, 0x001F});
   SetPlatform(&backend);
+  // As the game: a file-size limit fails a write (EFBIG, told) instead of ending the process.
+  std::signal(SIGXFSZ, SIG_IGN);
   // The same folder to write in as the game's: its own when it may be written, else the player's.
-  const std::string writable = WritableFolderFor(dir);
+  const std::string writable = WritableFolderFor(dir, exeDir);
+  if (writable.empty()) {
+    std::fprintf(stderr, "tessaro-headless: no folder to write in: %s may not be written and HOME names none\n",
+                 dir.c_str());
+    return 1;
+  }
   SetPhotosToOpen(std::move(photos));
   if (!InitApplication(dir.c_str(), seed, writable.c_str())) {
     ExitApplication();
