@@ -43,7 +43,7 @@ struct Table {
   bool Build(const char* cut = "16x10") {
     PuzzleApp& app = BenchApp();
     app.table().DiscardPuzzle();
-    SeedRandom(1);
+    app.random().Seed(1);
     return app.table().BuildPuzzle(cut, "pint", picture.c_str(), "tessaro.yav");
   }
 

@@ -10,11 +10,9 @@
 #include "app/puzzle_app.h"
 #include "app/scene_request.h"
 #include "gfx/display.h"
-#include "pack/file_pool.h"
 #include "pack/pack_library.h"
 #include "platform/files.h"
 #include "platform/platform.h"
-#include "platform/random.h"
 #include "save/settings_file.h"
 #include "sound/sound_system.h"
 
@@ -36,11 +34,12 @@ void ShowInitFailure() {
   Platform().DestroyMainWindow();
 }
 
-std::unique_ptr<PuzzleApp> StartGame(std::vector<std::string> photos) {
+std::unique_ptr<PuzzleApp> StartGame(uint32_t seed, std::vector<std::string> photos) {
   SoundSystem::Init();
   SetLibrary(new PackLibrary(ExeDirectory, DataDirectory));
   auto made = std::make_unique<PuzzleApp>(ProcessServices());
   PuzzleApp& app = *made;
+  app.random().Seed(seed);
   app.Init();
   // The options the player chose last time; a missing or damaged file leaves the defaults.
   ReadSettingsFile(SettingsPath(DataDirectory), app.settings());
@@ -66,7 +65,8 @@ std::unique_ptr<PuzzleApp> InitApplication(const char* exeDirectory, int64_t see
                  sizeof ExeDirectory - 1, exeDirectory, dataDirectory ? dataDirectory : "");
     return nullptr;
   }
-  SeedRandom(seed >= 0 ? static_cast<uint32_t>(seed) : TimeSeconds());
+  // The clock is read here, as start-up always did; the game object made below is seeded with it.
+  const uint32_t gameSeed = seed >= 0 ? static_cast<uint32_t>(seed) : TimeSeconds();
   if (!Platform().CreateMainWindow(kTitle)) {
     std::fprintf(stderr, "tessaro: cannot create the game window\n");
     return nullptr;
@@ -77,7 +77,7 @@ std::unique_ptr<PuzzleApp> InitApplication(const char* exeDirectory, int64_t see
     ShowInitFailure();
     return nullptr;
   }
-  return StartGame(std::move(photos));
+  return StartGame(gameSeed, std::move(photos));
 }
 
 namespace {
@@ -158,5 +158,4 @@ void ExitApplication(std::unique_ptr<PuzzleApp> app) {
   delete Library();
   SetLibrary(nullptr);
   SoundSystem::Shutdown();
-  FilePool::CloseAll();
 }

@@ -21,7 +21,6 @@
 #include "puzzle/progress.h"
 #include "scene/scene_player.h"
 #include "platform/paths.h"
-#include "scene/scene_script.h"
 
 GameServices ProcessServices() { return GameServices{&TheDisplay(), Library(), ui::Folders{ExeDirectory, DataDirectory}}; }
 
@@ -172,7 +171,6 @@ void PuzzleApp::ResetButtons() {
     Handler(s)->ResetButtons();
 }
 
-bool PuzzleApp::HasScene() const { return !FindSceneFile(services_.files.game, table_.puzzleName).empty(); }
 
 void PuzzleApp::Shutdown() {
   if (!table_.puzzlePresent) return;

@@ -10,8 +10,10 @@
 #include "app/scene_request.h"
 #include "app/screens.h"
 #include "platform/events.h"
+#include "platform/random.h"
 #include "puzzle/puzzle_settings.h"
 #include "puzzle/puzzle_table.h"
+#include "res/picture_previews.h"
 #include "res/table_layer.h"
 #include "ui/help_screen.h"
 #include "ui/information_screen.h"
@@ -52,8 +54,8 @@ struct WindowState {
 
 class PuzzleApp : public PlayHost, public ui::ScreenHost {
  public:
-  static constexpr int kThumbWidth = 200;
-  static constexpr int kThumbHeight = 150;
+  static constexpr int kThumbWidth = picture_previews::kPreviewWidth;
+  static constexpr int kThumbHeight = picture_previews::kPreviewHeight;
 
   explicit PuzzleApp(const GameServices& services = ProcessServices());
   ~PuzzleApp() override;
@@ -65,7 +67,6 @@ class PuzzleApp : public PlayHost, public ui::ScreenHost {
   // Destroys the resource set (end of the game object's life, and tests).
   void DestroyResources();
   void Shutdown();
-  bool HasScene() const;
 
   // Everything DrawTable draws from: the kept table layer's part, then all of it with what is
   // drawn on top (the picture shown, the active group). A screen that draws over the table keeps
@@ -130,6 +131,8 @@ class PuzzleApp : public PlayHost, public ui::ScreenHost {
   // The window and the pointer as the event loop last saw them.
   WindowState& window() { return window_; }
   const WindowState& window() const { return window_; }
+  // The game's one generator, seeded at start-up; the table draws from it.
+  RandomGenerator& random() { return random_; }
 
  private:
   ui::ScreenHandler* Handler(Screen screen);
@@ -142,7 +145,8 @@ class PuzzleApp : public PlayHost, public ui::ScreenHost {
   std::unique_ptr<uint16_t[]> thumbnail_;  // kThumbWidth x kThumbHeight, display layout
   bool menusOpen_ = false;  // the menu images are loaded (between EnterMainMenu and LeaveMainMenu)
   PuzzleSettings settings_;
-  PuzzleTable table_{settings_};
+  RandomGenerator random_;
+  PuzzleTable table_{settings_, random_};
   ResumeSlot resume_;
   WindowState window_;
   uint64_t savedFingerprint_ = 0;  // the table as last saved, opened or cut (ResumeSlot::Fingerprint)

@@ -13,6 +13,7 @@
 
 class BlockFile;
 class PuzzleTable;
+class RandomGenerator;
 
 // Motion states of the active group; the values are saved with the group.
 constexpr int32_t MotionGoto = 0x676F746F;
@@ -104,7 +105,7 @@ class Piece {
   // A neighbour id outside the group, picked from a random start among the `cells` ids, with
   // the member that names it and that member's reference point; -1 when none (or `cells` is
   // not 1..256).
-  virtual int FindMissingNeighbour(int cells, uint8_t& memberId, int& x, int& y);
+  virtual int FindMissingNeighbour(int cells, uint8_t& memberId, int& x, int& y, RandomGenerator& random);
 
   // Hangs `group` behind the last member and adds its size.
   void Append(Piece* group);

@@ -6,10 +6,11 @@
 #include "puzzle/puzzle_table.h"
 #include "puzzle/piece.h"
 #include "puzzle/table_area.h"
+#include "res/puzzle_picture.h"
 
 namespace {
-constexpr int kPictureX = 40;
-constexpr int kPictureY = 28;
+constexpr int kPictureX = PuzzlePicture::kTableX;
+constexpr int kPictureY = PuzzlePicture::kTableY;
 constexpr int kSolvedSlack = 4;
 constexpr int kStep = 100;
 // The finished picture stands on the table this long (about 3 s) before the scene takes it.
@@ -54,7 +55,7 @@ MotionStep Piece::Tick(PuzzleTable& table) {
     uint8_t memberId = 0;
     int mx = 0;
     int my = 0;
-    const int neighbour = FindMissingNeighbour(cells, memberId, mx, my);
+    const int neighbour = FindMissingNeighbour(cells, memberId, mx, my, table.random);
     if (neighbour < 0) {
       // Nothing left to fetch: the group is the whole picture. Put it in its place.
       for (int i = 0; i < 4 && shape->turn != 0; ++i) Turn(shape->x + shape->width / 2, shape->y + shape->height / 2);

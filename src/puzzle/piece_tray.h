@@ -38,7 +38,7 @@ class PieceTray : public Piece {
   void Turn(int, int) override {}
   // Moves the tray and every group in it.
   void Move(int dx, int dy) override;
-  int FindMissingNeighbour(int, uint8_t&, int&, int&) override { return -1; }
+  int FindMissingNeighbour(int, uint8_t&, int&, int&, RandomGenerator&) override { return -1; }
 
   // Takes the group out of the list; the group, or nullptr when it is not there.
   Piece* Remove(Piece* group);

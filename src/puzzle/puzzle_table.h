@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/events.h"
+#include "platform/random.h"
 #include "puzzle/puzzle_settings.h"
 
 class Animation;
@@ -36,8 +37,9 @@ class PuzzleTable {
  public:
   static constexpr int kMaxGroups = 256;
 
-  // The table reads and fills in the settings of the puzzle it makes.
-  explicit PuzzleTable(PuzzleSettings& settings);
+  // The table reads and fills in the settings of the puzzle it makes; its deals and fetches draw
+  // from `random`.
+  PuzzleTable(PuzzleSettings& settings, RandomGenerator& random);
   // Whatever groups are left go with the tray.
   ~PuzzleTable();
   PuzzleTable(const PuzzleTable&) = delete;
@@ -90,6 +92,7 @@ class PuzzleTable {
   Piece* Active() const { return looseCount > 0 ? looseGroups[0] : nullptr; }
 
   PuzzleSettings& settings;
+  RandomGenerator& random;
   std::unique_ptr<PieceTray> tray;  // outlives puzzles
   std::unique_ptr<PuzzlePicture> picture;
   Piece* looseGroups[kMaxGroups] = {};  // owned; the first is the active group

@@ -11,6 +11,7 @@
 
 #include "platform/events.h"
 #include "res/picture.h"
+#include "res/puzzle_picture.h"
 #include "scene/scene_script.h"
 
 class Animation;
@@ -42,8 +43,8 @@ struct SceneItem {
 
 class ScenePlayer {
  public:
-  static constexpr int kPictureX = 40;
-  static constexpr int kPictureY = 28;
+  static constexpr int kPictureX = PuzzlePicture::kTableX;
+  static constexpr int kPictureY = PuzzlePicture::kTableY;
 
   // An empty player.
   ScenePlayer() = default;

@@ -48,7 +48,7 @@ class GameTest : public testing::Test {
     PuzzleApp& a = app();
     a.table().DiscardPuzzle();
     a.settings().rotationEnabled = rotation;
-    SeedRandom(seed);
+    a.random().Seed(seed);
     ASSERT_TRUE(a.table().BuildPuzzle(cut, "pint", picture.c_str(), "tessaro.yav"));
     if (a.menusOpen()) a.LeaveMainMenu();
     a.GoTo(Screen::Play);
@@ -136,7 +136,7 @@ TEST_F(GameTest, ANewPuzzleDealsOnePieceToTheTableAndTheRestToTheTray) {
     SCOPED_TRACE(c.cut);
     const uint64_t n = static_cast<uint64_t>(c.pieces);
     NewPuzzle(c.cut, 1234);
-    EXPECT_EQ(RandomDrawCount(), 2 * n + 3 * (n - 1) + 2);
+    EXPECT_EQ(app().random().DrawCount(), 2 * n + 3 * (n - 1) + 2);
     EXPECT_EQ(app().table().looseCount, 1);
     EXPECT_EQ(app().table().tray->count, c.pieces - 1);
     const Deal turned = Snapshot(app());
@@ -144,7 +144,7 @@ TEST_F(GameTest, ANewPuzzleDealsOnePieceToTheTableAndTheRestToTheTray) {
 
     // Without rotation the same seed deals the same places, unturned.
     NewPuzzle(c.cut, 1234, false);
-    EXPECT_EQ(RandomDrawCount(), 2 * n + 3 * (n - 1) + 2);
+    EXPECT_EQ(app().random().DrawCount(), 2 * n + 3 * (n - 1) + 2);
     const Deal upright = Snapshot(app());
     EXPECT_EQ(upright.ids, turned.ids);
     EXPECT_EQ(upright.refX, turned.refX);

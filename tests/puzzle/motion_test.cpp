@@ -35,7 +35,7 @@ TEST_F(MotionTest, TheFetchTravelsAtMostAHundredPixelsATickThenJoins) {
   specs[1].x += 250;  // its place is 250 pixels further right than the active piece fits
   AddToTray(MakePiece(specs[1]));
   StartFetch();
-  SeedRandom(3);
+  app.random().Seed(3);
 
   Tick();  // finds the neighbour and brings it behind the active group
   EXPECT_EQ(active->motionState, MotionMove);
@@ -183,7 +183,7 @@ TEST_F(MotionTest, AFetchAtTheEdgeLeavesTheJoinedGroupOnTheTable) {
 
 TEST_F(MotionTest, AGroupTallerThanThePictureIsTurnedOnceEvenWithoutRotation) {
   app.settings().rotationEnabled = false;
-  PieceSpec tall;
+  PieceToMake tall;
   tall.x = 100;
   tall.y = 10;
   tall.w = 30;

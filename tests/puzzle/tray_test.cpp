@@ -36,7 +36,7 @@ class TrayTest : public testing::Test {
   }
   // A single 20 x 20 piece with its box at (x, y).
   static Piece* Box(int x, int y, uint8_t id = 1) {
-    PieceSpec s;
+    PieceToMake s;
     s.id = id;
     s.x = x;
     s.y = y;
@@ -227,7 +227,7 @@ TEST_F(TrayTest, DrawsBodyFrameCornersAndTheFirstGroupOnTop) {
   SetDrawSurface(surface.data());
   tray.SetColours(0x1111, 0x2222, 0x3333);
   tray.InsertFirst(Box(300, 300, 1));
-  tray.InsertFirst(MakePieceWith(PieceSpec{2, 305, 305, 20, 20, 10, 10, {}}, [](size_t) { return uint8_t{7}; }));
+  tray.InsertFirst(MakePieceWith(PieceToMake{2, 305, 305, 20, 20, 10, 10, {}}, [](size_t) { return uint8_t{7}; }));
   tray.Draw(TestPalette());
   auto at = [&](int x, int y) { return surface[static_cast<size_t>(y) * kScreenWidth + x]; };
   EXPECT_EQ(at(400, 400), 0x1111);

@@ -59,7 +59,8 @@ uint64_t KeptFingerprint(const std::string& folder) {
   LoadedPuzzle loaded;
   if (LoadSavedPuzzle(folder + ResumeSlot::kFileName, loaded) != LoadFailure::None) return 0;
   PuzzleSettings settings;
-  PuzzleTable table{settings};
+  RandomGenerator random;
+  PuzzleTable table{settings, random};
   if (!PlaceLoadedPuzzle(loaded, table)) return 0;
   uint64_t f = ResumeSlot::Fingerprint(table);
   table.DestroyGroups();
