@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -103,8 +104,9 @@ void Inflate(benchmark::State& state, const Data& d) {
 
 void Unpack(benchmark::State& state, const Data& d, const std::vector<uint8_t>& stream) {
   std::vector<uint8_t> out(d.raw.size());
+  auto decoder = std::make_unique<StreamDecoder>();
   for (auto _ : state) {
-    UnpackStream(out.data(), out.size(), stream.data(), stream.size());
+    decoder->UnpackStream(out.data(), out.size(), stream.data(), stream.size());
     benchmark::DoNotOptimize(out.data());
   }
   if (out != d.raw) state.SkipWithError("decoder gave other bytes");

@@ -43,7 +43,7 @@ struct Table {
   bool Build(const char* cut = "16x10") {
     PuzzleApp& app = BenchApp();
     app.table().DiscardPuzzle();
-    SeedRandom(1);
+    app.random().Seed(1);
     return app.table().BuildPuzzle(cut, "pint", picture.c_str(), "tessaro.yav");
   }
 
@@ -237,7 +237,7 @@ void BM_PuzzleTableFrameSelection(benchmark::State& state) {
   app.table().CollectSelection();
   state.counters["selected"] = app.table().selectionCount;
   for (auto _ : state) {
-    app.table().PlayScreen(ScreenInput{msg::Timer, 1, 0, 400, 300}, app);
+    app.table().PlayScreen(ScreenInput{Event::Of(EventType::Tick), 400, 300}, app);
     benchmark::ClobberMemory();
   }
   app.table().DropSelection();

@@ -83,7 +83,7 @@ struct SavedGame {
     for (int i = 0; pictures && i < pictures->EntryCount() && picture.empty(); ++i)
       if (pictures->Entry(i).tag == MakeTag("fons")) picture = pictures->Entry(i).name;
     app = std::make_unique<PuzzleApp>();
-    SeedRandom(1);
+    app->random().Seed(1);
     if (picture.empty() || !app->table().BuildPuzzle("16x10", "pint", picture.c_str(), "tessaro.yav")) return;
     std::snprintf(app->table().puzzleName, sizeof app->table().puzzleName, "%s", picture.c_str());
     std::snprintf(app->table().puzzlePack, sizeof app->table().puzzlePack, "%s", "tessaro.yav");

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "fuzz_support.h"
@@ -35,7 +36,8 @@ FUZZ_MUTATOR inline bool Unstore(const uint8_t* stored, size_t storedSize, uint3
   }
   if (storedSize < unpack::kStreamHeader || stored[0] < 1 || stored[0] > 3) return false;
   part.method = stored[0];
-  return UnpackStream(part.bytes.data(), unpackedSize, stored, storedSize) == unpackedSize;
+  auto decoder = std::make_unique<StreamDecoder>();
+  return decoder->UnpackStream(part.bytes.data(), unpackedSize, stored, storedSize) == unpackedSize;
 }
 
 FUZZ_MUTATOR inline std::vector<uint8_t> Restore(const StoredPart& part) {

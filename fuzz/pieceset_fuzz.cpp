@@ -36,10 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   File().Set(fuzz::RawPack({{"cut", MakeTag("cut0"), {data, size}}}));
   PackLibrary library(fuzz::kFolder);
   SetLibrary(&library);
-  SeedRandom(1);
   {
     PuzzleSettings settings;
-    PuzzleTable table{settings};
+    RandomGenerator random;
+    PuzzleTable table{settings, random};
     fuzz::CheckTable(table, BuildFromCut(table, File().Name().c_str()));
   }
   SetLibrary(nullptr);

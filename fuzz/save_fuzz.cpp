@@ -29,6 +29,7 @@ fuzz::MemoryFile& File() {
 FUZZ_MUTATOR bool Inflate(const uint8_t* data, size_t size, std::vector<uint8_t>& stream) {
   stream.clear();
   size_t at = 0;
+  BlockCodec codec;
   while (at < size) {
     if (size - at < kHead) return false;
     const uint32_t length = ReadLe32(data + at + 4);
@@ -37,7 +38,7 @@ FUZZ_MUTATOR bool Inflate(const uint8_t* data, size_t size, std::vector<uint8_t>
     stream.resize(start + BlockFile::kBlockSize);
     if (length == BlockFile::kBlockSize)
       std::memcpy(stream.data() + start, data + at + kHead, length);
-    else if (DecompressBlock(data + at + kHead, length, stream.data() + start, BlockFile::kBlockSize) != BlockFile::kBlockSize)
+    else if (codec.DecompressBlock(data + at + kHead, length, stream.data() + start, BlockFile::kBlockSize) != BlockFile::kBlockSize)
       return false;
     at += kHead + length;
   }
@@ -109,7 +110,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SetLibrary(&library);
   {
     PuzzleSettings settings;
-    PuzzleTable table{settings};
+    RandomGenerator random;
+    PuzzleTable table{settings, random};
     BlockFile in(File().Path(), BlockFile::Mode::Read);
     fuzz::CheckTable(table, ReadPuzzleFile(table, in) && !in.Failed());
   }

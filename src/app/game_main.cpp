@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -95,14 +96,15 @@ int GameMain(int argc, char** argv) {
   }
   int code = 1;
   KeepPuzzles = true;
-  if (PuzzleApp* app = InitApplication(folder.c_str(), -1, writable.c_str(), std::move(photos))) {
-    Running = app;
+  std::unique_ptr<PuzzleApp> app = InitApplication(folder.c_str(), -1, writable.c_str(), std::move(photos));
+  if (app) {
+    Running = app.get();
     std::atexit(KeepTableAtExit);
     std::signal(SIGHUP, HangUp);
-    code = RunMessageLoop();
+    code = RunEventLoop(*app);
     Running = nullptr;
   }
-  ExitApplication();
+  ExitApplication(std::move(app));
   if (lock >= 0) ::close(lock);
   return code;
 }

@@ -1,4 +1,4 @@
-// The game's entry: start-up, the message loop and the end, on whatever backend is installed.
+// The game's entry: start-up, the event loop and the end, on whatever backend is installed.
 #pragma once
 
 // Runs the game on the installed backend until its window is closed; returns the exit code

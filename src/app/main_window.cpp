@@ -1,4 +1,4 @@
-// Start-up, the window procedure that routes messages to the active screen, and the loop.
+// Start-up, the event loop that routes input to the active screen, and the window's end.
 #include "app/main_window.h"
 
 #include <cstdio>
@@ -10,11 +10,9 @@
 #include "app/puzzle_app.h"
 #include "app/scene_request.h"
 #include "gfx/display.h"
-#include "pack/file_pool.h"
 #include "pack/pack_library.h"
 #include "platform/files.h"
 #include "platform/platform.h"
-#include "platform/random.h"
 #include "save/settings_file.h"
 #include "sound/sound_system.h"
 
@@ -22,26 +20,26 @@ namespace {
 constexpr const char* kTitle = "Tessaro";
 constexpr const char* kInitFailure = "DirectDraw Init FAILED";
 
-// The game object of the running game, made by start-up and ended by ExitApplication. The window
-// procedure reaches it here: the platform calls it without a context of its own.
-std::unique_ptr<PuzzleApp> routed;
-
 void ShutdownGame(PuzzleApp& app) {
   SoundSystem::ReleaseAll();
   app.Shutdown();
 }
 
+void StartFrameTimer() { Platform().StartFrameTimer(kFramePeriodMs); }
+void StopFrameTimer() { Platform().StopFrameTimer(); }
+
+// Before the game object is made: only the window is there to close.
 void ShowInitFailure() {
   Platform().MessageBox(kInitFailure, kTitle);
   Platform().DestroyMainWindow();
-  StopFrameTimer();
 }
 
-PuzzleApp* StartGame(std::vector<std::string> photos) {
+std::unique_ptr<PuzzleApp> StartGame(uint32_t seed, std::vector<std::string> photos) {
   SoundSystem::Init();
   SetLibrary(new PackLibrary(ExeDirectory, DataDirectory));
-  routed = std::make_unique<PuzzleApp>(ProcessServices());
-  PuzzleApp& app = *routed;
+  auto made = std::make_unique<PuzzleApp>(ProcessServices());
+  PuzzleApp& app = *made;
+  app.random().Seed(seed);
   app.Init();
   // The options the player chose last time; a missing or damaged file leaves the defaults.
   ReadSettingsFile(SettingsPath(DataDirectory), app.settings());
@@ -54,26 +52,22 @@ PuzzleApp* StartGame(std::vector<std::string> photos) {
   app.photoImport().Begin();
   StartFrameTimer();
   Platform().SetCursor(ArrowCursor);
-  return &app;
+  return made;
 }
 }  // namespace
 
 bool KeepPuzzles = false;
 
-void StartFrameTimer() { Platform().SetTimer(FrameTimer, FramePeriodMs); }
-void StopFrameTimer() { Platform().KillTimer(FrameTimer); }
-
-PuzzleApp* InitApplication(const char* exeDirectory, int64_t seed, const char* dataDirectory,
-                           std::vector<std::string> photos) {
+std::unique_ptr<PuzzleApp> InitApplication(const char* exeDirectory, int64_t seed, const char* dataDirectory,
+                                           std::vector<std::string> photos) {
   if (!SetDataFolders(exeDirectory, dataDirectory)) {
     std::fprintf(stderr, "tessaro: the game's folder has a path too long to use (at most %zu bytes): %s %s\n",
                  sizeof ExeDirectory - 1, exeDirectory, dataDirectory ? dataDirectory : "");
     return nullptr;
   }
-  MouseX = MouseY = 0;
-  DisplayLost = false;
-  SeedRandom(seed >= 0 ? static_cast<uint32_t>(seed) : TimeSeconds());
-  if (!Platform().CreateMainWindow(kTitle, MainWndProc)) {
+  // The clock is read here, as start-up always did; the game object made below is seeded with it.
+  const uint32_t gameSeed = seed >= 0 ? static_cast<uint32_t>(seed) : TimeSeconds();
+  if (!Platform().CreateMainWindow(kTitle)) {
     std::fprintf(stderr, "tessaro: cannot create the game window\n");
     return nullptr;
   }
@@ -83,92 +77,85 @@ PuzzleApp* InitApplication(const char* exeDirectory, int64_t seed, const char* d
     ShowInitFailure();
     return nullptr;
   }
-  return StartGame(std::move(photos));
+  return StartGame(gameSeed, std::move(photos));
 }
 
 namespace {
-void TakeAndDispatch(const Message& m) {
-  if (!DisplayLost && m.message == msg::MouseMove) {
-    MouseX = static_cast<int32_t>(static_cast<uint32_t>(m.lParam) & 0xFFFF);
-    MouseY = static_cast<int32_t>((static_cast<uint32_t>(m.lParam) >> 16) & 0xFFFF);
-  }
-  Platform().DispatchMessage(m);
-}
-}  // namespace
-
-int RunMessageLoop() {
-  Message m;
-  for (;;) {
-    if (!Platform().GetMessage(m)) return static_cast<int>(m.wParam);
-    TakeAndDispatch(m);
-  }
-}
-
-bool ProcessPendingMessages(int* exitCode) {
-  Message m;
-  while (Platform().PeekMessage()) {
-    if (!Platform().GetMessage(m)) {
-      if (exitCode) *exitCode = static_cast<int>(m.wParam);
-      return false;
-    }
-    TakeAndDispatch(m);
-  }
-  return true;
-}
-
-void ExitApplication() {
-  TheDisplay().Release();
-  routed.reset();
-  delete Library();
-  SetLibrary(nullptr);
-  SoundSystem::Shutdown();
-  FilePool::CloseAll();
-}
-
-int32_t MainWndProc(uint32_t message, uint32_t wParam, int32_t lParam) {
-  if (!routed) return Platform().DefaultProcessing(message, wParam, lParam);
-  PuzzleApp& app = *routed;
-  switch (message) {
-    case msg::Destroy:
-      app.resume().WriteNow(app);
-      StopFrameTimer();
-      ShutdownGame(app);
-      Platform().PostQuitMessage(0);
-      break;
-    case msg::SetFocus:
-      if (TheDisplay().BackPixels())
-        DisplayLost = TheDisplay().Init() != 1;
-      else
-        DisplayLost = false;
-      break;
-    case msg::KillFocus:
+// The loop's own events (focus, close) and the rest for the active screen. While the display is
+// lost no screen sees anything and the pointer position stays as it was.
+void Route(PuzzleApp& app, const Event& e) {
+  WindowState& w = app.window();
+  switch (e.type) {
+    case EventType::FocusGained:
+      w.displayLost = TheDisplay().BackPixels() ? TheDisplay().Init() != 1 : false;
+      return;
+    case EventType::FocusLost:
       // No release will come for a button held now: a drag ends here.
       if (app.screen() == Screen::Play) app.table().ReleasePointer(app);
       app.resume().WriteNow(app);
-      DisplayLost = true;
+      w.displayLost = true;
       TheDisplay().Release();
-      break;
-    case msg::EraseBackground:
-    case msg::SetCursor:
-    case msg::SysKeyDown:
-    case msg::SysKeyUp:
-      return 0;
-    case WM_PLAYSCENE:
-      app.scenes().Play();
-      return 0;
-    case msg::Close:
+      return;
+    case EventType::Close:
       // The window manager's close button while a puzzle lies on the table asks first, as Escape
-      // does; a close posted by a screen (which installs the idle handler first) ends the game.
-      if (!DisplayLost && app.CloseNeedsConfirmation()) {
+      // does; otherwise the game ends.
+      if (!w.displayLost && app.CloseNeedsConfirmation())
         app.AskToExit();
-        return 0;
+      else
+        app.RequestClose();
+      return;
+    case EventType::PointerMove:
+      if (!w.displayLost) {
+        w.pointerX = e.x;
+        w.pointerY = e.y;
       }
-      if (!DisplayLost) app.Handle(ScreenInput{message, wParam, lParam, MouseX, MouseY});
       break;
     default:
-      if (!DisplayLost) app.Handle(ScreenInput{message, wParam, lParam, MouseX, MouseY});
-      if (message == msg::Timer) app.resume().Tick(app);
       break;
   }
-  return Platform().DefaultProcessing(message, wParam, lParam);
+  if (!w.displayLost) app.Handle(ScreenInput{e, w.pointerX, w.pointerY});
+  if (e.type == EventType::Tick) app.resume().Tick(app);
+}
+
+// Routes one event; a screen that asked to end the game has its window closed right after.
+void Handle(PuzzleApp& app, const Event& e) {
+  Route(app, e);
+  if (app.window().closeRequested) CloseMainWindow(app);
+}
+}  // namespace
+
+int RunEventLoop(PuzzleApp& app) {
+  Event e;
+  while (Platform().HasMainWindow() && Platform().WaitEvent(e)) Handle(app, e);
+  // The session ended (a signal, the end of the desktop session): the window goes as if closed.
+  CloseMainWindow(app);
+  return 0;
+}
+
+bool ProcessPendingEvents(PuzzleApp& app) {
+  Event e;
+  while (Platform().HasMainWindow() && Platform().EventPending()) {
+    if (!Platform().WaitEvent(e)) {
+      CloseMainWindow(app);
+      break;
+    }
+    Handle(app, e);
+  }
+  return Platform().HasMainWindow();
+}
+
+void CloseMainWindow(PuzzleApp& app) {
+  if (!Platform().HasMainWindow()) return;
+  app.resume().WriteNow(app);
+  StopFrameTimer();
+  ShutdownGame(app);
+  Platform().DestroyMainWindow();
+}
+
+void ExitApplication(std::unique_ptr<PuzzleApp> app) {
+  TheDisplay().Release();
+  app.reset();
+  delete Library();
+  SetLibrary(nullptr);
+  SoundSystem::Shutdown();
 }

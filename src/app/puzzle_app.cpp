@@ -21,7 +21,6 @@
 #include "puzzle/progress.h"
 #include "scene/scene_player.h"
 #include "platform/paths.h"
-#include "scene/scene_script.h"
 
 GameServices ProcessServices() { return GameServices{&TheDisplay(), Library(), ui::Folders{ExeDirectory, DataDirectory}}; }
 
@@ -29,7 +28,7 @@ PuzzleApp::PuzzleApp(const GameServices& services)
     : services_(services),
       screenServices_{*this,           res_, table_, settings_, *services_.display, services_.packs,
                       services_.files, menuLayer_},
-      play_(table_, *this),
+      play_(table_, *this, scene_),
       scene_(*this, services_.files.game),
       exit_(screenServices_, save_),
       newPuzzle_(screenServices_),
@@ -172,7 +171,6 @@ void PuzzleApp::ResetButtons() {
     Handler(s)->ResetButtons();
 }
 
-bool PuzzleApp::HasScene() const { return !FindSceneFile(services_.files.game, table_.puzzleName).empty(); }
 
 void PuzzleApp::Shutdown() {
   if (!table_.puzzlePresent) return;

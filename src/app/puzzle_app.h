@@ -9,8 +9,11 @@
 #include "app/resume_slot.h"
 #include "app/scene_request.h"
 #include "app/screens.h"
+#include "platform/events.h"
+#include "platform/random.h"
 #include "puzzle/puzzle_settings.h"
 #include "puzzle/puzzle_table.h"
+#include "res/picture_previews.h"
 #include "res/table_layer.h"
 #include "ui/help_screen.h"
 #include "ui/information_screen.h"
@@ -38,10 +41,21 @@ struct GameServices {
 // Those of this process: its display, its pack library, ExeDirectory and DataDirectory.
 GameServices ProcessServices();
 
+// What the event loop knows of the window and the pointer.
+struct WindowState {
+  // The pointer at the last move taken while the display was there, in table pixels.
+  int32_t pointerX = 0;
+  int32_t pointerY = 0;
+  // From the loss of the focus until the display has been made again; no screen sees input.
+  bool displayLost = false;
+  // A screen asked to end the game: the loop closes the window after the event at hand.
+  bool closeRequested = false;
+};
+
 class PuzzleApp : public PlayHost, public ui::ScreenHost {
  public:
-  static constexpr int kThumbWidth = 200;
-  static constexpr int kThumbHeight = 150;
+  static constexpr int kThumbWidth = picture_previews::kPreviewWidth;
+  static constexpr int kThumbHeight = picture_previews::kPreviewHeight;
 
   explicit PuzzleApp(const GameServices& services = ProcessServices());
   ~PuzzleApp() override;
@@ -53,7 +67,6 @@ class PuzzleApp : public PlayHost, public ui::ScreenHost {
   // Destroys the resource set (end of the game object's life, and tests).
   void DestroyResources();
   void Shutdown();
-  bool HasScene() const;
 
   // Everything DrawTable draws from: the kept table layer's part, then all of it with what is
   // drawn on top (the picture shown, the active group). A screen that draws over the table keeps
@@ -74,6 +87,8 @@ class PuzzleApp : public PlayHost, public ui::ScreenHost {
   void ForgetKeptPuzzle() override { resume_.Clear(table_); }
   void NoteTableSaved() override;
   bool HasUnsavedMoves() const override;
+  // Ends the game once the event at hand is handled (the screen has made Idle active first).
+  void RequestClose() override { window_.closeRequested = true; }
 
   // What the play screen asks of the screens around it.
   Animation* MenuButton() override { return res_.knopka; }
@@ -113,6 +128,11 @@ class PuzzleApp : public PlayHost, public ui::ScreenHost {
   ScenePlayer* currentScene() { return scene_.Player(); }
   const ScenePlayer* currentScene() const { return scene_.Player(); }
   ui::PhotoImportScreen& photoImport() { return photoImport_; }
+  // The window and the pointer as the event loop last saw them.
+  WindowState& window() { return window_; }
+  const WindowState& window() const { return window_; }
+  // The game's one generator, seeded at start-up; the table draws from it.
+  RandomGenerator& random() { return random_; }
 
  private:
   ui::ScreenHandler* Handler(Screen screen);
@@ -125,8 +145,10 @@ class PuzzleApp : public PlayHost, public ui::ScreenHost {
   std::unique_ptr<uint16_t[]> thumbnail_;  // kThumbWidth x kThumbHeight, display layout
   bool menusOpen_ = false;  // the menu images are loaded (between EnterMainMenu and LeaveMainMenu)
   PuzzleSettings settings_;  // the next puzzle's (the options screen's); the table keeps its own
-  PuzzleTable table_{settings_};
+  RandomGenerator random_;
+  PuzzleTable table_{settings_, random_};
   ResumeSlot resume_;
+  WindowState window_;
   uint64_t savedFingerprint_ = 0;  // the table as last saved, opened or cut (ResumeSlot::Fingerprint)
 
   ui::Services screenServices_;

@@ -9,7 +9,6 @@
 #include "platform/files.h"
 #include "puzzle/piece.h"
 #include "puzzle/piece_tray.h"
-#include "puzzle/puzzle_flags.h"
 #include "res/puzzle_picture.h"
 #include "save/block_file.h"
 #include "save/played_time.h"
@@ -42,7 +41,7 @@ void AddGroup(Hash& h, const Piece* lead) {
 }
 
 // A solved puzzle, or none: nothing to keep.
-bool NothingToKeep(const PuzzleApp& app) { return !app.table().puzzlePresent || app.table().noGame || ScenePosted; }
+bool NothingToKeep(const PuzzleApp& app) { return !app.table().puzzlePresent || app.table().noGame || app.table().solved; }
 }  // namespace
 
 uint64_t ResumeSlot::Fingerprint(const PuzzleTable& t) {
@@ -94,7 +93,7 @@ bool ResumeSlot::Restore(PuzzleApp& app) {
 void ResumeSlot::Tick(PuzzleApp& app) {
   if (!enabled_) return;
   if (NothingToKeep(app)) {
-    if (app.table().puzzlePresent && ScenePosted) Clear(app.table());
+    if (app.table().puzzlePresent && app.table().solved) Clear(app.table());
     pendingTicks_ = quietTicks_ = 0;
     return;
   }

@@ -119,7 +119,7 @@ void SceneScreen::Handle(const ScreenInput& in) {
   if (!scene) return;
   ResourceSet& r = app_.res();
   Picture* const frame[] = {r.rf, r.lf, r.bf, r.tf, r.knopka};
-  if (scene->HandleMessage(in, frame, r.knopka)) {
+  if (scene->HandleInput(in, frame, r.knopka)) {
     app_.EnterMainMenu();
     if (HasPlatform()) Platform().SetCursor(Cursor::Wait);
     Destroy();

@@ -1,4 +1,4 @@
-// The scene request posted when a puzzle is solved, and the scene screen that plays it.
+// The scene request of a solved puzzle, and the scene screen that plays it.
 #pragma once
 
 #include <memory>
@@ -29,5 +29,5 @@ class SceneScreen : public ui::ScreenHandler {
   std::unique_ptr<ScenePlayer> player_;
 };
 
-// The posted request: SceneScreen::Play of the game's scene screen.
+// The solved table's request: SceneScreen::Play of the game's scene screen.
 void PlaySceneRequest(PuzzleApp& app);

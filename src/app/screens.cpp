@@ -16,6 +16,7 @@
 #include "app/screens.h"
 
 #include "app/puzzle_app.h"
+#include "app/scene_request.h"
 
 namespace {
 struct ScreenEntry {
@@ -38,7 +39,10 @@ const char* ScreenName(Screen screen) {
   return "unknown";
 }
 
-void PlayScreen::Handle(const ScreenInput& in) { table_.PlayScreen(in, host_); }
+void PlayScreen::Handle(const ScreenInput& in) {
+  // The solved picture has stood long enough: its scene takes the table, if it has one.
+  if (table_.PlayScreen(in, host_) == PlayOutcome::PlayScene) scenes_.Play();
+}
 
 ui::ScreenHandler* PuzzleApp::Handler(Screen screen) {
   switch (screen) {

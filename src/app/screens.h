@@ -6,17 +6,21 @@
 
 class PlayHost;
 class PuzzleTable;
+class SceneScreen;
 
 // The screen's name as the headless driver's state line reports it.
 const char* ScreenName(Screen screen);
 
-// The puzzle on the table: the table's own play screen takes every input.
+// The puzzle on the table: the table's own play screen takes every input; the solved table's
+// scene is played by the scene screen.
 class PlayScreen : public ui::ScreenHandler {
  public:
-  PlayScreen(PuzzleTable& table, PlayHost& host) : table_(table), host_(host) {}
+  PlayScreen(PuzzleTable& table, PlayHost& host, SceneScreen& scenes)
+      : table_(table), host_(host), scenes_(scenes) {}
   void Handle(const ScreenInput& in) override;
 
  private:
   PuzzleTable& table_;
   PlayHost& host_;
+  SceneScreen& scenes_;
 };

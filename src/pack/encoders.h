@@ -6,13 +6,18 @@
 #include <span>
 #include <vector>
 
+class MatchScratch;
+
+// `scratch`, when given, lends the match search its tables (see MatchScratch); the output is the
+// same with or without it.
 // Method byte, 32-bit output size, then the coded data.
-std::vector<uint8_t> EncodeLzss(std::span<const uint8_t> data);
+std::vector<uint8_t> EncodeLzss(std::span<const uint8_t> data, MatchScratch* scratch = nullptr);
 // `method` is 1 or 3; both name the same format. A block holds at most `blockSymbols` symbols
 // (1..65535); smaller blocks are for tests of block boundaries.
-std::vector<uint8_t> EncodeHuffmanLz(std::span<const uint8_t> data, uint8_t method = 1, size_t blockSymbols = 65535);
+std::vector<uint8_t> EncodeHuffmanLz(std::span<const uint8_t> data, uint8_t method = 1, size_t blockSymbols = 65535,
+                                     MatchScratch* scratch = nullptr);
 
 enum class StreamMethod { Raw, Lzss, HuffmanLz, Smallest };
 // A stored form of `data`: Raw gives the bytes themselves (which only a reader that knows the size
 // can tell apart from a stream); Smallest picks the shortest of the three.
-std::vector<uint8_t> EncodeStream(std::span<const uint8_t> data, StreamMethod method);
+std::vector<uint8_t> EncodeStream(std::span<const uint8_t> data, StreamMethod method, MatchScratch* scratch = nullptr);

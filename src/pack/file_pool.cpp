@@ -1,12 +1,6 @@
-// The process-wide pool of read-only descriptors behind every SharedFile, and SharedFile itself.
+// The pool of read-only descriptors behind every SharedFile, and SharedFile itself.
 #include "pack/file_pool.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -19,22 +13,6 @@
 #include "platform/paths.h"
 
 namespace {
-// Keys are kept whole rather than cut to 15 characters: a cut key would let two files share one
-// descriptor.
-struct PoolNode {
-  std::string key;
-  int kind;  // 0: under ExeDirectory, 1: under DataDirectory
-  int descriptor;
-  int uses;
-};
-
-// Searched from the back, so the newest node wins as in a newest-first list. A function-local
-// static exists before anyone opens a file and lives until exit.
-std::vector<PoolNode>& Nodes() {
-  static std::vector<PoolNode> nodes;
-  return nodes;
-}
-
 bool StartsWith(std::string_view path, const char* prefix, std::string_view& rest) {
   std::string_view p(prefix);
   if (path.substr(0, p.size()) != p) return false;
@@ -54,10 +32,7 @@ int FilePool::Open(const char* path) {
   } else {
     return -1;
   }
-  auto& nodes = Nodes();
-  // Registered after the list exists, so it runs before the list is destroyed.
-  static const bool closeAtExit = (std::atexit(FilePool::CloseAll), true);
-  (void)closeAtExit;
+  auto& nodes = nodes_;
   for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
     if (it->kind == kind && it->key == rest) {
       ++it->uses;
@@ -71,7 +46,7 @@ int FilePool::Open(const char* path) {
 }
 
 void FilePool::Release(int descriptor) {
-  auto& nodes = Nodes();
+  auto& nodes = nodes_;
   for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
     if (it->descriptor != descriptor) continue;
     if (--it->uses <= 0) {
@@ -83,47 +58,37 @@ void FilePool::Release(int descriptor) {
 }
 
 void FilePool::CloseAll() {
-  auto& nodes = Nodes();
-  for (const PoolNode& n : nodes) CloseFile(n.descriptor);
+  auto& nodes = nodes_;
+  for (const Node& n : nodes) CloseFile(n.descriptor);
   nodes.clear();
 }
 
-int FilePool::OpenCount() { return static_cast<int>(Nodes().size()); }
+FilePool::~FilePool() { CloseAll(); }
 
-int FilePool::UseCount(int descriptor) {
-  for (const PoolNode& n : Nodes())
+int FilePool::OpenCount() const { return static_cast<int>(nodes_.size()); }
+
+int FilePool::UseCount(int descriptor) const {
+  for (const Node& n : nodes_)
     if (n.descriptor == descriptor) return n.uses;
   return 0;
 }
 
-SharedFile::SharedFile(const char* path) : descriptor_(FilePool::Open(path)), failed_(descriptor_ < 0) {}
+SharedFile::SharedFile(FilePool& pool, const char* path)
+    : pool_(&pool), descriptor_(pool.Open(path)), failed_(descriptor_ < 0) {}
 
 SharedFile::~SharedFile() {
-  if (!failed_) FilePool::Release(descriptor_);
+  if (!failed_) pool_->Release(descriptor_);
 }
 
-uint64_t SharedFile::Size() const {
-  struct stat st;
-  if (failed_ || ::fstat(descriptor_, &st) != 0 || st.st_size < 0) return 0;
-  return static_cast<uint64_t>(st.st_size);
-}
+uint64_t SharedFile::Size() const { return failed_ ? 0 : FileSizeOf(descriptor_); }
 
 uint32_t SharedFile::ReadAt(uint64_t position, void* buffer, uint32_t count) {
   if (failed_) return 0;
   if (position > static_cast<uint64_t>(INT64_MAX)) return 0;
-  off_t at = ::lseek(descriptor_, static_cast<off_t>(position), SEEK_SET);
-  if (at < 0 || static_cast<uint64_t>(at) != position) return 0;
-  uint32_t got = 0;
-  auto* out = static_cast<uint8_t*>(buffer);
-  while (got < count) {
-    ssize_t n = ::read(descriptor_, out + got, count - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got += static_cast<uint32_t>(n);
-  }
+  const uint32_t got = static_cast<uint32_t>(ReadFileAt(descriptor_, position, buffer, count));
   if (got < count) {
     // A short read means the file is not what its directory says: this handle is done.
-    FilePool::Release(descriptor_);
+    pool_->Release(descriptor_);
     failed_ = true;
   }
   return got;
@@ -142,7 +107,8 @@ bool SharedFile::BlockFits(uint64_t position, uint32_t unpackedSize, uint32_t st
   return head[0] >= unpack::kHuffmanLz && head[0] <= unpack::kHuffmanLzAlt && size == unpackedSize;
 }
 
-uint32_t SharedFile::ReadBlock(uint64_t position, void* destination, uint32_t unpackedSize, uint32_t storedSize) {
+uint32_t SharedFile::ReadBlock(uint64_t position, void* destination, uint32_t unpackedSize, uint32_t storedSize,
+                               StreamDecoder& decoder) {
   if (failed_) return 0;
   if (unpackedSize == storedSize) {
     return ReadAt(position, destination, unpackedSize) == unpackedSize ? unpackedSize : 0;
@@ -152,6 +118,6 @@ uint32_t SharedFile::ReadBlock(uint64_t position, void* destination, uint32_t un
   if (!stored) return 0;
   if (ReadAt(position, stored.get(), storedSize) < storedSize) return 0;
   // A stream that holds another size than the block's is damaged; its bytes are not used.
-  size_t held = UnpackStream(static_cast<uint8_t*>(destination), unpackedSize, stored.get(), storedSize);
+  size_t held = decoder.UnpackStream(static_cast<uint8_t*>(destination), unpackedSize, stored.get(), storedSize);
   return held == unpackedSize ? unpackedSize : 0;
 }

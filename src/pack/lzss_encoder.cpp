@@ -47,7 +47,7 @@ class LzssWriter {
 };
 }  // namespace
 
-std::vector<uint8_t> EncodeLzss(std::span<const uint8_t> data) {
+std::vector<uint8_t> EncodeLzss(std::span<const uint8_t> data, MatchScratch* scratch) {
   std::vector<uint8_t> out;
   out.reserve(data.size() / 2 + 16);
   uint32_t n = static_cast<uint32_t>(data.size());
@@ -56,7 +56,7 @@ std::vector<uint8_t> EncodeLzss(std::span<const uint8_t> data) {
 
   LzssWriter writer(out);
   ParseLazily(
-      data, kWindow, kMaxLength, 256, [&](size_t pos) { writer.Literal(data[pos]); },
+      data, kWindow, kMaxLength, 256, scratch, [&](size_t pos) { writer.Literal(data[pos]); },
       [&](size_t pos, int length, int distance) { writer.Reference(pos - static_cast<size_t>(distance), length); });
   return out;
 }

@@ -4,26 +4,18 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
-// The heads of the last finder of this thread, all -1 again once it is done: a new finder takes
-// them instead of filling 128 KiB, which costs more than the search of a small input.
-struct SpareHeads {
-  std::unique_ptr<int32_t[]> heads;
-  bool taken = false;
-};
-thread_local SpareHeads spare;
-}  // namespace
-
-MatchFinder::MatchFinder(std::span<const uint8_t> data, int window, int maxLength, int maxChain)
+MatchFinder::MatchFinder(std::span<const uint8_t> data, int window, int maxLength, int maxChain,
+                         MatchScratch* scratch)
     : data_(data), window_(window), maxLength_(maxLength), maxChain_(maxChain),
       prev_(new int32_t[data.size() ? data.size() : 1]) {
-  if (!spare.taken) {
-    if (!spare.heads) {
-      spare.heads.reset(new int32_t[kHeads]);
-      std::memset(spare.heads.get(), 0xFF, kHeads * sizeof(int32_t));  // -1 in every byte
+  if (scratch && !scratch->taken_) {
+    if (!scratch->heads_) {
+      scratch->heads_.reset(new int32_t[kHeads]);
+      std::memset(scratch->heads_.get(), 0xFF, kHeads * sizeof(int32_t));  // -1 in every byte
     }
-    spare.taken = true;
-    head_ = spare.heads.get();
+    scratch->taken_ = true;
+    scratch_ = scratch;
+    head_ = scratch->heads_.get();
   } else {
     ownHeads_.reset(new int32_t[kHeads]);
     std::memset(ownHeads_.get(), 0xFF, kHeads * sizeof(int32_t));
@@ -36,7 +28,7 @@ MatchFinder::~MatchFinder() {
   if (ownHeads_) return;
   // Every head Insert can have set.
   for (size_t pos = 0; pos + 3 <= data_.size(); ++pos) head_[Hash(pos)] = -1;
-  spare.taken = false;
+  scratch_->taken_ = false;
 }
 
 uint32_t MatchFinder::Hash(size_t pos) const {

@@ -7,10 +7,26 @@
 #include <memory>
 #include <span>
 
+// Chain heads that finders borrow one after the other, all -1 again once a finder is done: a new
+// finder takes them instead of filling 128 KiB, which costs more than the search of a small input.
+// Whoever encodes many inputs (a pack writer) keeps one; one finder at a time borrows it.
+class MatchScratch {
+ public:
+  MatchScratch() = default;
+  MatchScratch(MatchScratch&&) = default;
+  MatchScratch& operator=(MatchScratch&&) = default;
+
+ private:
+  friend class MatchFinder;
+  std::unique_ptr<int32_t[]> heads_;
+  bool taken_ = false;
+};
+
 class MatchFinder {
  public:
-  // Matches reach back at most `window` bytes and run at most `maxLength` bytes.
-  MatchFinder(std::span<const uint8_t> data, int window, int maxLength, int maxChain);
+  // Matches reach back at most `window` bytes and run at most `maxLength` bytes. The heads come
+  // from `scratch` when it is given and free, else the finder fills its own.
+  MatchFinder(std::span<const uint8_t> data, int window, int maxLength, int maxChain, MatchScratch* scratch);
   ~MatchFinder();
   MatchFinder(const MatchFinder&) = delete;
   MatchFinder& operator=(const MatchFinder&) = delete;
@@ -30,7 +46,8 @@ class MatchFinder {
   int window_;
   int maxLength_;
   int maxChain_;
-  int32_t* head_ = nullptr;  // this thread's spare heads, or ownHeads_ when those are in use
+  MatchScratch* scratch_ = nullptr;  // the heads' lender, or null when they are ownHeads_
+  int32_t* head_ = nullptr;
   std::unique_ptr<int32_t[]> ownHeads_;
   std::unique_ptr<int32_t[]> prev_;
 };
@@ -39,9 +56,9 @@ class MatchFinder {
 // worth a literal here), inserting every position into a finder of the given limits. Calls
 // `literal(pos)` for a byte sent as itself and `match(pos, length, distance)` for a reference.
 template <typename Literal, typename Match>
-void ParseLazily(std::span<const uint8_t> data, int window, int maxLength, int maxChain, Literal literal,
-                 Match match) {
-  MatchFinder finder(data, window, maxLength, maxChain);
+void ParseLazily(std::span<const uint8_t> data, int window, int maxLength, int maxChain, MatchScratch* scratch,
+                 Literal literal, Match match) {
+  MatchFinder finder(data, window, maxLength, maxChain, scratch);
   size_t pos = 0;
   int distance = 0;
   int length = finder.Find(pos, distance);

@@ -58,7 +58,9 @@ bool IsPlainName(const char* name) {
   return std::strstr(name, "..") == nullptr;
 }
 
-Pack::Pack() = default;
+Pack::Pack(FilePool* pool)
+    : ownPool_(pool ? nullptr : std::make_unique<FilePool>()), pool_(pool ? pool : ownPool_.get()),
+      decoder_(std::make_unique<StreamDecoder>()) {}
 
 Pack::~Pack() {
   // Each object leaves the registry before it is destroyed, so a release from its own destructor
@@ -78,7 +80,7 @@ bool Pack::Open(const char* path, uint32_t base) {
   directory_.clear();
   usable_.clear();
   hasDirectory_ = false;
-  file_ = std::make_unique<SharedFile>(path);
+  file_ = std::make_unique<SharedFile>(*pool_, path);
   if (file_->ReadAt(base, header_, sizeof header_) < sizeof header_) return false;
   fileSize_ = file_->Size();
   directoryOffset_ = static_cast<uint64_t>(base) + ReadLe32(header_ + 24);
@@ -91,7 +93,7 @@ bool Pack::Open(const char* path, uint32_t base) {
   uint32_t unpacked = entryCount_ * 40;
   if (!file_->BlockFits(directoryOffset_, unpacked, storedSize)) return true;
   std::vector<PackEntry> records(entryCount_);
-  if (file_->ReadBlock(directoryOffset_, records.data(), unpacked, storedSize) != unpacked) return true;
+  if (file_->ReadBlock(directoryOffset_, records.data(), unpacked, storedSize, *decoder_) != unpacked) return true;
 
   usable_.assign(entryCount_, true);
   for (size_t i = 0; i < records.size(); ++i) {
@@ -163,7 +165,7 @@ uint32_t Pack::ReadBlock(uint32_t offset, void* destination, uint32_t unpackedSi
   if (!file_ || !destination) return 0;
   if (unpackedSize > pack_limits::kMaxEntrySize || storedSize > pack_limits::kMaxEntrySize) return 0;
   if (dataOrigin_ + offset + storedSize > fileSize_) return 0;
-  return file_->ReadBlock(dataOrigin_ + offset, destination, unpackedSize, storedSize);
+  return file_->ReadBlock(dataOrigin_ + offset, destination, unpackedSize, storedSize, *decoder_);
 }
 
 bool Pack::ReadStored(uint32_t offset, uint32_t storedSize, std::vector<uint8_t>& out) {

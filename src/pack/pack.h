@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "pack/file_pool.h"
+#include "pack/unpack.h"
 
 class Picture;
 
@@ -42,7 +43,8 @@ bool IsPlainName(const char* name);
 
 class Pack {
  public:
-  Pack();
+  // Files are opened through `pool` (the library's), else through a pool of the pack's own.
+  explicit Pack(FilePool* pool = nullptr);
   // Destroys every still-registered object (newest first, whatever its use count), then closes.
   ~Pack();
   Pack(const Pack&) = delete;
@@ -101,8 +103,13 @@ class Pack {
   bool hasDirectory_ = false;
   std::vector<PackEntry> directory_;
   std::vector<bool> usable_;
+  std::unique_ptr<FilePool> ownPool_;
+  FilePool* pool_;
   std::unique_ptr<SharedFile> file_;
   uint64_t fileSize_ = 0;
+  // The decoder of this pack's streams: its window carries over from one stream of the pack to
+  // the next, and packs decode independently of each other.
+  std::unique_ptr<StreamDecoder> decoder_;
   // Both lists are searched from the back: newest first.
   std::vector<std::unique_ptr<CachedEntry>> cache_;
   std::vector<std::unique_ptr<Registered>> registry_;

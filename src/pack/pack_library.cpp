@@ -69,7 +69,7 @@ Pack* PackLibrary::GetPack(const char* name) {
   for (auto it = packs_.rbegin(); it != packs_.rend(); ++it)
     if (std::memcmp((*it)->name, upper, sizeof upper) == 0) return (*it)->pack.get();
   if (closing_) return nullptr;
-  auto pack = std::make_unique<Pack>();
+  auto pack = std::make_unique<Pack>(&pool_);
   const std::string path = base_ + name;
   const bool inBase = player_.empty() || FileExists(path);
   if (!pack->Open((inBase ? path : player_ + name).c_str(), 0)) return nullptr;

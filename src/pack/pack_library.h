@@ -43,9 +43,12 @@ class PackLibrary {
   // names the game's folder does not hold already (ignoring case: those would open the game's).
   std::vector<std::string> PackFiles() const;
   int PackCount() const;
+  // The pool every pack of the library opens its file through.
+  FilePool& Files() { return pool_; }
 
  private:
   struct Node;
+  FilePool pool_;  // outlives the packs, which release their descriptors into it
   std::string base_;
   std::string player_;
   std::vector<std::unique_ptr<Node>> packs_;  // searched from the back: newest first

@@ -2,7 +2,6 @@
 #include "pack/pack_writer.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 #include "pack/bytes.h"
@@ -16,7 +15,7 @@ constexpr char kSignature[24] = "Tessaro resource pack\x1a";
 }  // namespace
 
 BlockRef PackWriter::Store(std::span<const uint8_t> bytes, StreamMethod method) {
-  std::vector<uint8_t> stored = EncodeStream(bytes, method);
+  std::vector<uint8_t> stored = EncodeStream(bytes, method, &scratch_);
   // A stream as long as its data would be read as raw data; one trailing byte (never read by the
   // decoder) tells them apart.
   if (method != StreamMethod::Raw && stored.size() == bytes.size() && stored != std::vector<uint8_t>(bytes.begin(), bytes.end()))
@@ -106,7 +105,7 @@ std::vector<uint8_t> PackWriter::Bytes() const {
     e.storedSize = entries_[i].block.storedSize;
     std::memcpy(directory.data() + i * sizeof e, &e, sizeof e);
   }
-  std::vector<uint8_t> storedDirectory = EncodeStream(directory, directoryMethod_);
+  std::vector<uint8_t> storedDirectory = EncodeStream(directory, directoryMethod_, &scratch_);
   // A compressed directory must differ in size from N x 40, or it would be read raw.
   if (storedDirectory.size() == directory.size() && storedDirectory != directory) storedDirectory.push_back(0);
 

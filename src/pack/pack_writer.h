@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "pack/encoders.h"
+#include "pack/match_finder.h"
 
 // Where a block lies: offset from the data origin, unpacked and stored sizes (the triple a
 // descriptor entry records).
@@ -60,6 +61,7 @@ class PackWriter {
   StreamMethod directoryMethod_ = StreamMethod::Smallest;
   std::vector<Record> entries_;
   std::vector<BlockRef> blocks_;
+  mutable MatchScratch scratch_;  // the encoders' tables, kept from one entry to the next
   std::vector<uint8_t> data_;  // everything after the data origin
   std::string error_;
   bool tooLarge_ = false;

@@ -1,8 +1,8 @@
 // The two decoders of stored streams: LZSS with a 4096-byte window (method 2) and static-Huffman LZ
 // with an 8192-byte window and a 512-symbol alphabet (methods 1 and 3).
 //
-// The state is process-wide as the game has it, and the window keeps its bytes from one stream to
-// the next. What a damaged stream can ask for, and what we do:
+// The state is a StreamDecoder's, and its window keeps its bytes from one stream to the next as the
+// game's did. What a damaged stream can ask for, and what we do:
 // - output beyond the destination, or beyond the stream's own output size (a last reference that
 //   runs past it): never written; the window still receives the whole reference;
 // - more code lengths than a table holds (pt_len 19, c_len 512), lengths above 16, or lengths that
@@ -21,43 +21,6 @@
 namespace {
 using namespace huffman_lz;
 constexpr int kLzssWindow = lzss::kWindow;
-constexpr int kTreeSize = 2 * NC;
-
-uint8_t window[kWindow];
-
-// Input.
-const uint8_t* inPos;
-int64_t inLeft;
-
-// Output: `outRoom` bytes may still be written (the smaller of the destination and the output size).
-uint8_t* outPos;
-size_t outRoom;
-
-// Huffman LZ state. The bit buffer is the top 16 bits of `bitAcc`, which holds `bitCount` bits of
-// the stream, most significant first; past the end the stream reads as zeros.
-uint64_t bitAcc;
-int bitCount;
-uint8_t c_len[NC];
-uint8_t pt_len[NT];
-uint16_t c_table[4096];
-uint16_t pt_table[256];
-uint16_t left[kTreeSize];
-uint16_t right[kTreeSize];
-
-inline uint8_t ReadByte() {
-  --inLeft;
-  if (inLeft >= 0) return *inPos++;
-  return 0;
-}
-
-void Flush(int count) {
-  size_t n = std::min(static_cast<size_t>(count), outRoom);
-  // An empty destination may be no pointer at all (an empty directory's records).
-  if (n == 0) return;
-  std::memcpy(outPos, window, n);
-  outPos += n;
-  outRoom -= n;
-}
 
 // A reference that overlaps its own output (src < dst): what a byte-at-a-time copy gives, a
 // repetition of the dst - src bytes before it, made by copies that each double what is there.
@@ -69,9 +32,25 @@ inline void CopyForward(uint8_t* dst, const uint8_t* src, int length) {
     length -= n;
   }
 }
+}  // namespace
 
-void DecodeLzss(int64_t size) {
-  // The input in locals: stores into the window could alias the globals and force reloads.
+inline uint8_t StreamDecoder::ReadByte() {
+  --inLeft;
+  if (inLeft >= 0) return *inPos++;
+  return 0;
+}
+
+void StreamDecoder::Flush(int count) {
+  size_t n = std::min(static_cast<size_t>(count), outRoom);
+  // An empty destination may be no pointer at all (an empty directory's records).
+  if (n == 0) return;
+  std::memcpy(outPos, window, n);
+  outPos += n;
+  outRoom -= n;
+}
+
+void StreamDecoder::DecodeLzss(int64_t size) {
+  // The input in locals: stores into the window could alias the members and force reloads.
   const uint8_t* in = inPos;
   int64_t avail = inLeft;
   auto ReadByte = [&]() -> unsigned { return --avail >= 0 ? *in++ : 0u; };
@@ -125,7 +104,7 @@ void DecodeLzss(int64_t size) {
   inLeft = avail;
 }
 
-inline void Refill() {
+inline void StreamDecoder::Refill() {
   if (inLeft >= 8) {
     // Whole bytes that fit below the bits held.
     int take = (64 - bitCount) >> 3;
@@ -141,16 +120,14 @@ inline void Refill() {
   }
 }
 
-inline unsigned BitBuf() { return static_cast<unsigned>(bitAcc >> 48); }
-
 // Drops n bits (n may exceed 16 only on damaged streams; at most 20).
-inline void Fill(int n) {
+inline void StreamDecoder::Fill(int n) {
   bitAcc <<= n;
   bitCount -= n;
   if (bitCount < 32) Refill();
 }
 
-inline unsigned GetBits(int n) {
+inline unsigned StreamDecoder::GetBits(int n) {
   if (n <= 0) return 0;
   unsigned v = BitBuf() >> (16 - n);
   Fill(n);
@@ -158,7 +135,7 @@ inline unsigned GetBits(int n) {
 }
 
 // Follows tree nodes from j (j >= limit) by the bits under `mask`; 0 when no symbol is reached.
-inline unsigned Walk(unsigned j, unsigned limit, unsigned mask) {
+inline unsigned StreamDecoder::Walk(unsigned j, unsigned limit, unsigned mask) const {
   for (int steps = 0; j >= limit; ++steps) {
     if (steps == 16 || j >= kTreeSize) return 0;
     j = (BitBuf() & mask) ? right[j] : left[j];
@@ -168,7 +145,7 @@ inline unsigned Walk(unsigned j, unsigned limit, unsigned mask) {
 }
 
 // The canonical-code table builder; false (table untouched) unless the lengths form a complete code.
-bool MakeTable(int nchar, const uint8_t* bitlen, int tablebits, uint16_t* table) {
+bool StreamDecoder::MakeTable(int nchar, const uint8_t* bitlen, int tablebits, uint16_t* table) {
   uint32_t count[17] = {};
   for (int i = 0; i < nchar; ++i) {
     if (bitlen[i] > kMaxCodeLength) return false;
@@ -218,7 +195,7 @@ bool MakeTable(int nchar, const uint8_t* bitlen, int tablebits, uint16_t* table)
   return true;
 }
 
-void ReadPtLen(int nn, int nbit, int special) {
+void StreamDecoder::ReadPtLen(int nn, int nbit, int special) {
   int n = static_cast<int>(GetBits(nbit));
   if (n == 0) {
     unsigned c = GetBits(nbit);
@@ -245,7 +222,7 @@ void ReadPtLen(int nn, int nbit, int special) {
   MakeTable(nn, pt_len, 8, pt_table);
 }
 
-void ReadCLen() {
+void StreamDecoder::ReadCLen() {
   int n = static_cast<int>(GetBits(CBIT));
   if (n == 0) {
     unsigned c = GetBits(CBIT);
@@ -271,25 +248,29 @@ void ReadCLen() {
   MakeTable(NC, c_len, 12, c_table);
 }
 
-// The bit state of the symbol loop, kept in locals and handed to the globals around the block
+// The bit state of the symbol loop, kept in locals and handed to the decoder around the block
 // headers (rare), for the same aliasing reason as in the LZSS loop.
-struct LocalBits {
+struct StreamDecoder::LocalBits {
   uint64_t acc;
   int count;
   const uint8_t* in;
   int64_t avail;
+  const uint16_t* left;
+  const uint16_t* right;
 
-  void Load() {
-    acc = bitAcc;
-    count = bitCount;
-    in = inPos;
-    avail = inLeft;
+  void Load(const StreamDecoder& d) {
+    acc = d.bitAcc;
+    count = d.bitCount;
+    in = d.inPos;
+    avail = d.inLeft;
+    left = d.left;
+    right = d.right;
   }
-  void Store() const {
-    bitAcc = acc;
-    bitCount = count;
-    inPos = in;
-    inLeft = avail;
+  void Store(StreamDecoder& d) const {
+    d.bitAcc = acc;
+    d.bitCount = count;
+    d.inPos = in;
+    d.inLeft = avail;
   }
   unsigned Buf() const { return static_cast<unsigned>(acc >> 48); }
   void Refill() {
@@ -332,24 +313,24 @@ struct LocalBits {
   }
 };
 
-void DecodeHuffmanLz(int64_t size) {
+void StreamDecoder::DecodeHuffmanLz(int64_t size) {
   bitAcc = 0;
   bitCount = 0;
   Refill();
   LocalBits b;
-  b.Load();
+  b.Load(*this);
   uint16_t remaining = 0;  // symbols left in the block; a count read as 0 means 65536
   int w = 0;
   int64_t left = size;
   while (left > 0) {
     if (b.count < 48) b.Refill();
     if (remaining == 0) {
-      b.Store();
+      b.Store(*this);
       remaining = static_cast<uint16_t>(GetBits(16));
       ReadPtLen(NT, TBIT, 3);
       ReadCLen();
       ReadPtLen(NP, PBIT, -1);
-      b.Load();
+      b.Load(*this);
       if (b.count < 48) b.Refill();
     }
     --remaining;
@@ -387,11 +368,10 @@ void DecodeHuffmanLz(int64_t size) {
     }
   }
   Flush(w);
-  b.Store();
+  b.Store(*this);
 }
-}  // namespace
 
-size_t UnpackStream(uint8_t* destination, size_t capacity, const uint8_t* source, size_t sourceLength) {
+size_t StreamDecoder::UnpackStream(uint8_t* destination, size_t capacity, const uint8_t* source, size_t sourceLength) {
   if (sourceLength == 0 || !source) return 0;
   inPos = source;
   inLeft = static_cast<int64_t>(sourceLength);

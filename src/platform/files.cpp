@@ -146,6 +146,24 @@ bool WriteAll(int fd, const void* data, size_t length) {
 
 bool ReadAll(int fd, void* data, size_t length) { return MoveAll(read, fd, static_cast<uint8_t*>(data), length); }
 
+size_t ReadFileAt(int fd, uint64_t position, void* buffer, size_t count) {
+  auto* out = static_cast<uint8_t*>(buffer);
+  size_t got = 0;
+  while (got < count && position + got <= static_cast<uint64_t>(INT64_MAX)) {
+    const ssize_t n = pread(fd, out + got, count - got, static_cast<off_t>(position + got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  return got;
+}
+
+uint64_t FileSizeOf(int fd) {
+  struct stat st;
+  if (fstat(fd, &st) != 0 || st.st_size < 0) return 0;
+  return static_cast<uint64_t>(st.st_size);
+}
+
 bool CloseFile(int fd) { return close(fd) == 0; }
 
 bool MakeDirectory(const std::string& path) { return !path.empty() && mkdir(path.c_str(), 0777) == 0; }

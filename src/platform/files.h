@@ -20,6 +20,11 @@ int OpenForRead(const std::string& path);
 // write() and read() until every byte has moved; false on an error or an early end of file.
 bool WriteAll(int fd, const void* data, size_t length);
 bool ReadAll(int fd, void* data, size_t length);
+// Up to `count` bytes at `position`, leaving the descriptor's offset alone (readers share
+// descriptors): the number read, fewer at the end of the file or on an error.
+size_t ReadFileAt(int fd, uint64_t position, void* buffer, size_t count);
+// Bytes in the open file, 0 when that cannot be told.
+uint64_t FileSizeOf(int fd);
 // Closes the descriptor; false when the system reports a failure (a write may have been lost).
 bool CloseFile(int fd);
 // Names of the regular files in `directory` (empty = the current directory) whose extension equals

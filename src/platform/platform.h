@@ -1,4 +1,4 @@
-// The platform contract: the window, the message queue, the frame timer, cursors, the message box,
+// The platform contract: the window, its input events, the frame timer, cursors, the message box,
 // the presenter of the back buffer and the audio device. A backend (sdl/, headless/) implements
 // Backend; game code reaches it only through Platform(). Files, random numbers, the clock and the
 // text rasterizer are in files.h, random.h and text.h and are shared by both backends.
@@ -7,10 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/messages.h"
-
-// Called for every dispatched or sent message; the result goes back to the sender.
-using WindowProc = int32_t (*)(uint32_t message, uint32_t wParam, int32_t lParam);
+#include "platform/events.h"
 
 enum class Cursor { Arrow, Wait, Move, SizeNS, SizeWE, SizeNESW, SizeNWSE };
 
@@ -61,28 +58,22 @@ class Backend {
  public:
   virtual ~Backend() = default;
 
-  // The one main window, covering the screen. Creating it sends SetFocus through `proc` (the
-  // window is shown at once); false when no window can be made.
-  virtual bool CreateMainWindow(const char* title, WindowProc proc) = 0;
-  // Sends Destroy through the window procedure, then closes the window. Harmless without one.
+  // The one main window, covering the screen; false when no window can be made.
+  virtual bool CreateMainWindow(const char* title) = 0;
+  // Closes the window; what was still waiting for it is dropped. Harmless without one.
   virtual void DestroyMainWindow() = 0;
   virtual bool HasMainWindow() const = 0;
 
-  // Message queue. Posting is safe before the window exists (the message waits).
-  virtual void PostMessage(uint32_t message, uint32_t wParam, int32_t lParam) = 0;
-  virtual void PostQuitMessage(int code) = 0;
-  // True when a message is waiting; removes nothing.
-  virtual bool PeekMessage() = 0;
-  // Waits until a message is there and removes it; false for the quit request (code in wParam).
-  virtual bool GetMessage(Message& out) = 0;
-  // Sends the message to the window procedure and returns its result.
-  virtual int32_t DispatchMessage(const Message& m) = 0;
-  // What the window system does with a message the game passes on: Close destroys the window.
-  virtual int32_t DefaultProcessing(uint32_t message, uint32_t wParam, int32_t lParam) = 0;
+  // Input. WaitEvent is the one way events reach the game: it waits (blocks) until one is there
+  // and takes it. False when none will come any more (the session ends, or a headless run has no
+  // more input). EventPending tells whether WaitEvent would return at once.
+  virtual bool WaitEvent(Event& out) = 0;
+  virtual bool EventPending() = 0;
 
-  // Periodic timer: posts msg::Timer with wParam = id every `periodMs`, at most one tick pending.
-  virtual void SetTimer(uint32_t id, uint32_t periodMs) = 0;
-  virtual void KillTimer(uint32_t id) = 0;
+  // The frame timer: a Tick every `periodMs`, at most one pending, delivered only when no other
+  // input waits.
+  virtual void StartFrameTimer(int periodMs) = 0;
+  virtual void StopFrameTimer() = 0;
 
   virtual void SetCursor(Cursor c) = 0;
   virtual void ShowCursor(bool show) = 0;

@@ -4,6 +4,7 @@
 #include "puzzle/puzzle_table.h"
 #include "puzzle/piece.h"
 #include "puzzle/piece_tray.h"
+#include "res/puzzle_picture.h"
 
 namespace {
 // The member of `group` with that id, or nullptr.
@@ -75,8 +76,9 @@ void PuzzleTable::KeepActiveOnTable() {
   const int top = b.y;
   const int right = b.x + b.width - 1;
   const int bottom = b.y + b.height - 1;
-  const int dx = left < 40 ? 40 - left : right > 791 ? 791 - right : 0;
-  const int dy = top < 28 ? 28 - top : bottom > 603 ? 603 - bottom : 0;
+  constexpr int x0 = PuzzlePicture::kTableX, y0 = PuzzlePicture::kTableY;
+  const int dx = left < x0 ? x0 - left : right > 791 ? 791 - right : 0;
+  const int dy = top < y0 ? y0 - top : bottom > 603 ? 603 - bottom : 0;
   active->Move(dx, dy);
 }
 

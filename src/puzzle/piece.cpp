@@ -219,7 +219,7 @@ void Piece::Move(int dx, int dy) {
   }
 }
 
-int Piece::FindMissingNeighbour(int cells, uint8_t& memberId, int& x, int& y) {
+int Piece::FindMissingNeighbour(int cells, uint8_t& memberId, int& x, int& y, RandomGenerator& random) {
   if (cells <= 0 || cells > 256) return -1;
   bool marked[256] = {};
   for (const Piece* m = this; m; m = m->next.get()) {
@@ -229,7 +229,7 @@ int Piece::FindMissingNeighbour(int cells, uint8_t& memberId, int& x, int& y) {
   for (const Piece* m = this; m; m = m->next.get()) {
     if (m->shape) marked[m->shape->id] = false;
   }
-  const int start = Random();
+  const int start = random.Next();
   for (int i = 0; i < cells; ++i) {
     const int p = (i + start) % cells;
     if (!marked[p]) continue;

@@ -13,10 +13,15 @@
 
 class BlockFile;
 class PuzzleTable;
+class RandomGenerator;
 
 // Motion states of the active group; the values are saved with the group.
 constexpr int32_t MotionGoto = 0x676F746F;
 constexpr int32_t MotionMove = 0x6D6F7665;
+
+// What a tick of the active group leaves the table to do: the automatic assembly's next fetch,
+// or asking for the solved picture's scene.
+enum class MotionStep { None, FetchNext, PlayScene };
 
 struct PieceShape {
   static constexpr size_t kHeaderSize = piece_layout::kHeaderSize;  // the stored header in front of the pixels
@@ -87,8 +92,9 @@ class Piece {
   virtual void StartMotion(int32_t state, int32_t x, int32_t y);
   // Draws every member, lead first, with colour 0 transparent.
   virtual void Draw(const uint16_t* palette);
-  // The per-tick work of the active group: the solved test and the fetch motion.
-  virtual void Tick(PuzzleTable& table);
+  // The per-tick work of the active group: the solved test and the fetch motion. Says what the
+  // table does next, after the frame.
+  virtual MotionStep Tick(PuzzleTable& table);
   // This lead when (x, y) falls on a non-transparent pixel of any member, else nullptr.
   virtual Piece* HitTest(int x, int y, const uint16_t* palette);
   // One shape a quarter turn clockwise about (px, py); unchanged when no scratch memory is left.
@@ -99,7 +105,7 @@ class Piece {
   // A neighbour id outside the group, picked from a random start among the `cells` ids, with
   // the member that names it and that member's reference point; -1 when none (or `cells` is
   // not 1..256).
-  virtual int FindMissingNeighbour(int cells, uint8_t& memberId, int& x, int& y);
+  virtual int FindMissingNeighbour(int cells, uint8_t& memberId, int& x, int& y, RandomGenerator& random);
 
   // Hangs `group` behind the last member and adds its size.
   void Append(Piece* group);

@@ -4,30 +4,28 @@
 #include <cstdlib>
 
 #include "puzzle/puzzle_table.h"
-#include "platform/messages.h"
-#include "platform/platform.h"
 #include "puzzle/piece.h"
-#include "puzzle/puzzle_flags.h"
 #include "puzzle/table_area.h"
+#include "res/puzzle_picture.h"
 
 namespace {
-constexpr int kPictureX = 40;
-constexpr int kPictureY = 28;
+constexpr int kPictureX = PuzzlePicture::kTableX;
+constexpr int kPictureY = PuzzlePicture::kTableY;
 constexpr int kSolvedSlack = 4;
 constexpr int kStep = 100;
 // The finished picture stands on the table this long (about 3 s) before the scene takes it.
 constexpr int kFinishedTicks = 45;
 
-void ReportSolved(PuzzleTable& table) {
-  ScenePosted = true;
+MotionStep ReportSolved(PuzzleTable& table) {
+  table.solved = true;
   if (table.finishedTicks < kFinishedTicks) ++table.finishedTicks;
-  if (table.finishedTicks >= kFinishedTicks && HasPlatform()) Platform().PostMessage(WM_PLAYSCENE, 0, 0);
+  return table.finishedTicks >= kFinishedTicks ? MotionStep::PlayScene : MotionStep::None;
 }
 
-void EndMotion(Piece& lead) {
+void EndMotion(PuzzleTable& table, Piece& lead) {
   lead.motionState = 0;
-  AutoAssemble = false;
-  Animating = false;
+  table.autoAssemble = false;
+  table.animating = false;
 }
 
 // The number of ids a puzzle of this grid uses, or 0 when the grid is unusable.
@@ -38,42 +36,40 @@ int GridCells(const PuzzleTable& table) {
 }
 }  // namespace
 
-void Piece::Tick(PuzzleTable& table) {
-  if (!shape) return;
+MotionStep Piece::Tick(PuzzleTable& table) {
+  if (!shape) return MotionStep::None;
   const int cells = GridCells(table);
   if (cells > 0 && groupSize == cells && shape->turn == 0 && std::abs(shape->x - kPictureX) <= kSolvedSlack &&
       std::abs(shape->y - kPictureY) <= kSolvedSlack) {
-    EndMotion(*this);
+    EndMotion(table, *this);
     Move(kPictureX - shape->x, kPictureY - shape->y);
-    ReportSolved(table);
-    return;
+    return ReportSolved(table);
   }
   table.finishedTicks = 0;
 
   if (motionState == MotionGoto) {
     if (cells == 0) {  // a grid that names no pieces has nothing to fetch
-      EndMotion(*this);
-      return;
+      EndMotion(table, *this);
+      return MotionStep::None;
     }
     uint8_t memberId = 0;
     int mx = 0;
     int my = 0;
-    const int neighbour = FindMissingNeighbour(cells, memberId, mx, my);
+    const int neighbour = FindMissingNeighbour(cells, memberId, mx, my, table.random);
     if (neighbour < 0) {
       // Nothing left to fetch: the group is the whole picture. Put it in its place.
       for (int i = 0; i < 4 && shape->turn != 0; ++i) Turn(shape->x + shape->width / 2, shape->y + shape->height / 2);
       Move(kPictureX - shape->x, kPictureY - shape->y);
-      EndMotion(*this);
-      ReportSolved(table);
-      return;
+      EndMotion(table, *this);
+      return ReportSolved(table);
     }
     int fx = 0;
     int fy = 0;
     int turn = 0;
     if (!table.FetchNeighbour(memberId, neighbour, fx, fy, turn)) {
       // Only a damaged puzzle gets here; stop so that input is not blocked for ever.
-      EndMotion(*this);
-      return;
+      EndMotion(table, *this);
+      return MotionStep::None;
     }
     targetX = mx;
     targetY = my;
@@ -81,7 +77,7 @@ void Piece::Tick(PuzzleTable& table) {
     motionState = MotionMove;
     targetX = fx - mx + shape->x;
     targetY = fy - my + shape->y;
-    return;
+    return MotionStep::None;
   }
 
   if (motionState == MotionMove) {
@@ -90,19 +86,21 @@ void Piece::Tick(PuzzleTable& table) {
     if (dx == 0 && dy == 0) {
       motionState = 0;
       table.TryJoin();  // may make another piece the lead: touch nothing of this one after it
-      Animating = false;
-      if (AutoAssemble) {
+      table.animating = false;
+      if (table.autoAssemble) {
         table.KeepActiveOnTable();
-        if (HasPlatform()) Platform().PostMessage(msg::KeyUp, 'G', 0);
-      } else if (table.looseCount > 0 && table.looseGroups[0]) {
+        return MotionStep::FetchNext;
+      }
+      if (table.looseCount > 0 && table.looseGroups[0]) {
         // Joined to a neighbour at the edge, the group may reach over the frame or the title.
         Piece* joined = table.looseGroups[0];
         int mx = 0, my = 0;
         KeepBoxInside(joined->bounds, mx, my);
         joined->Move(mx, my);
       }
-      return;
+      return MotionStep::None;
     }
     Move(std::clamp(dx, -kStep, kStep), std::clamp(dy, -kStep, kStep));
   }
+  return MotionStep::None;
 }

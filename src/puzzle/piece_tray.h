@@ -21,7 +21,7 @@ class PieceTray : public Piece {
   void StartMotion(int32_t, int32_t, int32_t) override {}
   // The body, the frame bands, the corner squares, then the groups with position 0 on top.
   void Draw(const uint16_t* palette) override;
-  void Tick(PuzzleTable&) override {}
+  MotionStep Tick(PuzzleTable&) override { return MotionStep::None; }
   // The first tray group hit, else the tray itself on its body, frame or corners, else nullptr.
   Piece* HitTest(int px, int py, const uint16_t* palette) override;
   // The drag zone under the point, or 0.
@@ -38,7 +38,7 @@ class PieceTray : public Piece {
   void Turn(int, int) override {}
   // Moves the tray and every group in it.
   void Move(int dx, int dy) override;
-  int FindMissingNeighbour(int, uint8_t&, int&, int&) override { return -1; }
+  int FindMissingNeighbour(int, uint8_t&, int&, int&, RandomGenerator&) override { return -1; }
 
   // Takes the group out of the list; the group, or nullptr when it is not there.
   Piece* Remove(Piece* group);

@@ -8,11 +8,10 @@
 #include "gfx/display.h"
 #include "gfx/notice.h"
 #include "gfx/pixel_layout.h"
-#include "platform/messages.h"
+#include "platform/events.h"
 #include "platform/platform.h"
 #include "puzzle/piece.h"
 #include "puzzle/piece_tray.h"
-#include "puzzle/puzzle_flags.h"
 #include "puzzle/puzzle_table.h"
 #include "puzzle/selection_look.h"
 #include "puzzle/table_area.h"
@@ -22,12 +21,6 @@
 #include "res/table_layer.h"
 
 namespace {
-constexpr uint32_t kKeyA = 'A';
-constexpr uint32_t kKeyG = 'G';
-constexpr uint32_t kKeyR = 'R';
-constexpr uint32_t kKeyV = 'V';
-constexpr uint64_t kTickMs = 66;  // the frame timer's period
-
 bool HitsActive(PuzzleTable& table, int x, int y) {
   Piece* active = table.Active();
   return active && active->HitTest(x, y, table.Palette());
@@ -104,8 +97,8 @@ bool SelectionBox(const PuzzleTable& table, Placement& box) {
 }
 
 void Fetch(PuzzleTable& table) {
-  if (Animating) return;
-  if (AutoAssemble) {
+  if (table.animating) return;
+  if (table.autoAssemble) {
     table.PickSmallestGroup();
   } else {
     if (table.settings.fetchHintsUsed >= table.settings.fetchHintLimit) return;
@@ -113,12 +106,12 @@ void Fetch(PuzzleTable& table) {
   }
   Piece* active = table.Active();
   if (!active || !active->shape) return;
-  Animating = true;
+  table.animating = true;
   active->StartMotion(MotionGoto, active->shape->RefX(), active->shape->RefY());
 }
 
 void TurnHint(PuzzleTable& table, const ScreenInput& in) {
-  if (Animating || !table.settings.rotationEnabled || table.settings.turnHintsUsed >= table.settings.turnHintLimit) return;
+  if (table.animating || !table.settings.rotationEnabled || table.settings.turnHintsUsed >= table.settings.turnHintLimit) return;
   ++table.settings.turnHintsUsed;
   Piece* active = table.Active();
   if (!active || !active->shape) return;
@@ -131,10 +124,10 @@ void TurnHint(PuzzleTable& table, const ScreenInput& in) {
   for (int i = 0; i < 4 && active->shape->turn != 0; ++i) active->Turn(px, py);
 }
 
-void OnKeyDown(PuzzleTable& table, uint32_t vk) {
-  if (vk == kKeyV) {
+void OnKeyDown(PuzzleTable& table, Key k) {
+  if (k == Key::V) {
     table.showPicture = true;
-  } else if (vk == key::F12) {
+  } else if (k == Key::F12) {
     ScreenshotWriter writer;
     std::string path = writer.Save(nullptr);
     if (path.empty()) {
@@ -146,26 +139,26 @@ void OnKeyDown(PuzzleTable& table, uint32_t vk) {
 }
 
 void OnKeyUp(PuzzleTable& table, PlayHost& host, const ScreenInput& in) {
-  switch (in.wParam) {
-    case key::Escape:
+  switch (in.event.key) {
+    case Key::Escape:
       // Asked first: one key must not throw away a puzzle in progress.
       host.AskToExit();
       break;
-    case kKeyA:
-      if (AutoAssemble) {
-        AutoAssemble = false;  // the running fetch still finishes
-      } else if (!Animating) {
-        AutoAssemble = true;
-        Platform().PostMessage(msg::KeyUp, kKeyG, 0);
+    case Key::A:
+      if (table.autoAssemble) {
+        table.autoAssemble = false;  // the running fetch still finishes
+      } else if (!table.animating) {
+        table.autoAssemble = true;
+        Fetch(table);  // the first step; every join then fetches the next
       }
       break;
-    case kKeyG:
+    case Key::G:
       Fetch(table);
       break;
-    case kKeyR:
+    case Key::R:
       TurnHint(table, in);
       break;
-    case kKeyV:
+    case Key::V:
       table.showPicture = false;
       break;
     default:
@@ -173,9 +166,7 @@ void OnKeyUp(PuzzleTable& table, PlayHost& host, const ScreenInput& in) {
   }
 }
 
-void OnTimer(PuzzleTable& table, PlayHost& host) {
-  if (table.finishedTicks == 0) table.playedMs += kTickMs;  // the time played stops with the last join
-  if (Piece* active = table.Active()) active->Tick(table);
+void DrawFrame(PuzzleTable& table, PlayHost& host) {
   if (table.selectionCount <= 0) {
     if (table.selectionFrame) table.selectionFrame->Forget();
     host.DrawTable();
@@ -202,6 +193,16 @@ void OnTimer(PuzzleTable& table, PlayHost& host) {
     if (frame) table.selectionFrame->Keep(key.Value(), frame);
   }
   TheDisplay().Flip();
+}
+
+PlayOutcome OnTick(PuzzleTable& table, PlayHost& host) {
+  if (table.finishedTicks == 0) table.playedMs += kFramePeriodMs;  // the time played stops with the last join
+  Piece* active = table.Active();
+  const MotionStep next = active ? active->Tick(table) : MotionStep::None;
+  DrawFrame(table, host);
+  // The automatic assembly's next fetch starts after the frame that shows the join.
+  if (next == MotionStep::FetchNext) Fetch(table);
+  return next == MotionStep::PlayScene ? PlayOutcome::PlayScene : PlayOutcome::None;
 }
 
 void OnMouseMove(PuzzleTable& table, PlayHost& host, const ScreenInput& in) {
@@ -285,7 +286,7 @@ void OnLeftDown(PuzzleTable& table, PlayHost& host, const ScreenInput& in) {
 
 void OnLeftUp(PuzzleTable& table, PlayHost& host, const ScreenInput& in) {
   table.dragging = false;
-  if (Animating) return;
+  if (table.animating) return;
   table.movingSelection = false;
   if (table.selectionCount != 0) return;
   table.tray->EndDrag();
@@ -351,37 +352,39 @@ void PuzzleTable::ReleasePointer(PlayHost& host) {
   }
 }
 
-void PuzzleTable::PlayScreen(const ScreenInput& in, PlayHost& host) {
-  if (!puzzlePresent || !tray) return;
+PlayOutcome PuzzleTable::PlayScreen(const ScreenInput& in, PlayHost& host) {
+  if (!puzzlePresent || !tray) return PlayOutcome::None;
   pointerX = in.x;
   pointerY = in.y;
   const bool selecting = rubberBanding || selectionCount > 0;
-  switch (in.message) {
-    case msg::KeyDown:
-      if (!selecting) OnKeyDown(*this, in.wParam);
+  const Event& e = in.event;
+  switch (e.type) {
+    case EventType::KeyDown:
+      if (!selecting) OnKeyDown(*this, e.key);
       break;
-    case msg::KeyUp:
+    case EventType::KeyUp:
       if (!selecting) OnKeyUp(*this, host, in);
       break;
-    case msg::Timer:
-      OnTimer(*this, host);
+    case EventType::Tick:
+      return OnTick(*this, host);
+    case EventType::PointerMove:
+      if (!animating) OnMouseMove(*this, host, in);
       break;
-    case msg::MouseMove:
-      if (!Animating) OnMouseMove(*this, host, in);
+    case EventType::ButtonDown:
+      if (e.button == MouseButton::Left) {
+        if (!animating && !rubberBanding) OnLeftDown(*this, host, in);
+      } else if (!animating) {
+        OnRightDown(*this, in);
+      }
       break;
-    case msg::LeftDown:
-      if (!Animating && !rubberBanding) OnLeftDown(*this, host, in);
-      break;
-    case msg::LeftUp:
-      OnLeftUp(*this, host, in);
-      break;
-    case msg::RightDown:
-      if (!Animating) OnRightDown(*this, in);
-      break;
-    case msg::RightUp:
-      OnRightUp(*this, in);
+    case EventType::ButtonUp:
+      if (e.button == MouseButton::Left)
+        OnLeftUp(*this, host, in);
+      else
+        OnRightUp(*this, in);
       break;
     default:
       break;
   }
+  return PlayOutcome::None;
 }

@@ -14,7 +14,6 @@
 #include "puzzle/piece.h"
 #include "puzzle/seams.h"
 #include "puzzle/piece_tray.h"
-#include "puzzle/puzzle_flags.h"
 #include "res/puzzle_picture.h"
 
 namespace {
@@ -103,7 +102,7 @@ bool PuzzleTable::BuildPuzzle(const char* cut, const char* cutPackName, const ch
   CopyName(cutPackCopy, cutPackName);
   CopyName(puzzleName, name);
   CopyName(puzzlePack, pack);
-  ScenePosted = false;
+  solved = false;
 
   picture.reset(new (std::nothrow) PuzzlePicture(puzzleName, puzzlePack));
   if (picture) picture->Load();
@@ -153,8 +152,8 @@ bool PuzzleTable::LoadPieceSet(const char* cut, const char* cutPackName) {
   uint8_t perm[256];
   for (int i = 0; i < n; ++i) perm[i] = static_cast<uint8_t>(i);
   for (int i = 0; i < n; ++i) {
-    Random();  // drawn and thrown away, as the deal has always done
-    const int j = Random() % n;
+    random.Next();  // drawn and thrown away, as the deal has always done
+    const int j = random.Next() % n;
     std::swap(perm[i], perm[j]);
   }
 
@@ -205,14 +204,14 @@ void PuzzleTable::ScatterPieces() {
   for (int i = n - 1; i >= 1; --i) {
     Piece* piece = looseGroups[i];
     if (!piece) continue;
-    const int r = Random() % 4;
+    const int r = random.Next() % 4;
     if (settings.rotationEnabled && r > 0) {
       for (int k = 0; k < r; ++k) piece->Turn(100, 100);
     }
     PieceShape& s = *piece->shape;
-    const int64_t a = Random();
+    const int64_t a = random.Next();
     s.x = static_cast<int32_t>(a * w / 32768 + tray->rect.x - s.refX);
-    const int64_t b = Random();
+    const int64_t b = random.Next();
     s.y = static_cast<int32_t>(b * h / 32768 + tray->rect.y - s.refY);
     piece->bounds.x = s.x;
     piece->bounds.y = s.y;
@@ -223,9 +222,9 @@ void PuzzleTable::ScatterPieces() {
   Piece* first = looseGroups[0];
   if (first) {
     PieceShape& s = *first->shape;
-    const int a = Random();
+    const int a = random.Next();
     s.x = a * 500 / 32768 - s.refX + 100;
-    const int b = Random();
+    const int b = random.Next();
     s.y = b * 400 / 32768 - s.refY + 100;
     first->bounds.x = s.x;
     first->bounds.y = s.y;

@@ -10,8 +10,8 @@
 #include "res/puzzle_picture.h"
 #include "res/table_layer.h"
 
-PuzzleTable::PuzzleTable(const PuzzleSettings& s)
-    : settings(s), tray(std::make_unique<PieceTray>(looseGroups, &looseCount)) {}
+PuzzleTable::PuzzleTable(const PuzzleSettings& s, RandomGenerator& r)
+    : settings(s), random(r), tray(std::make_unique<PieceTray>(looseGroups, &looseCount)) {}
 
 PuzzleTable::~PuzzleTable() {
   DestroyGroups();

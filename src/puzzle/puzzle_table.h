@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/events.h"
+#include "platform/random.h"
 #include "puzzle/puzzle_settings.h"
-
-#include "platform/messages.h"
 
 class Animation;
 class LayerKey;
@@ -30,20 +30,25 @@ class PlayHost {
   virtual void AskToExit() = 0;
 };
 
+// What an event on the play screen leaves to the screens around it.
+enum class PlayOutcome { None, PlayScene };
+
 class PuzzleTable {
  public:
   static constexpr int kMaxGroups = 256;
 
-  // The table keeps the settings of its puzzle: those it was made or opened with.
-  explicit PuzzleTable(const PuzzleSettings& settings = {});
+  // The table keeps the settings of its puzzle: those it was made or opened with. Its deals and
+  // fetches draw from `random`.
+  PuzzleTable(const PuzzleSettings& settings, RandomGenerator& random);
   // Whatever groups are left go with the tray.
   ~PuzzleTable();
   PuzzleTable(const PuzzleTable&) = delete;
   PuzzleTable& operator=(const PuzzleTable&) = delete;
 
   // The play screen: taking, dragging and turning groups, the tray's drags, the selection
-  // rectangle, the hint and assembly keys, the screenshot key and the Menu button.
-  void PlayScreen(const ScreenInput& in, PlayHost& host);
+  // rectangle, the hint and assembly keys, the screenshot key and the Menu button. A tick of the
+  // solved picture, once it has stood long enough, asks for its scene.
+  PlayOutcome PlayScreen(const ScreenInput& in, PlayHost& host);
   // The window lost the pointer: every drag ends as its release would, leaving the groups and the
   // tray where they are, and a rectangle being drawn catches what it holds; no button acts.
   void ReleasePointer(PlayHost& host);
@@ -87,6 +92,7 @@ class PuzzleTable {
   Piece* Active() const { return looseCount > 0 ? looseGroups[0] : nullptr; }
 
   PuzzleSettings settings;
+  RandomGenerator& random;
   std::unique_ptr<PieceTray> tray;  // outlives puzzles
   std::unique_ptr<PuzzlePicture> picture;
   Piece* looseGroups[kMaxGroups] = {};  // owned; the first is the active group
@@ -101,9 +107,14 @@ class PuzzleTable {
   bool menuHover = false;     // the pointer is on the Menu button
   uint32_t puzzleSerial = 0;
   int32_t finishedTicks = 0;  // ticks the solved picture has stood on the table
+  // The automatic motions: the play screen ignores most input while a fetch runs (animating),
+  // and the automatic assembly goes on while autoAssemble stays set.
+  bool autoAssemble = false;
+  bool animating = false;
+  bool solved = false;  // the picture is complete; cleared by a new puzzle
   uint64_t playedMs = 0;      // time played on this puzzle, saved beside it  // counts discarded puzzles, so no kept layer outlives its puzzle
 
-  // The pointer position of the message the play screen handles last.
+  // The pointer position of the event the play screen handles last.
   int32_t pointerX = 0;
   int32_t pointerY = 0;
 

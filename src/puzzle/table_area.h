@@ -3,12 +3,14 @@
 #pragma once
 
 #include "gfx/blit.h"
+#include "res/puzzle_picture.h"
 
 struct TableArea {
   int left, top, right, bottom;  // inclusive
 };
 
-inline constexpr TableArea kTableArea{40, 28, 791, 591};
+// It starts where the puzzle picture does.
+inline constexpr TableArea kTableArea{PuzzlePicture::kTableX, PuzzlePicture::kTableY, 791, 591};
 
 // Cuts the move (dx, dy) of `box` so that the moved box lies inside the area. A box that lies
 // outside already is brought inside; one larger than the area covers it, as far in as it goes.

@@ -64,18 +64,6 @@ uint64_t MostPixels(size_t size, bool rle, int bytes) {
 
 }  // namespace
 
-void TgaImage::Clear() {
-  fileName.clear();
-  pixelByteCount = 0;
-  pixels16.reset();
-  indices.reset();
-  colourMap.reset();
-  alphaMask.reset();
-  rgb.reset();
-  std::memset(header, 0, sizeof header);
-  placement = Placement{};
-}
-
 void TgaImage::Free() {
   pixelByteCount = 0;
   pixels16.reset();

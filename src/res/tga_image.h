@@ -18,13 +18,11 @@ class TgaImage {
  public:
   static constexpr int kHeaderSize = 18;
 
-  TgaImage() { Clear(); }
+  TgaImage() = default;
   ~TgaImage() = default;
   TgaImage(const TgaImage&) = delete;
   TgaImage& operator=(const TgaImage&) = delete;
 
-  // Every buffer none, header zeroed.
-  void Clear();
   // 1 on success, 0 when the file is missing, unsupported or damaged (nothing of it is kept then
   // but the header).
   int Read(const char* path);
@@ -54,6 +52,6 @@ class TgaImage {
   // The picture at full precision, 3 bytes red, green, blue per pixel (the 256-colour reduction
   // works from these, not from the 16-bit pixels).
   std::unique_ptr<uint8_t[]> rgb;
-  uint8_t header[kHeaderSize];
+  uint8_t header[kHeaderSize] = {};
   Placement placement;
 };

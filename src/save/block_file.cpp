@@ -12,10 +12,7 @@
 #include "pack/bytes.h"
 #include "platform/files.h"
 
-namespace {
-// One compressor and one decompressor for the whole process, reset for every block, so a block
-// does not pay for setting up zlib's tables. Single-threaded like the rest of the game.
-struct Deflater {
+struct BlockCodec::Deflater {
   z_stream z{};
   bool ready = false;
   explicit Deflater(int level) { ready = deflateInit2(&z, level, Z_DEFLATED, -13, 8, Z_DEFAULT_STRATEGY) == Z_OK; }
@@ -24,7 +21,7 @@ struct Deflater {
   }
 };
 
-struct Inflater {
+struct BlockCodec::Inflater {
   z_stream z{};
   bool ready = false;
   // A 15-bit window reads every raw stream; ours only reach back 8 KiB.
@@ -34,23 +31,15 @@ struct Inflater {
   }
 };
 
-Deflater& TheDeflater(int level) {
-  static Deflater best(9);
-  static Deflater fast(1);
-  return level == 9 ? best : fast;
-}
+BlockCodec::BlockCodec() = default;
+BlockCodec::~BlockCodec() = default;
 
-Inflater& TheInflater() {
-  static Inflater i;
-  return i;
-}
-
-}  // namespace
-
-bool CompressBlock(const uint8_t* data, uint32_t length, uint8_t* out, uint32_t capacity, uint32_t& outLength,
-                   int level) {
+bool BlockCodec::CompressBlock(const uint8_t* data, uint32_t length, uint8_t* out, uint32_t capacity,
+                               uint32_t& outLength, int level) {
   outLength = 0;
-  Deflater& d = TheDeflater(level);
+  std::unique_ptr<Deflater>& slot = level == 9 ? best_ : fast_;
+  if (!slot) slot = std::make_unique<Deflater>(level == 9 ? 9 : 1);
+  Deflater& d = *slot;
   if (!d.ready || deflateReset(&d.z) != Z_OK) return false;
   d.z.next_in = const_cast<Bytef*>(data);
   d.z.avail_in = length;
@@ -62,8 +51,10 @@ bool CompressBlock(const uint8_t* data, uint32_t length, uint8_t* out, uint32_t 
   return outLength < length;
 }
 
-int64_t DecompressBlock(const uint8_t* payload, uint32_t payloadLength, uint8_t* destination, uint32_t capacity) {
-  Inflater& i = TheInflater();
+int64_t BlockCodec::DecompressBlock(const uint8_t* payload, uint32_t payloadLength, uint8_t* destination,
+                                    uint32_t capacity) {
+  if (!inflater_) inflater_ = std::make_unique<Inflater>();
+  Inflater& i = *inflater_;
   if (!i.ready || inflateReset(&i.z) != Z_OK) return -1;
   i.z.next_in = const_cast<Bytef*>(payload);
   i.z.avail_in = payloadLength;
@@ -166,7 +157,7 @@ bool BlockFile::WriteBlock() {
   uint32_t packed = 0;
   const uint8_t* payload = buffer.get();
   header[1] = kBlockSize;
-  if (scratch && CompressBlock(buffer.get(), kBlockSize, scratch.get(), kScratchSize, packed, level)) {
+  if (scratch && codec.CompressBlock(buffer.get(), kBlockSize, scratch.get(), kScratchSize, packed, level)) {
     payload = scratch.get();
     header[1] = packed;
   }
@@ -190,7 +181,7 @@ bool BlockFile::LoadBlock() {
     std::memcpy(buffer.get(), payload.get(), kBlockSize);
     return true;
   }
-  return DecompressBlock(payload.get(), header[1], buffer.get(), kBlockSize) == kBlockSize;
+  return codec.DecompressBlock(payload.get(), header[1], buffer.get(), kBlockSize) == kBlockSize;
 }
 
 bool BlockFile::Finish() {

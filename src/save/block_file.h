@@ -9,6 +9,32 @@
 
 #include "platform/files.h"
 
+// The DEFLATE engine of one stream: a compressor and a decompressor made on first use and reset
+// for every block, so that a block does not pay for setting up zlib's tables.
+class BlockCodec {
+ public:
+  BlockCodec();
+  ~BlockCodec();
+  BlockCodec(const BlockCodec&) = delete;
+  BlockCodec& operator=(const BlockCodec&) = delete;
+
+  // Compresses `length` bytes as raw DEFLATE (level 9, or 1 when asked; 8 KiB window) into `out`,
+  // which holds `capacity` bytes. True, with the size in `outLength`, only when the result is
+  // shorter than `length` and fits.
+  bool CompressBlock(const uint8_t* data, uint32_t length, uint8_t* out, uint32_t capacity, uint32_t& outLength,
+                     int level = 9);
+  // Inflates a raw DEFLATE stream into `destination`. Returns the number of bytes produced, or -1
+  // on a damaged stream, one that stops early, or one that would produce more than `capacity`.
+  // Input after the end of the stream is ignored.
+  int64_t DecompressBlock(const uint8_t* payload, uint32_t payloadLength, uint8_t* destination, uint32_t capacity);
+
+ private:
+  struct Deflater;
+  struct Inflater;
+  std::unique_ptr<Deflater> best_, fast_;
+  std::unique_ptr<Inflater> inflater_;
+};
+
 class BlockFile {
  public:
   static constexpr uint32_t kBlockSize = 65536;
@@ -74,6 +100,7 @@ class BlockFile {
   ReplacedFile out;  // writing: the new file, moved over `path` by the commit
   Mode mode;
   int level = 9;
+  BlockCodec codec;
   std::unique_ptr<uint8_t[]> buffer;
   uint32_t writePosition = 0;
   uint32_t readPosition = kBlockSize;  // the first read loads a block
@@ -86,13 +113,3 @@ class BlockFile {
   bool finished = false;  // written in full, not yet moved over `path`
   int error = 0;
 };
-
-// Compresses `length` bytes as raw DEFLATE (level 9, or 1 when asked; 8 KiB window) into `out`,
-// which holds `capacity` bytes. True, with the size in `outLength`, only when the result is
-// shorter than `length` and fits.
-bool CompressBlock(const uint8_t* data, uint32_t length, uint8_t* out, uint32_t capacity, uint32_t& outLength,
-                   int level = 9);
-// Inflates a raw DEFLATE stream into `destination`. Returns the number of bytes produced, or -1
-// on a damaged stream, one that stops early, or one that would produce more than `capacity`.
-// Input after the end of the stream is ignored.
-int64_t DecompressBlock(const uint8_t* payload, uint32_t payloadLength, uint8_t* destination, uint32_t capacity);

@@ -23,7 +23,6 @@
 #include "puzzle/piece.h"
 #include "puzzle/seams.h"
 #include "puzzle/piece_tray.h"
-#include "puzzle/puzzle_flags.h"
 #include "puzzle/puzzle_table.h"
 #include "res/puzzle_picture.h"
 #include "save/block_file.h"
@@ -227,7 +226,7 @@ bool PlaceLoadedPuzzle(LoadedPuzzle& loaded, PuzzleTable& table) {
   SealAllSeams(table);
   table.finishedTicks = 0;
   table.playedMs = 0;
-  ScenePosted = false;  // a puzzle that is not solved yet, as after cutting a new one
+  table.solved = false;  // a puzzle that is not solved yet, as after cutting a new one
   loaded.parts.reset();
   return true;
 }

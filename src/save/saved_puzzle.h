@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "res/picture_previews.h"
+
 class BlockFile;
 class Picture;
 class PuzzleTable;
@@ -14,8 +16,8 @@ class ReplacedFile;
 namespace saved_puzzle {
 constexpr int32_t kPreviewX = 252;
 constexpr int32_t kPreviewY = 212;
-constexpr int32_t kPreviewWidth = 200;
-constexpr int32_t kPreviewHeight = 150;
+constexpr int32_t kPreviewWidth = picture_previews::kPreviewWidth;
+constexpr int32_t kPreviewHeight = picture_previews::kPreviewHeight;
 constexpr int32_t kPreviewPixels = kPreviewWidth * kPreviewHeight;
 // The rectangle and the pixels: 24 + 200 x 150 x 2 bytes of stream data.
 constexpr uint32_t kPreviewBytes = 24 + kPreviewPixels * 2;

@@ -8,7 +8,7 @@
 #include <new>
 
 #include "gfx/display.h"
-#include "platform/messages.h"
+#include "platform/events.h"
 #include "platform/text.h"
 #include "res/animation.h"
 #include "res/glass_picture.h"
@@ -180,19 +180,19 @@ void ScenePlayer::Draw(std::span<Picture* const> frame) {
   display.Flip();
 }
 
-bool ScenePlayer::HandleMessage(const ScreenInput& in, std::span<Picture* const> frame, Animation* menuButton) {
-  switch (in.message) {
-    case msg::Timer:
+bool ScenePlayer::HandleInput(const ScreenInput& in, std::span<Picture* const> frame, Animation* menuButton) {
+  switch (in.event.type) {
+    case EventType::Tick:
       Tick();
       Draw(frame);
       return false;
-    case msg::MouseMove:
+    case EventType::PointerMove:
       if (menuButton) menuButton->SetFrame(menuButton->HitTest(in.x, in.y) ? 1 : 0);
       return false;
-    case msg::LeftUp:
-      return true;  // a click anywhere ends the scene, as the menu button does
-    case msg::KeyUp:
-      return in.wParam == key::Escape || in.wParam == key::Return || in.wParam == key::Space;
+    case EventType::ButtonUp:
+      return in.event.button == MouseButton::Left;  // a click anywhere ends the scene, as the menu button does
+    case EventType::KeyUp:
+      return in.event.key == Key::Escape || in.event.key == Key::Return || in.event.key == Key::Space;
     default:
       return false;
   }

@@ -9,8 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/messages.h"
+#include "platform/events.h"
 #include "res/picture.h"
+#include "res/puzzle_picture.h"
 #include "scene/scene_script.h"
 
 class Animation;
@@ -42,8 +43,8 @@ struct SceneItem {
 
 class ScenePlayer {
  public:
-  static constexpr int kPictureX = 40;
-  static constexpr int kPictureY = 28;
+  static constexpr int kPictureX = PuzzlePicture::kTableX;
+  static constexpr int kPictureY = PuzzlePicture::kTableY;
 
   // An empty player.
   ScenePlayer() = default;
@@ -69,7 +70,7 @@ class ScenePlayer {
   // The scene screen's work: a tick draws the frame pictures (the table's edges and the menu
   // button) and the items; the pointer lights the menu button. True when the scene is to end (a
   // click anywhere, Escape, Enter or Space): the caller goes back to the menu and ends this player.
-  bool HandleMessage(const ScreenInput& in, std::span<Picture* const> frame, Animation* menuButton);
+  bool HandleInput(const ScreenInput& in, std::span<Picture* const> frame, Animation* menuButton);
   // One tick of every item, in list order.
   void Tick();
   // The frame pictures and the shown items, then the flip.

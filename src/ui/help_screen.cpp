@@ -53,13 +53,13 @@ void HelpScreen::OnTick(int, int) {
   s_.display.Flip();
 }
 
-void HelpScreen::OnKeyUp(uint32_t key) {
+void HelpScreen::OnKeyUp(Key key) {
   // Down and Page Down go forward, as the lower button does; Up and Page Up go back.
-  if (key == key::Escape)
+  if (key == Key::Escape)
     Leave();
-  else if (key == key::Down || key == key::PageDown)
+  else if (key == Key::Down || key == Key::PageDown)
     NextPage();
-  else if (key == key::Up || key == key::PageUp)
+  else if (key == Key::Up || key == Key::PageUp)
     PreviousPage();
 }
 

@@ -49,8 +49,8 @@ void InformationScreen::OnTick(int, int) {
   s_.display.Flip();
 }
 
-void InformationScreen::OnKeyUp(uint32_t key) {
-  if (key == key::Escape) Leave();
+void InformationScreen::OnKeyUp(Key key) {
+  if (key == Key::Escape) Leave();
 }
 
 // Reached only while a puzzle lies on the table, so leaving always goes back to it.

@@ -16,7 +16,7 @@ class InformationScreen : public ScreenHandler {
   void OnPointerMove(int x, int y) override { buttons_.Highlight(x, y); }
   void OnLeftUp(int x, int y) override { buttons_.Click(Button::On::Release, x, y); }
   void OnRightUp(int, int) override { Leave(); }
-  void OnKeyUp(uint32_t key) override;
+  void OnKeyUp(Key key) override;
 
  private:
   void Leave();

@@ -2,7 +2,7 @@
 // one, the wheel by three a notch, and the thumb follows the rows.
 #pragma once
 
-#include "platform/messages.h"
+#include "platform/events.h"
 #include "ui/list_state.h"
 
 namespace ui {

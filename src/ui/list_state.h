@@ -9,6 +9,7 @@
 #include "gfx/pixel_layout.h"
 #include "platform/text.h"
 #include "res/picture.h"
+#include "res/picture_previews.h"
 
 namespace ui {
 constexpr int kListRows = 10;
@@ -17,8 +18,8 @@ constexpr int kListRowY = 202;
 constexpr int kListRowStep = 14;
 constexpr int kListBarX = 377;
 constexpr int kListBarTop = 212;
-// Where the selected entry's 200 x 150 preview is shown.
-constexpr Placement kPreviewRect{400, 148, 0, 0, 200, 150};
+// Where the selected entry's preview is shown.
+constexpr Placement kPreviewRect{400, 148, 0, 0, picture_previews::kPreviewWidth, picture_previews::kPreviewHeight};
 
 // Entry has next, previous, Name() and DrawPreview(const Placement&).
 template <class Entry>

@@ -14,7 +14,7 @@ namespace ui {
 namespace {
 void CloseGame(const Services& s) {
   s.host.GoTo(Screen::Idle);
-  Platform().PostMessage(msg::Close, 0, 0);
+  s.host.RequestClose();
 }
 }  // namespace
 
@@ -41,8 +41,8 @@ void MainMenuScreen::OnTick(int, int) {
   DrawOverTable(s_, key, [&] { buttons_.Draw(s_.display); });
 }
 
-void MainMenuScreen::OnKeyUp(uint32_t key) {
-  if (key != key::Escape) return;
+void MainMenuScreen::OnKeyUp(Key key) {
+  if (key != Key::Escape) return;
   if (s_.table.noGame) {
     s_.host.LeaveMainMenu();
     CloseGame(s_);
@@ -82,8 +82,8 @@ void ExitScreen::OnTick(int, int) {
   });
 }
 
-void ExitScreen::OnKeyUp(uint32_t key) {
-  if (key == key::Escape) GoBack();
+void ExitScreen::OnKeyUp(Key key) {
+  if (key == Key::Escape) GoBack();
 }
 
 void ExitScreen::GoBack() {
@@ -99,6 +99,6 @@ void ExitScreen::QuitWithoutSaving() {
   s_.host.ForgetKeptPuzzle();  // the player chose to let this puzzle go
   s_.host.GoTo(Screen::Idle);
   s_.host.LeaveMainMenu();
-  Platform().PostMessage(msg::Close, 0, 0);
+  s_.host.RequestClose();
 }
 }  // namespace ui

@@ -14,7 +14,7 @@ class MainMenuScreen : public ScreenHandler {
   void OnTick(int x, int y) override;
   void OnPointerMove(int x, int y) override { buttons_.Highlight(x, y); }
   void OnLeftUp(int x, int y) override { buttons_.Click(Button::On::Release, x, y); }
-  void OnKeyUp(uint32_t key) override;
+  void OnKeyUp(Key key) override;
 
  private:
   Services s_;
@@ -34,7 +34,7 @@ class ExitScreen : public ScreenHandler {
   void OnTick(int x, int y) override;
   void OnPointerMove(int x, int y) override { buttons_.Highlight(x, y); }
   void OnLeftUp(int x, int y) override { buttons_.Click(Button::On::Release, x, y); }
-  void OnKeyUp(uint32_t key) override;
+  void OnKeyUp(Key key) override;
 
  private:
   // Back to the menu while the table is empty, else to the puzzle.

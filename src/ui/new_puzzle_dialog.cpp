@@ -58,8 +58,8 @@ void NewPuzzleScreen::OnLeftDown(int x, int y) {
 
 void NewPuzzleScreen::OnWheel(int notches, int, int) { ScrollList(pictures_, WheelRows(notches)); }
 
-void NewPuzzleScreen::OnKeyUp(uint32_t key) {
-  if (key == key::Escape) Cancel();
+void NewPuzzleScreen::OnKeyUp(Key key) {
+  if (key == Key::Escape) Cancel();
 }
 
 void NewPuzzleScreen::Cancel() {

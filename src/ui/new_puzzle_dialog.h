@@ -24,7 +24,7 @@ class NewPuzzleScreen : public ScreenHandler {
   void OnLeftDown(int x, int y) override;
   void OnLeftUp(int x, int y) override { buttons_.Click(Button::On::Release, x, y); }
   void OnWheel(int notches, int x, int y) override;
-  void OnKeyUp(uint32_t key) override;
+  void OnKeyUp(Key key) override;
 
  private:
   void Cancel();

@@ -7,7 +7,7 @@
 #include "gfx/blit.h"
 #include "gfx/display.h"
 #include "gfx/pixel_layout.h"
-#include "platform/messages.h"
+#include "platform/events.h"
 
 namespace {
 constexpr int kDigitWidth = 10;
@@ -39,33 +39,33 @@ void NumberField::RemoveAtCursor() {
   std::memmove(text + at, text + at + 1, static_cast<size_t>(len - at));
 }
 
-void NumberField::Key(uint32_t virtualKey) {
+void NumberField::Key(::Key k) {
   if (!target) return;
-  if (virtualKey >= '0' && virtualKey <= '9') {
+  if (const int digit = DigitOf(k); digit >= 0) {
     // The cursor never passes digits - 1 (at most 14), so the write stays inside the text.
     const int len = static_cast<int>(std::strlen(text));
-    text[cursor] = static_cast<char>(virtualKey);
+    text[cursor] = static_cast<char>('0' + digit);
     if (cursor >= len) text[cursor + 1] = '\0';
     const uint64_t value = Value();
     if (value <= static_cast<uint64_t>(maximum < 0 ? 0 : maximum)) *target = static_cast<int32_t>(value);
     if (cursor < digits - 1) ++cursor;
     return;
   }
-  switch (virtualKey) {
-    case key::Left:
+  switch (k) {
+    case ::Key::Left:
       if (cursor > 0) --cursor;
       break;
-    case key::Right:
+    case ::Key::Right:
       if (cursor < digits - 1) ++cursor;
       break;
-    case key::Backspace:
+    case ::Key::Backspace:
       if (cursor > 0) {
         RemoveAtCursor();
         --cursor;
         *target = static_cast<int32_t>(Value());
       }
       break;
-    case key::Delete:
+    case ::Key::Delete:
       RemoveAtCursor();
       *target = static_cast<int32_t>(Value());
       break;

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/events.h"
+
 class Display;
 
 class NumberField {
@@ -14,7 +16,7 @@ class NumberField {
 
   // A key-up: digits overwrite at the cursor, Left/Right move it, Backspace and Delete remove a
   // character; every accepted change is stored in the target at once.
-  void Key(uint32_t virtualKey);
+  void Key(::Key k);
   // Writes the target's value in yellow on blue at (x, y) and, every other frame, the cursor.
   void Draw(Display& display);
 

@@ -48,8 +48,8 @@ void OpenScreen::OnLeftDown(int x, int y) {
 
 void OpenScreen::OnWheel(int notches, int, int) { ScrollList(saved_, WheelRows(notches)); }
 
-void OpenScreen::OnKeyUp(uint32_t key) {
-  if (key == key::Escape) Cancel();
+void OpenScreen::OnKeyUp(Key key) {
+  if (key == Key::Escape) Cancel();
 }
 
 // Back from the dialog: to the menu while the table is empty, else to the puzzle.

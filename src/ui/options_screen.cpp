@@ -105,8 +105,8 @@ void OptionsScreen::OnLeftUp(int x, int y) {
     field_.reset(new (std::nothrow) NumberField(464, 374, &o.fetchHintLimit, kLimitDigits, kLimitMaximum));
 }
 
-void OptionsScreen::OnKeyUp(uint32_t key) {
-  if (key == key::Escape)
+void OptionsScreen::OnKeyUp(Key key) {
+  if (key == Key::Escape)
     GoBack();
   else if (field_)
     field_->Key(key);

@@ -28,7 +28,7 @@ class OptionsScreen : public ScreenHandler {
   void OnLeftDown(int x, int y) override;
   void OnLeftUp(int x, int y) override;
   void OnRightUp(int, int) override { GoBack(); }
-  void OnKeyUp(uint32_t key) override;
+  void OnKeyUp(Key key) override;
 
  private:
   void GoBack();

@@ -9,7 +9,7 @@
 #include "gfx/notice.h"
 #include "gfx/pixel_layout.h"
 #include "photos/photo_folder.h"
-#include "platform/messages.h"
+#include "platform/events.h"
 #include "platform/platform.h"
 #include "platform/text.h"
 #include "puzzle/puzzle_settings.h"
@@ -99,7 +99,7 @@ bool PhotoImportScreen::Begin() {
 }
 
 void PhotoImportScreen::Handle(const ScreenInput& in) {
-  if (in.message != msg::Timer || !running_) return;
+  if (in.event.type != EventType::Tick || !running_) return;
   if (running_->Finished()) {
     DrawImportProgress(s_.display, running_->Files(), running_->Files(), "");
     s_.display.Flip();

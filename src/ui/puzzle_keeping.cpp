@@ -5,7 +5,6 @@
 
 #include "gfx/notice.h"
 #include "platform/files.h"
-#include "puzzle/puzzle_flags.h"
 #include "puzzle/puzzle_table.h"
 #include "save/saved_puzzle.h"
 
@@ -46,7 +45,7 @@ std::string AnotherSaveName(const ui::Services& s) {
 }
 
 bool KeepBeforeReplacing(const ui::Services& s, const char* replacingWith) {
-  if (!s.table.puzzlePresent || s.table.noGame || ScenePosted) return true;
+  if (!s.table.puzzlePresent || s.table.noGame || s.table.solved) return true;
   if (replacingWith && SaveNameFor(s.table, s.files.data) == replacingWith) return true;
   const SaveResult r = Save(s);
   ShowNotice(r.ok ? "Your puzzle was saved as " + r.name : Failure("Your puzzle could not be saved: ", r));

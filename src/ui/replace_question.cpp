@@ -36,8 +36,8 @@ void ReplaceScreen::OnTick(int, int) {
   });
 }
 
-void ReplaceScreen::OnKeyUp(uint32_t key) {
-  if (key == key::Escape) Back();
+void ReplaceScreen::OnKeyUp(Key key) {
+  if (key == Key::Escape) Back();
 }
 
 // Back to the list as it was; the table keeps its puzzle.

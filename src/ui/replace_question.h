@@ -20,7 +20,7 @@ class ReplaceScreen : public ScreenHandler {
   void OnTick(int x, int y) override;
   void OnPointerMove(int x, int y) override { buttons_.Highlight(x, y); }
   void OnLeftUp(int x, int y) override { buttons_.Click(Button::On::Release, x, y); }
-  void OnKeyUp(uint32_t key) override;
+  void OnKeyUp(Key key) override;
 
  private:
   void Back();

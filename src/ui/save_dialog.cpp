@@ -34,8 +34,8 @@ void SaveScreen::OnTick(int, int) {
   s_.display.Flip();
 }
 
-void SaveScreen::OnKeyUp(uint32_t key) {
-  if (key == key::Escape) BackToPlay();
+void SaveScreen::OnKeyUp(Key key) {
+  if (key == Key::Escape) BackToPlay();
 }
 
 void SaveScreen::BackToPlay() {
@@ -56,7 +56,7 @@ void SaveScreen::SaveAndPlay() {
   if (quit) {
     s_.host.GoTo(Screen::Idle);
     s_.host.LeaveMainMenu();
-    Platform().PostMessage(msg::Close, 0, 0);
+    s_.host.RequestClose();
     return;
   }
   s_.host.LeaveMainMenu();

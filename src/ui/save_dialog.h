@@ -5,14 +5,16 @@
 #include <string>
 
 #include "gfx/blit.h"
+#include "save/saved_puzzle.h"
 #include "ui/button_bar.h"
 #include "ui/screen.h"
 
 namespace ui {
 class SaveScreen : public ScreenHandler {
  public:
-  // Where the table's thumbnail is shown.
-  static constexpr Placement kThumbnailRect{252, 212, 0, 0, 200, 150};
+  // Where the table's thumbnail is shown: the box a save's preview records.
+  static constexpr Placement kThumbnailRect{saved_puzzle::kPreviewX, saved_puzzle::kPreviewY, 0, 0,
+                                            saved_puzzle::kPreviewWidth, saved_puzzle::kPreviewHeight};
 
   explicit SaveScreen(const Services& s);
   void Open() override;
@@ -31,7 +33,7 @@ class SaveScreen : public ScreenHandler {
   void OnTick(int x, int y) override;
   void OnPointerMove(int x, int y) override { buttons_.Highlight(x, y); }
   void OnLeftUp(int x, int y) override { buttons_.Click(Button::On::Release, x, y); }
-  void OnKeyUp(uint32_t key) override;
+  void OnKeyUp(Key key) override;
 
  private:
   void BackToPlay();

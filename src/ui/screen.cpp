@@ -3,27 +3,28 @@
 
 namespace ui {
 void ScreenHandler::Handle(const ScreenInput& in) {
-  switch (in.message) {
-    case msg::Timer:
+  const Event& e = in.event;
+  switch (e.type) {
+    case EventType::Tick:
       OnTick(in.x, in.y);
       break;
-    case msg::MouseMove:
+    case EventType::PointerMove:
       OnPointerMove(in.x, in.y);
       break;
-    case msg::LeftDown:
-      OnLeftDown(in.x, in.y);
+    case EventType::ButtonDown:
+      if (e.button == MouseButton::Left) OnLeftDown(in.x, in.y);
       break;
-    case msg::LeftUp:
-      OnLeftUp(in.x, in.y);
+    case EventType::ButtonUp:
+      if (e.button == MouseButton::Left)
+        OnLeftUp(in.x, in.y);
+      else
+        OnRightUp(in.x, in.y);
       break;
-    case msg::RightUp:
-      OnRightUp(in.x, in.y);
+    case EventType::KeyUp:
+      OnKeyUp(e.key);
       break;
-    case msg::KeyUp:
-      OnKeyUp(in.wParam);
-      break;
-    case msg::MouseWheel:
-      OnWheel(WheelNotches(in.wParam), in.x, in.y);
+    case EventType::Wheel:
+      OnWheel(e.notches, in.x, in.y);
       break;
     default:
       break;

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/messages.h"
+#include "platform/events.h"
 #include "res/table_layer.h"
 
 class Display;
@@ -44,6 +44,8 @@ class ScreenHost {
   virtual void NoteTableSaved() = 0;
   // A puzzle lies on the table with moves made since it was last saved, opened or cut.
   virtual bool HasUnsavedMoves() const = 0;
+  // Ends the game once the input at hand is handled (the screen makes Idle active first).
+  virtual void RequestClose() = 0;
 };
 
 // The folders of the game: its data (packs, the help text) and the one it writes in (saves,
@@ -85,7 +87,7 @@ class ScreenHandler {
   virtual void OnLeftDown(int /*x*/, int /*y*/) {}
   virtual void OnLeftUp(int /*x*/, int /*y*/) {}
   virtual void OnRightUp(int /*x*/, int /*y*/) {}
-  virtual void OnKeyUp(uint32_t /*key*/) {}
+  virtual void OnKeyUp(Key /*key*/) {}
   // Notches of a wheel turn, positive away from the player.
   virtual void OnWheel(int /*notches*/, int /*x*/, int /*y*/) {}
 };

@@ -52,7 +52,7 @@ TEST(MenuCycle, EscapeFromTheEmptyMenuClosesWithoutDrawingAgain) {
   GameHarness game;
   ASSERT_TRUE(game.Start());
   game.Tick();
-  game.Key(key::Escape);
+  game.Key(Key::Escape);
   EXPECT_TRUE(game.Closed());
 }
 }  // namespace

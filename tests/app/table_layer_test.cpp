@@ -94,9 +94,9 @@ TEST_F(TableLayerTest, EveryChangeOfTheTableIsDrawn) {
   game.Move(20, 18);
   ExpectFreshFrame("hovering the menu button");
   game.Move(400, 590);
-  game.KeyDown('V');
+  game.KeyDown(Key::V);
   ExpectFreshFrame("showing the picture");
-  game.KeyUp('V');
+  game.KeyUp(Key::V);
   ExpectFreshFrame("hiding the picture");
 
   // The menu over the table, a button lit and dark again, the exit question, and back.
@@ -109,9 +109,9 @@ TEST_F(TableLayerTest, EveryChangeOfTheTableIsDrawn) {
   ExpectFreshFrame("lighting a menu button");
   game.Move(5, 300);
   ExpectFreshFrame("darkening it");
-  game.Key(key::Escape);
+  game.Key(Key::Escape);
   ExpectFreshFrame("leaving the menu");
-  game.Key(key::Escape);
+  game.Key(Key::Escape);
   ExpectFreshFrame("the exit question");
   ASSERT_EQ(app.screen(), Screen::Exit);
   game.ClickOn(app.res().exitcancel, GameHarness::Aim::Opaque, true, false);

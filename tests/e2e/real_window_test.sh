@@ -8,9 +8,10 @@ game_dir=$(cd "${1:?usage: real_window_test.sh GAME_DIR [surface|gpu]}" && pwd)
 export TESSARO_PRESENT=${2:-surface}
 . "$(dirname "$0")/../support/real_game.sh"
 
-# A copy of the runnable folder without scene files, so that the solved table stays on screen.
+# A copy of the runnable folder without scene files and the scene pack (no default celebration
+# either), so that the solved table stays on screen.
 . "$(dirname "$0")/../support/game_copy.sh"
-game_copy "$game_dir" "$work/game" '*.scn'
+game_copy "$game_dir" "$work/game" '*.scn' fest
 
 # What the screens must look like: the headless driver with the same input.
 { menu_and_new_script; cat <<SCRIPT; } >"$work/expected.txt"

@@ -2,9 +2,12 @@
 // also after another stream has left its bytes in the window.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "pack/unpack.h"
 #include "pack_fixtures.h"
 #include "pack/encoders.h"
+#include "pack/match_finder.h"
 
 using namespace packtest;
 
@@ -43,16 +46,17 @@ std::vector<Input> Inputs() {
 }
 
 // Leaves other bytes in the window, so a stream that relied on an empty window would fail.
-void DirtyTheWindow(uint32_t seed) {
+void DirtyTheWindow(StreamDecoder& decoder, uint32_t seed) {
   std::vector<uint8_t> junk = RandomBytes(9000, seed);
   std::vector<uint8_t> a = EncodeLzss(junk), b = EncodeHuffmanLz(junk);
   std::vector<uint8_t> out(junk.size());
-  UnpackStream(out.data(), out.size(), a.data(), a.size());
-  UnpackStream(out.data(), out.size(), b.data(), b.size());
+  decoder.UnpackStream(out.data(), out.size(), a.data(), a.size());
+  decoder.UnpackStream(out.data(), out.size(), b.data(), b.size());
 }
 
 TEST(Encoders, RoundTrip) {
   uint32_t seed = 1;
+  auto decoder = std::make_unique<StreamDecoder>();
   for (const Input& in : Inputs()) {
     const std::vector<std::vector<uint8_t>> streams = {EncodeLzss(in.bytes), EncodeHuffmanLz(in.bytes, 1),
                                                        EncodeHuffmanLz(in.bytes, 3)};
@@ -61,9 +65,9 @@ TEST(Encoders, RoundTrip) {
       const std::vector<uint8_t>& s = streams[m];
       ASSERT_GE(s.size(), 5u);
       EXPECT_EQ(s[0], methods[m]);
-      DirtyTheWindow(seed++);
+      DirtyTheWindow(*decoder, seed++);
       std::vector<uint8_t> out(in.bytes.size() + 16, 0xEE);
-      size_t held = UnpackStream(out.data(), in.bytes.size(), s.data(), s.size());
+      size_t held = decoder->UnpackStream(out.data(), in.bytes.size(), s.data(), s.size());
       EXPECT_EQ(held, in.bytes.size()) << in.name << " " << in.bytes.size() << " method " << int{methods[m]};
       EXPECT_TRUE(std::equal(in.bytes.begin(), in.bytes.end(), out.begin()))
           << in.name << " " << in.bytes.size() << " method " << int{methods[m]};
@@ -72,15 +76,16 @@ TEST(Encoders, RoundTrip) {
 }
 
 TEST(Encoders, TheSameBytesWhateverWasEncodedBefore) {
-  // The match search reuses its tables from one input to the next: nothing of an earlier input
-  // may change the output.
+  // The match search reuses its tables from one input to the next when given a scratch: nothing
+  // of an earlier input may change the output, and it is the output without one.
   const std::vector<uint8_t> text = Bytes(std::string(3000, 'q') + "a short text, then more of it");
   const std::vector<uint8_t> lzss = EncodeLzss(text), huffman = EncodeHuffmanLz(text);
+  MatchScratch scratch;
   for (const Input& in : Inputs()) {
-    EncodeLzss(in.bytes);
-    EXPECT_EQ(EncodeLzss(text), lzss) << "after " << in.name;
-    EncodeHuffmanLz(in.bytes);
-    EXPECT_EQ(EncodeHuffmanLz(text), huffman) << "after " << in.name;
+    EncodeLzss(in.bytes, &scratch);
+    EXPECT_EQ(EncodeLzss(text, &scratch), lzss) << "after " << in.name;
+    EncodeHuffmanLz(in.bytes, 1, 65535, &scratch);
+    EXPECT_EQ(EncodeHuffmanLz(text, 1, 65535, &scratch), huffman) << "after " << in.name;
   }
 }
 
@@ -92,7 +97,7 @@ TEST(Encoders, HuffmanLzBlockBoundariesAnywhere) {
       std::vector<uint8_t> in(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(n));
       std::vector<uint8_t> s = EncodeHuffmanLz(in, 1, blockSymbols);
       std::vector<uint8_t> out(n);
-      EXPECT_EQ(UnpackStream(out.data(), n, s.data(), s.size()), n);
+      EXPECT_EQ(StreamDecoder().UnpackStream(out.data(), n, s.data(), s.size()), n);
       EXPECT_EQ(out, in) << "blocks of " << blockSymbols << ", " << n << " bytes";
     }
   }
@@ -115,7 +120,7 @@ TEST(Encoders, SmallestPicksTheShortestForm) {
   EXPECT_LE(best.size(), EncodeLzss(text).size());
   EXPECT_LE(best.size(), EncodeHuffmanLz(text).size());
   std::vector<uint8_t> out(text.size());
-  EXPECT_EQ(UnpackStream(out.data(), out.size(), best.data(), best.size()), text.size());
+  EXPECT_EQ(StreamDecoder().UnpackStream(out.data(), out.size(), best.data(), best.size()), text.size());
   EXPECT_EQ(out, text);
 }
 }  // namespace

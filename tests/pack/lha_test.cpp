@@ -77,7 +77,7 @@ TEST(LhaLh5, ArchiverStreamsDecode) {
                                      static_cast<uint8_t>(m.originalSize >> 16), static_cast<uint8_t>(m.originalSize >> 24)};
       stream.insert(stream.end(), m.stream.begin(), m.stream.end());
       std::vector<uint8_t> out(m.originalSize);
-      EXPECT_EQ(UnpackStream(out.data(), out.size(), stream.data(), stream.size()), out.size());
+      EXPECT_EQ(StreamDecoder().UnpackStream(out.data(), out.size(), stream.data(), stream.size()), out.size());
       EXPECT_EQ(out, files[i].second) << archive << " " << files[i].first;
     }
   }

@@ -86,7 +86,7 @@ void WriteGreyPng(const std::string& path, int w, int h, int depth, bool alpha,
   });
 }
 
-struct WavSpec {
+struct WaveFileToMake {
   uint16_t tag = 1;
   uint16_t channels = 1;
   uint32_t rate = RecordingAudioDevice::kSampleRate;
@@ -99,7 +99,7 @@ struct WavSpec {
   bool withData = true;
 };
 
-std::vector<uint8_t> WavBytes(const WavSpec& s) {
+std::vector<uint8_t> WavBytes(const WaveFileToMake& s) {
   std::vector<uint8_t> fmt;
   const uint16_t align = static_cast<uint16_t>(s.blockAlign >= 0 ? s.blockAlign : s.channels * s.bits / 8);
   Append16(fmt, s.subFormat ? 0xFFFE : s.tag);
@@ -184,10 +184,10 @@ class ManifestKinds : public ::testing::Test {
     std::filesystem::create_directory(dir / "cut");
     WriteGreyPng(dir / "cut/p.png", 20, 10, 8, true, PieceGrey);
     WriteFile(dir / "cut/cut.txt", Bytes(CutText()));
-    WriteFile(dir / "tick.wav", WavBytes(WavSpec{.samples = SampleBytes(Ramp(500)), .oddChunkFirst = true}));
+    WriteFile(dir / "tick.wav", WavBytes(WaveFileToMake{.samples = SampleBytes(Ramp(500)), .oddChunkFirst = true}));
     std::vector<uint8_t> stereo8;
     for (int i = 0; i < 301; ++i) stereo8.push_back(static_cast<uint8_t>(i));  // a partial frame at the end
-    WriteFile(dir / "tock.wav", WavBytes(WavSpec{.channels = 2, .rate = 11025, .bits = 8, .subFormat = 1, .samples = stereo8}));
+    WriteFile(dir / "tock.wav", WavBytes(WaveFileToMake{.channels = 2, .rate = 11025, .bits = 8, .subFormat = 1, .samples = stereo8}));
   }
 
   void TearDown() override {
@@ -362,7 +362,7 @@ TEST_F(ManifestKinds, RefusesWhatTheGameCouldNotUse) {
   const std::string setLine = "pieceset s file=cut/bad.txt gridw=2 gridh=1\n";
   WriteGreyPng(dir / "cut/black.png", 4, 4, 8, false, [](int, int) { return 0; });
   WriteGreyPng(dir / "grey.png", 4, 4, 8, false, [](int, int) { return 0; });
-  auto wav = [&](const char* name, const WavSpec& spec) { WriteFile(dir / name, WavBytes(spec)); };
+  auto wav = [&](const char* name, const WaveFileToMake& spec) { WriteFile(dir / name, WavBytes(spec)); };
   const std::vector<uint8_t> some = SampleBytes(Ramp(20));
   wav("float.wav", {.tag = 3, .bits = 32, .samples = some});
   wav("bits24.wav", {.bits = 24, .samples = some});

@@ -19,10 +19,7 @@ namespace {
 class PackTest : public ::testing::Test {
  protected:
   void SetUp() override { SetDataFolders(dir.path().c_str()); }
-  void TearDown() override {
-    FilePool::CloseAll();
-    SetDataFolders("");
-  }
+  void TearDown() override { SetDataFolders(""); }
   std::string Write(const std::string& name, const PackWriter& w) {
     std::string path = dir / name;
     EXPECT_TRUE(w.Write(path));
@@ -214,7 +211,7 @@ TEST_F(PackTest, ShortFileIsNotOpenedAndIsTriedAgain) {
   PackLibrary library(dir.path().c_str());
   EXPECT_EQ(library.GetPack("pint"), nullptr);
   EXPECT_EQ(library.PackCount(), 0);
-  EXPECT_EQ(FilePool::OpenCount(), 0);
+  EXPECT_EQ(library.Files().OpenCount(), 0);
   Write("pint", MenuPack());
   EXPECT_NE(library.GetPack("pint"), nullptr);
 }
@@ -222,46 +219,49 @@ TEST_F(PackTest, ShortFileIsNotOpenedAndIsTriedAgain) {
 TEST_F(PackTest, SharedFilesOnOneFileShareOneDescriptor) {
   std::string a = Write("a.yav", MenuPack());
   std::string b = Write("b.yav", MenuPack());
+  FilePool pool;
   {
-    SharedFile one(a.c_str());
+    SharedFile one(pool, a.c_str());
     int fd = one.Descriptor();
     {
-      SharedFile two(a.c_str());
+      SharedFile two(pool, a.c_str());
       EXPECT_EQ(two.Descriptor(), fd);
-      EXPECT_EQ(FilePool::UseCount(fd), 2);
-      SharedFile other(b.c_str());
+      EXPECT_EQ(pool.UseCount(fd), 2);
+      SharedFile other(pool, b.c_str());
       EXPECT_NE(other.Descriptor(), fd);
-      EXPECT_EQ(FilePool::OpenCount(), 2);
+      EXPECT_EQ(pool.OpenCount(), 2);
     }
-    EXPECT_EQ(FilePool::UseCount(fd), 1);
-    EXPECT_EQ(FilePool::OpenCount(), 1);
+    EXPECT_EQ(pool.UseCount(fd), 1);
+    EXPECT_EQ(pool.OpenCount(), 1);
   }
-  EXPECT_EQ(FilePool::OpenCount(), 0);
+  EXPECT_EQ(pool.OpenCount(), 0);
 }
 
 TEST_F(PackTest, PoolOpensOnlyUnderTheGameFolders) {
   std::string a = Write("a.yav", MenuPack());
-  EXPECT_LT(FilePool::Open("/etc/hostname"), 0);
+  FilePool pool;
+  EXPECT_LT(pool.Open("/etc/hostname"), 0);
   // A path under the data folder opens with the other key kind.
   TempDir data;
   WriteFile(data / "shot.tga", {1, 2, 3});
   std::strcpy(DataDirectory, data.path().c_str());
-  int fd = FilePool::Open((data / "shot.tga").c_str());
+  int fd = pool.Open((data / "shot.tga").c_str());
   EXPECT_GE(fd, 0);
-  FilePool::Release(fd);
-  EXPECT_EQ(FilePool::OpenCount(), 0);
+  pool.Release(fd);
+  EXPECT_EQ(pool.OpenCount(), 0);
 }
 
 TEST_F(PackTest, ShortReadFailsTheHandleForGood) {
   std::string a = Write("a.yav", MenuPack());
-  SharedFile f(a.c_str());
+  FilePool pool;
+  SharedFile f(pool, a.c_str());
   uint8_t buf[64];
   EXPECT_EQ(f.ReadAt(0, buf, 40), 40u);
   uint64_t size = f.Size();
   EXPECT_EQ(f.ReadAt(size - 10, buf, 20), 10u);
   EXPECT_TRUE(f.Failed());
   EXPECT_EQ(f.ReadAt(0, buf, 40), 0u);
-  EXPECT_EQ(FilePool::OpenCount(), 0);
+  EXPECT_EQ(pool.OpenCount(), 0);
 }
 
 // A pack written byte by byte, for damage that PackWriter never makes.
@@ -411,16 +411,8 @@ TEST_F(PackTest, ClosingDestroysRegisteredObjectsNewestFirst) {
   library->FindObject("mainfon", "pint");  // a second use does not keep it alive
   delete library;
   EXPECT_EQ(destroyed, (std::vector<int>{3, 2, 1}));
-  EXPECT_EQ(FilePool::OpenCount(), 0);
 }
 
-TEST_F(PackTest, ProcessWideLibrary) {
-  PackLibrary* old = Library();
-  PackLibrary library(dir.path().c_str());
-  SetLibrary(&library);
-  EXPECT_EQ(Library(), &library);
-  SetLibrary(old);
-}
 }  // namespace
 
 // The player's packs are listed after the game's and open from the player's folder; one named as
@@ -451,6 +443,5 @@ TEST(PackLibraryFolders, ThePlayersPacksBesideTheGamesAndNeverOverThem) {
     PackLibrary same(game.path().c_str(), game.path().c_str());
     EXPECT_EQ(same.PackFiles(), (std::vector<std::string>{"tessaro.yav"}));
   }
-  FilePool::CloseAll();
   SetDataFolders("");
 }

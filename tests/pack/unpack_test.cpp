@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "pack_fixtures.h"
@@ -14,9 +15,12 @@ namespace {
 constexpr uint8_t kCanary = 0xA5;
 
 // Decodes into a buffer of `capacity` bytes followed by canaries; fails the test if one is hit.
-std::vector<uint8_t> Decode(const std::vector<uint8_t>& stream, size_t capacity, size_t* held = nullptr) {
+// Without a decoder, a new one (its window zero).
+std::vector<uint8_t> Decode(const std::vector<uint8_t>& stream, size_t capacity, size_t* held = nullptr,
+                            StreamDecoder* decoder = nullptr) {
   std::vector<uint8_t> out(capacity + 64, kCanary);
-  size_t h = UnpackStream(out.data(), capacity, stream.data(), stream.size());
+  auto fresh = std::make_unique<StreamDecoder>();
+  size_t h = (decoder ? *decoder : *fresh).UnpackStream(out.data(), capacity, stream.data(), stream.size());
   if (held) *held = h;
   for (size_t i = capacity; i < out.size(); ++i) EXPECT_EQ(out[i], kCanary) << "written past the destination at " << i;
   out.resize(capacity);
@@ -62,12 +66,17 @@ TEST(Lzss, ReferenceOneBehindRepeatsTheLastByte) {
   EXPECT_EQ(Decode(s, 6), Bytes("xxxxxx"));
 }
 
-TEST(Lzss, WindowKeepsItsBytesForTheNextStream) {
-  // A stream may refer to window bytes it never wrote; it reads what the previous stream left.
-  Decode(LzssLiterals(Bytes("HELLO"), 5), 5);
+TEST(Lzss, WindowKeepsItsBytesForTheNextStreamOfTheSameDecoder) {
+  // A stream may refer to window bytes it never wrote; it reads what the previous stream of its
+  // decoder left, whatever other decoders did meanwhile. A new decoder's window is zero.
   std::vector<uint8_t> s = LzssHeader(5);
   s.insert(s.end(), {0x01, 0x00, 0x02});
-  EXPECT_EQ(Decode(s, 5), Bytes("HELLO"));
+  StreamDecoder one, other;
+  Decode(LzssLiterals(Bytes("HELLO"), 5), 5, nullptr, &one);
+  Decode(LzssLiterals(Bytes("WORLD"), 5), 5, nullptr, &other);
+  EXPECT_EQ(Decode(s, 5, nullptr, &one), Bytes("HELLO"));
+  EXPECT_EQ(Decode(s, 5, nullptr, &other), Bytes("WORLD"));
+  EXPECT_EQ(Decode(s, 5), std::vector<uint8_t>(5, 0));
 }
 
 TEST(Lzss, OutputOfExactlyOneWindow) {
@@ -94,7 +103,7 @@ TEST(StoredCopy, EmptySourceWritesNothing) {
 // directory holds no records.
 TEST(Damaged, EmptyStreamsIntoNoDestination) {
   for (const std::vector<uint8_t>& stream : {LzssHeader(0), std::vector<uint8_t>{1, 0, 0, 0, 0}})
-    EXPECT_EQ(UnpackStream(nullptr, 0, stream.data(), stream.size()), 0u);
+    EXPECT_EQ(StreamDecoder().UnpackStream(nullptr, 0, stream.data(), stream.size()), 0u);
 }
 
 // A block header whose literal-and-length code is a single symbol and whose position code is a

@@ -1,4 +1,4 @@
-// The headless backend: what the window procedure sees, the non-blocking loop, the virtual timer,
+// The headless backend: the events it makes, the non-blocking wait, the virtual timer,
 // the presenter's change counting, the PNG frames and the recorded sound.
 #include <gtest/gtest.h>
 
@@ -11,149 +11,107 @@
 #include "platform/headless/headless_backend.h"
 
 namespace {
-std::vector<Message> g_seen;
-
-int32_t RecordingProc(uint32_t message, uint32_t wParam, int32_t lParam) {
-  g_seen.push_back(Message{message, wParam, lParam});
-  return 0;
-}
-
 class Headless : public ::testing::Test {
  protected:
-  void SetUp() override {
-    g_seen.clear();
-    ASSERT_TRUE(backend.CreateMainWindow("Tessaro", RecordingProc));
-  }
-  // Takes and dispatches everything pending, as the game's loop does.
-  std::vector<Message> Pump() {
-    std::vector<Message> got;
-    Message m;
-    while (backend.PeekMessage() && backend.GetMessage(m)) {
-      got.push_back(m);
-      backend.DispatchMessage(m);
-    }
+  void SetUp() override { ASSERT_TRUE(backend.CreateMainWindow("Tessaro")); }
+  // Takes everything pending, as the game's loop does.
+  std::vector<Event> Pump() {
+    std::vector<Event> got;
+    Event e;
+    while (backend.EventPending() && backend.WaitEvent(e)) got.push_back(e);
     return got;
   }
   HeadlessBackend backend;
 };
 }  // namespace
 
-TEST_F(Headless, WindowLifecycleGoesThroughTheProcedure) {
-  ASSERT_EQ(g_seen.size(), 1u);
-  EXPECT_EQ(g_seen[0].message, msg::SetFocus);
+TEST_F(Headless, WindowFocusAndCloseArriveAsEvents) {
   EXPECT_EQ(backend.Title(), "Tessaro");
+  EXPECT_TRUE(Pump().empty());  // showing the window sends nothing
   backend.Focus(false);
   backend.Focus(true);
-  ASSERT_EQ(g_seen.size(), 3u);  // sent at once, not queued
-  EXPECT_EQ(g_seen[1].message, msg::KillFocus);
-  EXPECT_EQ(g_seen[2].message, msg::SetFocus);
-  EXPECT_FALSE(backend.PeekMessage());
-
   backend.Close();
-  auto got = Pump();
-  ASSERT_EQ(got.size(), 1u);
-  EXPECT_EQ(got[0].message, msg::Close);
-  EXPECT_TRUE(backend.HasMainWindow());  // our procedure did not pass it on
-  backend.DefaultProcessing(msg::Close, 0, 0);
+  const std::vector<Event> expected = {Event::Of(EventType::FocusLost), Event::Of(EventType::FocusGained),
+                                       Event::Of(EventType::Close)};
+  EXPECT_EQ(Pump(), expected);
+  EXPECT_TRUE(backend.HasMainWindow());  // a close is only asked for; the game decides
+
+  backend.StartFrameTimer(66);
+  backend.KeyDown(Key::A);
+  backend.FireTimer();
+  backend.DestroyMainWindow();  // what waited goes with the window, and its timer
   EXPECT_FALSE(backend.HasMainWindow());
-  EXPECT_EQ(g_seen.back().message, msg::Destroy);
-  size_t count = g_seen.size();
+  EXPECT_FALSE(backend.EventPending());
+  EXPECT_FALSE(backend.FireTimer());
   backend.DestroyMainWindow();  // harmless without a window
-  backend.DispatchMessage(Message{msg::KeyDown, 65, 0});
-  EXPECT_EQ(g_seen.size(), count);
 }
 
-TEST_F(Headless, GetMessageAsksTheIdleHandlerAndNeverBlocks) {
-  Message m;
-  EXPECT_FALSE(backend.GetMessage(m));  // no idle handler: quit with code 0
-  EXPECT_EQ(m.message, msg::Quit);
-  EXPECT_EQ(m.wParam, 0u);
+TEST_F(Headless, WaitEventAsksTheIdleHandlerAndNeverBlocks) {
+  Event e;
+  EXPECT_FALSE(backend.WaitEvent(e));  // no idle handler: no more input
 
   int calls = 0;
   backend.SetIdleHandler([&] {
     if (++calls > 2) return false;
-    backend.KeyDown('A' + calls - 1);
+    backend.KeyDown(calls == 1 ? Key::A : Key::B);
     return true;
   });
-  ASSERT_TRUE(backend.GetMessage(m));
-  EXPECT_EQ(m.wParam, uint32_t{'A'});
-  ASSERT_TRUE(backend.GetMessage(m));
-  EXPECT_EQ(m.wParam, uint32_t{'B'});
-  EXPECT_FALSE(backend.GetMessage(m));
+  ASSERT_TRUE(backend.WaitEvent(e));
+  EXPECT_EQ(e, Event::Pressed(Key::A));
+  ASSERT_TRUE(backend.WaitEvent(e));
+  EXPECT_EQ(e, Event::Pressed(Key::B));
+  EXPECT_FALSE(backend.WaitEvent(e));
   EXPECT_EQ(calls, 3);
-
-  backend.PostQuitMessage(5);
-  EXPECT_FALSE(backend.GetMessage(m));
-  EXPECT_EQ(m.wParam, 5u);
 }
 
-TEST_F(Headless, MouseInputIsClampedPackedAndPrecededByAMove) {
+TEST_F(Headless, MouseInputIsClampedAndPrecededByAMove) {
   backend.MouseMove(-5, 900);
-  auto got = Pump();
-  ASSERT_EQ(got.size(), 1u);
-  EXPECT_EQ(got[0].lParam, PackPoint(0, 599));
+  EXPECT_EQ(Pump(), std::vector<Event>{Event::Move(0, 599)});
   backend.MouseMove(900, -1);
   backend.LeftDown(10, 20);  // its move replaces the waiting one
   backend.RightUp(799, 599);
-  got = Pump();
-  ASSERT_EQ(got.size(), 4u);
-  EXPECT_EQ(got[0].message, msg::MouseMove);
-  EXPECT_EQ(got[0].lParam, PackPoint(10, 20));
-  EXPECT_EQ(got[1].message, msg::LeftDown);
-  EXPECT_EQ(got[1].lParam, PackPoint(10, 20));
-  EXPECT_EQ(got[1].wParam, 1u);  // the left button is down
-  EXPECT_EQ(got[2].message, msg::MouseMove);
-  EXPECT_EQ(got[2].lParam, PackPoint(799, 599));
-  EXPECT_EQ(got[3].message, msg::RightUp);
-  EXPECT_EQ(got[3].lParam, PackPoint(799, 599));
+  std::vector<Event> expected = {Event::Move(10, 20), Event::Down(MouseButton::Left, 10, 20), Event::Move(799, 599),
+                                 Event::Up(MouseButton::Right, 799, 599)};
+  EXPECT_EQ(Pump(), expected);
 
-  // The wheel: a move to the pointer, then the signed turn in the high word, either way.
+  // The wheel: a move to the pointer, then the signed turn, either way, as large as it comes.
   for (int notches : {2, -3, 9999}) {
     backend.Wheel(notches, 300, 900);
-    got = Pump();
-    ASSERT_EQ(got.size(), 2u);
-    EXPECT_EQ(got[1].message, msg::MouseWheel);
-    EXPECT_EQ(got[1].lParam, PackPoint(300, 599));
-    EXPECT_EQ(WheelNotches(got[1].wParam), std::min(notches, 273));
+    expected = {Event::Move(300, 599), Event::Turn(notches, 300, 599)};
+    EXPECT_EQ(Pump(), expected);
   }
 }
 
-TEST_F(Headless, AltCombinationsAndF10ArriveAsSystemKeys) {
-  backend.KeyDown(key::Escape);
-  backend.KeyUp(key::Escape);
-  backend.KeyDown(key::F10);
-  backend.KeyUp(key::F10);
-  backend.KeyDown(key::Alt);
-  backend.KeyDown(key::F1 + 3);  // Alt+F4
-  backend.KeyUp(key::F1 + 3);
-  backend.KeyUp(key::Alt);
-  backend.KeyDown('Q');
-  auto got = Pump();
-  const uint32_t expected[] = {msg::KeyDown,    msg::KeyUp,    msg::SysKeyDown, msg::SysKeyUp,  msg::SysKeyDown,
-                               msg::SysKeyDown, msg::SysKeyUp, msg::SysKeyUp,   msg::KeyDown};
-  ASSERT_EQ(got.size(), std::size(expected));
-  for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i].message, expected[i]) << i;
-  EXPECT_EQ(got[5].wParam, key::F1 + 3);
-  EXPECT_EQ(got[8].wParam, uint32_t{'Q'});
+TEST_F(Headless, AltCombinationsAndF10NeverArrive) {
+  backend.KeyDown(Key::Escape);
+  backend.KeyUp(Key::Escape);
+  backend.KeyDown(Key::F10);
+  backend.KeyUp(Key::F10);
+  backend.KeyDown(Key::Alt);
+  backend.KeyDown(Key::F4);  // Alt+F4
+  backend.KeyUp(Key::F4);
+  backend.KeyUp(Key::Alt);
+  backend.KeyDown(Key::None);  // no key at all
+  backend.KeyDown(Key::Q);
+  const std::vector<Event> expected = {Event::Pressed(Key::Escape), Event::Released(Key::Escape),
+                                       Event::Pressed(Key::Q)};
+  EXPECT_EQ(Pump(), expected);
 }
 
 TEST_F(Headless, TimerTicksOnTheVirtualClockOneAtATime) {
-  EXPECT_FALSE(backend.FireTimer());  // no timer set
+  EXPECT_FALSE(backend.FireTimer());  // not started
   EXPECT_EQ(backend.Now(), 0u);
-  backend.SetTimer(1, 66);
+  backend.StartFrameTimer(66);
   backend.MouseMove(1, 1);
   EXPECT_TRUE(backend.FireTimer());
   EXPECT_TRUE(backend.FireTimer());  // still one tick pending
   EXPECT_EQ(backend.Now(), 132u);
-  auto got = Pump();
-  ASSERT_EQ(got.size(), 2u);
-  EXPECT_EQ(got[0].message, msg::MouseMove);
-  EXPECT_EQ(got[1].message, msg::Timer);
-  EXPECT_EQ(got[1].wParam, 1u);
+  const std::vector<Event> expected = {Event::Move(1, 1), Event::Of(EventType::Tick)};
+  EXPECT_EQ(Pump(), expected);
 
   backend.FireTimer();
-  backend.KillTimer(1);  // a due tick goes with its timer
-  EXPECT_FALSE(backend.PeekMessage());
+  backend.StopFrameTimer();  // a due tick goes with its timer
+  EXPECT_FALSE(backend.EventPending());
   EXPECT_FALSE(backend.FireTimer());
 }
 
@@ -249,7 +207,7 @@ TEST_F(Headless, EachTickRecordsItsShareOfSoundWithoutDrift) {
   AudioDevice* audio = backend.Audio();
   ASSERT_TRUE(audio->Open(Ramp, &next));
   EXPECT_EQ(audio->SampleRate(), 22050);
-  backend.SetTimer(1, 66);
+  backend.StartFrameTimer(66);
   for (int i = 0; i < 100; ++i) backend.FireTimer();
   const auto& rec = backend.Recorder().Recorded();
   ASSERT_EQ(rec.size(), 2u * (6600 * 22050 / 1000));  // 6.6 s of stereo frames, exactly
@@ -287,5 +245,5 @@ TEST(HeadlessRecords, CursorAndMessageBoxes) {
   EXPECT_EQ(backend.MessageBoxes()[0].text, "DirectDraw Init FAILED");
   EXPECT_EQ(backend.MessageBoxes()[0].caption, "Tessaro");
   backend.SetWindowAvailable(false);
-  EXPECT_FALSE(backend.CreateMainWindow("Tessaro", RecordingProc));
+  EXPECT_FALSE(backend.CreateMainWindow("Tessaro"));
 }

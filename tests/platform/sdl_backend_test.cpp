@@ -10,17 +10,9 @@
 #include "platform/sdl/sdl_backend.h"
 
 namespace {
-std::vector<Message> g_sent;
-
-int32_t Proc(uint32_t message, uint32_t wParam, int32_t lParam) {
-  g_sent.push_back(Message{message, wParam, lParam});
-  return 0;
-}
-
 class SdlOffscreen : public ::testing::Test {
  protected:
   void SetUp() override {
-    g_sent.clear();
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     unsetenv("TESSARO_PIXEL_LAYOUT");
@@ -33,10 +25,10 @@ class SdlOffscreen : public ::testing::Test {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   }
   // Everything pending after the pushed events, as the game's loop takes it.
-  std::vector<Message> Drain(SdlBackend& b) {
-    std::vector<Message> got;
-    Message m;
-    while (b.PeekMessage() && b.GetMessage(m)) got.push_back(m);
+  std::vector<Event> Drain(SdlBackend& b) {
+    std::vector<Event> got;
+    Event e;
+    while (b.EventPending() && b.WaitEvent(e)) got.push_back(e);
     return got;
   }
   void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1); }
@@ -56,15 +48,18 @@ TEST_F(SdlOffscreen, DriverWithoutScreenIsNoDisplayUnlessAskedForByName) {
   unsetenv("SDL_VIDEODRIVER");
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");  // what SDL falls back to without an X server
   SdlBackend backend(false);
-  ASSERT_TRUE(backend.CreateMainWindow("Tessaro", Proc));  // a stand-in that still gets messages
-  ASSERT_EQ(g_sent.size(), 1u);
-  EXPECT_EQ(g_sent[0].message, msg::SetFocus);
+  ASSERT_TRUE(backend.CreateMainWindow("Tessaro"));  // a stand-in that gets only ticks
   EXPECT_EQ(backend.Window(), nullptr);
   PixelMasks masks;
   EXPECT_FALSE(backend.OpenPresenter(masks));
   backend.MessageBox("DirectDraw Init FAILED", "Tessaro");  // stderr only; must not hang
+  Event e;
+  EXPECT_FALSE(backend.WaitEvent(e));  // no timer and nothing else to wait for: no hang either
+  backend.StartFrameTimer(10);
+  ASSERT_TRUE(backend.WaitEvent(e));
+  EXPECT_EQ(e.type, EventType::Tick);
   backend.DestroyMainWindow();
-  EXPECT_EQ(g_sent.back().message, msg::Destroy);
+  EXPECT_FALSE(backend.HasMainWindow());
   SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
 }
 
@@ -80,7 +75,7 @@ TEST_F(SdlOffscreen, PresenterReportsTheLayoutOnEitherPath) {
       if (c.layout) setenv("TESSARO_PIXEL_LAYOUT", c.layout, 1);
       SoftwareRendering();
       SdlBackend backend(true);
-      ASSERT_TRUE(backend.CreateMainWindow("Tessaro", Proc));
+      ASSERT_TRUE(backend.CreateMainWindow("Tessaro"));
       PixelMasks masks;
       ASSERT_TRUE(backend.OpenPresenter(masks));
       EXPECT_EQ(backend.Path(), path[0] == 's' ? PresentPath::Surface : PresentPath::Gpu);
@@ -107,7 +102,7 @@ uint32_t SurfaceRgb(SDL_Window* window, int x, int y) {
 TEST_F(SdlOffscreen, SurfaceFollowsTheWindowSizeAndMapsThePointerToTheTable) {
   setenv("TESSARO_PRESENT", "surface", 1);
   SdlBackend backend(true);
-  ASSERT_TRUE(backend.CreateMainWindow("Tessaro", Proc));
+  ASSERT_TRUE(backend.CreateMainWindow("Tessaro"));
   PixelMasks masks;
   ASSERT_TRUE(backend.OpenPresenter(masks));
   std::vector<uint16_t> frame(kScreenWidth * kScreenHeight, 0x001F);  // blue
@@ -132,9 +127,7 @@ TEST_F(SdlOffscreen, SurfaceFollowsTheWindowSizeAndMapsThePointerToTheTable) {
     e.motion.x = p.wx;
     e.motion.y = p.wy;
     Push(e);
-    auto got = Drain(backend);
-    ASSERT_EQ(got.size(), 1u);
-    EXPECT_EQ(got[0].lParam, PackPoint(p.tx, p.ty)) << p.wx << "," << p.wy;
+    EXPECT_EQ(Drain(backend), std::vector<Event>{Event::Move(p.tx, p.ty)}) << p.wx << "," << p.wy;
   }
   unsetenv("TESSARO_PRESENT");
 }
@@ -142,7 +135,7 @@ TEST_F(SdlOffscreen, SurfaceFollowsTheWindowSizeAndMapsThePointerToTheTable) {
 TEST_F(SdlOffscreen, FullScreenUnlessWindowed) {
   for (bool windowed : {false, true}) {
     SdlBackend backend(windowed);
-    ASSERT_TRUE(backend.CreateMainWindow("Tessaro", Proc));
+    ASSERT_TRUE(backend.CreateMainWindow("Tessaro"));
     ASSERT_NE(backend.Window(), nullptr);
     EXPECT_STREQ(SDL_GetWindowTitle(backend.Window()), "Tessaro");
     EXPECT_EQ((SDL_GetWindowFlags(backend.Window()) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP,
@@ -157,7 +150,7 @@ TEST_F(SdlOffscreen, OnlyChangedFramesAreShownOnEitherPath) {
     setenv("TESSARO_PRESENT", path, 1);
     SoftwareRendering();
     SdlBackend backend(true);
-    ASSERT_TRUE(backend.CreateMainWindow("Tessaro", Proc));
+    ASSERT_TRUE(backend.CreateMainWindow("Tessaro"));
     PixelMasks masks;
     ASSERT_TRUE(backend.OpenPresenter(masks));
     std::vector<uint16_t> frame(kScreenWidth * kScreenHeight, 0x1234);
@@ -179,9 +172,9 @@ TEST_F(SdlOffscreen, OnlyChangedFramesAreShownOnEitherPath) {
   unsetenv("TESSARO_PRESENT");
 }
 
-TEST_F(SdlOffscreen, EventsBecomeTheGamesMessages) {
+TEST_F(SdlOffscreen, EventsBecomeTheGamesEvents) {
   SdlBackend backend(true);  // an 800 x 600 window: window pixels are table pixels
-  ASSERT_TRUE(backend.CreateMainWindow("Tessaro", Proc));
+  ASSERT_TRUE(backend.CreateMainWindow("Tessaro"));
   PixelMasks masks;
   ASSERT_TRUE(backend.OpenPresenter(masks));
   const uint32_t id = SDL_GetWindowID(backend.Window());
@@ -193,10 +186,7 @@ TEST_F(SdlOffscreen, EventsBecomeTheGamesMessages) {
   e.motion.x = 5000;
   e.motion.y = -20;
   Push(e);
-  auto moved = Drain(backend);
-  ASSERT_EQ(moved.size(), 1u);
-  EXPECT_EQ(moved[0].message, msg::MouseMove);
-  EXPECT_EQ(moved[0].lParam, PackPoint(799, 0));  // clamped to the table
+  EXPECT_EQ(Drain(backend), std::vector<Event>{Event::Move(799, 0)});  // clamped to the table
 
   e = SDL_Event{};
   e.type = SDL_MOUSEBUTTONDOWN;
@@ -211,6 +201,11 @@ TEST_F(SdlOffscreen, EventsBecomeTheGamesMessages) {
   Push(e);  // same place: no move before it
   e.button.button = SDL_BUTTON_MIDDLE;
   Push(e);  // not a button the game knows
+  e = SDL_Event{};
+  e.type = SDL_MOUSEWHEEL;
+  e.wheel.windowID = id;
+  e.wheel.y = -2;
+  Push(e);  // toward the player, where the pointer is
   Push(Key(SDL_KEYDOWN, SDLK_a));
   Push(Key(SDL_KEYUP, SDLK_ESCAPE));
   Push(Key(SDL_KEYDOWN, SDLK_F4, KMOD_LALT));
@@ -224,34 +219,27 @@ TEST_F(SdlOffscreen, EventsBecomeTheGamesMessages) {
   e.window.event = SDL_WINDOWEVENT_CLOSE;
   Push(e);
 
-  auto got = Drain(backend);
-  struct Expect {
-    uint32_t message, wParam;
-    int32_t lParam;
-  } expected[] = {
-      {msg::MouseMove, 0, PackPoint(10, 20)},
-      {msg::LeftDown, 1, PackPoint(10, 20)},  {msg::LeftUp, 0, PackPoint(10, 20)},
-      {msg::KeyDown, 'A', 1},                 {msg::KeyUp, key::Escape, static_cast<int32_t>(0xC0000001u)},
-      {msg::SysKeyDown, key::F1 + 3, 1},      {msg::SysKeyDown, key::F10, 1},
-      {msg::KeyDown, 101, 1},                 {msg::KeyDown, '7', 1},
-      {msg::KeyDown, key::F12, 1},            {msg::Close, 0, 0},
+  // Alt+F4 and F10 are the window system's; the keypad's 5 is no key the game has.
+  const std::vector<Event> expected = {
+      Event::Move(10, 20),         Event::Down(MouseButton::Left, 10, 20), Event::Up(MouseButton::Left, 10, 20),
+      Event::Turn(-2, 10, 20),     Event::Pressed(Key::A),                 Event::Released(Key::Escape),
+      Event::Pressed(Key::Digit7), Event::Pressed(Key::F12),              Event::Of(EventType::Close),
   };
-  ASSERT_EQ(got.size(), std::size(expected));
-  for (size_t i = 0; i < got.size(); ++i) {
-    EXPECT_EQ(got[i].message, expected[i].message) << i;
-    EXPECT_EQ(got[i].wParam, expected[i].wParam) << i;
-    EXPECT_EQ(got[i].lParam, expected[i].lParam) << i;
-  }
-  EXPECT_TRUE(backend.HasMainWindow());  // Close is only a message; its default processing ends
-  backend.DefaultProcessing(msg::Close, 0, 0);
-  EXPECT_FALSE(backend.HasMainWindow());
+  EXPECT_EQ(Drain(backend), expected);
+  EXPECT_TRUE(backend.HasMainWindow());  // Close is only asked for; the game decides
+
+  // The session's end (a signal) ends the stream of events.
+  e = SDL_Event{};
+  e.type = SDL_QUIT;
+  Push(e);
+  Event got;
+  EXPECT_FALSE(backend.WaitEvent(got));
 }
 
-TEST_F(SdlOffscreen, FocusChangesAreSentAtOnceAndOnlyWhenTheyChange) {
+TEST_F(SdlOffscreen, FocusChangesArriveOnlyWhenTheyChange) {
   SdlBackend backend(true);
-  ASSERT_TRUE(backend.CreateMainWindow("Tessaro", Proc));
+  ASSERT_TRUE(backend.CreateMainWindow("Tessaro"));
   Drain(backend);
-  g_sent.clear();
   const uint32_t id = SDL_GetWindowID(backend.Window());
   for (uint8_t ev : {SDL_WINDOWEVENT_FOCUS_GAINED, SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_LOST,
                      SDL_WINDOWEVENT_FOCUS_GAINED}) {
@@ -261,39 +249,31 @@ TEST_F(SdlOffscreen, FocusChangesAreSentAtOnceAndOnlyWhenTheyChange) {
     e.window.event = ev;
     Push(e);
   }
-  EXPECT_TRUE(Drain(backend).empty());  // nothing queued: the procedure got them directly
-  ASSERT_EQ(g_sent.size(), 2u);
-  EXPECT_EQ(g_sent[0].message, msg::KillFocus);
-  EXPECT_EQ(g_sent[1].message, msg::SetFocus);
+  const std::vector<Event> expected = {Event::Of(EventType::FocusLost), Event::Of(EventType::FocusGained)};
+  EXPECT_EQ(Drain(backend), expected);
 }
 
 TEST_F(SdlOffscreen, TimerTicksAtOnceThenAfterEachPeriodAndNeverDoubles) {
   SdlBackend backend(true);
-  ASSERT_TRUE(backend.CreateMainWindow("Tessaro", Proc));
+  ASSERT_TRUE(backend.CreateMainWindow("Tessaro"));
   Drain(backend);
-  backend.SetTimer(1, 30);
-  Message m;
-  ASSERT_TRUE(backend.GetMessage(m));  // the first tick is due at once
-  EXPECT_EQ(m.message, msg::Timer);
-  EXPECT_EQ(m.wParam, 1u);
+  backend.StartFrameTimer(30);
+  Event e;
+  ASSERT_TRUE(backend.WaitEvent(e));  // the first tick is due at once
+  EXPECT_EQ(e.type, EventType::Tick);
   const uint64_t start = SDL_GetTicks64();
-  ASSERT_TRUE(backend.GetMessage(m));  // waits for the next
-  EXPECT_EQ(m.message, msg::Timer);
+  ASSERT_TRUE(backend.WaitEvent(e));  // waits for the next
+  EXPECT_EQ(e.type, EventType::Tick);
   EXPECT_GE(SDL_GetTicks64() - start, 29u);
 
   SDL_Delay(200);  // several periods pass unserved
-  backend.PostMessage(msg::KeyDown, 'B', 1);
-  auto got = Drain(backend);
-  ASSERT_EQ(got.size(), 2u);  // the key first, then one tick
-  EXPECT_EQ(got[0].message, msg::KeyDown);
-  EXPECT_EQ(got[1].message, msg::Timer);
+  Push(Key(SDL_KEYDOWN, SDLK_b));
+  const std::vector<Event> expected = {Event::Pressed(Key::B), Event::Of(EventType::Tick)};
+  EXPECT_EQ(Drain(backend), expected);  // the key first, then one tick
 
-  backend.KillTimer(1);
+  backend.StopFrameTimer();
   SDL_Delay(60);
-  EXPECT_FALSE(backend.PeekMessage());
-  backend.PostQuitMessage(0);
-  EXPECT_FALSE(backend.GetMessage(m));
-  EXPECT_EQ(m.message, msg::Quit);
+  EXPECT_FALSE(backend.EventPending());
 }
 
 TEST_F(SdlOffscreen, AudioOutputOpensAtTheFirstSoundPausesInSilenceAndCloses) {

@@ -10,23 +10,15 @@
 #include "platform/headless/headless_backend.h"
 #include "puzzle/piece.h"
 #include "puzzle/piece_tray.h"
-#include "puzzle/puzzle_flags.h"
 #include "puzzle/puzzle_table.h"
 #include "puzzle_test_util.h"
 
 class AppTest : public testing::Test {
  protected:
-  AppTest() {
-    SetPlatform(&backend);
-    AutoAssemble = false;
-    Animating = false;
-    ScenePosted = false;
-  }
+  AppTest() { SetPlatform(&backend); }
   ~AppTest() override {
     app.table().DestroyGroups();
     app.table().puzzlePresent = false;
-    AutoAssemble = false;
-    Animating = false;
     SetPlatform(nullptr);
   }
 
@@ -37,18 +29,6 @@ class AppTest : public testing::Test {
   Piece* AddToTray(Piece* group) {
     app.table().tray->list[app.table().tray->count++] = group;
     return group;
-  }
-  // Every message posted so far, taken off the queue.
-  std::vector<Message> Posted() {
-    std::vector<Message> out;
-    Message m;
-    while (backend.Queue().Take(m)) out.push_back(m);
-    return out;
-  }
-  int CountPosted(uint32_t message) {
-    int n = 0;
-    for (const Message& m : Posted()) n += m.message == message;
-    return n;
   }
 
   HeadlessBackend backend;

@@ -81,7 +81,7 @@ std::vector<uint8_t> ShapeBlob(const BlobSpec& s) {
   return b;
 }
 
-struct CutSpec {
+struct PieceSetToMake {
   int64_t count = 2, gridW = 2, gridH = 1;
   std::vector<BlobSpec> pieces{
       {0, 0, 20, 30, 0, {{kNone, 0, 0, 0}, {1, 20, 0, 0}, {kNone, 0, 0, 0}, {kNone, 0, 0, 0}}},
@@ -109,7 +109,7 @@ class CutTest : public AppTest {
   }
 
   // Writes the pack "cuts" with the picture "pic" and the cut "two"; a fresh library reads it.
-  void WritePack(const CutSpec& cut) {
+  void WritePack(const PieceSetToMake& cut) {
     PackWriter w;
     w.SetMethod(StreamMethod::Raw);
     std::vector<BlockRef> refs;
@@ -153,11 +153,11 @@ class CutTest : public AppTest {
 };
 
 TEST_F(CutTest, DealsOnePieceToTheTableAndStampsThePicture) {
-  WritePack(CutSpec{});
+  WritePack(PieceSetToMake{});
   app.table().settings.rotationEnabled = false;
-  SeedRandom(11);
+  app.random().Seed(11);
   ASSERT_TRUE(Build());
-  EXPECT_EQ(RandomDrawCount(), 2u * 2 + 3u * 1 + 2);
+  EXPECT_EQ(app.random().DrawCount(), 2u * 2 + 3u * 1 + 2);
   EXPECT_TRUE(app.table().puzzlePresent);
   EXPECT_FALSE(app.table().noGame);
   EXPECT_EQ(app.table().looseCount, 1);
@@ -198,7 +198,7 @@ TEST_F(CutTest, DealsOnePieceToTheTableAndStampsThePicture) {
 }
 
 TEST_F(CutTest, ASetOfOnePieceLeavesTheTrayEmpty) {
-  CutSpec one;
+  PieceSetToMake one;
   one.count = 1;
   one.gridW = 1;
   one.pieces.resize(1);
@@ -211,42 +211,42 @@ TEST_F(CutTest, ASetOfOnePieceLeavesTheTrayEmpty) {
 TEST_F(CutTest, APieceSetThatDoesNotHoldTogetherStartsNoPuzzle) {
   struct Case {
     const char* what;
-    std::function<void(CutSpec&)> change;
+    std::function<void(PieceSetToMake&)> change;
     const char* cut = "two";
     const char* cutPack = "cuts";
     const char* picture = "pic";
   };
   const Case cases[] = {
-      {"no such cut", [](CutSpec&) {}, "three"},
-      {"no such pack", [](CutSpec&) {}, "two", "nothere"},
-      {"no picture", [](CutSpec&) {}, "two", "cuts", "nopic"},
-      {"a count of 0", [](CutSpec& c) { c.count = 0; }},
-      {"a count of 256", [](CutSpec& c) { c.count = 256; }},
-      {"a grid that is not the count", [](CutSpec& c) { c.gridW = 3; }},
-      {"a negative grid", [](CutSpec& c) { c.gridW = -2; c.gridH = -1; }},
-      {"records cut short", [](CutSpec& c) { c.trimEntry = 1; }},
+      {"no such cut", [](PieceSetToMake&) {}, "three"},
+      {"no such pack", [](PieceSetToMake&) {}, "two", "nothere"},
+      {"no picture", [](PieceSetToMake&) {}, "two", "cuts", "nopic"},
+      {"a count of 0", [](PieceSetToMake& c) { c.count = 0; }},
+      {"a count of 256", [](PieceSetToMake& c) { c.count = 256; }},
+      {"a grid that is not the count", [](PieceSetToMake& c) { c.gridW = 3; }},
+      {"a negative grid", [](PieceSetToMake& c) { c.gridW = -2; c.gridH = -1; }},
+      {"records cut short", [](PieceSetToMake& c) { c.trimEntry = 1; }},
       {"a blob smaller than its header",
-       [](CutSpec& c) { c.damageRecord = [](size_t i, BlockRef& r) { if (i == 1) r.unpackedSize = r.storedSize = 47; }; }},
+       [](PieceSetToMake& c) { c.damageRecord = [](size_t i, BlockRef& r) { if (i == 1) r.unpackedSize = r.storedSize = 47; }; }},
       {"a blob whose box does not match its size",
-       [](CutSpec& c) { c.damageBlob = [](size_t i, std::vector<uint8_t>& b) { if (i == 1) Put32(b, 16, 21); }; }},
+       [](PieceSetToMake& c) { c.damageBlob = [](size_t i, std::vector<uint8_t>& b) { if (i == 1) Put32(b, 16, 21); }; }},
       {"a blob outside the pack",
-       [](CutSpec& c) { c.damageRecord = [](size_t i, BlockRef& r) { if (i == 1) r.offset = 0x7FFFFFF0; }; }},
+       [](PieceSetToMake& c) { c.damageRecord = [](size_t i, BlockRef& r) { if (i == 1) r.offset = 0x7FFFFFF0; }; }},
       // Sizes a piece may have, but not there: refused before room for them is taken.
       {"a full-size blob past the end of the pack",
-       [](CutSpec& c) { c.damageRecord = [](size_t i, BlockRef& r) { if (i == 1) r.unpackedSize = r.storedSize = 48 + 256 * 256; }; }},
+       [](PieceSetToMake& c) { c.damageRecord = [](size_t i, BlockRef& r) { if (i == 1) r.unpackedSize = r.storedSize = 48 + 256 * 256; }; }},
       {"a stored blob that is no stream",
-       [](CutSpec& c) { c.damageRecord = [](size_t i, BlockRef& r) { if (i == 1) r.storedSize -= 1; }; }},
-      {"a box outside the picture", [](CutSpec& c) { c.pieces[1].x = 21; }},
-      {"a box left of the picture", [](CutSpec& c) { c.pieces[0].x = -1; }},
-      {"two pieces with one id", [](CutSpec& c) { c.pieces[1].id = 0; }},
+       [](PieceSetToMake& c) { c.damageRecord = [](size_t i, BlockRef& r) { if (i == 1) r.storedSize -= 1; }; }},
+      {"a box outside the picture", [](PieceSetToMake& c) { c.pieces[1].x = 21; }},
+      {"a box left of the picture", [](PieceSetToMake& c) { c.pieces[0].x = -1; }},
+      {"two pieces with one id", [](PieceSetToMake& c) { c.pieces[1].id = 0; }},
       // The fetch looks for ids 0..count-1 only: a piece beyond them would be reported solved.
-      {"an id beyond the grid", [](CutSpec& c) { c.pieces[1].id = 2; c.pieces[0].sides[1].neighbour = 2; }},
+      {"an id beyond the grid", [](PieceSetToMake& c) { c.pieces[1].id = 2; c.pieces[0].sides[1].neighbour = 2; }},
       // The solved test puts the lowest id's box on the picture's corner.
-      {"the lowest id off the picture's corner", [](CutSpec& c) { c.pieces[0].id = 1; c.pieces[1].id = 0; }},
+      {"the lowest id off the picture's corner", [](PieceSetToMake& c) { c.pieces[0].id = 1; c.pieces[1].id = 0; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    CutSpec spec;
+    PieceSetToMake spec;
     c.change(spec);
     WritePack(spec);
     EXPECT_FALSE(Build(c.cut, c.cutPack, c.picture));

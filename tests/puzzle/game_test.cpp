@@ -21,7 +21,6 @@
 #include "puzzle/piece.h"
 #include "puzzle/piece_tray.h"
 #include "puzzle/progress.h"
-#include "puzzle/puzzle_flags.h"
 #include "res/animation.h"
 #include "res/puzzle_picture.h"
 #include "ui/main_menu.h"
@@ -33,8 +32,6 @@ namespace {
 class GameTest : public testing::Test {
  protected:
   void SetUp() override {
-    AutoAssemble = false;
-    Animating = false;
     ASSERT_TRUE(h.Start(folder.Dir(), 1));
     Pack* pictures = Library() ? Library()->GetPack("tessaro.yav") : nullptr;
     ASSERT_NE(pictures, nullptr) << "the runnable folder has no tessaro.yav";
@@ -51,7 +48,7 @@ class GameTest : public testing::Test {
     PuzzleApp& a = app();
     a.table().DiscardPuzzle();
     a.table().settings.rotationEnabled = rotation;
-    SeedRandom(seed);
+    a.random().Seed(seed);
     ASSERT_TRUE(a.table().BuildPuzzle(cut, "pint", picture.c_str(), "tessaro.yav"));
     if (a.menusOpen()) a.LeaveMainMenu();
     a.GoTo(Screen::Play);
@@ -84,26 +81,18 @@ class GameTest : public testing::Test {
   int TickUntilStill(int limit) {
     for (int n = 1; n <= limit; ++n) {
       h.Tick();
-      if (!Animating && !AutoAssemble) return n;
+      if (!app().table().animating && !app().table().autoAssemble) return n;
     }
     return -1;
   }
 
-  // Ticks until the puzzle reports itself solved; the ticks taken, or -1 after `limit`. The report
-  // is left unhandled and dropped: the picture's scene would take the table away.
+  // Ticks the play screen until the solved puzzle asks for its scene; the ticks taken, or -1 after
+  // `limit`. The request is not passed on: the picture's scene would take the table away.
   int TickUntilSolved(int limit) {
-    HeadlessBackend& b = h.backend();
+    PuzzleApp& a = app();
     for (int n = 1; n <= limit; ++n) {
-      b.FireTimer();
-      while (b.PeekMessage()) {
-        Message m;
-        if (!b.GetMessage(m)) return -1;
-        if (m.message == WM_PLAYSCENE) {
-          b.Queue().Clear();
-          return n;
-        }
-        b.DispatchMessage(m);
-      }
+      const ScreenInput tick{Event::Of(EventType::Tick), a.window().pointerX, a.window().pointerY};
+      if (a.table().PlayScreen(tick, a) == PlayOutcome::PlayScene) return n;
     }
     return -1;
   }
@@ -147,7 +136,7 @@ TEST_F(GameTest, ANewPuzzleDealsOnePieceToTheTableAndTheRestToTheTray) {
     SCOPED_TRACE(c.cut);
     const uint64_t n = static_cast<uint64_t>(c.pieces);
     NewPuzzle(c.cut, 1234);
-    EXPECT_EQ(RandomDrawCount(), 2 * n + 3 * (n - 1) + 2);
+    EXPECT_EQ(app().random().DrawCount(), 2 * n + 3 * (n - 1) + 2);
     EXPECT_EQ(app().table().looseCount, 1);
     EXPECT_EQ(app().table().tray->count, c.pieces - 1);
     const Deal turned = Snapshot(app());
@@ -155,7 +144,7 @@ TEST_F(GameTest, ANewPuzzleDealsOnePieceToTheTableAndTheRestToTheTray) {
 
     // Without rotation the same seed deals the same places, unturned.
     NewPuzzle(c.cut, 1234, false);
-    EXPECT_EQ(RandomDrawCount(), 2 * n + 3 * (n - 1) + 2);
+    EXPECT_EQ(app().random().DrawCount(), 2 * n + 3 * (n - 1) + 2);
     const Deal upright = Snapshot(app());
     EXPECT_EQ(upright.ids, turned.ids);
     EXPECT_EQ(upright.refX, turned.refX);
@@ -177,15 +166,15 @@ TEST_F(GameTest, TheAutomaticAssemblySolvesEveryCutFromAFreshStart) {
   for (const Case& c : {Case{"16x10", 160}, Case{"8x6", 48}, Case{"12x9", 108}, Case{"20x12", 240}}) {
     SCOPED_TRACE(c.cut);
     NewPuzzle(c.cut, 7);
-    ScenePosted = false;
-    h.Key('A');
+    app().table().solved = false;
+    h.Key(Key::A);
     const int ticks = TickUntilSolved(20000);
     ASSERT_GT(ticks, 0);
     std::printf("automatic assembly of %s took %d ticks\n", c.cut, ticks);
     RecordProperty(std::string("ticks_") + c.cut, ticks);
-    EXPECT_TRUE(ScenePosted);
-    EXPECT_FALSE(AutoAssemble);
-    EXPECT_FALSE(Animating);
+    EXPECT_TRUE(app().table().solved);
+    EXPECT_FALSE(app().table().autoAssemble);
+    EXPECT_FALSE(app().table().animating);
     ASSERT_EQ(app().table().looseCount, 1);
     EXPECT_EQ(app().table().tray->count, 0);
     const Piece& whole = *Active();
@@ -337,14 +326,14 @@ TEST_F(GameTest, TheEleventhFetchWithALimitOfTenDoesNothing) {
   for (int i = 1; i <= 11; ++i) {
     SCOPED_TRACE(i);
     const int sizeBefore = Active()->groupSize;
-    h.Key('G');
-    EXPECT_EQ(Animating, i <= 10);
+    h.Key(Key::G);
+    EXPECT_EQ(app().table().animating, i <= 10);
     EXPECT_EQ(app().table().settings.fetchHintsUsed, std::min(i, 10));
     ASSERT_GT(TickUntilStill(200), 0);
     if (i <= 10) {
       EXPECT_EQ(Active()->groupSize, sizeBefore + 1);
     }
-    EXPECT_FALSE(ScenePosted);
+    EXPECT_FALSE(app().table().solved);
   }
 }
 
@@ -353,7 +342,7 @@ TEST_F(GameTest, TheTurnHintCountsEvenOnAnUprightGroup) {
   app().table().settings.turnHintLimit = 2;
   Piece* a = Active();
   ASSERT_EQ(a->shape->turn, 0);
-  h.Key('R');
+  h.Key(Key::R);
   EXPECT_EQ(app().table().settings.turnHintsUsed, 1);
   EXPECT_EQ(a->shape->turn, 0);
 
@@ -362,20 +351,20 @@ TEST_F(GameTest, TheTurnHintCountsEvenOnAnUprightGroup) {
   const int refX = a->shape->RefX();
   const int refY = a->shape->RefY();
   h.Move(5, 5);  // not on the group: it turns about its reference point
-  h.Key('R');
+  h.Key(Key::R);
   EXPECT_EQ(app().table().settings.turnHintsUsed, 2);
   EXPECT_EQ(a->shape->turn, 0);
   EXPECT_EQ(a->shape->RefX(), refX);
   EXPECT_EQ(a->shape->RefY(), refY);
 
   a->Turn(300, 300);
-  h.Key('R');  // the limit is used up
+  h.Key(Key::R);  // the limit is used up
   EXPECT_EQ(app().table().settings.turnHintsUsed, 2);
   EXPECT_EQ(a->shape->turn, 1);
 
   app().table().settings.rotationEnabled = false;
   app().table().settings.turnHintLimit = 10;
-  h.Key('R');
+  h.Key(Key::R);
   EXPECT_EQ(app().table().settings.turnHintsUsed, 2);
   EXPECT_EQ(a->shape->turn, 1);
 }
@@ -434,8 +423,8 @@ TEST_F(GameTest, ASelectionCatchesTheSameGroupsDrawnEitherWay) {
   ASSERT_NE(h.Frame(), nullptr);
   EXPECT_EQ(h.Frame()[588 * kScreenWidth + 400], 0xFFFF);
   // Keys are ignored while a selection is held.
-  h.Key('G');
-  EXPECT_FALSE(Animating);
+  h.Key(Key::G);
+  EXPECT_FALSE(app().table().animating);
 
   // Dragged along, but never past the margins.
   Piece* first = app().table().selection[0];
@@ -462,7 +451,7 @@ TEST_F(GameTest, ASelectionCatchesTheSameGroupsDrawnEitherWay) {
 
 TEST_F(GameTest, EscapeAsksFirstAndTheMenuButtonKeepsThePuzzle) {
   NewPuzzle("8x6", 3);
-  h.Key(key::Escape);
+  h.Key(Key::Escape);
   EXPECT_EQ(app().screen(), Screen::Exit);
   EXPECT_TRUE(app().table().puzzlePresent);
   EXPECT_FALSE(h.Closed());
@@ -492,17 +481,17 @@ TEST_F(GameTest, EscapeAsksFirstAndTheMenuButtonKeepsThePuzzle) {
 TEST_F(GameTest, F12WritesAScreenshotOfTheTable) {
   NewPuzzle("8x6", 3);
   h.Tick();
-  h.Key(key::F12);
+  h.Key(Key::F12);
   const auto shot = folder.path / "Screenshots" / "00.tga";
   ASSERT_TRUE(std::filesystem::exists(shot));
   EXPECT_EQ(std::filesystem::file_size(shot), 1440018u);
-  h.Key(key::F12);
+  h.Key(Key::F12);
   EXPECT_TRUE(std::filesystem::exists(folder.path / "Screenshots" / "01.tga"));
 }
 
 TEST_F(GameTest, VShowsThePictureWhileHeld) {
   NewPuzzle("8x6", 3);
-  h.KeyDown('V');
+  h.KeyDown(Key::V);
   EXPECT_TRUE(app().table().showPicture);
   h.Tick();
   // Where the tray hides the table, the picture now shows through.
@@ -512,7 +501,7 @@ TEST_F(GameTest, VShowsThePictureWhileHeld) {
   const int x = 120;
   const int y = 560;
   EXPECT_EQ(frame[y * kScreenWidth + x], p.GetPalette()[p.GetPixels()[(y - 28) * p.Width() + (x - 40)]]);
-  h.KeyUp('V');
+  h.KeyUp(Key::V);
   EXPECT_FALSE(app().table().showPicture);
 }
 
@@ -527,7 +516,7 @@ TEST_F(GameTest, ASolvedPuzzleShowsThePictureExactlyButForItsOuterOutline) {
   for (const char* cut : {"8x6", "16x10"}) {
     SCOPED_TRACE(cut);
     NewPuzzle(cut, 5);  // turned pieces: groups are joined while turned
-    h.Key('A');
+    h.Key(Key::A);
     ASSERT_GT(TickUntilSolved(20000), 0);
     h.Tick();
     ASSERT_EQ(app().screen(), Screen::Play);
@@ -573,13 +562,13 @@ TEST_F(GameTest, ProgressCountsJoinsAndFittedPieces) {
   EXPECT_EQ(p.joinsNeeded, 47);
   EXPECT_EQ(p.joinsMade, 0);
   EXPECT_EQ(ProgressText(p), "0%   0 / 48");
-  h.Key('G');  // one fetch: one join
+  h.Key(Key::G);  // one fetch: one join
   ASSERT_GT(TickUntilStill(200), 0);
   p = TableProgress(app().table());
   EXPECT_EQ(p.joinsMade, 1);
   EXPECT_EQ(p.fitted, 2);
   EXPECT_EQ(ProgressText(p), "2%   2 / 48");
-  h.Key('A');
+  h.Key(Key::A);
   ASSERT_GT(TickUntilSolved(20000), 0);
   EXPECT_EQ(ProgressText(TableProgress(app().table())), "100%   48 / 48");
 }
@@ -660,7 +649,7 @@ TEST_F(GameTest, AGroupDraggedTowardEveryEdgeAndCornerStaysOnTheTable) {
   const Target targets[] = {{0, 0}, {400, 0}, {799, 0}, {799, 300}, {799, 599}, {400, 599}, {0, 599}, {0, 300}};
   for (int fetches : {0, 4}) {
     for (int i = 0; i < fetches; ++i) {
-      h.Key('G');
+      h.Key(Key::G);
       ASSERT_GT(TickUntilStill(400), 0);
     }
     for (const Target& t : targets) {

@@ -13,7 +13,7 @@ struct Pair {
   Piece* right;
 };
 Pair MakePair(uint8_t leftId, uint8_t rightId, int ox, int oy) {
-  PieceSpec a;
+  PieceToMake a;
   a.id = leftId;
   a.x = 200;
   a.y = 200;
@@ -22,7 +22,7 @@ Pair MakePair(uint8_t leftId, uint8_t rightId, int ox, int oy) {
   a.refX = 10;
   a.refY = 10;
   a.sides[1] = SideLink{rightId, 20, 0, 0};
-  PieceSpec b = a;
+  PieceToMake b = a;
   b.id = rightId;
   b.x = 220 + ox;
   b.y = 200 + oy;

@@ -21,11 +21,11 @@ class MotionTest : public AppTest {
     app.table().gridH = 1;
   }
   void StartFetch() {
-    Animating = true;
+    app.table().animating = true;
     Piece* a = app.table().looseGroups[0];
     a->StartMotion(MotionGoto, a->shape->RefX(), a->shape->RefY());
   }
-  void Tick() { app.table().looseGroups[0]->Tick(app.table()); }
+  MotionStep Tick() { return app.table().looseGroups[0]->Tick(app.table()); }
 };
 
 TEST_F(MotionTest, TheFetchTravelsAtMostAHundredPixelsATickThenJoins) {
@@ -35,7 +35,7 @@ TEST_F(MotionTest, TheFetchTravelsAtMostAHundredPixelsATickThenJoins) {
   specs[1].x += 250;  // its place is 250 pixels further right than the active piece fits
   AddToTray(MakePiece(specs[1]));
   StartFetch();
-  SeedRandom(3);
+  app.random().Seed(3);
 
   Tick();  // finds the neighbour and brings it behind the active group
   EXPECT_EQ(active->motionState, MotionMove);
@@ -51,13 +51,12 @@ TEST_F(MotionTest, TheFetchTravelsAtMostAHundredPixelsATickThenJoins) {
   }
   EXPECT_EQ(steps, (std::vector<int>{100, 100, 50}));
   EXPECT_EQ(app.table().looseCount, 2);
-  EXPECT_TRUE(Animating);
-  Tick();  // the fourth tick of the journey joins
+  EXPECT_TRUE(app.table().animating);
+  EXPECT_EQ(Tick(), MotionStep::None) << "a player's fetch asks for no next step";  // the fourth tick joins
   EXPECT_EQ(app.table().looseCount, 1);
   EXPECT_EQ(app.table().looseGroups[0]->groupSize, 2);
   EXPECT_EQ(active->motionState, 0);
-  EXPECT_FALSE(Animating);
-  EXPECT_EQ(CountPosted(msg::KeyUp), 0);  // a player's fetch posts no next step
+  EXPECT_FALSE(app.table().animating);
 }
 
 TEST_F(MotionTest, TheFetchTurnsTheActiveGroupAboutTheMemberThatFits) {
@@ -95,31 +94,25 @@ TEST_F(MotionTest, TheSolvedTestWantsTheWholePictureUprightWithinFourPixels) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     app.table().DestroyGroups();
-    Posted();
-    ScenePosted = false;
+    app.table().solved = false;
     Grid(3);
     Piece* whole = AddLoose(MakeRowGroup(3, 0, 40, 28));
     for (int t = 0; t < c.turns; ++t) whole->Turn(70, 38);  // about the middle: the box stays put
     whole->Move(c.x - whole->shape->x, c.y - whole->shape->y);
-    AutoAssemble = true;
-    Tick();
+    app.table().autoAssemble = true;
     // The finished picture stands on the table for 45 ticks before the scene is asked for.
-    EXPECT_EQ(CountPosted(WM_PLAYSCENE), 0);
-    EXPECT_EQ(ScenePosted, c.solved);
+    EXPECT_EQ(Tick(), MotionStep::None);
+    EXPECT_EQ(app.table().solved, c.solved);
     if (c.solved) {
       EXPECT_EQ(whole->shape->x, 40);
       EXPECT_EQ(whole->shape->y, 28);
       EXPECT_EQ(whole->next->shape->x, 60);
-      EXPECT_FALSE(AutoAssemble);
-      for (int t = 2; t < 45; ++t) Tick();
-      EXPECT_EQ(CountPosted(WM_PLAYSCENE), 0);
-      Tick();
-      EXPECT_EQ(CountPosted(WM_PLAYSCENE), 1);
-      Tick();  // still solved: it says so again
-      EXPECT_EQ(CountPosted(WM_PLAYSCENE), 1);
+      EXPECT_FALSE(app.table().autoAssemble);
+      for (int t = 2; t < 45; ++t) EXPECT_EQ(Tick(), MotionStep::None) << "tick " << t;
+      EXPECT_EQ(Tick(), MotionStep::PlayScene);
+      EXPECT_EQ(Tick(), MotionStep::PlayScene);  // still solved: it says so again
     } else {
-      for (int t = 1; t < 50; ++t) Tick();
-      EXPECT_EQ(CountPosted(WM_PLAYSCENE), 0);
+      for (int t = 1; t < 50; ++t) EXPECT_EQ(Tick(), MotionStep::None) << "tick " << t;
     }
   }
 }
@@ -128,31 +121,31 @@ TEST_F(MotionTest, AFetchForACompleteGroupPutsItUprightInItsPlace) {
   Grid(3);
   Piece* whole = AddLoose(MakeRowGroup(3, 0, 300, 300));
   whole->Turn(310, 310);
-  AutoAssemble = true;
+  app.table().autoAssemble = true;
   StartFetch();
   Tick();
   EXPECT_EQ(whole->shape->turn, 0);
   EXPECT_EQ(whole->shape->x, 40);
   EXPECT_EQ(whole->shape->y, 28);
   EXPECT_EQ(whole->motionState, 0);
-  EXPECT_FALSE(Animating);
-  EXPECT_FALSE(AutoAssemble);
-  EXPECT_TRUE(ScenePosted);
-  for (int t = 1; t < 45; ++t) Tick();
-  EXPECT_EQ(CountPosted(WM_PLAYSCENE), 1);
+  EXPECT_FALSE(app.table().animating);
+  EXPECT_FALSE(app.table().autoAssemble);
+  EXPECT_TRUE(app.table().solved);
+  int asked = 0;
+  for (int t = 1; t < 45; ++t) asked += Tick() == MotionStep::PlayScene;
+  EXPECT_EQ(asked, 1);
 }
 
 TEST_F(MotionTest, AFetchWhoseNeighbourIsNowhereEndsAndFreesTheInput) {
   Grid(4);
   Piece* g = AddLoose(MakeRowGroup(2, 0, 300, 300));
   g->next->shape->sides[1] = SideLink{2, 20, 0, 0};  // wants piece 2, which no list holds
-  AutoAssemble = true;
+  app.table().autoAssemble = true;
   StartFetch();
-  Tick();
+  EXPECT_EQ(Tick(), MotionStep::None);
   EXPECT_EQ(app.table().looseGroups[0]->motionState, 0);
-  EXPECT_FALSE(Animating);
-  EXPECT_FALSE(AutoAssemble);
-  EXPECT_EQ(CountPosted(WM_PLAYSCENE), 0);
+  EXPECT_FALSE(app.table().animating);
+  EXPECT_FALSE(app.table().autoAssemble);
 }
 
 TEST_F(MotionTest, AutomaticStepsKeepTheGroupOnTheTableAndAskForTheNext) {
@@ -161,16 +154,14 @@ TEST_F(MotionTest, AutomaticStepsKeepTheGroupOnTheTableAndAskForTheNext) {
   Piece* active = AddLoose(MakePiece(specs[0]));
   specs[1].x += 3;
   AddLoose(MakePiece(specs[1]));
-  AutoAssemble = true;
+  app.table().autoAssemble = true;
   StartFetch();
-  for (int i = 0; i < 4 && app.table().looseCount == 2; ++i) Tick();
+  int next = 0;
+  for (int i = 0; i < 4 && app.table().looseCount == 2; ++i) next += Tick() == MotionStep::FetchNext;
   ASSERT_EQ(app.table().looseCount, 1);
   // The pair's right edge came to 763 + 39 > 791 and was pulled back in.
   EXPECT_EQ(active->bounds.x + active->bounds.width - 1, 791);
-  const auto posted = Posted();
-  ASSERT_EQ(posted.size(), 1u);
-  EXPECT_EQ(posted[0].message, msg::KeyUp);
-  EXPECT_EQ(posted[0].wParam, uint32_t{'G'});
+  EXPECT_EQ(next, 1) << "the join asks for the next fetch, once";
 }
 
 // A player's fetch toward a neighbour lying at the left edge would join the pair over the frame.
@@ -181,17 +172,18 @@ TEST_F(MotionTest, AFetchAtTheEdgeLeavesTheJoinedGroupOnTheTable) {
   specs[1].x = 45;
   AddLoose(MakePiece(specs[1]));
   StartFetch();
-  for (int i = 0; i < 10 && app.table().looseCount == 2; ++i) Tick();
+  int next = 0;
+  for (int i = 0; i < 10 && app.table().looseCount == 2; ++i) next += Tick() == MotionStep::FetchNext;
   ASSERT_EQ(app.table().looseCount, 1);
   EXPECT_EQ(app.table().looseGroups[0]->groupSize, 2);
   EXPECT_EQ(app.table().looseGroups[0]->bounds.x, 40);
-  EXPECT_FALSE(Animating);
-  EXPECT_EQ(CountPosted(msg::KeyUp), 0);
+  EXPECT_FALSE(app.table().animating);
+  EXPECT_EQ(next, 0);
 }
 
 TEST_F(MotionTest, AGroupTallerThanThePictureIsTurnedOnceEvenWithoutRotation) {
   app.table().settings.rotationEnabled = false;
-  PieceSpec tall;
+  PieceToMake tall;
   tall.x = 100;
   tall.y = 10;
   tall.w = 30;

@@ -38,8 +38,8 @@ void ExpectSameShape(const PieceShape& a, const PieceShape& b) {
   EXPECT_EQ(0, std::memcmp(a.pixels, b.pixels, a.PixelCount()));
 }
 
-PieceSpec Asymmetric() {
-  PieceSpec s;
+PieceToMake Asymmetric() {
+  PieceToMake s;
   s.id = 7;
   s.x = 10;
   s.y = 20;
@@ -91,7 +91,7 @@ TEST(PieceTurn, FourQuarterTurnsRestoreTheShapeAboutAnyPoint) {
   for (const auto& pivot : pivots) {
     SCOPED_TRACE(testing::Message() << "pivot " << pivot[0] << ", " << pivot[1]);
     auto pattern = [](size_t i) { return static_cast<uint8_t>((i * 37 + 5) & 0xFF); };
-    PieceSpec spec = Asymmetric();
+    PieceToMake spec = Asymmetric();
     spec.w = 7;
     spec.h = 4;
     std::unique_ptr<Piece> p(MakePieceWith(spec, pattern));
@@ -109,12 +109,12 @@ TEST(PieceTurn, FourQuarterTurnsRestoreTheShapeAboutAnyPoint) {
 }
 
 TEST(PieceHitTest, TransparentPixelsAreNotHitAndMembersHitTheLead) {
-  PieceSpec a;
+  PieceToMake a;
   a.x = 100;
   a.y = 100;
   // Only the top-left pixel is transparent.
   Piece* lead = MakePieceWith(a, [](size_t i) { return static_cast<uint8_t>(i == 0 ? 0 : 3); });
-  PieceSpec b = a;
+  PieceToMake b = a;
   b.x = 110;
   lead->Append(MakePiece(b));
   std::unique_ptr<Piece> group(lead);
@@ -130,7 +130,7 @@ TEST(PieceDraw, DrawsWhatTheTransparentBlitDrawsAfterTurnsAndAtTheEdges) {
   std::vector<uint16_t> reference(kScreenWidth * kScreenHeight);
   // Holes, a transparent border and a run that ends at the right edge.
   auto pattern = [](size_t i) { return static_cast<uint8_t>((i % 7 == 0 || i % 13 < 2) ? 0 : 1 + i % 250); };
-  PieceSpec spec;
+  PieceToMake spec;
   spec.w = 23;
   spec.h = 17;
   const int places[][2] = {{100, 100}, {-10, -5}, {790, 590}, {-22, 300}, {400, 599}, {799, -16}, {900, 100}};
@@ -156,29 +156,30 @@ TEST(PieceDraw, DrawsWhatTheTransparentBlitDrawsAfterTurnsAndAtTheEdges) {
 TEST(FindMissingNeighbour, NamesTheFirstMemberThatNeedsIt) {
   std::unique_ptr<Piece> row(MakeRowGroup(3, 0, 100, 100));  // ids 0..2 of a row of 4
   row->next->next->shape->sides[1] = SideLink{3, 20, 0, 0};
-  SeedRandom(5);
+  RandomGenerator random;
+  random.Seed(5);
   uint8_t member = 0;
   int x = 0;
   int y = 0;
-  EXPECT_EQ(row->FindMissingNeighbour(4, member, x, y), 3);
-  EXPECT_EQ(RandomDrawCount(), 1u);
+  EXPECT_EQ(row->FindMissingNeighbour(4, member, x, y, random), 3);
+  EXPECT_EQ(random.DrawCount(), 1u);
   EXPECT_EQ(member, 2);
   EXPECT_EQ(x, 150);
   EXPECT_EQ(y, 110);
 
   std::unique_ptr<Piece> whole(MakeRowGroup(4, 0, 100, 100));
-  EXPECT_EQ(whole->FindMissingNeighbour(4, member, x, y), -1);
+  EXPECT_EQ(whole->FindMissingNeighbour(4, member, x, y, random), -1);
 }
 
 TEST(FindMissingNeighbour, AnUnusableGridDoesNothing) {
   std::unique_ptr<Piece> row(MakeRowGroup(3, 0, 100, 100));
   for (int cells : {0, -4, 257, 1000}) {
-    SeedRandom(1);
+    RandomGenerator random;
     uint8_t member = 99;
     int x = -1;
     int y = -1;
-    EXPECT_EQ(row->FindMissingNeighbour(cells, member, x, y), -1) << cells;
-    EXPECT_EQ(RandomDrawCount(), 0u) << cells;
+    EXPECT_EQ(row->FindMissingNeighbour(cells, member, x, y, random), -1) << cells;
+    EXPECT_EQ(random.DrawCount(), 0u) << cells;
     EXPECT_EQ(member, 99);
   }
 }

@@ -22,24 +22,24 @@ inline const uint16_t* TestPalette() {
   return palette.data();
 }
 
-using test_support::PieceSpec;
+using test_support::PieceToMake;
 
 // Pixels are opaque (index 2) except where `pattern` is given: pixel i gets pattern(i).
 template <class F>
-Piece* MakePieceWith(const PieceSpec& spec, F pattern) {
+Piece* MakePieceWith(const PieceToMake& spec, F pattern) {
   return test_support::MakePiece(spec, pattern).release();
 }
 
-inline Piece* MakePiece(const PieceSpec& spec) {
+inline Piece* MakePiece(const PieceToMake& spec) {
   return MakePieceWith(spec, [](size_t) { return uint8_t{2}; });
 }
 
 // A row of `n` pieces 20 x 20 side by side from (x, y), ids first..first+n-1, each linked to the
 // next on side 1 (right) and back on side 3 (left); reference points at the centres.
-inline std::array<PieceSpec, 8> RowSpecs(int n, uint8_t first, int x, int y) {
-  std::array<PieceSpec, 8> specs{};
+inline std::array<PieceToMake, 8> RowSpecs(int n, uint8_t first, int x, int y) {
+  std::array<PieceToMake, 8> specs{};
   for (int i = 0; i < n; ++i) {
-    PieceSpec& s = specs[static_cast<size_t>(i)];
+    PieceToMake& s = specs[static_cast<size_t>(i)];
     s.id = static_cast<uint8_t>(first + i);
     s.x = x + 20 * i;
     s.y = y;

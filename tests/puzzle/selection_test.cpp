@@ -62,25 +62,21 @@ TEST_F(SelectionTest, CollectTakesGroupsMostlyInsideFromTableAndTray) {
 TEST_F(SelectionTest, TheAKeyStartsAndStopsTheAutomaticAssembly) {
   app.table().puzzlePresent = true;
   AddLoose(MakeRowGroup(1, 0, 300, 300));
-  app.table().PlayScreen({msg::KeyUp, 'A', 0, 0, 0}, app);
-  EXPECT_TRUE(AutoAssemble);
-  auto posted = Posted();
-  ASSERT_EQ(posted.size(), 1u);
-  EXPECT_EQ(posted[0].message, msg::KeyUp);
-  EXPECT_EQ(posted[0].wParam, uint32_t{'G'});
-  // The automatic G counts no hint.
-  app.table().PlayScreen({msg::KeyUp, 'G', 0, 0, 0}, app);
-  EXPECT_TRUE(Animating);
+  const ScreenInput a{Event::Released(Key::A)};
+  app.table().PlayScreen(a, app);
+  EXPECT_TRUE(app.table().autoAssemble);
+  // The first fetch starts at once and counts no hint.
+  EXPECT_TRUE(app.table().animating);
   EXPECT_EQ(app.table().settings.fetchHintsUsed, 0);
   EXPECT_EQ(app.table().looseGroups[0]->motionState, MotionGoto);
   // A second A stops the chain; the running fetch goes on.
-  app.table().PlayScreen({msg::KeyUp, 'A', 0, 0, 0}, app);
-  EXPECT_FALSE(AutoAssemble);
-  EXPECT_TRUE(Animating);
+  app.table().PlayScreen(a, app);
+  EXPECT_FALSE(app.table().autoAssemble);
+  EXPECT_TRUE(app.table().animating);
   // While a fetch runs, A does not start another assembly.
-  app.table().PlayScreen({msg::KeyUp, 'A', 0, 0, 0}, app);
-  EXPECT_FALSE(AutoAssemble);
-  EXPECT_TRUE(Posted().empty());
+  app.table().PlayScreen(a, app);
+  EXPECT_FALSE(app.table().autoAssemble);
+  EXPECT_TRUE(app.table().animating);
 }
 
 }  // namespace

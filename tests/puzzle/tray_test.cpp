@@ -10,7 +10,7 @@
 #include "app/globals.h"
 #include "gfx/blit.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/messages.h"
+#include "platform/events.h"
 #include "platform/platform.h"
 #include "puzzle_test_util.h"
 
@@ -26,17 +26,17 @@ class TrayTest : public testing::Test {
     SetPlatform(nullptr);
   }
 
-  // What the play screen does with the tray on each message.
-  Piece* Hit(uint32_t message, int x, int y) {
-    if (message == msg::LeftUp) tray.EndDrag();
-    if (message == msg::MouseMove && tray.FollowDrag(x, y)) return &tray;
+  // What the play screen does with the tray on each event.
+  Piece* Hit(EventType type, int x, int y) {
+    if (type == EventType::ButtonUp) tray.EndDrag();
+    if (type == EventType::PointerMove && tray.FollowDrag(x, y)) return &tray;
     Piece* hit = tray.HitTest(x, y, TestPalette());
-    if (message == msg::LeftDown && hit == &tray) tray.StartDrag(x, y);
+    if (type == EventType::ButtonDown && hit == &tray) tray.StartDrag(x, y);
     return hit;
   }
   // A single 20 x 20 piece with its box at (x, y).
   static Piece* Box(int x, int y, uint8_t id = 1) {
-    PieceSpec s;
+    PieceToMake s;
     s.id = id;
     s.x = x;
     s.y = y;
@@ -74,48 +74,48 @@ TEST_F(TrayTest, APressPicksTheZoneAndItsPointer) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
     backend.SetCursor(Cursor::Arrow);
-    EXPECT_EQ(Hit(msg::LeftDown, c.x, c.y), &tray);
+    EXPECT_EQ(Hit(EventType::ButtonDown, c.x, c.y), &tray);
     EXPECT_EQ(tray.zone, c.zone);
     EXPECT_TRUE(tray.tracking);
     EXPECT_EQ(backend.LastCursor(), c.cursor);
-    EXPECT_EQ(Hit(msg::LeftUp, c.x, c.y), &tray);
+    EXPECT_EQ(Hit(EventType::ButtonUp, c.x, c.y), &tray);
     EXPECT_FALSE(tray.tracking);
     EXPECT_EQ(tray.zone, 0);
     EXPECT_EQ(backend.LastCursor(), Cursor::Arrow);
   }
-  EXPECT_EQ(Hit(msg::LeftDown, 97, 300), nullptr);
+  EXPECT_EQ(Hit(EventType::ButtonDown, 97, 300), nullptr);
   EXPECT_FALSE(tray.tracking);
-  EXPECT_EQ(Hit(msg::LeftDown, 702, 522), nullptr);
+  EXPECT_EQ(Hit(EventType::ButtonDown, 702, 522), nullptr);
 }
 
 TEST_F(TrayTest, EdgeDragsStopAtAWidthOf101) {
-  Hit(msg::LeftDown, 699, 300);
-  Hit(msg::MouseMove, 699 - 499, 300);  // 101 wide: taken
+  Hit(EventType::ButtonDown, 699, 300);
+  Hit(EventType::PointerMove, 699 - 499, 300);  // 101 wide: taken
   EXPECT_EQ(tray.rect.width, 101);
-  Hit(msg::MouseMove, 199, 300);  // 100 wide: refused, the pointer still moves on
+  Hit(EventType::PointerMove, 199, 300);  // 100 wide: refused, the pointer still moves on
   EXPECT_EQ(tray.rect.width, 101);
-  Hit(msg::MouseMove, 200, 300);
+  Hit(EventType::PointerMove, 200, 300);
   EXPECT_EQ(tray.rect.width, 102);
-  Hit(msg::LeftUp, 200, 300);
+  Hit(EventType::ButtonUp, 200, 300);
 
   // The top-left corner moves the tray's x and y with it.
   tray.rect = Placement{100, 120, 0, 0, 600, 400};
   const Placement before = tray.rect;
-  Hit(msg::LeftDown, before.x - 1, before.y - 1);
-  Hit(msg::MouseMove, before.x + 9, before.y + 4);
+  Hit(EventType::ButtonDown, before.x - 1, before.y - 1);
+  Hit(EventType::PointerMove, before.x + 9, before.y + 4);
   EXPECT_EQ(tray.rect.x, before.x + 10);
   EXPECT_EQ(tray.rect.width, before.width - 10);
   EXPECT_EQ(tray.rect.y, before.y + 5);
   EXPECT_EQ(tray.rect.height, before.height - 5);
-  Hit(msg::LeftUp, 0, 0);
-  Hit(msg::MouseMove, 0, 0);  // no longer tracking
+  Hit(EventType::ButtonUp, 0, 0);
+  Hit(EventType::PointerMove, 0, 0);  // no longer tracking
   EXPECT_EQ(tray.rect.x, before.x + 10);
 }
 
 TEST_F(TrayTest, TheBodyDragMovesEveryGroupAlong) {
   tray.InsertFirst(Box(200, 200));
-  Hit(msg::LeftDown, 400, 150);
-  Hit(msg::MouseMove, 350, 170);
+  Hit(EventType::ButtonDown, 400, 150);
+  Hit(EventType::PointerMove, 350, 170);
   EXPECT_EQ(tray.rect.x, 50);
   EXPECT_EQ(tray.rect.y, 140);
   EXPECT_EQ(tray.list[0]->shape->x, 150);
@@ -146,10 +146,10 @@ TEST_F(TrayTest, MovedOrResizedPastTheFrameTheTrayStaysOnTheTable) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     tray.rect = Placement{100, 120, 0, 0, 600, 400};
-    Hit(msg::LeftDown, c.fromX, c.fromY);
+    Hit(EventType::ButtonDown, c.fromX, c.fromY);
     // In steps, as a pointer goes, and on past the screen's edge.
-    for (int i = 1; i <= 4; ++i) Hit(msg::MouseMove, c.fromX + (c.toX - c.fromX) * i / 4, c.fromY + (c.toY - c.fromY) * i / 4);
-    Hit(msg::LeftUp, c.toX, c.toY);
+    for (int i = 1; i <= 4; ++i) Hit(EventType::PointerMove, c.fromX + (c.toX - c.fromX) * i / 4, c.fromY + (c.toY - c.fromY) * i / 4);
+    Hit(EventType::ButtonUp, c.toX, c.toY);
     const Placement& r = tray.rect;
     EXPECT_EQ(r.x, c.expected.x);
     EXPECT_EQ(r.y, c.expected.y);
@@ -158,11 +158,11 @@ TEST_F(TrayTest, MovedOrResizedPastTheFrameTheTrayStaysOnTheTable) {
   }
   // A tray that lies over the frame (as an older save may hold it) comes back on its next move.
   tray.rect = Placement{10, 5, 0, 0, 300, 200};
-  Hit(msg::LeftDown, 100, 100);
-  Hit(msg::MouseMove, 101, 100);
+  Hit(EventType::ButtonDown, 100, 100);
+  Hit(EventType::PointerMove, 101, 100);
   EXPECT_EQ(tray.rect.x, 42);
   EXPECT_EQ(tray.rect.y, 30);
-  Hit(msg::LeftUp, 101, 100);
+  Hit(EventType::ButtonUp, 101, 100);
 }
 
 TEST_F(TrayTest, ShrinkingDropsExactlyTheGroupsWhollyOutside) {
@@ -179,12 +179,12 @@ TEST_F(TrayTest, ShrinkingDropsExactlyTheGroupsWhollyOutside) {
   tray.InsertFirst(farRight);  // list: farRight, touching, lower, inside
 
   // Growing first drops nothing.
-  Hit(msg::LeftDown, 699, 300);
-  Hit(msg::MouseMove, 750, 300);
+  Hit(EventType::ButtonDown, 699, 300);
+  Hit(EventType::PointerMove, 750, 300);
   EXPECT_EQ(tray.count, 4);
   // Now the right edge to x 599.
-  Hit(msg::MouseMove, 599, 300);
-  Hit(msg::LeftUp, 599, 300);
+  Hit(EventType::PointerMove, 599, 300);
+  Hit(EventType::ButtonUp, 599, 300);
   EXPECT_EQ(tray.rect.x + tray.rect.width - 1, 599);
   ASSERT_EQ(tray.count, 2);
   EXPECT_EQ(tray.list[0], touching);
@@ -227,7 +227,7 @@ TEST_F(TrayTest, DrawsBodyFrameCornersAndTheFirstGroupOnTop) {
   SetDrawSurface(surface.data());
   tray.SetColours(0x1111, 0x2222, 0x3333);
   tray.InsertFirst(Box(300, 300, 1));
-  tray.InsertFirst(MakePieceWith(PieceSpec{2, 305, 305, 20, 20, 10, 10, {}}, [](size_t) { return uint8_t{7}; }));
+  tray.InsertFirst(MakePieceWith(PieceToMake{2, 305, 305, 20, 20, 10, 10, {}}, [](size_t) { return uint8_t{7}; }));
   tray.Draw(TestPalette());
   auto at = [&](int x, int y) { return surface[static_cast<size_t>(y) * kScreenWidth + x]; };
   EXPECT_EQ(at(400, 400), 0x1111);
@@ -238,7 +238,7 @@ TEST_F(TrayTest, DrawsBodyFrameCornersAndTheFirstGroupOnTop) {
   EXPECT_EQ(at(302, 302), TestPalette()[2]);
   EXPECT_EQ(at(310, 310), TestPalette()[7]);
   // A tray group is hit before the tray, position 0 first.
-  EXPECT_EQ(Hit(msg::LeftDown, 310, 310), tray.list[0]);
+  EXPECT_EQ(Hit(EventType::ButtonDown, 310, 310), tray.list[0]);
   EXPECT_FALSE(tray.tracking);
   SetDrawSurface(nullptr);
 }

@@ -158,7 +158,8 @@ TEST(BlockFile, CompressedBlocksReachBackNoMoreThan8KiB) {
   }
   std::vector<uint8_t> packed(BlockFile::kScratchSize);
   uint32_t packedLength = 0;
-  ASSERT_TRUE(CompressBlock(data.data(), kBlock, packed.data(), BlockFile::kScratchSize, packedLength));
+  BlockCodec codec;
+  ASSERT_TRUE(codec.CompressBlock(data.data(), kBlock, packed.data(), BlockFile::kScratchSize, packedLength));
   z_stream z{};
   ASSERT_EQ(inflateInit2(&z, -13), Z_OK);
   std::vector<uint8_t> out(kBlock);
@@ -172,9 +173,9 @@ TEST(BlockFile, CompressedBlocksReachBackNoMoreThan8KiB) {
   EXPECT_GT(packedLength, kBlock / 2);  // the repeats were not used
 
   std::vector<uint8_t> back(kBlock);
-  EXPECT_EQ(DecompressBlock(packed.data(), packedLength, back.data(), kBlock), kBlock);
+  EXPECT_EQ(codec.DecompressBlock(packed.data(), packedLength, back.data(), kBlock), kBlock);
   EXPECT_EQ(back, data);
-  EXPECT_EQ(DecompressBlock(packed.data(), packedLength, back.data(), kBlock - 1), -1);
+  EXPECT_EQ(codec.DecompressBlock(packed.data(), packedLength, back.data(), kBlock - 1), -1);
 }
 
 TEST(BlockFile, DamagedBlocksFailAndTheNextReadTouchesNothing) {

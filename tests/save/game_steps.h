@@ -13,7 +13,6 @@
 #include "game_harness.h"
 #include "puzzle/piece.h"
 #include "puzzle/piece_tray.h"
-#include "puzzle/puzzle_flags.h"
 #include "res/animation.h"
 #include "res/puzzle_picture.h"
 #include "save_test_util.h"
@@ -64,9 +63,9 @@ inline bool HitsAnyGroup(PuzzleApp& app, int x, int y) {
 
 // A fetch hint, run until its motion has ended.
 inline void FetchHint(GameHarness& game) {
-  game.Key('G');
-  for (int i = 0; i < 400 && Animating; ++i) game.Tick();
-  ASSERT_FALSE(Animating);
+  game.Key(Key::G);
+  for (int i = 0; i < 400 && game.app().table().animating; ++i) game.Tick();
+  ASSERT_FALSE(game.app().table().animating);
 }
 
 inline int Pieces(const Piece* g) {

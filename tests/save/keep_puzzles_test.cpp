@@ -26,7 +26,6 @@
 #include "pack/pack.h"
 #include "pack/pack_library.h"
 #include "pack/pack_writer.h"
-#include "puzzle/puzzle_flags.h"
 #include "puzzle_fixture.h"
 #include "save/block_file.h"
 #include "save/saved_puzzle.h"
@@ -61,7 +60,8 @@ uint64_t KeptFingerprint(const std::string& folder) {
   LoadedPuzzle loaded;
   if (LoadSavedPuzzle(folder + ResumeSlot::kFileName, loaded) != LoadFailure::None) return 0;
   PuzzleSettings settings;
-  PuzzleTable table{settings};
+  RandomGenerator random;
+  PuzzleTable table{settings, random};
   if (!PlaceLoadedPuzzle(loaded, table)) return 0;
   uint64_t f = ResumeSlot::Fingerprint(table);
   table.DestroyGroups();
@@ -122,9 +122,9 @@ TEST(ResumeSlot, FocusLossAndQuittingKeepTheTableAtOnce) {
   g.Grab(x, y);
   g.game.Move(x + 30, y + 20);
   g.game.Up(x + 30, y + 20);
-  g.game.backend().Focus(false);
+  g.game.Focus(false);
   EXPECT_EQ(KeptFingerprint(g.folder.Path()), ResumeSlot::Fingerprint(g.app->table()));
-  g.game.backend().Focus(true);
+  g.game.Focus(true);
   FetchHint(g.game);
   const uint64_t before = ResumeSlot::Fingerprint(g.app->table());
   g.game.Stop();  // the window closes in the same tick as the change
@@ -167,7 +167,7 @@ TEST(ResumeSlot, ThePicturesFingerprintIsKeptBesideTheSlotOncePerPicture) {
   again.KeepPuzzles(true);
   ASSERT_TRUE(again.Start(g.folder.Path(), 7));
   ASSERT_TRUE(again.app().table().puzzlePresent);
-  again.Key(key::Escape);  // from the menu it comes back under, to the puzzle
+  again.Key(Key::Escape);  // from the menu it comes back under, to the puzzle
   ASSERT_EQ(again.app().screen(), Screen::Play);
   FetchHint(again);
   again.Tick(ResumeSlot::kSettleTicks + 1);
@@ -181,7 +181,7 @@ TEST(ResumeSlot, QuitWithoutSavingAndASolvedPuzzleEmptyTheSlot) {
     FetchHint(g.game);
     g.game.Tick(ResumeSlot::kSettleTicks + 1);
     ASSERT_TRUE(FileExists(g.folder / ResumeSlot::kFileName));
-    g.game.Key(key::Escape);  // the exit confirmation
+    g.game.Key(Key::Escape);  // the exit confirmation
     ASSERT_EQ(g.app->screen(), Screen::Exit);
     g.game.ClickOn(g.app->res().exitno, GameHarness::Aim::Opaque, true, false);
     EXPECT_TRUE(g.game.Closed());
@@ -194,9 +194,9 @@ TEST(ResumeSlot, QuitWithoutSavingAndASolvedPuzzleEmptyTheSlot) {
   g.Start();
   g.game.Tick(ResumeSlot::kSettleTicks + 1);
   ASSERT_TRUE(FileExists(g.folder / ResumeSlot::kFileName));
-  g.game.Key('A');
-  for (int i = 0; i < 20000 && !ScenePosted; ++i) g.game.Tick();
-  ASSERT_TRUE(ScenePosted);
+  g.game.Key(Key::A);
+  for (int i = 0; i < 20000 && !g.game.app().table().solved; ++i) g.game.Tick();
+  ASSERT_TRUE(g.game.app().table().solved);
   g.game.Tick();
   EXPECT_FALSE(FileExists(g.folder / ResumeSlot::kFileName));
   g.game.Stop();

@@ -15,7 +15,6 @@
 #include "platform/files.h"
 #include "puzzle/piece.h"
 #include "puzzle/piece_tray.h"
-#include "puzzle/puzzle_flags.h"
 #include "game_steps.h"
 #include "puzzle_fixture.h"
 #include "save/block_file.h"
@@ -56,7 +55,7 @@ TEST(OpenSaveGame, AHalfDonePuzzleComesBackAfterARestartAndCanBeFinished) {
     game.RDown(x, y);
     game.RUp(x, y);
     // A turn hint sets it upright again; one more group is taken and left turned.
-    game.Key('R');
+    game.Key(Key::R);
     ASSERT_TRUE(PointOnGroup(app, app.table().tray->list[0], x, y));
     game.Move(x, y);
     game.Down(x, y);
@@ -127,13 +126,13 @@ TEST(OpenSaveGame, AHalfDonePuzzleComesBackAfterARestartAndCanBeFinished) {
   EXPECT_EQ(app.saved().head, nullptr);
   EXPECT_EQ(Dump(app), saved);
 
-  EXPECT_FALSE(ScenePosted);
+  EXPECT_FALSE(game.app().table().solved);
 
   // The automatic assembly finishes it: the game reports the picture complete.
   game.Tick();
-  game.Key('A');
-  for (int i = 0; i < 20000 && !ScenePosted; ++i) game.Tick();
-  EXPECT_TRUE(ScenePosted);
+  game.Key(Key::A);
+  for (int i = 0; i < 20000 && !game.app().table().solved; ++i) game.Tick();
+  EXPECT_TRUE(game.app().table().solved);
   // With a scene for the picture the finished puzzle gives way to it; without, it stays whole.
   if (app.screen() == Screen::Play) {
     EXPECT_EQ(app.table().tray->count, 0);
@@ -205,7 +204,7 @@ TEST(OpenSaveGame, ADamagedSaveLeavesTheTableAsItWasAndSaysWhy) {
   EXPECT_EQ(Dump(app), onTable);
   EXPECT_EQ(ReadBytes(prp), bytes);
   EXPECT_TRUE(FileExists(folder / (name + ".prv")));
-  game.Key(key::Escape);  // out of the dialog, back to the same puzzle
+  game.Key(Key::Escape);  // out of the dialog, back to the same puzzle
   EXPECT_EQ(app.screen(), Screen::Play);
   EXPECT_EQ(Dump(app), onTable);
 }

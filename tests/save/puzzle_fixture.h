@@ -46,7 +46,7 @@ struct PieceDef {
 
 // `noisy` fills the pixels with values that do not compress.
 inline std::unique_ptr<Piece> MakePiece(const PieceDef& d, bool noisy) {
-  test_support::PieceSpec spec;
+  test_support::PieceToMake spec;
   spec.id = d.id;
   spec.x = d.x;
   spec.y = d.y;
@@ -162,13 +162,14 @@ inline bool TableEmpty(const PuzzleApp& app) {
 inline std::vector<uint8_t> StreamData(const std::string& path) {
   std::vector<uint8_t> file = ReadBytes(path), data;
   size_t at = 0;
+  BlockCodec codec;
   while (at + 8 <= file.size()) {
     uint32_t len = Word(file, at + 4);
     if (at + 8 + len > file.size()) return {};
     std::vector<uint8_t> block(BlockFile::kBlockSize);
     if (len == BlockFile::kBlockSize) {
       std::copy(file.begin() + at + 8, file.begin() + at + 8 + len, block.begin());
-    } else if (DecompressBlock(file.data() + at + 8, len, block.data(), BlockFile::kBlockSize) != BlockFile::kBlockSize) {
+    } else if (codec.DecompressBlock(file.data() + at + 8, len, block.data(), BlockFile::kBlockSize) != BlockFile::kBlockSize) {
       return {};
     }
     data.insert(data.end(), block.begin(), block.end());

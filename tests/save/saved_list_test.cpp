@@ -66,7 +66,7 @@ void OpenScreenInput(PuzzleApp& app, const ScreenInput& in) {
   app.Handle(in);
 }
 
-void Press(PuzzleApp& app, int x, int y) { OpenScreenInput(app, ScreenInput{msg::LeftDown, 0, 0, x, y}); }
+void Press(PuzzleApp& app, int x, int y) { OpenScreenInput(app, ScreenInput{Event::Down(MouseButton::Left, x, y), x, y}); }
 
 TEST(SavedList, ListsReadablePreviewsNewestFoundFirst) {
   ScratchDir dir;
@@ -191,7 +191,7 @@ TEST(SavedList, TheWheelScrollsTheRowsAndLeavesTheSelection) {
     for (int i = 0; i < c.top; ++i) app.saved().top = app.saved().top->next;
     app.saved().topIndex = c.top;
     SavedEntry* sel = app.saved().sel;
-    OpenScreenInput(app, ScreenInput{msg::MouseWheel, WheelParam(c.notches, 0), 0, 300, 250});
+    OpenScreenInput(app, ScreenInput{Event::Turn(c.notches, 300, 250), 300, 250});
     EXPECT_EQ(app.saved().topIndex, c.newTop);
     EXPECT_EQ(IndexOf(app, app.saved().top), c.entries ? c.newTop : -1);
     EXPECT_EQ(app.saved().sel, sel);

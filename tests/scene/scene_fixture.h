@@ -137,8 +137,7 @@ class SceneTest : public ::testing::Test {
   void Play(const std::string& script) {
     WriteFile(dir_ + "t.scn", script);
     std::snprintf(app().table().puzzleName, sizeof app().table().puzzleName, "t");
-    game.backend().PostMessage(WM_PLAYSCENE, 0, 0);
-    game.Pump();
+    PlaySceneRequest(app());
   }
 
   // A puzzle on the table, as the new-puzzle dialog leaves it.

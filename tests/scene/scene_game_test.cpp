@@ -15,7 +15,6 @@
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "puzzle/piece_tray.h"
-#include "puzzle/puzzle_flags.h"
 #include "res/animation.h"
 #include "res/picture.h"
 #include "scene/scene_player.h"
@@ -39,8 +38,6 @@ bool LoopPlaying(const char* name) {
 }
 
 TEST(SceneGame, ASolvedDefaultPicturePlaysItsSceneUntilTheMenuButton) {
-  AutoAssemble = false;
-  Animating = false;
   GameHarness h;
   ASSERT_TRUE(h.Start(GameDataDir(), 1));
   PuzzleApp& app = h.app();
@@ -53,7 +50,7 @@ TEST(SceneGame, ASolvedDefaultPicturePlaysItsSceneUntilTheMenuButton) {
   ASSERT_TRUE(FileExists(GameDataDir() + app.table().puzzleName + ".scn")) << app.table().puzzleName;
   ASSERT_FALSE(FileExists(std::string(app.table().puzzleName) + ".scn"));
 
-  h.Key('A');
+  h.Key(Key::A);
   int ticks = 0;
   while (app.screen() != Screen::Scene && ticks < 20000) {
     h.Tick();
@@ -116,7 +113,7 @@ TEST(SceneGame, ASolvedDefaultPicturePlaysItsSceneUntilTheMenuButton) {
 
 // Solves the puzzle on the table by the automatic assembly; false when no scene came.
 bool SolveByAssembly(GameHarness& h, Screen until) {
-  h.Key('A');
+  h.Key(Key::A);
   for (int ticks = 0; ticks < 20000 && h.app().screen() != until; ++ticks) h.Tick();
   return h.app().screen() == until;
 }
@@ -126,8 +123,6 @@ bool SolveByAssembly(GameHarness& h, Screen until) {
 // in a gilded frame, and the time taken on a plaque under it. Without the scene pack the solved
 // puzzle stays on the table, as before.
 TEST(SceneGame, APictureWithoutASceneGetsTheDefaultCelebration) {
-  AutoAssemble = false;
-  Animating = false;
   ScratchGameFolder folder;
   for (const auto& e : std::filesystem::directory_iterator(folder.path))
     if (e.path().extension() == ".scn") std::filesystem::remove(e.path());

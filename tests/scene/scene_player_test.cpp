@@ -115,18 +115,18 @@ TEST_F(SceneTest, AClickAnywhereOrEscapeEnterOrSpaceEndsTheScene) {
   struct Case {
     const char* what;
     int x, y;        // a click there, unless a key is given
-    uint32_t key;    // 0: the click
+    Key key;         // None: the click
     bool ends;
   };
   int kx = 0, ky = 0;
   Knob(kx, ky);
-  const Case cases[] = {{"a click on the menu button", kx, ky, 0, true},
-                        {"a click on a picture of the scene", 40 + 20, 28 + 20, 0, true},
-                        {"a click on the frame", 790, 300, 0, true},
-                        {"Escape", 0, 0, key::Escape, true},
-                        {"Enter", 0, 0, key::Return, true},
-                        {"Space", 0, 0, key::Space, true},
-                        {"another key", 0, 0, 'A', false}};
+  const Case cases[] = {{"a click on the menu button", kx, ky, Key::None, true},
+                        {"a click on a picture of the scene", 40 + 20, 28 + 20, Key::None, true},
+                        {"a click on the frame", 790, 300, Key::None, true},
+                        {"Escape", 0, 0, Key::Escape, true},
+                        {"Enter", 0, 0, Key::Return, true},
+                        {"Space", 0, 0, Key::Space, true},
+                        {"another key", 0, 0, Key::A, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     NewPuzzle();
@@ -135,7 +135,7 @@ TEST_F(SceneTest, AClickAnywhereOrEscapeEnterOrSpaceEndsTheScene) {
     EXPECT_FALSE(app().table().puzzlePresent);
     game.Tick();
     ScenePlayer* playing = scene();
-    if (c.key == 0) {
+    if (c.key == Key::None) {
       // A press is not yet a click; moving over the menu button lights it.
       game.Move(c.x, c.y);
       game.Down(c.x, c.y);
@@ -182,8 +182,7 @@ TEST_F(SceneTest, AScriptWithoutCommandsReturnsToTheMainMenu) {
     if (c.folder) std::filesystem::create_directory(dir_ + "t.scn");
     else WriteFile(dir_ + "t.scn", c.file);
     std::snprintf(app().table().puzzleName, sizeof app().table().puzzleName, "t");
-    game.backend().PostMessage(WM_PLAYSCENE, 0, 0);
-    game.Pump();
+    PlaySceneRequest(app());
     EXPECT_FALSE(app().table().puzzlePresent);
     EXPECT_EQ(scene(), nullptr);
     EXPECT_EQ(app().screen(), Screen::MainMenu);
@@ -195,8 +194,7 @@ TEST_F(SceneTest, ARequestWithoutASceneFileChangesNothing) {
   Start();
   NewPuzzle();
   const int loose = app().table().looseCount;
-  game.backend().PostMessage(WM_PLAYSCENE, 0, 0);
-  game.Pump();
+  PlaySceneRequest(app());
   game.Tick();
   EXPECT_EQ(app().screen(), Screen::Play);
   EXPECT_TRUE(app().table().puzzlePresent);
@@ -225,8 +223,7 @@ TEST_F(SceneTest, ASecondRequestStartsTheSceneOver) {
   Start();
   Play(Script({"arc0 tp 0", "wavc loop 1", "0"}));
   game.Tick(5);
-  game.backend().PostMessage(WM_PLAYSCENE, 0, 0);
-  game.Pump();
+  PlaySceneRequest(app());
   ASSERT_TRUE(Playing());
   EXPECT_EQ(Item(0).counter, 0);
   EXPECT_EQ(SoundSystem::LoadedCount(), 0) << "the first scene released its loop";

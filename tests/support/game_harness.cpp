@@ -29,17 +29,15 @@ bool GameHarness::Start(const std::string& dataDir, int64_t seed, const std::str
   photos_.clear();
   running_ = app_ != nullptr;
   ::KeepPuzzles = false;
-  if (!running_) ExitApplication();
+  if (!running_) ExitApplication(std::move(app_));
   return running_;
 }
 
 void GameHarness::Stop() {
   if (!running_) return;
-  if (backend_.HasMainWindow()) backend_.DestroyMainWindow();
-  Pump();
-  ExitApplication();
+  CloseMainWindow(*app_);
+  ExitApplication(std::move(app_));
   running_ = false;
-  app_ = nullptr;
 }
 
 PuzzleApp& GameHarness::app() {
@@ -49,7 +47,7 @@ PuzzleApp& GameHarness::app() {
 
 void GameHarness::Pump() {
   if (!running_ || closed_) return;
-  if (!ProcessPendingMessages()) closed_ = true;
+  if (!ProcessPendingEvents(*app_)) closed_ = true;
 }
 
 void GameHarness::Move(int x, int y) {
@@ -85,17 +83,17 @@ void GameHarness::Focus(bool focused) {
   backend_.Focus(focused);
   Pump();
 }
-void GameHarness::KeyDown(uint32_t vk) {
-  backend_.KeyDown(vk);
+void GameHarness::KeyDown(::Key k) {
+  backend_.KeyDown(k);
   Pump();
 }
-void GameHarness::KeyUp(uint32_t vk) {
-  backend_.KeyUp(vk);
+void GameHarness::KeyUp(::Key k) {
+  backend_.KeyUp(k);
   Pump();
 }
-void GameHarness::Key(uint32_t vk) {
-  KeyDown(vk);
-  KeyUp(vk);
+void GameHarness::Key(::Key k) {
+  KeyDown(k);
+  KeyUp(k);
 }
 void GameHarness::Tick(int n) {
   for (int i = 0; i < n && !closed_; ++i) {

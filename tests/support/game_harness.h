@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,16 +39,16 @@ class GameHarness {
   // True once the game has closed its window.
   bool Closed() const { return closed_; }
 
-  // Each of these posts the input and then handles every message it caused.
+  // Each of these posts the input and then handles every event it caused.
   void Move(int x, int y);
   void Down(int x, int y);
   void Up(int x, int y);
   void Click(int x, int y);  // a move there, the press, the release
   void RDown(int x, int y);
   void RUp(int x, int y);
-  void KeyDown(uint32_t vk);
-  void KeyUp(uint32_t vk);
-  void Key(uint32_t vk);  // down and up
+  void KeyDown(::Key k);
+  void KeyUp(::Key k);
+  void Key(::Key k);  // down and up
   void Wheel(int notches, int x, int y);  // positive away from the player
   void Focus(bool focused);
   // Where a click on an image lands: the middle of its art as it lies now, or the opaque pixel
@@ -58,9 +59,9 @@ class GameHarness {
   // unless `tick` is false. An image that is missing or not loaded (or has no opaque pixel to aim
   // at) fails the test and is not clicked.
   void ClickOn(Picture* p, Aim aim = Aim::Middle, bool release = true, bool tick = true);
-  // Fires the frame timer n times, handling the messages after each tick.
+  // Fires the frame timer n times, handling the events after each tick.
   void Tick(int n = 1);
-  // Handles every pending message.
+  // Handles every pending event.
   void Pump();
 
   // The frame last presented (800 x 600), or null.
@@ -73,5 +74,5 @@ class GameHarness {
   bool closed_ = false;
   bool keep_ = false;
   std::vector<std::string> photos_;
-  PuzzleApp* app_ = nullptr;
+  std::unique_ptr<PuzzleApp> app_;
 };

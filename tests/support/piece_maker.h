@@ -13,7 +13,7 @@ namespace test_support {
 
 constexpr uint8_t kNoNeighbour = 0xFF;  // a side on the picture's border
 
-struct PieceSpec {
+struct PieceToMake {
   uint8_t id = 0;
   int x = 0, y = 0, w = 10, h = 10;
   int refX = 5, refY = 5;
@@ -25,7 +25,7 @@ struct PieceSpec {
 
 // One piece of the spec; pixel i gets pattern(i). Its bounds are the shape's box.
 template <class F>
-std::unique_ptr<Piece> MakePiece(const PieceSpec& spec, F pattern) {
+std::unique_ptr<Piece> MakePiece(const PieceToMake& spec, F pattern) {
   auto piece = std::make_unique<Piece>();
   auto s = std::make_unique<PieceShape>();
   s->x = spec.x;

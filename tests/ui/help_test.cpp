@@ -102,13 +102,13 @@ TEST_F(HelpTest, NinetyFiveLinesPageByThirtyWithTheMarkerAtTheBottom) {
 
   // The keys page as the buttons do: Down and Page Down forward, Up and Page Up back.
   struct Step {
-    uint32_t key;
+    ::Key key;
     int top;
   };
-  for (const Step& s : {Step{key::Down, 90}, Step{key::Down, 90}, Step{key::Up, 60}, Step{key::PageUp, 30},
-                        Step{key::PageUp, 0}, Step{key::Up, 0}, Step{key::PageDown, 30}, Step{key::Down, 60}}) {
+  for (const Step& s : {Step{Key::Down, 90}, Step{Key::Down, 90}, Step{Key::Up, 60}, Step{Key::PageUp, 30},
+                        Step{Key::PageUp, 0}, Step{Key::Up, 0}, Step{Key::PageDown, 30}, Step{Key::Down, 60}}) {
     Key(s.key);
-    EXPECT_EQ(app().help().top, s.top) << "key " << s.key;
+    EXPECT_EQ(app().help().top, s.top) << "key " << static_cast<int>(s.key);
   }
   // The wheel: a page a notch, toward the player forward; it stops at either end.
   game.Wheel(-1, 400, 300);
@@ -127,9 +127,9 @@ TEST_F(HelpTest, ThirtyLinesDoNotPageAndFewerDrawNoMarker) {
   game.Move(700, 560);
   game.Tick();
   EXPECT_FALSE(MarkerAt(299));
-  Key(key::Down);
+  Key(Key::Down);
   EXPECT_EQ(app().help().top, 0);
-  Key(key::Escape);
+  Key(Key::Escape);
 
   WriteFile("readme.txt", Lines(30));
   game.ClickOn(app().res().k_help);
@@ -193,7 +193,7 @@ TEST_F(HelpTest, TheInformationScreenShowsThePicturePiecesAndHintsOfThePuzzleAnd
   game.ClickOn(app().res().opt_pazl);
   EXPECT_EQ(app().screen(), Screen::Information) << "the cut button is only drawn here";
   EXPECT_STREQ(app().settings().cutName, "8x6");
-  Key(key::Escape);
+  Key(Key::Escape);
   EXPECT_EQ(app().screen(), Screen::Play);
   EXPECT_FALSE(app().menusOpen());
 }

@@ -35,7 +35,7 @@ TEST_F(MainMenuTest, WithAnEmptyTableSaveAndInformationAreDeadAndEscapeCloses) {
   }
   MoveOnto(r.k_new);
   EXPECT_EQ(r.k_new->CurrentFrame(), 1);
-  Key(key::Escape);
+  Key(Key::Escape);
   EXPECT_TRUE(game.Closed()) << "Escape over an empty table ends the game without asking";
 }
 
@@ -60,7 +60,7 @@ TEST_F(MainMenuTest, WithAPuzzleEscapeAndBackReturnToPlayAndQuitClosesWithoutSav
   MoveOnto(r.k_info);
   EXPECT_EQ(r.k_info->CurrentFrame(), 1);
 
-  Key(key::Escape);
+  Key(Key::Escape);
   EXPECT_EQ(app().screen(), Screen::Play);
   EXPECT_FALSE(app().menusOpen());
   EXPECT_TRUE(app().table().puzzlePresent);
@@ -96,7 +96,7 @@ TEST_F(MainMenuTest, ExitConfirmationOverAnEmptyTableHasNoSaveAndGoesBackToTheMe
   EXPECT_EQ(app().screen(), Screen::MainMenu);
   EXPECT_TRUE(app().menusOpen());
   game.ClickOn(r.k_exit);
-  Key(key::Escape);
+  Key(Key::Escape);
   EXPECT_EQ(app().screen(), Screen::MainMenu);
   EXPECT_FALSE(game.Closed());
 }
@@ -110,7 +110,7 @@ TEST_F(MainMenuTest, TheCloseButtonInsideADialogAsksAndDropsTheDialogsList) {
   EXPECT_EQ(app().screen(), Screen::Exit);
   EXPECT_EQ(app().pictures().count, 0);
   EXPECT_EQ(app().pictures().head, nullptr);
-  Key(key::Escape);
+  Key(Key::Escape);
   EXPECT_EQ(app().screen(), Screen::Play);
   EXPECT_TRUE(app().table().puzzlePresent);
 }

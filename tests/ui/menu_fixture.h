@@ -104,8 +104,8 @@ class MenuTest : public ::testing::Test {
     game.Down(x, y);
   }
 
-  void Key(uint32_t vk) {
-    game.Key(vk);
+  void Key(::Key k) {
+    game.Key(k);
     game.Tick();
   }
 

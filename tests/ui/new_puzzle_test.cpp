@@ -242,7 +242,7 @@ TEST_F(NewPuzzleTest, CancelReturnsToTheMenuOrToThePuzzle) {
 
   game.ClickOn(app().res().knopka);
   OpenNewPuzzle();
-  Key(key::Escape);
+  Key(Key::Escape);
   EXPECT_EQ(app().screen(), Screen::Play);
   EXPECT_FALSE(app().menusOpen());
   EXPECT_TRUE(app().table().puzzlePresent);
@@ -263,7 +263,7 @@ TEST_F(NewPuzzleTest, APuzzleThatCannotBeCutLeavesAnEmptyTableUnderTheMenu) {
   EXPECT_EQ(app().screen(), Screen::MainMenu);
   EXPECT_TRUE(app().menusOpen());
   EXPECT_EQ(app().pictures().head, nullptr);
-  Key(key::Escape);
+  Key(Key::Escape);
   EXPECT_TRUE(game.Closed());
 }
 }  // namespace

@@ -10,21 +10,21 @@ using menutest::MenuTest;
 struct KeyCase {
   const char* what;
   int32_t start;
-  std::vector<uint32_t> keys;
+  std::vector<Key> keys;
   std::vector<int32_t> stored;  // the target after each key
   int cursor;                   // at the end
 };
 
 TEST(NumberField, KeysEditTheTextAtTheCursorAndStoreAtOnce) {
   const KeyCase cases[] = {
-      {"typing over 10", 10, {'1', '2', '3'}, {10, 12, 123}, 2},
-      {"the cursor stays on the last digit", 5, {'1', '2', '3', '4'}, {1, 12, 123, 124}, 2},
-      {"backspace on the first digit", 10, {key::Backspace}, {10}, 0},
-      {"delete on the only digit", 7, {key::Delete}, {0}, 0},
-      {"backspace takes the digit under the cursor", 123, {key::Right, key::Backspace}, {123, 13}, 0},
-      {"delete keeps the cursor", 123, {key::Right, key::Delete}, {123, 13}, 1},
-      {"left stops at 0, right at the last digit", 4, {key::Left, key::Right, key::Right, key::Right}, {4, 4, 4, 4}, 2},
-      {"keypad and letters do nothing", 42, {96, 'A'}, {42, 42}, 0},
+      {"typing over 10", 10, {Key::Digit1, Key::Digit2, Key::Digit3}, {10, 12, 123}, 2},
+      {"the cursor stays on the last digit", 5, {Key::Digit1, Key::Digit2, Key::Digit3, Key::Digit4}, {1, 12, 123, 124}, 2},
+      {"backspace on the first digit", 10, {Key::Backspace}, {10}, 0},
+      {"delete on the only digit", 7, {Key::Delete}, {0}, 0},
+      {"backspace takes the digit under the cursor", 123, {Key::Right, Key::Backspace}, {123, 13}, 0},
+      {"delete keeps the cursor", 123, {Key::Right, Key::Delete}, {123, 13}, 1},
+      {"left stops at 0, right at the last digit", 4, {Key::Left, Key::Right, Key::Right, Key::Right}, {4, 4, 4, 4}, 2},
+      {"letters and other keys do nothing", 42, {Key::A, Key::Space}, {42, 42}, 0},
   };
   for (const KeyCase& c : cases) {
     int32_t value = c.start;
@@ -41,7 +41,7 @@ TEST(NumberField, KeysEditTheTextAtTheCursorAndStoreAtOnce) {
 TEST(NumberField, AValueAboveTheMaximumIsRefusedAndVanishesAtTheNextDraw) {
   int32_t value = 10;
   NumberField field(0, 0, &value, 3, 50);
-  field.Key('9');  // "90"
+  field.Key(Key::Digit9);  // "90"
   EXPECT_EQ(value, 10);
   EXPECT_EQ(field.Cursor(), 1) << "the cursor moves on all the same";
   EXPECT_STREQ(field.Text(), "90");
@@ -123,16 +123,16 @@ TEST_F(OptionsTest, TheLimitFieldOpensOnReleaseTakesKeysAndClosesOnTheNextPress)
   EXPECT_EQ(app().numberField()->Target(), &app().settings().turnHintLimit);
   EXPECT_EQ(app().numberField()->X(), 464);
   EXPECT_EQ(app().numberField()->Y(), 338);
-  for (uint32_t k : {'1', '2', '3'}) Key(k);
+  for (::Key k : {Key::Digit1, Key::Digit2, Key::Digit3}) Key(k);
   EXPECT_EQ(app().settings().turnHintLimit, 123);
-  Key(key::Delete);
+  Key(Key::Delete);
   EXPECT_EQ(app().settings().turnHintLimit, 12);
 
   // A press anywhere closes it; the release on the other field opens that one.
   Press(470, 380);
   ASSERT_NE(app().numberField(), nullptr);
   EXPECT_EQ(app().numberField()->Target(), &app().settings().fetchHintLimit);
-  Key('0');
+  Key(Key::Digit0);
   EXPECT_EQ(app().settings().fetchHintLimit, 0);
   Press(700, 560);
   EXPECT_EQ(app().numberField(), nullptr);
@@ -159,7 +159,7 @@ TEST_F(OptionsTest, BackRightClickAndEscapeReturnToTheListAsItWas) {
   EXPECT_EQ(app().pictures().sel, chosen);
 
   game.ClickOn(app().res().n_opt);
-  Key(key::Escape);
+  Key(Key::Escape);
   EXPECT_EQ(app().screen(), Screen::NewPuzzle);
   EXPECT_EQ(app().pictures().sel, chosen);
 }
@@ -173,9 +173,9 @@ TEST_F(OptionsTest, TheOptionsAreKeptAcrossARestartAndADamagedFileGivesTheDefaul
   PressOn(app().res().opt_pazl);  // 240 pieces
   Press(175, 219);               // no turning
   Press(470, 345);               // the turn limit: 10 becomes 12
-  game.Key('1');
-  game.Key('2');
-  Key(key::Escape);
+  game.Key(Key::Digit1);
+  game.Key(Key::Digit2);
+  Key(Key::Escape);
   ASSERT_EQ(app().screen(), Screen::NewPuzzle);
   game.Stop();
 

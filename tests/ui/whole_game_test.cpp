@@ -64,7 +64,7 @@ TEST_F(WholeGame, NewPuzzleWithOptionsThenMenuInformationAndHelp) {
 
   game.ClickOn(r.k_info);
   ASSERT_EQ(app().screen(), Screen::Information);
-  game.Key(key::Escape);
+  game.Key(Key::Escape);
   EXPECT_EQ(app().screen(), Screen::Play);
 
   game.ClickOn(r.knopka);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -157,9 +158,9 @@ int main(int argc, char** argv) {
                  dir.c_str());
     return 1;
   }
-  PuzzleApp* app = InitApplication(dir.c_str(), seed, writable.c_str(), std::move(photos));
+  std::unique_ptr<PuzzleApp> app = InitApplication(dir.c_str(), seed, writable.c_str(), std::move(photos));
   if (!app) {
-    ExitApplication();
+    ExitApplication(std::move(app));
     return 1;
   }
 
@@ -176,12 +177,12 @@ int main(int argc, char** argv) {
       case ScriptCommand::RUp: backend.RightUp(c.a, c.b); break;
       case ScriptCommand::Wheel: backend.Wheel(c.wheel, c.a, c.b); break;
       case ScriptCommand::Key:
-        backend.KeyDown(static_cast<uint32_t>(c.a));
-        open = ProcessPendingMessages();
-        if (open) backend.KeyUp(static_cast<uint32_t>(c.a));
+        backend.KeyDown(c.key);
+        open = ProcessPendingEvents(*app);
+        if (open) backend.KeyUp(c.key);
         break;
-      case ScriptCommand::KeyDown: backend.KeyDown(static_cast<uint32_t>(c.a)); break;
-      case ScriptCommand::KeyUp: backend.KeyUp(static_cast<uint32_t>(c.a)); break;
+      case ScriptCommand::KeyDown: backend.KeyDown(c.key); break;
+      case ScriptCommand::KeyUp: backend.KeyUp(c.key); break;
       case ScriptCommand::Close: backend.Close(); break;
       case ScriptCommand::Focus: backend.Focus(c.a != 0); break;
       case ScriptCommand::Kill:
@@ -191,7 +192,7 @@ int main(int argc, char** argv) {
       case ScriptCommand::Tick:
         for (int i = 0; i < c.a && open; ++i) {
           backend.FireTimer();
-          open = ProcessPendingMessages();
+          open = ProcessPendingEvents(*app);
           trace.Check(backend, ++ticks);
         }
         break;
@@ -212,14 +213,13 @@ int main(int argc, char** argv) {
         }
         break;
     }
-    if (open) open = ProcessPendingMessages();
+    if (open) open = ProcessPendingEvents(*app);
     trace.Check(backend, ticks);
     if (!open || status != 0) break;
   }
   std::fflush(stdout);
-  if (backend.HasMainWindow()) backend.DestroyMainWindow();
-  ProcessPendingMessages();
-  ExitApplication();
+  CloseMainWindow(*app);
+  ExitApplication(std::move(app));
   SetPlatform(nullptr);
   std::printf("%s\n", open ? "end of script" : "window closed");
   if (backend.ChangesMissed() > 0) {

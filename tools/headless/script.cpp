@@ -6,7 +6,7 @@
 #include <map>
 #include <sstream>
 
-#include "platform/messages.h"
+#include "platform/events.h"
 
 namespace {
 bool ToInt(const std::string& s, int& out) {
@@ -46,24 +46,61 @@ std::string Lower(std::string s) {
 }
 }  // namespace
 
-int KeyCodeOf(const std::string& name) {
+Key KeyOfVirtualCode(int code) {
+  if (code >= 'A' && code <= 'Z') return LetterKey(static_cast<char>(code));
+  if (code >= '0' && code <= '9') return DigitKey(code - '0');
+  if (code >= 112 && code <= 123) return FunctionKey(code - 111);
+  switch (code) {
+    case 8: return Key::Backspace;
+    case 9: return Key::Tab;
+    case 13: return Key::Return;
+    case 16: return Key::Shift;
+    case 17: return Key::Control;
+    case 18: return Key::Alt;
+    case 27: return Key::Escape;
+    case 32: return Key::Space;
+    case 33: return Key::PageUp;
+    case 34: return Key::PageDown;
+    case 35: return Key::End;
+    case 36: return Key::Home;
+    case 37: return Key::Left;
+    case 38: return Key::Up;
+    case 39: return Key::Right;
+    case 40: return Key::Down;
+    case 45: return Key::Insert;
+    case 46: return Key::Delete;
+    default: return Key::None;
+  }
+}
+
+bool KeyOf(const std::string& name, Key& out) {
   int code = 0;
-  if (ToInt(name, code)) return code >= 1 && code <= 254 ? code : -1;
+  if (ToInt(name, code)) {
+    if (code < 1 || code > 254) return false;
+    out = KeyOfVirtualCode(code);
+    return true;
+  }
   const std::string n = Lower(name);
-  if (n.size() == 1 && std::isalnum(static_cast<unsigned char>(n[0])))
-    return std::toupper(static_cast<unsigned char>(n[0]));
-  if (n.size() >= 2 && n[0] == 'f' && ToInt(n.substr(1), code) && code >= 1 && code <= 12)
-    return static_cast<int>(key::F1) + code - 1;
-  static const std::map<std::string, int> names = {
-      {"esc", key::Escape},      {"escape", key::Escape},   {"left", key::Left},        {"right", key::Right},
-      {"up", key::Up},           {"down", key::Down},       {"backspace", key::Backspace}, {"bs", key::Backspace},
-      {"delete", key::Delete},   {"del", key::Delete},      {"enter", key::Return},     {"return", key::Return},
-      {"space", key::Space},     {"tab", key::Tab},         {"home", key::Home},        {"end", key::End},
-      {"pgup", key::PageUp},     {"pgdn", key::PageDown},   {"insert", key::Insert},    {"alt", key::Alt},
-      {"shift", key::Shift},     {"ctrl", key::Control},
+  if (n.size() == 1 && std::isalpha(static_cast<unsigned char>(n[0]))) {
+    out = LetterKey(n[0]);
+    return true;
+  }
+  if (n.size() >= 2 && n[0] == 'f' && ToInt(n.substr(1), code) && code >= 1 && code <= 12) {
+    out = FunctionKey(code);
+    return true;
+  }
+  static const std::map<std::string, Key> names = {
+      {"esc", Key::Escape},      {"escape", Key::Escape},   {"left", Key::Left},        {"right", Key::Right},
+      {"up", Key::Up},           {"down", Key::Down},       {"backspace", Key::Backspace}, {"bs", Key::Backspace},
+      {"delete", Key::Delete},   {"del", Key::Delete},      {"enter", Key::Return},     {"return", Key::Return},
+      {"space", Key::Space},     {"tab", Key::Tab},         {"home", Key::Home},        {"end", Key::End},
+      {"pgup", Key::PageUp},     {"pgdn", Key::PageDown},   {"insert", Key::Insert},    {"alt", Key::Alt},
+      {"shift", Key::Shift},     {"ctrl", Key::Control},
   };
   auto it = names.find(n);
-  return it == names.end() ? -1 : it->second;
+  if (it == names.end()) return false;
+  out = it->second;
+  return true;
 }
 
 bool ParseScript(const std::string& text, std::vector<ScriptCommand>& out, std::string& error) {
@@ -92,7 +129,7 @@ bool ParseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
       if (w.size() != 3 || !ToInt(w[1], c.a) || !ToInt(w[2], c.b)) return fail("expected " + verb + " X Y");
       c.kind = p->second;
     } else if (auto k = keys.find(verb); k != keys.end()) {
-      if (w.size() != 2 || (c.a = KeyCodeOf(w[1])) < 0) return fail("expected " + verb + " KEY (a code or a name)");
+      if (w.size() != 2 || !KeyOf(w[1], c.key)) return fail("expected " + verb + " KEY (a code or a name)");
       c.kind = k->second;
     } else if (verb == "wheel") {
       if (w.size() != 4 || !ToInt(w[1], c.wheel) || !ToInt(w[2], c.a) || !ToInt(w[3], c.b))

@@ -49,9 +49,9 @@ std::string StateJson(const PuzzleApp& app) {
   AppendBool(json, "noGame", app.table().noGame);
   AppendJsonString(json, "puzzleName", app.table().puzzleName);
   AppendJsonString(json, "puzzlePack", app.table().puzzlePack);
-  AppendInt(json, "mouseX", MouseX);
-  AppendInt(json, "mouseY", MouseY);
-  AppendBool(json, "displayLost", DisplayLost);
+  AppendInt(json, "mouseX", app.window().pointerX);
+  AppendInt(json, "mouseY", app.window().pointerY);
+  AppendBool(json, "displayLost", app.window().displayLost);
   if (AppendPuzzleState) {
     AppendPuzzleState(app, json);
   } else {

@@ -7,7 +7,6 @@
 #include "puzzle/piece.h"
 #include "puzzle/progress.h"
 #include "puzzle/piece_tray.h"
-#include "puzzle/puzzle_flags.h"
 #include "state.h"
 
 namespace {
@@ -48,9 +47,10 @@ void AppendPuzzleState(const PuzzleApp& app, std::string& json) {
   json += ']';
   json += ",\"fetchHintsUsed\":" + std::to_string(app.table().settings.fetchHintsUsed);
   json += ",\"turnHintsUsed\":" + std::to_string(app.table().settings.turnHintsUsed);
-  json += AutoAssemble ? ",\"autoAssemble\":true" : ",\"autoAssemble\":false";
-  json += Animating ? ",\"animating\":true" : ",\"animating\":false";
-  json += ScenePosted ? ",\"scenePosted\":true" : ",\"scenePosted\":false";
+  json += app.table().autoAssemble ? ",\"autoAssemble\":true" : ",\"autoAssemble\":false";
+  json += app.table().animating ? ",\"animating\":true" : ",\"animating\":false";
+  // The key keeps the name the state lines always had: true once the picture is complete.
+  json += app.table().solved ? ",\"scenePosted\":true" : ",\"scenePosted\":false";
   json += ",\"progressPercent\":" + std::to_string(TableProgress(app.table()).Percent());
   json += ",\"playedMs\":" + std::to_string(app.table().playedMs);
 }

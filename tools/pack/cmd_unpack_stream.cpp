@@ -1,4 +1,6 @@
 // `tessaro-pack unpack-stream IN OUT`: decodes a file that holds one stored stream.
+#include <memory>
+
 #include "command.h"
 #include "pack/bytes.h"
 #include "pack/pack.h"
@@ -24,7 +26,8 @@ int Run(const std::vector<std::string>& args) {
   }
   if (size > pack_limits::kMaxEntrySize) return Fail(args[0] + ": output size above 64 MiB");
   std::vector<uint8_t> out(size);
-  if (UnpackStream(out.data(), out.size(), in.data(), in.size()) != size) return Fail(args[0] + ": damaged stream");
+  auto decoder = std::make_unique<StreamDecoder>();
+  if (decoder->UnpackStream(out.data(), out.size(), in.data(), in.size()) != size) return Fail(args[0] + ": damaged stream");
   if (!WriteWholeFile(args[1], out)) return Fail("cannot write " + args[1]);
   return 0;
 }

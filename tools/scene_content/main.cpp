@@ -86,7 +86,6 @@ int MakeScenes(std::string dir, int count, char** packs) {
       }
     }
   }
-  FilePool::CloseAll();
   if (written == 0) std::fprintf(stderr, "tessaro-scene-content: no puzzle pictures found in %s\n", dir.c_str());
   return 0;
 }

@@ -1,17 +1,11 @@
-// The headless backend: the message queue, a virtual clock, a recording presenter and audio device.
+// The headless backend: the event queue, a virtual clock, a recording presenter and audio device.
 #include "platform/headless/headless_backend.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace {
-// Button flags of mouse messages, as the window system puts them in wParam.
-constexpr uint32_t kLeftButtonFlag = 1;
-constexpr uint32_t kRightButtonFlag = 2;
 constexpr size_t kFramePixels = static_cast<size_t>(kScreenWidth) * kScreenHeight;
-// Key messages carry a repeat count of 1; releases also the previous-state and transition bits.
-constexpr int32_t kKeyDownBits = 1;
-constexpr int32_t kKeyUpBits = static_cast<int32_t>(0xC0000001u);
 }  // namespace
 
 bool RecordingAudioDevice::Open(MixCallback mix, void* user) {
@@ -41,42 +35,27 @@ void RecordingAudioDevice::Pull(int frameCount) {
 HeadlessBackend::HeadlessBackend() = default;
 HeadlessBackend::~HeadlessBackend() = default;
 
-bool HeadlessBackend::CreateMainWindow(const char* title, WindowProc proc) {
-  if (!windowAvailable_ || !proc || HasMainWindow()) return false;
+bool HeadlessBackend::CreateMainWindow(const char* title) {
+  if (!windowAvailable_ || HasMainWindow()) return false;
   title_ = title ? title : "";
-  OpenWindow(proc);
+  OpenWindow();
   return true;
 }
 
-void HeadlessBackend::CloseWindowResources() { timers_.clear(); }
+void HeadlessBackend::CloseWindowResources() { periodMs_ = 0; }
 
-bool HeadlessBackend::PeekMessage() { return queue_.Pending(); }
-
-bool HeadlessBackend::GetMessage(Message& out) {
+bool HeadlessBackend::WaitEvent(Event& out) {
   while (!queue_.Pending()) {
-    if (!idle_ || !idle_()) {
-      out = Message{msg::Quit, 0, 0};
-      return false;
-    }
+    if (!idle_ || !idle_()) return false;
   }
-  queue_.Take(out);
-  return out.message != msg::Quit;
+  return queue_.Take(out);
 }
 
-void HeadlessBackend::SetTimer(uint32_t id, uint32_t periodMs) {
-  for (Timer& t : timers_) {
-    if (t.id == id) {
-      t.periodMs = periodMs;
-      return;
-    }
-  }
-  timers_.push_back(Timer{id, periodMs});
-}
+void HeadlessBackend::StartFrameTimer(int periodMs) { periodMs_ = periodMs > 0 ? periodMs : 1; }
 
-void HeadlessBackend::KillTimer(uint32_t id) {
-  timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [id](const Timer& t) { return t.id == id; }),
-                timers_.end());
-  queue_.ClearTimer(id);
+void HeadlessBackend::StopFrameTimer() {
+  periodMs_ = 0;
+  queue_.ClearTick();
 }
 
 void HeadlessBackend::MessageBox(const char* text, const char* caption) {
@@ -126,55 +105,43 @@ void HeadlessBackend::Present(const uint16_t* pixels, const FrameChanges* change
   ++changedCount_;
 }
 
-void HeadlessBackend::MouseMove(int x, int y) {
-  x = std::clamp(x, 0, kScreenWidth - 1);
-  y = std::clamp(y, 0, kScreenHeight - 1);
-  queue_.Post(Message{msg::MouseMove, buttons_, PackPoint(x, y)});
-}
+void HeadlessBackend::MouseMove(int x, int y) { queue_.Post(Event::Move(x, y)); }
 
-void HeadlessBackend::PostButton(uint32_t message, int x, int y) {
+void HeadlessBackend::PostButton(EventType type, MouseButton button, int x, int y) {
   MouseMove(x, y);
-  switch (message) {
-    case msg::LeftDown: buttons_ |= kLeftButtonFlag; break;
-    case msg::LeftUp: buttons_ &= ~kLeftButtonFlag; break;
-    case msg::RightDown: buttons_ |= kRightButtonFlag; break;
-    case msg::RightUp: buttons_ &= ~kRightButtonFlag; break;
-  }
-  x = std::clamp(x, 0, kScreenWidth - 1);
-  y = std::clamp(y, 0, kScreenHeight - 1);
-  queue_.Post(Message{message, buttons_, PackPoint(x, y)});
+  queue_.Post(Event{type, x, y, button});
 }
 
-void HeadlessBackend::LeftDown(int x, int y) { PostButton(msg::LeftDown, x, y); }
-void HeadlessBackend::LeftUp(int x, int y) { PostButton(msg::LeftUp, x, y); }
-void HeadlessBackend::RightDown(int x, int y) { PostButton(msg::RightDown, x, y); }
-void HeadlessBackend::RightUp(int x, int y) { PostButton(msg::RightUp, x, y); }
+void HeadlessBackend::LeftDown(int x, int y) { PostButton(EventType::ButtonDown, MouseButton::Left, x, y); }
+void HeadlessBackend::LeftUp(int x, int y) { PostButton(EventType::ButtonUp, MouseButton::Left, x, y); }
+void HeadlessBackend::RightDown(int x, int y) { PostButton(EventType::ButtonDown, MouseButton::Right, x, y); }
+void HeadlessBackend::RightUp(int x, int y) { PostButton(EventType::ButtonUp, MouseButton::Right, x, y); }
 
 void HeadlessBackend::Wheel(int notches, int x, int y) {
   MouseMove(x, y);
-  queue_.Post(Message{msg::MouseWheel, WheelParam(notches, buttons_), PackPoint(std::clamp(x, 0, kScreenWidth - 1),
-                                                           std::clamp(y, 0, kScreenHeight - 1))});
+  queue_.Post(Event::Turn(notches, x, y));
 }
 
-void HeadlessBackend::PostKey(bool down, uint32_t vk) {
-  bool system = altHeld_ || vk == key::Alt || vk == key::F10;
-  if (vk == key::Alt) altHeld_ = down;
-  uint32_t message = down ? (system ? msg::SysKeyDown : msg::KeyDown) : (system ? msg::SysKeyUp : msg::KeyUp);
-  queue_.Post(Message{message, vk, down ? kKeyDownBits : kKeyUpBits});
+void HeadlessBackend::PostKey(bool down, Key k) {
+  const bool system = altHeld_ || k == Key::Alt || k == Key::F10;
+  if (k == Key::Alt) altHeld_ = down;
+  if (system || k == Key::None) return;
+  queue_.Post(down ? Event::Pressed(k) : Event::Released(k));
 }
 
-void HeadlessBackend::KeyDown(uint32_t vk) { PostKey(true, vk); }
-void HeadlessBackend::KeyUp(uint32_t vk) { PostKey(false, vk); }
+void HeadlessBackend::KeyDown(Key k) { PostKey(true, k); }
+void HeadlessBackend::KeyUp(Key k) { PostKey(false, k); }
 
-void HeadlessBackend::Close() { queue_.Post(Message{msg::Close, 0, 0}); }
+void HeadlessBackend::Close() { queue_.Post(Event::Of(EventType::Close)); }
 
-void HeadlessBackend::Focus(bool focused) { Send(focused ? msg::SetFocus : msg::KillFocus, 0, 0); }
+void HeadlessBackend::Focus(bool focused) {
+  queue_.Post(Event::Of(focused ? EventType::FocusGained : EventType::FocusLost));
+}
 
 bool HeadlessBackend::FireTimer() {
-  if (timers_.empty()) return false;
-  uint32_t period = timers_.front().periodMs;
-  for (const Timer& t : timers_) queue_.SetTimerDue(t.id);
-  nowMs_ += period;
+  if (periodMs_ <= 0) return false;
+  queue_.SetTickDue();
+  nowMs_ += static_cast<uint64_t>(periodMs_);
   // The sound that would have played meanwhile; computed from the clock so that it does not drift.
   uint64_t target = nowMs_ * RecordingAudioDevice::kSampleRate / 1000;
   if (target > audioFrames_) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/message_queue.h"
+#include "platform/event_queue.h"
 #include "platform/platform.h"
 #include "platform/window_backend.h"
 
@@ -48,15 +48,15 @@ class HeadlessBackend : public WindowBackend {
   HeadlessBackend();
   ~HeadlessBackend() override;
 
-  bool CreateMainWindow(const char* title, WindowProc proc) override;
+  bool CreateMainWindow(const char* title) override;
 
-  bool PeekMessage() override;
-  // Never blocks: with nothing pending it asks the idle handler for more input; when there is none
-  // it reports the quit request with code 0.
-  bool GetMessage(Message& out) override;
+  // Never blocks: with nothing pending it asks the idle handler for more input; false when there
+  // is none.
+  bool WaitEvent(Event& out) override;
+  bool EventPending() override { return queue_.Pending(); }
 
-  void SetTimer(uint32_t id, uint32_t periodMs) override;
-  void KillTimer(uint32_t id) override;
+  void StartFrameTimer(int periodMs) override;
+  void StopFrameTimer() override;
 
   void SetCursor(Cursor c) override { cursor_ = c; }
   void ShowCursor(bool show) override { cursorShown_ = show; }
@@ -69,7 +69,7 @@ class HeadlessBackend : public WindowBackend {
 
   AudioDevice* Audio() override { return &audio_; }
 
-  // Called by GetMessage when nothing is pending; returns false when there is no more input.
+  // Called by WaitEvent when nothing is pending; returns false when there is no more input.
   void SetIdleHandler(std::function<bool()> idle) { idle_ = std::move(idle); }
 
   // Input as a player would cause it, in table coordinates (clamped to 0..799, 0..599). A button
@@ -81,15 +81,16 @@ class HeadlessBackend : public WindowBackend {
   void RightUp(int x, int y);
   // Turns the wheel by `notches` (positive away from the player) with the pointer at (x, y).
   void Wheel(int notches, int x, int y);
-  // Keys by virtual-key code; while Alt is held, and for F10, they arrive as system keys.
-  void KeyDown(uint32_t vk);
-  void KeyUp(uint32_t vk);
+  // Keys. Alt, F10 and every key while Alt is held are the window system's and never arrive;
+  // Key::None is no key at all.
+  void KeyDown(Key k);
+  void KeyUp(Key k);
   // The window manager's close button.
   void Close();
-  // Sends KillFocus (false) or SetFocus (true) through the window procedure at once.
+  // The window loses (false) or gains (true) the keyboard focus.
   void Focus(bool focused);
 
-  // One period of the virtual clock: marks a tick of every set timer due. False when no timer is set.
+  // One period of the virtual clock: marks the frame timer's tick due. False while it is stopped.
   bool FireTimer();
   // Virtual milliseconds since the backend was made.
   uint64_t Now() const { return nowMs_; }
@@ -129,22 +130,17 @@ class HeadlessBackend : public WindowBackend {
 
  private:
   void CloseWindowResources() override;
-  struct Timer {
-    uint32_t id;
-    uint32_t periodMs;
-  };
-  void PostButton(uint32_t message, int x, int y);
-  void PostKey(bool down, uint32_t vk);
+  void PostButton(EventType type, MouseButton button, int x, int y);
+  void PostKey(bool down, Key k);
 
   std::function<bool()> idle_;
   std::string title_;
   bool windowAvailable_ = true;
 
-  std::vector<Timer> timers_;
+  int periodMs_ = 0;  // of the frame timer; 0 while it is stopped
   uint64_t nowMs_ = 0;
   uint64_t audioFrames_ = 0;  // frames pulled since the clock started
 
-  uint32_t buttons_ = 0;  // the button flags that mouse messages carry in wParam
   bool altHeld_ = false;
 
   PixelMasks masks_;

@@ -17,11 +17,6 @@
 #include <string_view>
 
 namespace {
-constexpr uint32_t kLeftButtonFlag = 1;
-constexpr uint32_t kRightButtonFlag = 2;
-constexpr int32_t kKeyDownBits = 1;                              // repeat count 1
-constexpr int32_t kKeyRepeatBits = 0x40000001;                   // ... the key was already down
-constexpr int32_t kKeyUpBits = static_cast<int32_t>(0xC0000001u);  // ... and is now released
 constexpr size_t kFramePixels = static_cast<size_t>(kScreenWidth) * kScreenHeight;
 constexpr size_t kRowBytes = kScreenWidth * sizeof(uint16_t);
 
@@ -45,73 +40,43 @@ bool DriverAskedFor(const char* driver) {
   return false;
 }
 
-// The virtual-key code of a key, or 0 for keys the game has no code for.
-uint32_t VirtualKey(const SDL_Keysym& k) {
+// The game's key for an SDL key, or Key::None for keys the game has no use for.
+Key GameKey(const SDL_Keysym& k) {
   SDL_Keycode sym = k.sym;
-  if (sym >= SDLK_a && sym <= SDLK_z) return static_cast<uint32_t>('A' + (sym - SDLK_a));
-  if (sym >= SDLK_0 && sym <= SDLK_9) return static_cast<uint32_t>('0' + (sym - SDLK_0));
-  if (sym >= SDLK_F1 && sym <= SDLK_F12) return key::F1 + static_cast<uint32_t>(sym - SDLK_F1);
+  if (sym >= SDLK_a && sym <= SDLK_z) return LetterKey(static_cast<char>('A' + (sym - SDLK_a)));
+  if (sym >= SDLK_0 && sym <= SDLK_9) return DigitKey(sym - SDLK_0);
+  if (sym >= SDLK_F1 && sym <= SDLK_F12) return FunctionKey(1 + (sym - SDLK_F1));
   switch (sym) {
-    case SDLK_ESCAPE: return key::Escape;
+    case SDLK_ESCAPE: return Key::Escape;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return key::Return;
-    case SDLK_BACKSPACE: return key::Backspace;
-    case SDLK_TAB: return key::Tab;
-    case SDLK_SPACE: return key::Space;
-    case SDLK_DELETE: return key::Delete;
-    case SDLK_INSERT: return key::Insert;
-    case SDLK_HOME: return key::Home;
-    case SDLK_END: return key::End;
-    case SDLK_PAGEUP: return key::PageUp;
-    case SDLK_PAGEDOWN: return key::PageDown;
-    case SDLK_LEFT: return key::Left;
-    case SDLK_UP: return key::Up;
-    case SDLK_RIGHT: return key::Right;
-    case SDLK_DOWN: return key::Down;
+    case SDLK_KP_ENTER: return Key::Return;
+    case SDLK_BACKSPACE: return Key::Backspace;
+    case SDLK_TAB: return Key::Tab;
+    case SDLK_SPACE: return Key::Space;
+    case SDLK_DELETE: return Key::Delete;
+    case SDLK_INSERT: return Key::Insert;
+    case SDLK_HOME: return Key::Home;
+    case SDLK_END: return Key::End;
+    case SDLK_PAGEUP: return Key::PageUp;
+    case SDLK_PAGEDOWN: return Key::PageDown;
+    case SDLK_LEFT: return Key::Left;
+    case SDLK_UP: return Key::Up;
+    case SDLK_RIGHT: return Key::Right;
+    case SDLK_DOWN: return Key::Down;
     case SDLK_LSHIFT:
-    case SDLK_RSHIFT: return key::Shift;
+    case SDLK_RSHIFT: return Key::Shift;
     case SDLK_LCTRL:
-    case SDLK_RCTRL: return key::Control;
+    case SDLK_RCTRL: return Key::Control;
     case SDLK_LALT:
-    case SDLK_RALT: return key::Alt;
-    case SDLK_PAUSE: return 19;
-    case SDLK_CAPSLOCK: return 20;
-    case SDLK_PRINTSCREEN: return 44;
-    // The keypad has codes of its own: its digits are not the main keyboard's.
-    case SDLK_KP_0: return 96;
-    case SDLK_KP_1: return 97;
-    case SDLK_KP_2: return 98;
-    case SDLK_KP_3: return 99;
-    case SDLK_KP_4: return 100;
-    case SDLK_KP_5: return 101;
-    case SDLK_KP_6: return 102;
-    case SDLK_KP_7: return 103;
-    case SDLK_KP_8: return 104;
-    case SDLK_KP_9: return 105;
-    case SDLK_KP_MULTIPLY: return 106;
-    case SDLK_KP_PLUS: return 107;
-    case SDLK_KP_MINUS: return 109;
-    case SDLK_KP_PERIOD: return 110;
-    case SDLK_KP_DIVIDE: return 111;
-    case SDLK_SEMICOLON: return 186;
-    case SDLK_EQUALS: return 187;
-    case SDLK_COMMA: return 188;
-    case SDLK_MINUS: return 189;
-    case SDLK_PERIOD: return 190;
-    case SDLK_SLASH: return 191;
-    case SDLK_BACKQUOTE: return 192;
-    case SDLK_LEFTBRACKET: return 219;
-    case SDLK_BACKSLASH: return 220;
-    case SDLK_RIGHTBRACKET: return 221;
-    case SDLK_QUOTE: return 222;
+    case SDLK_RALT: return Key::Alt;
     default: break;
   }
-  // Under a non-Latin layout letters and digits still have their codes, from the key's place.
+  // Under a non-Latin layout letters and digits are known by the key's place.
   SDL_Scancode sc = k.scancode;
-  if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) return static_cast<uint32_t>('A' + (sc - SDL_SCANCODE_A));
-  if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9) return static_cast<uint32_t>('1' + (sc - SDL_SCANCODE_1));
-  if (sc == SDL_SCANCODE_0) return '0';
-  return 0;
+  if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) return LetterKey(static_cast<char>('A' + (sc - SDL_SCANCODE_A)));
+  if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9) return DigitKey(1 + (sc - SDL_SCANCODE_1));
+  if (sc == SDL_SCANCODE_0) return Key::Digit0;
+  return Key::None;
 }
 
 SDL_SystemCursor SystemCursorOf(Cursor c) {
@@ -225,9 +190,9 @@ SdlBackend::~SdlBackend() {
   SDL_Quit();
 }
 
-bool SdlBackend::CreateMainWindow(const char* title, WindowProc proc) {
-  if (HasMainWindow() || !proc) return false;
-  // The window manager's close button is a message to the game, not the end of the program.
+bool SdlBackend::CreateMainWindow(const char* title) {
+  if (HasMainWindow()) return false;
+  // The window manager's close button is an event for the game, not the end of the program.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
@@ -276,7 +241,8 @@ bool SdlBackend::CreateMainWindow(const char* title, WindowProc proc) {
     SDL_EnableScreenSaver();  // a puzzle left on the table should not keep the screen awake
   }
   focused_ = true;
-  OpenWindow(proc);
+  sessionEnded_ = false;
+  OpenWindow();
   return true;
 }
 
@@ -285,7 +251,7 @@ void SdlBackend::CloseWindowResources() {
   if (window_) SDL_DestroyWindow(window_);
   window_ = nullptr;
   displayFd_ = -1;
-  timers_.clear();
+  periodMs_ = 0;
 }
 
 void SdlBackend::DrainEvents() {
@@ -294,46 +260,41 @@ void SdlBackend::DrainEvents() {
   while (SDL_PollEvent(&e)) Translate(e);
 }
 
-void SdlBackend::MarkDueTimers() {
+void SdlBackend::MarkTickDue() {
+  if (periodMs_ <= 0) return;
   const uint64_t now = SDL_GetTicks64();
-  for (Timer& t : timers_) {
-    if (now < t.deadline) continue;
-    queue_.SetTimerDue(t.id);
-    // A late loop does not earn extra ticks: the next one is a period from the one missed last.
-    t.deadline += t.periodMs;
-    if (t.deadline <= now) t.deadline = now + t.periodMs;
-  }
+  if (now < deadline_) return;
+  queue_.SetTickDue();
+  // A late loop does not earn extra ticks: the next one is a period from the one missed last.
+  deadline_ += static_cast<uint64_t>(periodMs_);
+  if (deadline_ <= now) deadline_ = now + static_cast<uint64_t>(periodMs_);
 }
 
 int SdlBackend::MsUntilNextDeadline() const {
-  if (timers_.empty()) return -1;
+  if (periodMs_ <= 0) return -1;
   const uint64_t now = SDL_GetTicks64();
-  uint64_t next = UINT64_MAX;
-  for (const Timer& t : timers_) next = std::min(next, t.deadline);
-  return next <= now ? 0 : static_cast<int>(std::min<uint64_t>(next - now, 1u << 30));
+  return deadline_ <= now ? 0 : static_cast<int>(std::min<uint64_t>(deadline_ - now, 1u << 30));
 }
 
-bool SdlBackend::PeekMessage() {
+bool SdlBackend::EventPending() {
   DrainEvents();
-  MarkDueTimers();
-  return queue_.Pending();
+  MarkTickDue();
+  return sessionEnded_ || queue_.Pending();
 }
 
-bool SdlBackend::GetMessage(Message& out) {
+bool SdlBackend::WaitEvent(Event& out) {
   // A wait that timed out has just looked at the display's events: no need to look again at once.
   for (bool looked = false;;) {
     if (!looked) DrainEvents();
     looked = false;
-    MarkDueTimers();
-    if (queue_.Take(out)) return out.message != msg::Quit;
+    if (sessionEnded_) return false;
+    MarkTickDue();
+    if (queue_.Take(out)) return true;
     audio_.Service();
     int wait = MsUntilNextDeadline();
     if (!videoReady_) {
       // No event source: only the timer can bring anything.
-      if (wait < 0) {
-        out = Message{msg::Quit, 0, 0};
-        return false;
-      }
+      if (wait < 0) return false;
       SDL_Delay(static_cast<uint32_t>(wait));
       continue;
     }
@@ -344,7 +305,7 @@ bool SdlBackend::GetMessage(Message& out) {
 bool SdlBackend::WaitForEvents(int ms) {
   if (displayFd_ >= 0) {
     // Everything the display had was taken by the last look, so a quiet connection means no events;
-    // a signal ends the wait early and the next look turns it into the quit request.
+    // a signal ends the wait early and the next look turns it into the session's end.
     pollfd connection{displayFd_, POLLIN, 0};
     return ::poll(&connection, 1, ms) != 0;
   }
@@ -354,24 +315,15 @@ bool SdlBackend::WaitForEvents(int ms) {
   return true;
 }
 
-void SdlBackend::SetTimer(uint32_t id, uint32_t periodMs) {
-  periodMs = std::max<uint32_t>(periodMs, 1);
-  const uint64_t now = SDL_GetTicks64();
-  for (Timer& t : timers_) {
-    if (t.id == id) {
-      t.periodMs = periodMs;
-      t.deadline = now + periodMs;
-      return;
-    }
-  }
-  // A new timer ticks at once: the first frame should not wait a period for nothing.
-  timers_.push_back(Timer{id, periodMs, now});
+void SdlBackend::StartFrameTimer(int periodMs) {
+  periodMs_ = std::max(periodMs, 1);
+  // The first tick at once: the first frame should not wait a period for nothing.
+  deadline_ = SDL_GetTicks64();
 }
 
-void SdlBackend::KillTimer(uint32_t id) {
-  timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [id](const Timer& t) { return t.id == id; }),
-                timers_.end());
-  queue_.ClearTimer(id);
+void SdlBackend::StopFrameTimer() {
+  periodMs_ = 0;
+  queue_.ClearTick();
 }
 
 void SdlBackend::SetCursor(Cursor c) {
@@ -612,22 +564,15 @@ void SdlBackend::ToTable(int& x, int& y) const {
   y = static_cast<int>((static_cast<int64_t>(y) - box.y) * kScreenHeight / box.h);
 }
 
-void SdlBackend::PostPointer(uint32_t message, int x, int y) {
+void SdlBackend::PostPointer(EventType type, MouseButton button, int x, int y) {
   ToTable(x, y);
   x = std::clamp(x, 0, kScreenWidth - 1);
   y = std::clamp(y, 0, kScreenHeight - 1);
   // A button acts where the last move left the pointer, so the move goes first when it is needed.
-  if (message != msg::MouseMove && (x != lastX_ || y != lastY_))
-    queue_.Post(Message{msg::MouseMove, buttons_, PackPoint(x, y)});
-  switch (message) {
-    case msg::LeftDown: buttons_ |= kLeftButtonFlag; break;
-    case msg::LeftUp: buttons_ &= ~kLeftButtonFlag; break;
-    case msg::RightDown: buttons_ |= kRightButtonFlag; break;
-    case msg::RightUp: buttons_ &= ~kRightButtonFlag; break;
-  }
+  if (type != EventType::PointerMove && (x != lastX_ || y != lastY_)) queue_.Post(Event::Move(x, y));
   lastX_ = x;
   lastY_ = y;
-  queue_.Post(Message{message, buttons_, PackPoint(x, y)});
+  queue_.Post(Event{type, x, y, button});
 }
 
 // Mouse positions arrive in window pixels on the surface path and already mapped to the table by
@@ -635,48 +580,47 @@ void SdlBackend::PostPointer(uint32_t message, int x, int y) {
 void SdlBackend::Translate(const SDL_Event& e) {
   switch (e.type) {
     case SDL_MOUSEMOTION:
-      PostPointer(msg::MouseMove, e.motion.x, e.motion.y);
+      PostPointer(EventType::PointerMove, MouseButton::Left, e.motion.x, e.motion.y);
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
-      const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+      const EventType type = e.type == SDL_MOUSEBUTTONDOWN ? EventType::ButtonDown : EventType::ButtonUp;
       if (e.button.button == SDL_BUTTON_LEFT)
-        PostPointer(down ? msg::LeftDown : msg::LeftUp, e.button.x, e.button.y);
+        PostPointer(type, MouseButton::Left, e.button.x, e.button.y);
       else if (e.button.button == SDL_BUTTON_RIGHT)
-        PostPointer(down ? msg::RightDown : msg::RightUp, e.button.x, e.button.y);
+        PostPointer(type, MouseButton::Right, e.button.x, e.button.y);
       break;
     }
     case SDL_MOUSEWHEEL: {
       int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
       if (notches == 0) break;
-      queue_.Post(Message{msg::MouseWheel, WheelParam(notches, buttons_), PackPoint(lastX_, lastY_)});
+      queue_.Post(Event::Turn(notches, lastX_, lastY_));
       break;
     }
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
-      const uint32_t vk = VirtualKey(e.key.keysym);
-      if (vk == 0) break;
-      const bool down = e.type == SDL_KEYDOWN;
-      const bool system = vk == key::Alt || vk == key::F10 || (e.key.keysym.mod & KMOD_ALT) != 0;
-      const uint32_t message = down ? (system ? msg::SysKeyDown : msg::KeyDown) : (system ? msg::SysKeyUp : msg::KeyUp);
-      queue_.Post(Message{message, vk, down ? (e.key.repeat ? kKeyRepeatBits : kKeyDownBits) : kKeyUpBits});
+      const Key k = GameKey(e.key.keysym);
+      // Alt, its combinations (Alt+F4 among them) and F10 belong to the window system: the
+      // window is closed only by the game itself or by the close button.
+      if (k == Key::None || k == Key::Alt || k == Key::F10 || (e.key.keysym.mod & KMOD_ALT) != 0) break;
+      queue_.Post(e.type == SDL_KEYDOWN ? Event::Pressed(k) : Event::Released(k));
       break;
     }
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
-          queue_.Post(Message{msg::Close, 0, 0});
+          queue_.Post(Event::Of(EventType::Close));
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
           if (focused_) {
             focused_ = false;
-            Send(msg::KillFocus, 0, 0);
+            queue_.Post(Event::Of(EventType::FocusLost));
           }
           break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
           if (!focused_) {
             focused_ = true;
-            Send(msg::SetFocus, 0, 0);
+            queue_.Post(Event::Of(EventType::FocusGained));
           }
           break;
         case SDL_WINDOWEVENT_EXPOSED:
@@ -711,7 +655,7 @@ void SdlBackend::Translate(const SDL_Event& e) {
       break;
     case SDL_QUIT:
       // Only a signal or the session's end gets here (the close button is the window event).
-      DestroyMainWindow();
+      sessionEnded_ = true;
       break;
     default:
       break;

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/message_queue.h"
+#include "platform/event_queue.h"
 #include "platform/platform.h"
 #include "platform/sdl/change_tracker.h"
 #include "platform/sdl/frame_scaler.h"
@@ -74,17 +74,18 @@ class SdlBackend : public WindowBackend {
   explicit SdlBackend(bool windowed);
   ~SdlBackend() override;
 
-  // Without a display (no usable video driver) the window is a stand-in that still receives the
-  // game's messages, and OpenPresenter fails.
-  bool CreateMainWindow(const char* title, WindowProc proc) override;
+  // Without a display (no usable video driver) the window is a stand-in that gets only the frame
+  // timer's ticks, and OpenPresenter fails.
+  bool CreateMainWindow(const char* title) override;
 
-  bool PeekMessage() override;
-  // Blocks in SDL until input arrives or the next timer deadline passes.
-  bool GetMessage(Message& out) override;
+  // Blocks until input arrives or the next tick is due. False once the session ends (a signal,
+  // the end of the desktop session), and for a stand-in window without a timer.
+  bool WaitEvent(Event& out) override;
+  bool EventPending() override;
 
-  // A new timer's first tick is due at once, the next ones a period apart.
-  void SetTimer(uint32_t id, uint32_t periodMs) override;
-  void KillTimer(uint32_t id) override;
+  // The first tick is due at once, the next ones a period apart.
+  void StartFrameTimer(int periodMs) override;
+  void StopFrameTimer() override;
 
   void SetCursor(Cursor c) override;
   void ShowCursor(bool show) override;
@@ -108,18 +109,13 @@ class SdlBackend : public WindowBackend {
 
  private:
   void CloseWindowResources() override;
-  struct Timer {
-    uint32_t id;
-    uint32_t periodMs;
-    uint64_t deadline;
-  };
   void Translate(const SDL_Event& e);
-  void PostPointer(uint32_t message, int x, int y);
+  void PostPointer(EventType type, MouseButton button, int x, int y);
   void DrainEvents();
   // Waits up to `ms` (-1: no limit) for the display to have something; false when it timed out
   // with nothing new.
   bool WaitForEvents(int ms);
-  void MarkDueTimers();
+  void MarkTickDue();
   int MsUntilNextDeadline() const;
   void Redraw();
   PresentPath ChoosePath() const;
@@ -152,8 +148,9 @@ class SdlBackend : public WindowBackend {
   std::FILE* log_ = nullptr;
   int64_t logFlushedMs_ = 0;  // when the log was last flushed (wall clock, ms)
 
-  std::vector<Timer> timers_;
-  uint32_t buttons_ = 0;
+  int periodMs_ = 0;       // of the frame timer; 0 while it is stopped
+  uint64_t deadline_ = 0;  // when its next tick is due
+  bool sessionEnded_ = false;
   int lastX_ = -1, lastY_ = -1;  // pointer position last posted
 
   SDL_Cursor* cursors_[7] = {};

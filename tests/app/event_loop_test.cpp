@@ -1,11 +1,12 @@
-// Start-up and the window procedure, through the whole game on the headless backend: the order of
-// start-up, focus loss and return, the messages that never reach a screen, closing.
+// Start-up and the event loop, through the whole game on the headless backend: the order of
+// start-up, focus loss and return, the keys that never reach a screen, closing.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "app/globals.h"
 #include "app/puzzle_app.h"
+#include "app/scene_request.h"
 #include "game_harness.h"
 #include "gfx/display.h"
 #include "gfx/pixel_layout.h"
@@ -60,29 +61,31 @@ TEST(StartUp, TakesThePixelLayoutFromThePresenter) {
   SetPixelLayout(0xF800, 0x07E0, 0x001F);
 }
 
-TEST(FocusLoss, WithholdsEveryMessageUntilTheDisplayIsBack) {
+TEST(FocusLoss, WithholdsEveryEventUntilTheDisplayIsBack) {
   GameHarness game;
   ASSERT_TRUE(game.Start());
+  const WindowState& w = game.app().window();
   game.Move(100, 120);
   game.Tick();
   const int presents = game.backend().PresentCount();
 
-  game.backend().Focus(false);
-  EXPECT_TRUE(DisplayLost);
+  game.Focus(false);
+  EXPECT_TRUE(w.displayLost);
   EXPECT_FALSE(game.backend().PresenterOpen());
   game.Move(300, 310);
   game.Tick(3);
-  game.Key(key::Escape);  // would close the game from the empty menu
+  game.Key(Key::Escape);  // would close the game from the empty menu
   EXPECT_FALSE(game.Closed());
-  EXPECT_EQ(MouseX, 100);
-  EXPECT_EQ(MouseY, 120);
+  EXPECT_EQ(w.pointerX, 100);
+  EXPECT_EQ(w.pointerY, 120);
   EXPECT_EQ(game.backend().PresentCount(), presents);
 
-  game.backend().Focus(true);
-  EXPECT_FALSE(DisplayLost);
+  game.Focus(true);
+  EXPECT_FALSE(w.displayLost);
   EXPECT_TRUE(game.backend().PresenterOpen());
   game.Move(200, 210);
-  EXPECT_EQ(MouseX, 200);
+  EXPECT_EQ(w.pointerX, 200);
+  EXPECT_EQ(w.pointerY, 210);
   game.Tick();
   EXPECT_EQ(game.backend().PresentCount(), presents + 1);
 }
@@ -90,32 +93,52 @@ TEST(FocusLoss, WithholdsEveryMessageUntilTheDisplayIsBack) {
 TEST(FocusLoss, AFailedReturnKeepsTheGameFrozen) {
   GameHarness game;
   ASSERT_TRUE(game.Start());
-  game.backend().Focus(false);
+  game.Focus(false);
   game.backend().SetDisplayAvailable(false);
-  game.backend().Focus(true);
-  EXPECT_TRUE(DisplayLost);
+  game.Focus(true);
+  EXPECT_TRUE(game.app().window().displayLost);
   game.backend().SetDisplayAvailable(true);
-  game.backend().Focus(false);
-  game.backend().Focus(true);
-  EXPECT_FALSE(DisplayLost);
+  game.Focus(false);
+  game.Focus(true);
+  EXPECT_FALSE(game.app().window().displayLost);
 }
 
-TEST(WindowProcedure, SystemKeysNeverReachAScreen) {
+// The focus events take their place among the input: what came before a loss is still seen.
+TEST(FocusLoss, ArrivesInOrderWithTheInputAroundIt) {
   GameHarness game;
   ASSERT_TRUE(game.Start());
-  // Alt+F4 and F10 arrive as system keys; Escape would close the empty menu.
-  game.KeyDown(key::Alt);
-  game.Key(key::F1 + 3);
-  game.Key(key::Escape);
-  game.KeyUp(key::Alt);
-  game.Key(key::F10);
+  const WindowState& w = game.app().window();
+  game.backend().MouseMove(500, 500);
+  game.backend().Focus(false);
+  game.backend().MouseMove(600, 590);
+  game.Pump();
+  EXPECT_TRUE(w.displayLost);
+  EXPECT_EQ(w.pointerX, 500);
+  game.backend().MouseMove(300, 300);
+  game.backend().Focus(true);
+  game.backend().MouseMove(400, 410);
+  game.Pump();
+  EXPECT_FALSE(w.displayLost);
+  EXPECT_EQ(w.pointerX, 400);
+  EXPECT_EQ(w.pointerY, 410);
+}
+
+TEST(EventLoop, SystemKeysNeverReachAScreen) {
+  GameHarness game;
+  ASSERT_TRUE(game.Start());
+  // Alt+F4 and F10 belong to the window system; Escape would close the empty menu.
+  game.KeyDown(Key::Alt);
+  game.Key(Key::F4);
+  game.Key(Key::Escape);
+  game.KeyUp(Key::Alt);
+  game.Key(Key::F10);
   EXPECT_FALSE(game.Closed());
   EXPECT_EQ(game.app().screen(), Screen::MainMenu);
-  game.Key(key::Escape);
+  game.Key(Key::Escape);
   EXPECT_TRUE(game.Closed());
 }
 
-TEST(WindowProcedure, CloseButtonWithAnEmptyTableEndsTheGame) {
+TEST(EventLoop, CloseButtonWithAnEmptyTableEndsTheGame) {
   GameHarness game;
   ASSERT_TRUE(game.Start());
   game.backend().Close();
@@ -124,12 +147,26 @@ TEST(WindowProcedure, CloseButtonWithAnEmptyTableEndsTheGame) {
   EXPECT_FALSE(game.backend().HasMainWindow());
 }
 
-TEST(WindowProcedure, PlaySceneWithoutASceneFileChangesNothing) {
+// A screen that ends the game does so once its event is handled: what still waited is dropped.
+TEST(EventLoop, AClosingScreenEndsTheGameAfterItsEvent) {
+  GameHarness game;
+  ASSERT_TRUE(game.Start());
+  game.backend().KeyDown(Key::Escape);
+  game.backend().KeyUp(Key::Escape);  // the empty menu closes the game here
+  game.backend().MouseMove(10, 10);
+  game.Tick();
+  EXPECT_TRUE(game.Closed());
+  EXPECT_FALSE(game.backend().HasMainWindow());
+  EXPECT_FALSE(game.backend().EventPending());
+  EXPECT_EQ(game.backend().PresentCount(), 0);
+  EXPECT_EQ(game.app().window().pointerX, 0);
+}
+
+TEST(EventLoop, PlaySceneWithoutASceneFileChangesNothing) {
   GameHarness game;
   ASSERT_TRUE(game.Start());
   const Screen before = game.app().screen();
-  game.backend().PostMessage(WM_PLAYSCENE, 0, 0);
-  game.Pump();
+  PlaySceneRequest(game.app());
   EXPECT_EQ(game.app().screen(), before);
   EXPECT_TRUE(game.app().menusOpen());
 }
