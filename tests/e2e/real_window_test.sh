@@ -37,19 +37,12 @@ case $TESSARO_PRESENT/$gl in
 esac
 
 xdotool mousemove 448 334 click 1
-sleep 1
-shot live-play
-n=$(differing live-play want-new)
-[ "$n" -gt 20000 ] || { echo "FAIL: the puzzle did not start"; exit 1; }
+# The table replaces the dialog: most of the screen changes.
+left_dialog() { shot live-play && [ "$(differing live-play want-new)" -gt 20000 ]; }
+wait_until 20 left_dialog || { echo "FAIL: the puzzle did not start"; exit 1; }
 
 xdotool key a
-solved=no
-for _ in $(seq 120); do
-  sleep 1
-  shot live-solved
-  if [ "$(differing live-solved want-solved)" -le 4000 ]; then solved=yes; break; fi
-done
+wait_until 120 looks_like live-solved want-solved 4000 || true
 expect_like live-solved want-solved 4000
-[ "$solved" = yes ]
 kill -0 "$game_pid" || { echo "FAIL: the game is gone"; cat "$work/game.log"; exit 1; }
 echo "1 passed, 0 failed"
