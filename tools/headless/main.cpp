@@ -80,6 +80,10 @@ class FrameTrace {
   bool Check(const HeadlessBackend& backend, uint64_t tick) {
     if ((!print_ && dumpTick_ < 0) || backend.PresentCount() == presents_ || !backend.LastFrame()) return true;
     presents_ = backend.PresentCount();
+    // Most presents repeat the frame before (the backend counts those that do not): hashing
+    // them was most of a golden run's time.
+    if (backend.ChangedPresentCount() == changed_) return true;
+    changed_ = backend.ChangedPresentCount();
     uint64_t h = FrameHash(backend.LastFrame());
     if (h == last_) return true;
     last_ = h;
@@ -98,6 +102,7 @@ class FrameTrace {
   std::string dumpPath_;
   bool dumped_ = false;
   int presents_ = 0;
+  int changed_ = -1;
   uint64_t last_ = 0;
 };
 }  // namespace
