@@ -42,7 +42,9 @@ left_dialog() { shot live-play && [ "$(differing live-play want-new)" -gt 20000 
 wait_until 20 left_dialog || { echo "FAIL: the puzzle did not start"; exit 1; }
 
 xdotool key a
-wait_until 120 looks_like live-solved want-solved 4000 || true
+# The assembly takes a minute of the game's timer; a screen taken and compared costs about 0.4 s of
+# processor time, so this long wait looks twice a second.
+poll=0.5 wait_until 120 looks_like live-solved want-solved 4000 || true
 expect_like live-solved want-solved 4000
 kill -0 "$game_pid" || { echo "FAIL: the game is gone"; cat "$work/game.log"; exit 1; }
 echo "1 passed, 0 failed"

@@ -8,13 +8,14 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Runs COMMAND until it succeeds, every 0.05 s, for at most SECONDS; false when time ran out.
+# Runs COMMAND until it succeeds, every 0.05 s (every $poll s if set), for at most SECONDS; false
+# when time ran out.
 wait_until() {  # SECONDS COMMAND...
   local deadline=$((SECONDS + $1))
   shift
   until "$@"; do
     [ "$SECONDS" -lt "$deadline" ] || return 1
-    sleep 0.05
+    sleep "${poll:-0.05}"
   done
 }
 
