@@ -41,18 +41,18 @@ struct Table {
   }
 
   bool Build(const char* cut = "16x10") {
-    PuzzleApp& app = TheApp();
-    app.table.DiscardPuzzle();
+    PuzzleApp& app = BenchApp();
+    app.table().DiscardPuzzle();
     SeedRandom(1);
-    return app.table.BuildPuzzle(cut, "pint", picture.c_str(), "tessaro.yav");
+    return app.table().BuildPuzzle(cut, "pint", picture.c_str(), "tessaro.yav");
   }
 
   // Every tray group onto the table, where it lies; the tray stays, empty.
   void AllLoose() {
-    PuzzleApp& app = TheApp();
-    while (app.table.tray->count > 0) {
-      Piece* g = app.table.tray->Remove(app.table.tray->list[0]);
-      app.table.looseGroups[app.table.looseCount++] = g;
+    PuzzleApp& app = BenchApp();
+    while (app.table().tray->count > 0) {
+      Piece* g = app.table().tray->Remove(app.table().tray->list[0]);
+      app.table().looseGroups[app.table().looseCount++] = g;
     }
   }
 };
@@ -85,8 +85,8 @@ void BM_PuzzleTableFrame160Loose(benchmark::State& state) {
   if (!ready) return;
   Table& t = *ready;
   t.AllLoose();
-  PuzzleApp& app = TheApp();
-  state.counters["loose"] = app.table.looseCount;
+  PuzzleApp& app = BenchApp();
+  state.counters["loose"] = app.table().looseCount;
   for (auto _ : state) {
     app.DrawTable();
     benchmark::ClobberMemory();
@@ -99,16 +99,16 @@ void BM_TryJoin160Loose(benchmark::State& state) {
   if (!ready) return;
   Table& t = *ready;
   t.AllLoose();
-  PuzzleApp& app = TheApp();
+  PuzzleApp& app = BenchApp();
   // The active piece far from every neighbour: the search looks at every pair and finds none.
-  app.table.looseGroups[0]->Move(2000, 2000);
+  app.table().looseGroups[0]->Move(2000, 2000);
   bool joined = false;
   for (auto _ : state) {
-    joined |= app.table.TryJoin();
+    joined |= app.table().TryJoin();
     benchmark::DoNotOptimize(joined);
   }
   if (joined) state.SkipWithError("a join happened");
-  state.counters["loose"] = app.table.looseCount;
+  state.counters["loose"] = app.table().looseCount;
 }
 
 void BuildPuzzle(benchmark::State& state, const char* cut) {
@@ -132,7 +132,7 @@ void BM_BuildPuzzle20x12(benchmark::State& state) { BuildPuzzle(state, "20x12");
 // layer, then the change tracker, told where that drew or comparing the whole frame.
 void UnchangedTick(benchmark::State& state, bool told) {
   if (!ReadyTable(state)) return;
-  PuzzleApp& app = TheApp();
+  PuzzleApp& app = BenchApp();
   const uint16_t* frame = TheDisplay().BackPixels();
   ChangeTracker tracker;
   app.DrawTable();
@@ -154,14 +154,14 @@ void BM_PuzzleUnchangedTickWholeCompare(benchmark::State& s) { UnchangedTick(s, 
 // The parts of the frame: the table's own images without a puzzle, and the 160 pieces alone.
 void BM_PuzzleBackdropOnly(benchmark::State& state) {
   if (!ReadyTable(state, false)) return;
-  PuzzleApp& app = TheApp();
-  const bool present = app.table.puzzlePresent;
-  app.table.puzzlePresent = false;
+  PuzzleApp& app = BenchApp();
+  const bool present = app.table().puzzlePresent;
+  app.table().puzzlePresent = false;
   for (auto _ : state) {
     app.DrawTable();
     benchmark::ClobberMemory();
   }
-  app.table.puzzlePresent = present;
+  app.table().puzzlePresent = present;
 }
 
 void BM_PuzzlePiecesOnly(benchmark::State& state) {
@@ -169,12 +169,12 @@ void BM_PuzzlePiecesOnly(benchmark::State& state) {
   if (!ready) return;
   Table& t = *ready;
   t.AllLoose();
-  PuzzleApp& app = TheApp();
-  const uint16_t* palette = app.table.picture->GetPalette();
+  PuzzleApp& app = BenchApp();
+  const uint16_t* palette = app.table().picture->GetPalette();
   int64_t pixels = 0;
-  for (int i = 0; i < app.table.looseCount; ++i) pixels += static_cast<int64_t>(app.table.looseGroups[i]->shape->PixelCount());
+  for (int i = 0; i < app.table().looseCount; ++i) pixels += static_cast<int64_t>(app.table().looseGroups[i]->shape->PixelCount());
   for (auto _ : state) {
-    for (int i = app.table.looseCount - 1; i >= 0; --i) app.table.looseGroups[i]->Draw(palette);
+    for (int i = app.table().looseCount - 1; i >= 0; --i) app.table().looseGroups[i]->Draw(palette);
     benchmark::ClobberMemory();
   }
   state.counters["boxPixels"] = static_cast<double>(pixels);
@@ -189,8 +189,8 @@ void BM_PuzzleTableFrameChanging(benchmark::State& state) {
   if (!ready) return;
   Table& t = *ready;
   t.AllLoose();
-  PuzzleApp& app = TheApp();
-  Piece* under = app.table.looseCount > 1 ? app.table.looseGroups[1] : nullptr;
+  PuzzleApp& app = BenchApp();
+  Piece* under = app.table().looseCount > 1 ? app.table().looseGroups[1] : nullptr;
   if (!under) {
     state.SkipWithError("fewer than two loose groups");
     return;
@@ -211,16 +211,16 @@ void BM_PuzzleTableFrameDragging(benchmark::State& state) {
   if (!ready) return;
   Table& t = *ready;
   t.AllLoose();
-  PuzzleApp& app = TheApp();
-  app.table.dragging = true;
+  PuzzleApp& app = BenchApp();
+  app.table().dragging = true;
   int step = 1;
   for (auto _ : state) {
-    app.table.looseGroups[0]->Move(step, 0);
+    app.table().looseGroups[0]->Move(step, 0);
     step = -step;
     app.DrawTable();
     benchmark::ClobberMemory();
   }
-  app.table.dragging = false;
+  app.table().dragging = false;
   state.SetBytesProcessed(state.iterations() * kScreenWidth * kScreenHeight * 2);
 }
 
@@ -231,16 +231,16 @@ void BM_PuzzleTableFrameSelection(benchmark::State& state) {
   if (!ready) return;
   Table& t = *ready;
   t.AllLoose();
-  PuzzleApp& app = TheApp();
+  PuzzleApp& app = BenchApp();
   const int w = static_cast<int>(778 * state.range(0) / 100), h = static_cast<int>(578 * state.range(0) / 100);
-  app.table.selectRect = {11, 11, 11 + w, 11 + h};
-  app.table.CollectSelection();
-  state.counters["selected"] = app.table.selectionCount;
+  app.table().selectRect = {11, 11, 11 + w, 11 + h};
+  app.table().CollectSelection();
+  state.counters["selected"] = app.table().selectionCount;
   for (auto _ : state) {
-    app.table.PlayScreen(ScreenInput{msg::Timer, 1, 0, 400, 300}, app);
+    app.table().PlayScreen(ScreenInput{msg::Timer, 1, 0, 400, 300}, app);
     benchmark::ClobberMemory();
   }
-  app.table.DropSelection();
+  app.table().DropSelection();
   state.SetBytesProcessed(state.iterations() * kScreenWidth * kScreenHeight * 2);
 }
 BENCHMARK(BM_PuzzleTableFrame160Loose);

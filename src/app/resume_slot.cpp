@@ -10,6 +10,7 @@
 #include "puzzle/piece.h"
 #include "puzzle/piece_tray.h"
 #include "puzzle/puzzle_flags.h"
+#include "res/puzzle_picture.h"
 #include "save/block_file.h"
 #include "save/played_time.h"
 #include "save/saved_puzzle.h"
@@ -41,7 +42,7 @@ void AddGroup(Hash& h, const Piece* lead) {
 }
 
 // A solved puzzle, or none: nothing to keep.
-bool NothingToKeep(const PuzzleApp& app) { return !app.table.puzzlePresent || app.table.noGame || ScenePosted; }
+bool NothingToKeep(const PuzzleApp& app) { return !app.table().puzzlePresent || app.table().noGame || ScenePosted; }
 }  // namespace
 
 uint64_t ResumeSlot::Fingerprint(const PuzzleTable& t) {
@@ -77,11 +78,14 @@ bool ResumeSlot::Restore(PuzzleApp& app) {
     ShowNotice(std::string("Your last puzzle could not be kept: ") + LoadFailureText(failure));
     return false;
   }
-  app.table.DiscardPuzzle();
-  if (!PlaceLoadedPuzzle(loaded, app.table)) return false;
-  app.table.playedMs = ReadPlayedTime(TimePath());
-  app.table.noGame = false;
-  written_ = seen_ = Fingerprint(app.table);
+  app.table().DiscardPuzzle();
+  if (!PlaceLoadedPuzzle(loaded, app.table())) return false;
+  app.table().playedMs = ReadPlayedTime(TimePath());
+  app.table().noGame = false;
+  // Loaded, so the fingerprint file, if there is one, names this picture.
+  pictureKnown_ = ReadFingerprintFile(Path(), picture_);
+  written_ = seen_ = Fingerprint(app.table());
+  kept_ = true;
   pendingTicks_ = quietTicks_ = 0;
   ShowNotice("Your puzzle was kept");
   return true;
@@ -90,11 +94,11 @@ bool ResumeSlot::Restore(PuzzleApp& app) {
 void ResumeSlot::Tick(PuzzleApp& app) {
   if (!enabled_) return;
   if (NothingToKeep(app)) {
-    if (app.table.puzzlePresent && ScenePosted) Clear(app.table);
+    if (app.table().puzzlePresent && ScenePosted) Clear(app.table());
     pendingTicks_ = quietTicks_ = 0;
     return;
   }
-  const uint64_t now = Fingerprint(app.table);
+  const uint64_t now = Fingerprint(app.table());
   if (now == written_) {
     seen_ = now;
     pendingTicks_ = quietTicks_ = 0;
@@ -108,11 +112,11 @@ void ResumeSlot::Tick(PuzzleApp& app) {
 
 void ResumeSlot::WriteNow(PuzzleApp& app) {
   if (!enabled_ || NothingToKeep(app)) return;
-  const uint64_t now = Fingerprint(app.table);
+  const uint64_t now = Fingerprint(app.table());
   if (now != written_) {
     Write(app, now);
-  } else {
-    WritePlayedTime(TimePath(), app.table.playedMs);  // the table is kept; the clock ran on
+  } else if (kept_) {
+    WritePlayedTime(TimePath(), app.table().playedMs);  // the table is kept; the clock ran on
   }
 }
 
@@ -120,6 +124,10 @@ void ResumeSlot::Clear(const PuzzleTable& table) {
   if (!enabled_) return;
   DeleteFile(Path());
   DeleteFile(TimePath());
+  DeleteFile(PicturePath());
+  pictureKnown_ = false;
+  // Let go: the way out that follows keeps neither the table nor its time.
+  kept_ = false;
   written_ = seen_ = Fingerprint(table);
   pendingTicks_ = quietTicks_ = 0;
 }
@@ -127,15 +135,32 @@ void ResumeSlot::Clear(const PuzzleTable& table) {
 bool ResumeSlot::Write(PuzzleApp& app, uint64_t fingerprint) {
   // Written every few seconds of play: the fast compression keeps a write well inside a frame.
   BlockFile stream(Path(), BlockFile::Mode::Write, 1);
-  WritePuzzleFile(app.table, stream);
-  const bool ok = stream.Close();
+  WritePuzzleFile(app.table(), stream);
+  // A new picture's fingerprint goes in with the table, first, as beside a save.
+  const uint64_t picture = PictureFingerprint(app.table().picture.get());
+  bool ok = false;
+  int error = 0;
+  if (pictureKnown_ && picture == picture_) {
+    ok = stream.Close();
+    error = stream.Error();
+  } else {
+    ReplacedFile side;
+    const bool prepared = PrepareFingerprintFile(Path(), picture, side);
+    ok = stream.Finish() && prepared && CommitTogether({&side, stream.Output()});
+    stream.Committed();
+    if (!ok) stream.Abandon();
+    error = stream.Error() ? stream.Error() : side.Error();
+    pictureKnown_ = ok;
+    picture_ = picture;
+  }
   // A failure is told once, not every tick; the next change tries again.
   if (!ok && !lastWriteFailed_)
-    ShowNotice(std::string("Your puzzle cannot be kept: ") + WriteFailureText(stream.Error()));
+    ShowNotice(std::string("Your puzzle cannot be kept: ") + WriteFailureText(error));
   lastWriteFailed_ = !ok;
   if (ok) {
     written_ = fingerprint;
-    WritePlayedTime(TimePath(), app.table.playedMs);
+    kept_ = true;
+    WritePlayedTime(TimePath(), app.table().playedMs);
   }
   pendingTicks_ = 0;
   // After a failure only the delay brings the next try, not every pause of the table.

@@ -10,7 +10,7 @@
 #include "res/puzzle_picture.h"
 #include "res/table_layer.h"
 
-PuzzleTable::PuzzleTable(PuzzleSettings& s)
+PuzzleTable::PuzzleTable(const PuzzleSettings& s)
     : settings(s), tray(std::make_unique<PieceTray>(looseGroups, &looseCount)) {}
 
 PuzzleTable::~PuzzleTable() {

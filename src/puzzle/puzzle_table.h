@@ -34,8 +34,8 @@ class PuzzleTable {
  public:
   static constexpr int kMaxGroups = 256;
 
-  // The table reads and fills in the settings of the puzzle it makes.
-  explicit PuzzleTable(PuzzleSettings& settings);
+  // The table keeps the settings of its puzzle: those it was made or opened with.
+  explicit PuzzleTable(const PuzzleSettings& settings = {});
   // Whatever groups are left go with the tray.
   ~PuzzleTable();
   PuzzleTable(const PuzzleTable&) = delete;
@@ -86,7 +86,7 @@ class PuzzleTable {
   // The active group: the first loose one, or nullptr.
   Piece* Active() const { return looseCount > 0 ? looseGroups[0] : nullptr; }
 
-  PuzzleSettings& settings;
+  PuzzleSettings settings;
   std::unique_ptr<PieceTray> tray;  // outlives puzzles
   std::unique_ptr<PuzzlePicture> picture;
   Piece* looseGroups[kMaxGroups] = {};  // owned; the first is the active group

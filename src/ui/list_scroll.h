@@ -1,5 +1,5 @@
 // Scrolling a dialog's list without moving its selection: the scroll arrows move the rows shown by
-// one, the wheel by three a notch.
+// one, the wheel by three a notch, and the thumb follows the rows.
 #pragma once
 
 #include "platform/messages.h"
@@ -32,6 +32,6 @@ void ScrollList(ListState<Entry>& v, int rows) {
   }
 }
 
-// The rows a wheel message scrolls: a turn away from the player shows earlier entries.
-inline int WheelRows(const ScreenInput& in) { return -WheelNotches(in.wParam) * kWheelRows; }
+// The rows a wheel turn scrolls: a turn away from the player shows earlier entries.
+inline int WheelRows(int notches) { return -notches * kWheelRows; }
 }  // namespace ui

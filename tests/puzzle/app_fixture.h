@@ -23,19 +23,19 @@ class AppTest : public testing::Test {
     ScenePosted = false;
   }
   ~AppTest() override {
-    app.table.DestroyGroups();
-    app.table.puzzlePresent = false;
+    app.table().DestroyGroups();
+    app.table().puzzlePresent = false;
     AutoAssemble = false;
     Animating = false;
     SetPlatform(nullptr);
   }
 
   Piece* AddLoose(Piece* group) {
-    app.table.looseGroups[app.table.looseCount++] = group;
+    app.table().looseGroups[app.table().looseCount++] = group;
     return group;
   }
   Piece* AddToTray(Piece* group) {
-    app.table.tray->list[app.table.tray->count++] = group;
+    app.table().tray->list[app.table().tray->count++] = group;
     return group;
   }
   // Every message posted so far, taken off the queue.

@@ -49,19 +49,19 @@ class GameTest : public testing::Test {
   // A new puzzle as the new-puzzle dialog makes one, then the table.
   void NewPuzzle(const char* cut, uint32_t seed, bool rotation = true) {
     PuzzleApp& a = app();
-    a.table.DiscardPuzzle();
-    a.settings.rotationEnabled = rotation;
+    a.table().DiscardPuzzle();
+    a.table().settings.rotationEnabled = rotation;
     SeedRandom(seed);
-    ASSERT_TRUE(a.table.BuildPuzzle(cut, "pint", picture.c_str(), "tessaro.yav"));
-    if (a.menusOpen) a.LeaveMainMenu();
+    ASSERT_TRUE(a.table().BuildPuzzle(cut, "pint", picture.c_str(), "tessaro.yav"));
+    if (a.menusOpen()) a.LeaveMainMenu();
     a.GoTo(Screen::Play);
   }
 
-  Piece* Active() { return app().table.looseCount > 0 ? app().table.looseGroups[0] : nullptr; }
-  const uint16_t* Palette() { return app().table.picture->GetPalette(); }
+  Piece* Active() { return app().table().looseCount > 0 ? app().table().looseGroups[0] : nullptr; }
+  const uint16_t* Palette() { return app().table().picture->GetPalette(); }
 
   Piece* TrayGroupById(int id) {
-    PieceTray& t = *app().table.tray;
+    PieceTray& t = *app().table().tray;
     for (int i = 0; i < t.count; ++i)
       if (t.list[i]->shape->id == id) return t.list[i];
     return nullptr;
@@ -120,7 +120,7 @@ struct Deal {
 
 Deal Snapshot(PuzzleApp& a) {
   Deal d;
-  const int n = a.table.looseCount + a.table.tray->count;
+  const int n = a.table().looseCount + a.table().tray->count;
   d.refX.assign(n, 0);
   d.refY.assign(n, 0);
   d.turn.assign(n, 0);
@@ -133,8 +133,8 @@ Deal Snapshot(PuzzleApp& a) {
       d.turn[s.id] = s.turn;
     }
   };
-  for (int i = 0; i < a.table.looseCount; ++i) note(a.table.looseGroups[i]);
-  for (int i = 0; i < a.table.tray->count; ++i) note(a.table.tray->list[i]);
+  for (int i = 0; i < a.table().looseCount; ++i) note(a.table().looseGroups[i]);
+  for (int i = 0; i < a.table().tray->count; ++i) note(a.table().tray->list[i]);
   return d;
 }
 
@@ -148,8 +148,8 @@ TEST_F(GameTest, ANewPuzzleDealsOnePieceToTheTableAndTheRestToTheTray) {
     const uint64_t n = static_cast<uint64_t>(c.pieces);
     NewPuzzle(c.cut, 1234);
     EXPECT_EQ(RandomDrawCount(), 2 * n + 3 * (n - 1) + 2);
-    EXPECT_EQ(app().table.looseCount, 1);
-    EXPECT_EQ(app().table.tray->count, c.pieces - 1);
+    EXPECT_EQ(app().table().looseCount, 1);
+    EXPECT_EQ(app().table().tray->count, c.pieces - 1);
     const Deal turned = Snapshot(app());
     EXPECT_GT(std::count_if(turned.turn.begin(), turned.turn.end(), [](int t) { return t != 0; }), c.pieces / 2);
 
@@ -186,8 +186,8 @@ TEST_F(GameTest, TheAutomaticAssemblySolvesEveryCutFromAFreshStart) {
     EXPECT_TRUE(ScenePosted);
     EXPECT_FALSE(AutoAssemble);
     EXPECT_FALSE(Animating);
-    ASSERT_EQ(app().table.looseCount, 1);
-    EXPECT_EQ(app().table.tray->count, 0);
+    ASSERT_EQ(app().table().looseCount, 1);
+    EXPECT_EQ(app().table().tray->count, 0);
     const Piece& whole = *Active();
     EXPECT_EQ(whole.groupSize, c.pieces);
     EXPECT_EQ(whole.shape->id, 0);
@@ -237,12 +237,12 @@ TEST_F(GameTest, DraggingThePieceOntoItsNeighbourInTheTrayJoinsThemWithoutASeam)
   int y = 0;
   ASSERT_TRUE(OpaquePoint(*a, x, y));
   h.Down(x, y);
-  EXPECT_TRUE(app().table.dragging);
+  EXPECT_TRUE(app().table().dragging);
   h.Move(x + dx, y + dy);
   h.Up(x + dx, y + dy);
-  EXPECT_FALSE(app().table.dragging);
-  EXPECT_EQ(app().table.looseCount, 1);
-  EXPECT_EQ(app().table.tray->count, 158);
+  EXPECT_FALSE(app().table().dragging);
+  EXPECT_EQ(app().table().looseCount, 1);
+  EXPECT_EQ(app().table().tray->count, 158);
   EXPECT_EQ(Active()->groupSize, 2);
   EXPECT_EQ(TrayGroupById(b->shape->id), nullptr);
   const Piece* lead = Active();
@@ -255,7 +255,7 @@ TEST_F(GameTest, DraggingThePieceOntoItsNeighbourInTheTrayJoinsThemWithoutASeam)
   // The pair shows the picture along its shared side.
   h.Tick();
   const uint16_t* frame = h.Frame();
-  const PuzzlePicture& picture = *app().table.picture;
+  const PuzzlePicture& picture = *app().table().picture;
   const uint16_t outline = Palette()[1];
   // Every pixel of either piece whose four neighbours lie on the pair shows the picture; the
   // pixels at the pair's edge keep the outline.
@@ -306,40 +306,40 @@ TEST_F(GameTest, TakingATrayGroupPutsTheActiveOneBackWhenItLiesOverTheTray) {
     int py = 0;
     for (int y = 125; y < 515 && !target; y += 3)
       for (int x = 105; x < 695 && !target; x += 3) {
-        Piece* hit = app().table.tray->HitTest(x, y, Palette());
-        if (hit && hit != app().table.tray.get() && !old->HitTest(x, y, Palette())) {
+        Piece* hit = app().table().tray->HitTest(x, y, Palette());
+        if (hit && hit != app().table().tray.get() && !old->HitTest(x, y, Palette())) {
           target = hit;
           px = x;
           py = y;
         }
       }
     ASSERT_NE(target, nullptr);
-    const int trayBefore = app().table.tray->count;
-    const int looseBefore = app().table.looseCount;
+    const int trayBefore = app().table().tray->count;
+    const int looseBefore = app().table().looseCount;
     h.Down(px, py);
     h.Up(px, py);
     EXPECT_EQ(Active(), target);
     if (overTray) {
-      EXPECT_EQ(app().table.tray->list[0], old);
-      EXPECT_EQ(app().table.tray->count, trayBefore);
-      EXPECT_EQ(app().table.looseCount, looseBefore);
+      EXPECT_EQ(app().table().tray->list[0], old);
+      EXPECT_EQ(app().table().tray->count, trayBefore);
+      EXPECT_EQ(app().table().looseCount, looseBefore);
     } else {
-      EXPECT_EQ(app().table.looseGroups[1], old);
-      EXPECT_EQ(app().table.tray->count, trayBefore - 1);
-      EXPECT_EQ(app().table.looseCount, looseBefore + 1);
+      EXPECT_EQ(app().table().looseGroups[1], old);
+      EXPECT_EQ(app().table().tray->count, trayBefore - 1);
+      EXPECT_EQ(app().table().looseCount, looseBefore + 1);
     }
   }
 }
 
 TEST_F(GameTest, TheEleventhFetchWithALimitOfTenDoesNothing) {
   NewPuzzle("8x6", 3);
-  app().settings.fetchHintLimit = 10;
+  app().table().settings.fetchHintLimit = 10;
   for (int i = 1; i <= 11; ++i) {
     SCOPED_TRACE(i);
     const int sizeBefore = Active()->groupSize;
     h.Key('G');
     EXPECT_EQ(Animating, i <= 10);
-    EXPECT_EQ(app().settings.fetchHintsUsed, std::min(i, 10));
+    EXPECT_EQ(app().table().settings.fetchHintsUsed, std::min(i, 10));
     ASSERT_GT(TickUntilStill(200), 0);
     if (i <= 10) {
       EXPECT_EQ(Active()->groupSize, sizeBefore + 1);
@@ -350,11 +350,11 @@ TEST_F(GameTest, TheEleventhFetchWithALimitOfTenDoesNothing) {
 
 TEST_F(GameTest, TheTurnHintCountsEvenOnAnUprightGroup) {
   NewPuzzle("8x6", 3);
-  app().settings.turnHintLimit = 2;
+  app().table().settings.turnHintLimit = 2;
   Piece* a = Active();
   ASSERT_EQ(a->shape->turn, 0);
   h.Key('R');
-  EXPECT_EQ(app().settings.turnHintsUsed, 1);
+  EXPECT_EQ(app().table().settings.turnHintsUsed, 1);
   EXPECT_EQ(a->shape->turn, 0);
 
   a->Turn(300, 300);
@@ -363,20 +363,20 @@ TEST_F(GameTest, TheTurnHintCountsEvenOnAnUprightGroup) {
   const int refY = a->shape->RefY();
   h.Move(5, 5);  // not on the group: it turns about its reference point
   h.Key('R');
-  EXPECT_EQ(app().settings.turnHintsUsed, 2);
+  EXPECT_EQ(app().table().settings.turnHintsUsed, 2);
   EXPECT_EQ(a->shape->turn, 0);
   EXPECT_EQ(a->shape->RefX(), refX);
   EXPECT_EQ(a->shape->RefY(), refY);
 
   a->Turn(300, 300);
   h.Key('R');  // the limit is used up
-  EXPECT_EQ(app().settings.turnHintsUsed, 2);
+  EXPECT_EQ(app().table().settings.turnHintsUsed, 2);
   EXPECT_EQ(a->shape->turn, 1);
 
-  app().settings.rotationEnabled = false;
-  app().settings.turnHintLimit = 10;
+  app().table().settings.rotationEnabled = false;
+  app().table().settings.turnHintLimit = 10;
   h.Key('R');
-  EXPECT_EQ(app().settings.turnHintsUsed, 2);
+  EXPECT_EQ(app().table().settings.turnHintsUsed, 2);
   EXPECT_EQ(a->shape->turn, 1);
 }
 
@@ -389,9 +389,9 @@ TEST_F(GameTest, TheRightButtonTurnsTheGroupItTakesOnlyWithRotation) {
   h.RDown(x, y);
   h.RUp(x, y);
   EXPECT_EQ(a->shape->turn, 1);
-  EXPECT_FALSE(app().table.dragging);
-  EXPECT_FALSE(app().table.rubberBanding);
-  app().settings.rotationEnabled = false;
+  EXPECT_FALSE(app().table().dragging);
+  EXPECT_FALSE(app().table().rubberBanding);
+  app().table().settings.rotationEnabled = false;
   ASSERT_TRUE(OpaquePoint(*a, x, y));
   h.RDown(x, y);
   h.RUp(x, y);
@@ -402,32 +402,32 @@ TEST_F(GameTest, ASelectionCatchesTheSameGroupsDrawnEitherWay) {
   NewPuzzle("8x6", 3);
   auto select = [&](int x0, int y0, int x1, int y1) {
     h.RDown(x0, y0);
-    EXPECT_TRUE(app().table.rubberBanding);
+    EXPECT_TRUE(app().table().rubberBanding);
     h.Move(x1, y1);
     h.RUp(x1, y1);
-    EXPECT_FALSE(app().table.rubberBanding);
+    EXPECT_FALSE(app().table().rubberBanding);
     std::set<int> ids;
-    for (int i = 0; i < app().table.selectionCount; ++i) ids.insert(app().table.selection[i]->shape->id);
+    for (int i = 0; i < app().table().selectionCount; ++i) ids.insert(app().table().selection[i]->shape->id);
     return ids;
   };
   auto drop = [&] {
     h.Down(780, 50);  // a press outside the rectangle puts the groups back
     h.Up(780, 50);
-    EXPECT_EQ(app().table.selectionCount, 0);
+    EXPECT_EQ(app().table().selectionCount, 0);
   };
   // No piece reaches x 20, y 20 or y 588, so these corners start no take or turn.
-  const int total = app().table.looseCount + app().table.tray->count;
+  const int total = app().table().looseCount + app().table().tray->count;
   const std::set<int> forward = select(20, 20, 400, 588);
   ASSERT_FALSE(forward.empty());
   EXPECT_LT(static_cast<int>(forward.size()), total);
-  EXPECT_EQ(app().table.looseCount + app().table.tray->count + app().table.selectionCount, total);
+  EXPECT_EQ(app().table().looseCount + app().table().tray->count + app().table().selectionCount, total);
   drop();
   const std::set<int> backward = select(400, 588, 20, 20);
   EXPECT_EQ(backward, forward);
-  EXPECT_EQ(app().table.selectRect.left, 20);
-  EXPECT_EQ(app().table.selectRect.top, 20);
-  EXPECT_EQ(app().table.selectRect.right, 400);
-  EXPECT_EQ(app().table.selectRect.bottom, 588);
+  EXPECT_EQ(app().table().selectRect.left, 20);
+  EXPECT_EQ(app().table().selectRect.top, 20);
+  EXPECT_EQ(app().table().selectRect.right, 400);
+  EXPECT_EQ(app().table().selectRect.bottom, 588);
 
   // Drawn while it lasts, framed in white.
   h.Tick();
@@ -438,21 +438,21 @@ TEST_F(GameTest, ASelectionCatchesTheSameGroupsDrawnEitherWay) {
   EXPECT_FALSE(Animating);
 
   // Dragged along, but never past the margins.
-  Piece* first = app().table.selection[0];
+  Piece* first = app().table().selection[0];
   const int fx = first->shape->x;
   h.Down(200, 300);
-  EXPECT_TRUE(app().table.movingSelection);
+  EXPECT_TRUE(app().table().movingSelection);
   h.Move(210, 302);  // the bottom comes to 590: allowed
   EXPECT_EQ(first->shape->x, fx + 10);
-  EXPECT_EQ(app().table.selectRect.bottom, 590);
+  EXPECT_EQ(app().table().selectRect.bottom, 590);
   h.Move(220, 303);  // 591 is not
   EXPECT_EQ(first->shape->x, fx + 10);
-  EXPECT_EQ(app().table.selectRect.right, 410);
+  EXPECT_EQ(app().table().selectRect.right, 410);
   h.Move(210, 303);
   EXPECT_EQ(first->shape->x, fx);
   h.Up(210, 303);
   drop();
-  EXPECT_EQ(app().table.looseCount + app().table.tray->count, total);
+  EXPECT_EQ(app().table().looseCount + app().table().tray->count, total);
 
   // A rectangle that catches nothing selects nothing and is not drawn once released.
   EXPECT_TRUE(select(5, 595, 15, 590).empty());
@@ -464,29 +464,29 @@ TEST_F(GameTest, EscapeAsksFirstAndTheMenuButtonKeepsThePuzzle) {
   NewPuzzle("8x6", 3);
   h.Key(key::Escape);
   EXPECT_EQ(app().screen(), Screen::Exit);
-  EXPECT_TRUE(app().table.puzzlePresent);
+  EXPECT_TRUE(app().table().puzzlePresent);
   EXPECT_FALSE(h.Closed());
 
   NewPuzzle("8x6", 3);
-  const Placement* at = app().res.knopka ? app().res.knopka->GetPlacement() : nullptr;
+  const Placement* at = app().res().knopka ? app().res().knopka->GetPlacement() : nullptr;
   ASSERT_NE(at, nullptr);
   // A point of the button that hits.
   int bx = -1;
   int by = -1;
   for (int y = at->y + at->offsetY; y < at->y + at->offsetY + at->height && bx < 0; ++y)
     for (int x = at->x + at->offsetX; x < at->x + at->offsetX + at->width && bx < 0; ++x)
-      if (app().res.knopka->HitTest(x, y)) {
+      if (app().res().knopka->HitTest(x, y)) {
         bx = x;
         by = y;
       }
   ASSERT_GE(bx, 0);
   h.Move(bx, by);
-  EXPECT_TRUE(app().table.menuHover);
+  EXPECT_TRUE(app().table().menuHover);
   h.Down(bx, by);
   h.Up(bx, by);
   EXPECT_EQ(app().screen(), Screen::MainMenu);
-  EXPECT_TRUE(app().table.puzzlePresent);
-  EXPECT_EQ(app().table.looseCount + app().table.tray->count, 48);
+  EXPECT_TRUE(app().table().puzzlePresent);
+  EXPECT_EQ(app().table().looseCount + app().table().tray->count, 48);
 }
 
 TEST_F(GameTest, F12WritesAScreenshotOfTheTable) {
@@ -503,25 +503,27 @@ TEST_F(GameTest, F12WritesAScreenshotOfTheTable) {
 TEST_F(GameTest, VShowsThePictureWhileHeld) {
   NewPuzzle("8x6", 3);
   h.KeyDown('V');
-  EXPECT_TRUE(app().table.showPicture);
+  EXPECT_TRUE(app().table().showPicture);
   h.Tick();
   // Where the tray hides the table, the picture now shows through.
   const uint16_t* frame = h.Frame();
   ASSERT_NE(frame, nullptr);
-  const Picture& p = *app().table.picture;
+  const Picture& p = *app().table().picture;
   const int x = 120;
   const int y = 560;
   EXPECT_EQ(frame[y * kScreenWidth + x], p.GetPalette()[p.GetPixels()[(y - 28) * p.Width() + (x - 40)]]);
   h.KeyUp('V');
-  EXPECT_FALSE(app().table.showPicture);
+  EXPECT_FALSE(app().table().showPicture);
 }
 
 }  // namespace
 
 
 TEST_F(GameTest, ASolvedPuzzleShowsThePictureExactlyButForItsOuterOutline) {
-  // No scene for this picture: the solved puzzle stays on the table.
+  // No scene for this picture and no scene pack for the default celebration: the solved puzzle
+  // stays on the table.
   std::filesystem::remove(folder.path / (picture + ".scn"));
+  std::filesystem::remove(folder.path / "fest");
   for (const char* cut : {"8x6", "16x10"}) {
     SCOPED_TRACE(cut);
     NewPuzzle(cut, 5);  // turned pieces: groups are joined while turned
@@ -530,7 +532,7 @@ TEST_F(GameTest, ASolvedPuzzleShowsThePictureExactlyButForItsOuterOutline) {
     h.Tick();
     ASSERT_EQ(app().screen(), Screen::Play);
     const uint16_t* frame = h.Frame();
-    const PuzzlePicture& p = *app().table.picture;
+    const PuzzlePicture& p = *app().table().picture;
     int wrong = 0, ring = 0;
     for (int py = 0; py < p.Height(); ++py)
       for (int px = 0; px < p.Width(); ++px) {
@@ -557,38 +559,38 @@ TEST_F(GameTest, TheBadgeShowsTheLevelOfThePuzzleOnTheTable) {
     SCOPED_TRACE(std::string(c.cut) + (c.rotation ? " turning" : " upright"));
     NewPuzzle(c.cut, 3, c.rotation);
     h.Tick();
-    EXPECT_EQ(app().levelBadge, app().res.*c.badge);
+    EXPECT_EQ(app().levelBadge(), app().res().*c.badge);
   }
-  app().table.DiscardPuzzle();
+  app().table().DiscardPuzzle();
   app().DrawTable();
-  EXPECT_EQ(app().levelBadge, nullptr);
+  EXPECT_EQ(app().levelBadge(), nullptr);
 }
 
 TEST_F(GameTest, ProgressCountsJoinsAndFittedPieces) {
   NewPuzzle("8x6", 11);
-  Progress p = TableProgress(app().table);
+  Progress p = TableProgress(app().table());
   EXPECT_EQ(p.pieces, 48);
   EXPECT_EQ(p.joinsNeeded, 47);
   EXPECT_EQ(p.joinsMade, 0);
   EXPECT_EQ(ProgressText(p), "0%   0 / 48");
   h.Key('G');  // one fetch: one join
   ASSERT_GT(TickUntilStill(200), 0);
-  p = TableProgress(app().table);
+  p = TableProgress(app().table());
   EXPECT_EQ(p.joinsMade, 1);
   EXPECT_EQ(p.fitted, 2);
   EXPECT_EQ(ProgressText(p), "2%   2 / 48");
   h.Key('A');
   ASSERT_GT(TickUntilSolved(20000), 0);
-  EXPECT_EQ(ProgressText(TableProgress(app().table)), "100%   48 / 48");
+  EXPECT_EQ(ProgressText(TableProgress(app().table())), "100%   48 / 48");
 }
 
 namespace {
 // A point on the tray's body that no tray group covers.
 bool EmptyTrayPoint(PuzzleApp& a, int& x, int& y) {
-  const Placement& r = a.table.tray->rect;
+  const Placement& r = a.table().tray->rect;
   for (y = r.y + 4; y < r.y + r.height - 4; y += 3)
     for (x = r.x + 4; x < r.x + r.width - 4; x += 3)
-      if (a.table.tray->HitTest(x, y, a.table.picture->GetPalette()) == a.table.tray.get()) return true;
+      if (a.table().tray->HitTest(x, y, a.table().picture->GetPalette()) == a.table().tray.get()) return true;
   return false;
 }
 }  // namespace
@@ -605,7 +607,7 @@ TEST_F(GameTest, LosingTheFocusMidDragDropsWhatIsDraggedWhereItIs) {
   const Placement dropped = a->bounds;
   h.Focus(false);
   h.Focus(true);
-  EXPECT_FALSE(app().table.dragging);
+  EXPECT_FALSE(app().table().dragging);
   h.Move(x + 60, y + 40);
   h.Tick();
   EXPECT_EQ(a->bounds.x, dropped.x);
@@ -613,41 +615,41 @@ TEST_F(GameTest, LosingTheFocusMidDragDropsWhatIsDraggedWhereItIs) {
 
   // The tray's body drag ends too.
   ASSERT_TRUE(EmptyTrayPoint(app(), x, y));
-  const Placement start = app().table.tray->rect;
+  const Placement start = app().table().tray->rect;
   h.Move(x, y);
   h.Down(x, y);
   h.Move(x + 10, y + 5);
   h.Focus(false);
   h.Focus(true);
-  EXPECT_FALSE(app().table.tray->tracking);
+  EXPECT_FALSE(app().table().tray->tracking);
   h.Move(x + 40, y + 30);
-  EXPECT_EQ(app().table.tray->rect.x, start.x + 10);
-  EXPECT_EQ(app().table.tray->rect.y, start.y + 5);
+  EXPECT_EQ(app().table().tray->rect.x, start.x + 10);
+  EXPECT_EQ(app().table().tray->rect.y, start.y + 5);
 
   // A rectangle being drawn catches what it holds, as its release would; the tray moves up out of
   // its way.
-  app().table.tray->Move(0, -90);
+  app().table().tray->Move(0, -90);
   a->Move(300 - a->bounds.x, 445 - a->bounds.y);
   h.Move(a->bounds.x - 5, a->bounds.y - 5);
   h.RDown(a->bounds.x - 5, a->bounds.y - 5);
-  ASSERT_TRUE(app().table.rubberBanding);
+  ASSERT_TRUE(app().table().rubberBanding);
   h.Move(a->bounds.x + a->bounds.width + 5, a->bounds.y + a->bounds.height + 5);
   h.Focus(false);
   h.Focus(true);
-  EXPECT_FALSE(app().table.rubberBanding);
-  EXPECT_GE(app().table.selectionCount, 1);
+  EXPECT_FALSE(app().table().rubberBanding);
+  EXPECT_GE(app().table().selectionCount, 1);
   // And a selection being moved stops with it.
-  const auto r = app().table.selectRect;
+  const auto r = app().table().selectRect;
   const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
   h.Move(cx, cy);
   h.Down(cx, cy);
   h.Move(cx + 8, cy + 6);
   h.Focus(false);
   h.Focus(true);
-  EXPECT_FALSE(app().table.movingSelection);
+  EXPECT_FALSE(app().table().movingSelection);
   h.Move(cx + 30, cy + 30);
-  EXPECT_EQ(app().table.selectRect.left, r.left + 8);
-  EXPECT_EQ(app().table.selectRect.top, r.top + 6);
+  EXPECT_EQ(app().table().selectRect.left, r.left + 8);
+  EXPECT_EQ(app().table().selectRect.top, r.top + 6);
 }
 
 TEST_F(GameTest, AGroupDraggedTowardEveryEdgeAndCornerStaysOnTheTable) {
@@ -669,7 +671,7 @@ TEST_F(GameTest, AGroupDraggedTowardEveryEdgeAndCornerStaysOnTheTable) {
       ASSERT_TRUE(OpaquePoint(*g, x, y));
       h.Move(x, y);
       h.Down(x, y);
-      ASSERT_TRUE(app().table.dragging);
+      ASSERT_TRUE(app().table().dragging);
       for (int step = 1; step <= 5; ++step) h.Move(x + (t.x - x) * step / 5, y + (t.y - y) * step / 5);
       h.Up(t.x, t.y);
       const Placement& b = Active()->bounds;

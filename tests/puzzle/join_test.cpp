@@ -41,17 +41,17 @@ TEST_F(JoinTest, SnapsWithinThreePixelsOnly) {
   const Case cases[] = {{3, 3, true}, {-3, 2, true}, {0, -3, true}, {4, 0, false}, {0, 4, false}, {-4, -3, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.ox << ", " << c.oy);
-    app.table.DestroyGroups();
+    app.table().DestroyGroups();
     Pair p = MakePair(1, 2, c.ox, c.oy);
     AddLoose(p.left);
     AddLoose(p.right);
-    EXPECT_EQ(app.table.TryJoin(), c.joins);
+    EXPECT_EQ(app.table().TryJoin(), c.joins);
     if (!c.joins) {
-      EXPECT_EQ(app.table.looseCount, 2);
+      EXPECT_EQ(app.table().looseCount, 2);
       continue;
     }
-    ASSERT_EQ(app.table.looseCount, 1);
-    EXPECT_EQ(app.table.looseGroups[0], p.left);
+    ASSERT_EQ(app.table().looseCount, 1);
+    EXPECT_EQ(app.table().looseGroups[0], p.left);
     EXPECT_EQ(p.left->groupSize, 2);
     // The active group moved onto the other: the pair now lies exactly in place.
     EXPECT_EQ(p.left->shape->RefX() + 20, p.right->shape->RefX());
@@ -67,27 +67,27 @@ TEST_F(JoinTest, PiecesOfDifferentTurnsNeverJoin) {
   p.right->shape->turn = 2;
   AddLoose(p.left);
   AddLoose(p.right);
-  EXPECT_FALSE(app.table.TryJoin());
-  EXPECT_EQ(app.table.looseCount, 2);
+  EXPECT_FALSE(app.table().TryJoin());
+  EXPECT_EQ(app.table().looseCount, 2);
 }
 
 TEST_F(JoinTest, TheJoinedGroupStaysActiveWhicheverLeadWins) {
   for (bool activeLeads : {true, false}) {
     SCOPED_TRACE(activeLeads);
-    app.table.DestroyGroups();
+    app.table().DestroyGroups();
     // The active piece is on the left; ids decide who leads.
     Pair p = activeLeads ? MakePair(3, 8, 1, 1) : MakePair(8, 3, 1, 1);
     Piece* other = MakeRowGroup(1, 50, 600, 500);
     AddLoose(p.left);
     AddLoose(other);
     AddLoose(p.right);
-    ASSERT_TRUE(app.table.TryJoin());
-    ASSERT_EQ(app.table.looseCount, 2);
-    Piece* lead = app.table.looseGroups[0];
+    ASSERT_TRUE(app.table().TryJoin());
+    ASSERT_EQ(app.table().looseCount, 2);
+    Piece* lead = app.table().looseGroups[0];
     EXPECT_EQ(lead->shape->id, 3);
     EXPECT_EQ(lead->groupSize, 2);
     EXPECT_EQ(lead, activeLeads ? p.left : p.right);
-    EXPECT_EQ(app.table.looseGroups[1], other);
+    EXPECT_EQ(app.table().looseGroups[1], other);
     EXPECT_EQ(lead->bounds.width, 40);
     EXPECT_EQ(lead->bounds.x, p.left->shape->x);
   }
@@ -96,16 +96,16 @@ TEST_F(JoinTest, TheJoinedGroupStaysActiveWhicheverLeadWins) {
 TEST_F(JoinTest, JoinsATrayGroupAfterTheLooseOnesAndTakesItOut) {
   for (bool activeLeads : {true, false}) {
     SCOPED_TRACE(activeLeads);
-    app.table.DestroyGroups();
+    app.table().DestroyGroups();
     Pair p = activeLeads ? MakePair(3, 8, -2, 0) : MakePair(8, 3, -2, 0);
     AddLoose(p.left);
     AddToTray(MakeRowGroup(1, 60, 150, 150));
     AddToTray(p.right);
-    ASSERT_TRUE(app.table.TryJoin());
-    EXPECT_EQ(app.table.tray->count, 1);
-    EXPECT_EQ(app.table.looseCount, 1);
-    EXPECT_EQ(app.table.looseGroups[0]->shape->id, 3);
-    EXPECT_EQ(app.table.looseGroups[0]->groupSize, 2);
+    ASSERT_TRUE(app.table().TryJoin());
+    EXPECT_EQ(app.table().tray->count, 1);
+    EXPECT_EQ(app.table().looseCount, 1);
+    EXPECT_EQ(app.table().looseGroups[0]->shape->id, 3);
+    EXPECT_EQ(app.table().looseGroups[0]->groupSize, 2);
   }
 }
 

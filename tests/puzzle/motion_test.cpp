@@ -17,15 +17,15 @@ class MotionTest : public AppTest {
  protected:
   // A row puzzle of n pieces (ids 0..n-1), gridW n, gridH 1.
   void Grid(int n) {
-    app.table.gridW = n;
-    app.table.gridH = 1;
+    app.table().gridW = n;
+    app.table().gridH = 1;
   }
   void StartFetch() {
     Animating = true;
-    Piece* a = app.table.looseGroups[0];
+    Piece* a = app.table().looseGroups[0];
     a->StartMotion(MotionGoto, a->shape->RefX(), a->shape->RefY());
   }
-  void Tick() { app.table.looseGroups[0]->Tick(app.table); }
+  void Tick() { app.table().looseGroups[0]->Tick(app.table()); }
 };
 
 TEST_F(MotionTest, TheFetchTravelsAtMostAHundredPixelsATickThenJoins) {
@@ -39,9 +39,9 @@ TEST_F(MotionTest, TheFetchTravelsAtMostAHundredPixelsATickThenJoins) {
 
   Tick();  // finds the neighbour and brings it behind the active group
   EXPECT_EQ(active->motionState, MotionMove);
-  ASSERT_EQ(app.table.looseCount, 2);
-  EXPECT_EQ(app.table.tray->count, 0);
-  EXPECT_EQ(app.table.looseGroups[1]->shape->id, 1);
+  ASSERT_EQ(app.table().looseCount, 2);
+  EXPECT_EQ(app.table().tray->count, 0);
+  EXPECT_EQ(app.table().looseGroups[1]->shape->id, 1);
 
   std::vector<int> steps;
   for (int i = 0; i < 3; ++i) {
@@ -50,11 +50,11 @@ TEST_F(MotionTest, TheFetchTravelsAtMostAHundredPixelsATickThenJoins) {
     steps.push_back(active->shape->x - before);
   }
   EXPECT_EQ(steps, (std::vector<int>{100, 100, 50}));
-  EXPECT_EQ(app.table.looseCount, 2);
+  EXPECT_EQ(app.table().looseCount, 2);
   EXPECT_TRUE(Animating);
   Tick();  // the fourth tick of the journey joins
-  EXPECT_EQ(app.table.looseCount, 1);
-  EXPECT_EQ(app.table.looseGroups[0]->groupSize, 2);
+  EXPECT_EQ(app.table().looseCount, 1);
+  EXPECT_EQ(app.table().looseGroups[0]->groupSize, 2);
   EXPECT_EQ(active->motionState, 0);
   EXPECT_FALSE(Animating);
   EXPECT_EQ(CountPosted(msg::KeyUp), 0);  // a player's fetch posts no next step
@@ -74,9 +74,9 @@ TEST_F(MotionTest, TheFetchTurnsTheActiveGroupAboutTheMemberThatFits) {
   EXPECT_EQ(neighbour->shape->turn, 1);
   EXPECT_EQ(active->shape->RefX(), mx);
   EXPECT_EQ(active->shape->RefY(), my);
-  for (int i = 0; i < 20 && app.table.looseCount == 2; ++i) Tick();
-  EXPECT_EQ(app.table.looseCount, 1);
-  EXPECT_EQ(app.table.looseGroups[0]->groupSize, 2);
+  for (int i = 0; i < 20 && app.table().looseCount == 2; ++i) Tick();
+  EXPECT_EQ(app.table().looseCount, 1);
+  EXPECT_EQ(app.table().looseGroups[0]->groupSize, 2);
 }
 
 TEST_F(MotionTest, TheSolvedTestWantsTheWholePictureUprightWithinFourPixels) {
@@ -94,7 +94,7 @@ TEST_F(MotionTest, TheSolvedTestWantsTheWholePictureUprightWithinFourPixels) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    app.table.DestroyGroups();
+    app.table().DestroyGroups();
     Posted();
     ScenePosted = false;
     Grid(3);
@@ -149,7 +149,7 @@ TEST_F(MotionTest, AFetchWhoseNeighbourIsNowhereEndsAndFreesTheInput) {
   AutoAssemble = true;
   StartFetch();
   Tick();
-  EXPECT_EQ(app.table.looseGroups[0]->motionState, 0);
+  EXPECT_EQ(app.table().looseGroups[0]->motionState, 0);
   EXPECT_FALSE(Animating);
   EXPECT_FALSE(AutoAssemble);
   EXPECT_EQ(CountPosted(WM_PLAYSCENE), 0);
@@ -163,8 +163,8 @@ TEST_F(MotionTest, AutomaticStepsKeepTheGroupOnTheTableAndAskForTheNext) {
   AddLoose(MakePiece(specs[1]));
   AutoAssemble = true;
   StartFetch();
-  for (int i = 0; i < 4 && app.table.looseCount == 2; ++i) Tick();
-  ASSERT_EQ(app.table.looseCount, 1);
+  for (int i = 0; i < 4 && app.table().looseCount == 2; ++i) Tick();
+  ASSERT_EQ(app.table().looseCount, 1);
   // The pair's right edge came to 763 + 39 > 791 and was pulled back in.
   EXPECT_EQ(active->bounds.x + active->bounds.width - 1, 791);
   const auto posted = Posted();
@@ -181,16 +181,16 @@ TEST_F(MotionTest, AFetchAtTheEdgeLeavesTheJoinedGroupOnTheTable) {
   specs[1].x = 45;
   AddLoose(MakePiece(specs[1]));
   StartFetch();
-  for (int i = 0; i < 10 && app.table.looseCount == 2; ++i) Tick();
-  ASSERT_EQ(app.table.looseCount, 1);
-  EXPECT_EQ(app.table.looseGroups[0]->groupSize, 2);
-  EXPECT_EQ(app.table.looseGroups[0]->bounds.x, 40);
+  for (int i = 0; i < 10 && app.table().looseCount == 2; ++i) Tick();
+  ASSERT_EQ(app.table().looseCount, 1);
+  EXPECT_EQ(app.table().looseGroups[0]->groupSize, 2);
+  EXPECT_EQ(app.table().looseGroups[0]->bounds.x, 40);
   EXPECT_FALSE(Animating);
   EXPECT_EQ(CountPosted(msg::KeyUp), 0);
 }
 
 TEST_F(MotionTest, AGroupTallerThanThePictureIsTurnedOnceEvenWithoutRotation) {
-  app.settings.rotationEnabled = false;
+  app.table().settings.rotationEnabled = false;
   PieceSpec tall;
   tall.x = 100;
   tall.y = 10;
@@ -199,9 +199,9 @@ TEST_F(MotionTest, AGroupTallerThanThePictureIsTurnedOnceEvenWithoutRotation) {
   tall.refX = 15;
   tall.refY = 100;
   Piece* g = AddLoose(MakePiece(tall));
-  app.table.pointerX = 200;
-  app.table.pointerY = 300;
-  app.table.KeepActiveOnTable();
+  app.table().pointerX = 200;
+  app.table().pointerY = 300;
+  app.table().KeepActiveOnTable();
   EXPECT_EQ(g->shape->turn, 1);
   EXPECT_EQ(g->bounds.height, 30);
   EXPECT_GE(g->bounds.x, 40);
@@ -213,17 +213,17 @@ TEST_F(MotionTest, PickSmallestPrefersLooseGroupsOnATie) {
   Piece* big = AddLoose(MakeRowGroup(3, 0, 300, 300));
   Piece* pair = AddLoose(MakeRowGroup(2, 10, 300, 550));  // below the tray
   Piece* trayPair = AddToTray(MakeRowGroup(2, 20, 150, 150));
-  app.table.PickSmallestGroup();
-  EXPECT_EQ(app.table.looseGroups[0], pair);
-  EXPECT_EQ(app.table.looseGroups[1], big);
-  EXPECT_EQ(app.table.tray->count, 1);
+  app.table().PickSmallestGroup();
+  EXPECT_EQ(app.table().looseGroups[0], pair);
+  EXPECT_EQ(app.table().looseGroups[1], big);
+  EXPECT_EQ(app.table().tray->count, 1);
 
   Piece* single = AddToTray(MakeRowGroup(1, 30, 150, 250));
-  app.table.PickSmallestGroup();
-  EXPECT_EQ(app.table.looseGroups[0], single);
-  EXPECT_EQ(app.table.looseCount, 3);  // the old active group lay outside the tray and stays loose
-  EXPECT_EQ(app.table.tray->count, 1);
-  EXPECT_EQ(app.table.tray->list[0], trayPair);
+  app.table().PickSmallestGroup();
+  EXPECT_EQ(app.table().looseGroups[0], single);
+  EXPECT_EQ(app.table().looseCount, 3);  // the old active group lay outside the tray and stays loose
+  EXPECT_EQ(app.table().tray->count, 1);
+  EXPECT_EQ(app.table().tray->list[0], trayPair);
 }
 
 }  // namespace

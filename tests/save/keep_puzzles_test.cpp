@@ -22,6 +22,7 @@
 #include "gfx/notice.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "pack/bytes.h"
 #include "pack/pack.h"
 #include "pack/pack_library.h"
 #include "pack/pack_writer.h"
@@ -81,7 +82,7 @@ struct KeepingGame {
   }
   // Takes the active group and holds it, the button down.
   void Grab(int& x, int& y) {
-    ASSERT_TRUE(PointOnGroup(*app, app->table.looseGroups[0], x, y));
+    ASSERT_TRUE(PointOnGroup(*app, app->table().looseGroups[0], x, y));
     game.Move(x, y);
     game.Down(x, y);
   }
@@ -99,7 +100,7 @@ TEST(ResumeSlot, ContinuousPlayIsKeptWithinFiveSeconds) {
   for (int tick = 0; tick < 240; ++tick) {
     g.game.Move(x + tick % 60, y + (tick / 60) % 2);
     g.game.Tick();
-    history.push_back(ResumeSlot::Fingerprint(g.app->table));
+    history.push_back(ResumeSlot::Fingerprint(g.app->table()));
     const uint64_t kept = KeptFingerprint(g.folder.Path());
     if (tick < ResumeSlot::kMaxDelayTicks) continue;
     auto at = std::find(history.rbegin(), history.rend(), kept);
@@ -111,7 +112,7 @@ TEST(ResumeSlot, ContinuousPlayIsKeptWithinFiveSeconds) {
   std::printf("most ticks of play the slot was behind during a drag: %d\n", worstLag);
   g.game.Up(x + 5, y);
   g.game.Tick(ResumeSlot::kSettleTicks + 1);
-  EXPECT_EQ(KeptFingerprint(g.folder.Path()), ResumeSlot::Fingerprint(g.app->table));
+  EXPECT_EQ(KeptFingerprint(g.folder.Path()), ResumeSlot::Fingerprint(g.app->table()));
 }
 
 TEST(ResumeSlot, FocusLossAndQuittingKeepTheTableAtOnce) {
@@ -122,12 +123,55 @@ TEST(ResumeSlot, FocusLossAndQuittingKeepTheTableAtOnce) {
   g.game.Move(x + 30, y + 20);
   g.game.Up(x + 30, y + 20);
   g.game.backend().Focus(false);
-  EXPECT_EQ(KeptFingerprint(g.folder.Path()), ResumeSlot::Fingerprint(g.app->table));
+  EXPECT_EQ(KeptFingerprint(g.folder.Path()), ResumeSlot::Fingerprint(g.app->table()));
   g.game.backend().Focus(true);
   FetchHint(g.game);
-  const uint64_t before = ResumeSlot::Fingerprint(g.app->table);
+  const uint64_t before = ResumeSlot::Fingerprint(g.app->table());
   g.game.Stop();  // the window closes in the same tick as the change
   EXPECT_EQ(KeptFingerprint(g.folder.Path()), before);
+}
+
+// The picture's fingerprint lies beside the slot: written with the first table of a picture and
+// again only for another picture. A slot kept before there were fingerprints still comes back,
+// and gets one with its next write.
+TEST(ResumeSlot, ThePicturesFingerprintIsKeptBesideTheSlotOncePerPicture) {
+  const auto inode = [](const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 ? st.st_ino : ino_t{0};
+  };
+  const auto stored = [](const std::string& folder) {
+    uint64_t f = 0;
+    return ReadFingerprintFile(folder + ResumeSlot::kFileName, f) ? f : uint64_t{0};
+  };
+  KeepingGame g;
+  g.Start();
+  const std::string side = g.folder / (std::string(ResumeSlot::kFileName) + ".prf");
+  g.game.Tick(ResumeSlot::kSettleTicks + 1);
+  const uint64_t first = PictureFingerprint(g.app->table().picture.get());
+  EXPECT_EQ(stored(g.folder.Path()), first);
+  const ino_t written = inode(side);
+  const std::vector<uint8_t> slot = ReadBytes(g.folder / ResumeSlot::kFileName);
+  FetchHint(g.game);
+  g.game.Tick(ResumeSlot::kSettleTicks + 1);
+  EXPECT_NE(ReadBytes(g.folder / ResumeSlot::kFileName), slot);
+  EXPECT_EQ(inode(side), written) << "the same picture: its fingerprint is not written again";
+  StartPuzzle(g.game, "8x6", 1);
+  g.game.Tick(ResumeSlot::kSettleTicks + 1);
+  const uint64_t second = PictureFingerprint(g.app->table().picture.get());
+  EXPECT_NE(second, first);
+  EXPECT_EQ(stored(g.folder.Path()), second);
+  g.game.Stop();
+
+  ASSERT_TRUE(DeleteFile(side));
+  GameHarness again;
+  again.KeepPuzzles(true);
+  ASSERT_TRUE(again.Start(g.folder.Path(), 7));
+  ASSERT_TRUE(again.app().table().puzzlePresent);
+  again.Key(key::Escape);  // from the menu it comes back under, to the puzzle
+  ASSERT_EQ(again.app().screen(), Screen::Play);
+  FetchHint(again);
+  again.Tick(ResumeSlot::kSettleTicks + 1);
+  EXPECT_EQ(stored(g.folder.Path()), second);
 }
 
 TEST(ResumeSlot, QuitWithoutSavingAndASolvedPuzzleEmptyTheSlot) {
@@ -139,10 +183,12 @@ TEST(ResumeSlot, QuitWithoutSavingAndASolvedPuzzleEmptyTheSlot) {
     ASSERT_TRUE(FileExists(g.folder / ResumeSlot::kFileName));
     g.game.Key(key::Escape);  // the exit confirmation
     ASSERT_EQ(g.app->screen(), Screen::Exit);
-    g.game.ClickOn(g.app->res.exitno, GameHarness::Aim::Opaque, true, false);
+    g.game.ClickOn(g.app->res().exitno, GameHarness::Aim::Opaque, true, false);
     EXPECT_TRUE(g.game.Closed());
     g.game.Stop();
     EXPECT_FALSE(FileExists(g.folder / ResumeSlot::kFileName));
+    EXPECT_FALSE(FileExists(g.folder / (std::string(ResumeSlot::kFileName) + ".prt"))) << "nor its time";
+    EXPECT_FALSE(FileExists(g.folder / (std::string(ResumeSlot::kFileName) + ".prf"))) << "nor its picture";
   }
   KeepingGame g;
   g.Start();
@@ -188,10 +234,10 @@ std::string Field(const std::string& line, const std::string& key) {
 
 // Runs the driver on the folder with the script; the state lines it printed, and how it ended.
 std::vector<std::string> RunDriver(const std::string& folder, const std::string& script, int& status,
-                                   const std::string& options = "--keep") {
+                                   const std::string& options = "--keep", const std::string& shellPrefix = "") {
   const std::string scriptPath = folder + "script.txt";
   std::ofstream(scriptPath) << script;
-  const std::string command = kDriver + " " + options + " --seed 11 --dir " + folder + " " + scriptPath + " 2>&1";
+  const std::string command = shellPrefix + kDriver + " " + options + " --seed 11 --dir " + folder + " " + scriptPath + " 2>&1";
   std::vector<std::string> lines;
   FILE* p = popen(command.c_str(), "r");
   if (!p) return lines;
@@ -216,6 +262,26 @@ std::vector<std::string> States(const std::vector<std::string>& lines) {
   for (const std::string& l : lines)
     if (!l.empty() && l[0] == '{') states.push_back(l);
   return states;
+}
+
+std::vector<std::string> Listing(const std::string& folder);
+
+// Under a file-size limit (ulimit -f) the game is not ended by SIGXFSZ: the slot's write fails, the
+// player is told why, and no partial file is left.
+TEST(ResumeSlot, AFileSizeLimitIsToldAndLeavesNoPartialFile) {
+  GameFolder folder;
+  const std::vector<std::string> before = Listing(folder.Path());
+  int status = 0;
+  const std::vector<std::string> states = States(RunDriver(folder.Path(),
+                                                           "tick 2\n"
+                                                           "puzzle \"Coral reef\" tessaro.yav 8x6\n"
+                                                           "tick 2\nkey g\ntick 10\nstate\n",
+                                                           status, "--keep", "ulimit -f 1; "));
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  ASSERT_EQ(states.size(), 1u);
+  EXPECT_EQ(Field(states[0], "notice"), "\"Your puzzle cannot be kept: the file is too large\"");
+  EXPECT_EQ(Listing(folder.Path()), before);
 }
 
 // A puzzle in play, the process killed by SIGKILL more than the delay after the last change:
@@ -257,37 +323,37 @@ TEST(KeepBeforeReplacing, NewPuzzleAndOpenSaveThePuzzleInProgress) {
   PuzzleApp& app = game.app();
   game.Tick();
   StartPuzzle(game, "8x6", 0);
-  const std::string first = app.table.puzzleName;
+  const std::string first = app.table().puzzleName;
   FetchHint(game);
   const std::string firstTable = Dump(app);
   StartPuzzle(game, "8x6", 1);
-  const std::string second = app.table.puzzleName;
+  const std::string second = app.table().puzzleName;
   ASSERT_NE(second, first);
   EXPECT_EQ(Notice(), "Your puzzle was saved as " + first);
   FetchHint(game);
   const std::string secondTable = Dump(app);
 
   // Open the first one again: the second goes into the list first.
-  game.ClickOn(app.res.knopka, GameHarness::Aim::Opaque, true, false);
+  game.ClickOn(app.res().knopka, GameHarness::Aim::Opaque, true, false);
   game.Tick();
-  game.ClickOn(app.res.k_open, GameHarness::Aim::Opaque, true, false);
-  ASSERT_EQ(app.saved.count, 1);
-  EXPECT_EQ(std::string(app.saved.sel->name), first);
-  game.ClickOn(app.res.l_load, GameHarness::Aim::Opaque, true, false);
+  game.ClickOn(app.res().k_open, GameHarness::Aim::Opaque, true, false);
+  ASSERT_EQ(app.saved().count, 1);
+  EXPECT_EQ(std::string(app.saved().sel->name), first);
+  game.ClickOn(app.res().l_load, GameHarness::Aim::Opaque, true, false);
   EXPECT_EQ(app.screen(), Screen::Play);
   EXPECT_EQ(Dump(app), firstTable);
   EXPECT_EQ(Notice(), "Your puzzle was saved as " + second);
 
-  BuildSavedList(app.saved, folder.Path());
+  BuildSavedList(app.saved(), folder.Path());
   std::vector<std::string> names;
-  for (SavedEntry* e = app.saved.head; e; e = e->next) names.push_back(e->name);
-  FreeSavedList(app.saved);
+  for (SavedEntry* e = app.saved().head; e; e = e->next) names.push_back(e->name);
+  app.saved().Free();
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{std::min(first, second), std::max(first, second)}));
   LoadedPuzzle loaded;
   EXPECT_EQ(LoadSavedPuzzle(folder / (second + ".prp"), loaded), LoadFailure::None);
   auto fresh = std::make_unique<PuzzleApp>();
-  ASSERT_TRUE(PlaceLoadedPuzzle(loaded, fresh->table));
+  ASSERT_TRUE(PlaceLoadedPuzzle(loaded, fresh->table()));
   EXPECT_EQ(Dump(*fresh), secondTable);
 }
 
@@ -309,7 +375,7 @@ TEST(KeepBeforeReplacing, AFailedSaveSaysWhyAndLeavesTheOldFiles) {
     ASSERT_TRUE(game.Start(folder.Path(), 5));
     game.Tick();
     StartPuzzle(game);
-    name = game.app().table.puzzleName;
+    name = game.app().table().puzzleName;
     SaveThroughTheMenu(game);
     EXPECT_EQ(Notice(), "Saved: " + name);
   }
@@ -319,7 +385,7 @@ TEST(KeepBeforeReplacing, AFailedSaveSaysWhyAndLeavesTheOldFiles) {
   struct Case {
     const char* what;
     const char* reason;
-  } cases[] = {{"disk full", "the disk is full"}, {"read-only folder", "the folder cannot be written"}};
+  } cases[] = {{"file-size limit", "the file is too large"}, {"read-only folder", "the folder cannot be written"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const bool readOnly = std::string(c.what) == "read-only folder";
@@ -346,14 +412,14 @@ TEST(KeepBeforeReplacing, AFailedSaveSaysWhyAndLeavesTheOldFiles) {
 
       PuzzleApp& app = game.app();
       const std::string table = Dump(app);
-      game.ClickOn(app.res.knopka, GameHarness::Aim::Opaque, true, false);
+      game.ClickOn(app.res().knopka, GameHarness::Aim::Opaque, true, false);
       game.Tick();
-      game.ClickOn(app.res.k_new, GameHarness::Aim::Opaque, true, false);
-      if (app.pictures.sel && app.pictures.sel->next) {
-        app.pictures.sel = app.pictures.sel->next;
-        app.pictures.selIndex = 1;
+      game.ClickOn(app.res().k_new, GameHarness::Aim::Opaque, true, false);
+      if (app.pictures().sel && app.pictures().sel->next) {
+        app.pictures().sel = app.pictures().sel->next;
+        app.pictures().selIndex = 1;
       }
-      game.ClickOn(app.res.n_open, GameHarness::Aim::Opaque, true, false);
+      game.ClickOn(app.res().n_open, GameHarness::Aim::Opaque, true, false);
       const bool kept = app.screen() == Screen::NewPuzzle && Dump(app) == table &&
                         Notice() == std::string("Your puzzle could not be saved: ") + c.reason;
       if (!kept) std::fprintf(stderr, "after New: notice %s\n", Notice().c_str());
@@ -416,8 +482,9 @@ TEST(KeepBeforeReplacing, TwoProcessesSavingAtOnceLeaveOnlyFilesThatOpen) {
   }
 }
 
-// A game's own pack that is missing, empty, cut short, with a bad directory, or without an entry
-// the screens need: the driver says which file and to reinstall, and ends with status 1.
+// A game's own pack that is missing, empty, cut short, with a bad directory, without an entry the
+// screens need, or damaged where it still unpacks: the driver says which file and to reinstall,
+// and ends with status 1.
 TEST(ResourcePack, ADamagedPintStopsTheGameWithAMessage) {
   const std::vector<uint8_t> pint = ReadBytes(GameDataDir() + "pint");
   ASSERT_GT(pint.size(), 4096u);
@@ -444,11 +511,40 @@ TEST(ResourcePack, ADamagedPintStopsTheGameWithAMessage) {
     }
     return writer.Bytes();
   };
+  // Damage that still unpacks: the first frame of the menu's New button zeroed (the game started
+  // without the button), and one stored byte of the table's background changed.
+  const uint64_t origin = ReadLe32(pint.data() + 36);
+  auto damaged = [&](const char* entry, bool firstFrame) {
+    Pack real;
+    EXPECT_TRUE(real.Open((GameDataDir() + "pint").c_str(), 0));
+    std::vector<uint8_t> bytes = pint;
+    for (int i = 0; i < real.EntryCount(); ++i) {
+      const PackEntry& e = real.Entry(i);
+      if (std::string(e.name) != entry) continue;
+      uint32_t tag = 0, size = 0;
+      const uint8_t* data = real.GetEntry(entry, tag, &size);
+      EXPECT_TRUE(data && size >= 24);
+      if (!data || size < 24) break;
+      const uint64_t at = origin + (firstFrame ? ReadLe32(data + 12) : e.dataOffset);
+      const uint32_t stored = firstFrame ? ReadLe32(data + 20) : e.storedSize;
+      real.ReleaseEntry(entry);
+      EXPECT_LE(at + stored, bytes.size());
+      if (firstFrame)
+        std::fill(bytes.begin() + static_cast<long>(at), bytes.begin() + static_cast<long>(at + stored), 0);
+      else
+        bytes[at + stored / 2] ^= 0x10;
+      break;
+    }
+    EXPECT_NE(bytes, pint) << entry;
+    return bytes;
+  };
   struct Case {
     const char* what;
     bool present;
     std::vector<uint8_t> bytes;
   } cases[] = {
+      {"the first frame of a button zeroed", true, damaged("k_new", true)},
+      {"a byte of a picture changed", true, damaged("mainfon", false)},
       {"missing", false, {}},
       {"empty", true, {}},
       {"cut short", true, std::vector<uint8_t>(pint.begin(), pint.begin() + static_cast<long>(pint.size() / 3))},

@@ -1,6 +1,6 @@
 // The open and save dialogs in the running game: a puzzle half done is saved, the game restarts,
 // the puzzle is opened as it was and the automatic assembly finishes it; a damaged save opens as
-// an empty table; saving from the exit confirmation goes on with the game.
+// an empty table; saving from the exit confirmation ends the game once saved.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -39,25 +39,25 @@ TEST(OpenSaveGame, AHalfDonePuzzleComesBackAfterARestartAndCanBeFinished) {
     PuzzleApp& app = game.app();
     game.Tick();
     StartPuzzle(game);
-    name = app.table.puzzleName;
+    name = app.table().puzzleName;
 
     // The active group fetches three neighbours.
     for (int i = 0; i < 3; ++i) FetchHint(game);
     // A tray group is taken out, fetches one, and is turned by the right button.
     int x = 0, y = 0;
-    ASSERT_GT(app.table.tray->count, 0);
-    ASSERT_TRUE(PointOnGroup(app, app.table.tray->list[0], x, y));
+    ASSERT_GT(app.table().tray->count, 0);
+    ASSERT_TRUE(PointOnGroup(app, app.table().tray->list[0], x, y));
     game.Move(x, y);
     game.Down(x, y);
     game.Up(x, y);
     FetchHint(game);
-    ASSERT_TRUE(PointOnGroup(app, app.table.looseGroups[0], x, y));
+    ASSERT_TRUE(PointOnGroup(app, app.table().looseGroups[0], x, y));
     game.Move(x, y);
     game.RDown(x, y);
     game.RUp(x, y);
     // A turn hint sets it upright again; one more group is taken and left turned.
     game.Key('R');
-    ASSERT_TRUE(PointOnGroup(app, app.table.tray->list[0], x, y));
+    ASSERT_TRUE(PointOnGroup(app, app.table().tray->list[0], x, y));
     game.Move(x, y);
     game.Down(x, y);
     game.Up(x, y);
@@ -66,7 +66,7 @@ TEST(OpenSaveGame, AHalfDonePuzzleComesBackAfterARestartAndCanBeFinished) {
     game.Tick();
 
     // The tray is moved by its body and made narrower by its right edge.
-    PieceTray& tray = *app.table.tray;
+    PieceTray& tray = *app.table().tray;
     const Placement start = tray.rect;
     bool dragged = false;
     for (int py = start.y + 5; py < start.y + start.height - 5 && !dragged; py += 3)
@@ -95,12 +95,12 @@ TEST(OpenSaveGame, AHalfDonePuzzleComesBackAfterARestartAndCanBeFinished) {
     EXPECT_EQ(tray.rect.width, start.width - 80);
     game.Tick();
 
-    EXPECT_EQ(app.settings.fetchHintsUsed, 4);
-    EXPECT_EQ(app.settings.turnHintsUsed, 1);
+    EXPECT_EQ(app.table().settings.fetchHintsUsed, 4);
+    EXPECT_EQ(app.table().settings.turnHintsUsed, 1);
     int largest = 0, turned = 0;
-    for (int i = 0; i < app.table.looseCount; ++i) {
-      largest = std::max(largest, Pieces(app.table.looseGroups[i]));
-      turned += app.table.looseGroups[i]->shape->turn != 0;
+    for (int i = 0; i < app.table().looseCount; ++i) {
+      largest = std::max(largest, Pieces(app.table().looseGroups[i]));
+      turned += app.table().looseGroups[i]->shape->turn != 0;
     }
     EXPECT_GE(largest, 4);
     EXPECT_GE(turned, 1);
@@ -115,16 +115,16 @@ TEST(OpenSaveGame, AHalfDonePuzzleComesBackAfterARestartAndCanBeFinished) {
   ASSERT_TRUE(game.Start(folder.Path(), 9));
   PuzzleApp& app = game.app();
   game.Tick();
-  game.ClickOn(app.res.k_open, GameHarness::Aim::Opaque, true, false);
+  game.ClickOn(app.res().k_open, GameHarness::Aim::Opaque, true, false);
   ASSERT_EQ(app.screen(), Screen::Open);
-  ASSERT_EQ(app.saved.count, 1);
-  EXPECT_EQ(app.saved.selIndex, 0);
-  EXPECT_STREQ(app.saved.sel->name, name.c_str());
+  ASSERT_EQ(app.saved().count, 1);
+  EXPECT_EQ(app.saved().selIndex, 0);
+  EXPECT_STREQ(app.saved().sel->name, name.c_str());
   game.Tick();
-  game.ClickOn(app.res.l_load, GameHarness::Aim::Opaque, true, false);
+  game.ClickOn(app.res().l_load, GameHarness::Aim::Opaque, true, false);
   ASSERT_EQ(app.screen(), Screen::Play);
-  EXPECT_FALSE(app.table.noGame);
-  EXPECT_EQ(app.saved.head, nullptr);
+  EXPECT_FALSE(app.table().noGame);
+  EXPECT_EQ(app.saved().head, nullptr);
   EXPECT_EQ(Dump(app), saved);
 
   EXPECT_FALSE(ScenePosted);
@@ -136,9 +136,9 @@ TEST(OpenSaveGame, AHalfDonePuzzleComesBackAfterARestartAndCanBeFinished) {
   EXPECT_TRUE(ScenePosted);
   // With a scene for the picture the finished puzzle gives way to it; without, it stays whole.
   if (app.screen() == Screen::Play) {
-    EXPECT_EQ(app.table.tray->count, 0);
-    ASSERT_EQ(app.table.looseCount, 1);
-    EXPECT_EQ(Pieces(app.table.looseGroups[0]), app.table.gridW * app.table.gridH);
+    EXPECT_EQ(app.table().tray->count, 0);
+    ASSERT_EQ(app.table().looseCount, 1);
+    EXPECT_EQ(Pieces(app.table().looseGroups[0]), app.table().gridW * app.table().gridH);
   }
 }
 
@@ -151,19 +151,19 @@ TEST(OpenSaveGame, APuzzleOf240PiecesSavesAndOpensExactly) {
     PuzzleApp& app = game.app();
     game.Tick();
     StartPuzzle(game, "20x12");
-    ASSERT_EQ(app.table.tray->count, 239);
+    ASSERT_EQ(app.table().tray->count, 239);
     for (int i = 0; i < 5; ++i) FetchHint(game);
     // A few groups taken out of the tray, so that both lists hold some.
     for (int i = 0; i < 4; ++i) {
       int x = 0, y = 0;
-      ASSERT_TRUE(PointOnGroup(app, app.table.tray->list[0], x, y));
+      ASSERT_TRUE(PointOnGroup(app, app.table().tray->list[0], x, y));
       game.Move(x, y);
       game.Down(x, y);
       game.Move(150 + 100 * i, 560);
       game.Up(150 + 100 * i, 560);
     }
     game.Tick();
-    EXPECT_GE(app.table.looseCount, 2);
+    EXPECT_GE(app.table().looseCount, 2);
     SaveThroughTheMenu(game);
     saved = Dump(app);
   }
@@ -173,8 +173,8 @@ TEST(OpenSaveGame, APuzzleOf240PiecesSavesAndOpensExactly) {
   game.Tick();
   OpenThroughTheMenu(game);
   ASSERT_EQ(app.screen(), Screen::Play);
-  EXPECT_EQ(app.table.gridW * app.table.gridH, 240);
-  EXPECT_STREQ(app.settings.cutName, "20x12");
+  EXPECT_EQ(app.table().gridW * app.table().gridH, 240);
+  EXPECT_STREQ(app.table().settings.cutName, "20x12");
   EXPECT_EQ(Dump(app), saved);
 }
 
@@ -187,7 +187,7 @@ TEST(OpenSaveGame, ADamagedSaveLeavesTheTableAsItWasAndSaysWhy) {
   PuzzleApp& app = game.app();
   game.Tick();
   StartPuzzle(game);
-  const std::string name = app.table.puzzleName;
+  const std::string name = app.table().puzzleName;
   SaveThroughTheMenu(game);
   FetchHint(game);
   const std::string onTable = Dump(app);
@@ -201,7 +201,7 @@ TEST(OpenSaveGame, ADamagedSaveLeavesTheTableAsItWasAndSaysWhy) {
   EXPECT_EQ(app.screen(), Screen::Open);
   ASSERT_NE(CurrentNotice(), nullptr);
   EXPECT_EQ(std::string(CurrentNotice()), "Cannot open " + name + ": the file is damaged");
-  EXPECT_FALSE(app.table.noGame);
+  EXPECT_FALSE(app.table().noGame);
   EXPECT_EQ(Dump(app), onTable);
   EXPECT_EQ(ReadBytes(prp), bytes);
   EXPECT_TRUE(FileExists(folder / (name + ".prv")));
@@ -210,7 +210,10 @@ TEST(OpenSaveGame, ADamagedSaveLeavesTheTableAsItWasAndSaysWhy) {
   EXPECT_EQ(Dump(app), onTable);
 }
 
-TEST(OpenSaveGame, OpeningReplacesThePuzzleOnTheTable) {
+// Opening the save of the puzzle on the table while it holds moves not yet saved would throw them
+// away: the game asks first. Back keeps the table, Save keeps it under another name and leaves
+// the first save as it was, Discard opens the save; with nothing unsaved it opens at once.
+TEST(OpenSaveGame, OpeningTheSameSaveOverUnsavedMovesAsksFirst) {
   GameFolder folder;
   GameHarness game;
   ASSERT_TRUE(game.Start(folder.Path(), 4));
@@ -218,37 +221,81 @@ TEST(OpenSaveGame, OpeningReplacesThePuzzleOnTheTable) {
   game.Tick();
   StartPuzzle(game);
   SaveThroughTheMenu(game);
+  const std::string name = app.table().puzzleName;
   const std::string saved = Dump(app);
   FetchHint(game);
   FetchHint(game);
-  ASSERT_NE(Dump(app), saved);
+  const std::string moved = Dump(app);
+  ASSERT_NE(moved, saved);
+
+  OpenThroughTheMenu(game);
+  ASSERT_EQ(app.screen(), Screen::Replace);
+  game.Tick();
+  EXPECT_EQ(Dump(app), moved) << "nothing changes before the player answers";
+  game.ClickOn(app.res().r_cancel, GameHarness::Aim::Opaque);
+  EXPECT_EQ(app.screen(), Screen::Open) << "Back returns to the list";
+  EXPECT_EQ(Dump(app), moved);
+
+  game.ClickOn(app.res().l_load, GameHarness::Aim::Opaque);
+  ASSERT_EQ(app.screen(), Screen::Replace);
+  game.ClickOn(app.res().r_save, GameHarness::Aim::Opaque);
+  ASSERT_EQ(app.screen(), Screen::Save);
+  game.ClickOn(app.res().s_save, GameHarness::Aim::Opaque);
+  EXPECT_EQ(app.screen(), Screen::Play);
+  EXPECT_EQ(Dump(app), moved);
+  EXPECT_TRUE(FileExists(folder / (name + " 2.prp"))) << "kept under another name";
+  // Everything on the table is saved now: the first save, as it was, opens without a question.
   OpenThroughTheMenu(game);
   ASSERT_EQ(app.screen(), Screen::Play);
   EXPECT_EQ(Dump(app), saved);
+
+  FetchHint(game);
+  ASSERT_NE(Dump(app), saved);
+  OpenThroughTheMenu(game);
+  ASSERT_EQ(app.screen(), Screen::Replace);
+  game.ClickOn(app.res().r_discard, GameHarness::Aim::Opaque);
+  EXPECT_EQ(app.screen(), Screen::Play);
+  EXPECT_EQ(Dump(app), saved) << "Discard opens the save";
 }
 
-TEST(OpenSaveGame, SavingFromTheExitConfirmationGoesOnWithTheGame) {
-  GameFolder folder;
-  GameHarness game;
-  ASSERT_TRUE(game.Start(folder.Path(), 6));
-  PuzzleApp& app = game.app();
-  game.Tick();
-  StartPuzzle(game);
-  game.ClickOn(app.res.knopka, GameHarness::Aim::Opaque, true, false);
-  game.Tick();
-  game.ClickOn(app.res.k_exit, GameHarness::Aim::Opaque, true, false);
-  ASSERT_EQ(app.screen(), Screen::Exit);
-  game.Tick();
-  game.ClickOn(app.res.exityes, GameHarness::Aim::Opaque, true, false);
-  ASSERT_EQ(app.screen(), Screen::Save);
-  game.Tick();
-  game.ClickOn(app.res.s_save, GameHarness::Aim::Opaque, true, false);
-  EXPECT_EQ(app.screen(), Screen::Play);
-  EXPECT_TRUE(app.table.puzzlePresent);
-  game.Tick(3);
-  EXPECT_FALSE(game.Closed());
-  EXPECT_TRUE(FileExists(folder / (std::string(app.table.puzzleName) + ".prp")));
-  EXPECT_TRUE(FileExists(folder / (std::string(app.table.puzzleName) + ".prv")));
+// Save from the exit question ends the game once the puzzle is saved; a save that fails (here a
+// folder where the save's file must go) says why and leaves the player at the table.
+TEST(OpenSaveGame, SavingFromTheExitConfirmationEndsTheGameOnceSaved) {
+  for (const bool fails : {false, true}) {
+    SCOPED_TRACE(fails ? "the save fails" : "the save succeeds");
+    GameFolder folder;
+    GameHarness game;
+    ASSERT_TRUE(game.Start(folder.Path(), 6));
+    PuzzleApp& app = game.app();
+    game.Tick();
+    StartPuzzle(game);
+    const std::string prp = folder / (std::string(app.table().puzzleName) + ".prp");
+    if (fails) std::filesystem::create_directory(prp);
+    game.ClickOn(app.res().knopka, GameHarness::Aim::Opaque, true, false);
+    game.Tick();
+    game.ClickOn(app.res().k_exit, GameHarness::Aim::Opaque, true, false);
+    ASSERT_EQ(app.screen(), Screen::Exit);
+    game.Tick();
+    game.ClickOn(app.res().exityes, GameHarness::Aim::Opaque, true, false);
+    ASSERT_EQ(app.screen(), Screen::Save);
+    game.Tick();
+    game.ClickOn(app.res().s_save, GameHarness::Aim::Opaque, true, false);
+    game.Tick(3);
+    EXPECT_EQ(game.Closed(), !fails);
+    if (fails) {
+      EXPECT_EQ(app.screen(), Screen::Play);
+      EXPECT_TRUE(app.table().puzzlePresent);
+      ASSERT_NE(CurrentNotice(), nullptr);
+      EXPECT_EQ(std::string(CurrentNotice()).rfind("Not saved: ", 0), 0u) << CurrentNotice();
+      // Saved later through the menu's Save, play goes on: only the exit question ends the game.
+      std::filesystem::remove(prp);
+      SaveThroughTheMenu(game);
+      game.Tick(3);
+      EXPECT_FALSE(game.Closed());
+      EXPECT_EQ(app.screen(), Screen::Play);
+    }
+    EXPECT_TRUE(std::filesystem::is_regular_file(prp));
+  }
 }
 
 TEST(OpenSaveGame, CancellingTheSaveDialogWritesNothing) {
@@ -258,11 +305,11 @@ TEST(OpenSaveGame, CancellingTheSaveDialogWritesNothing) {
   PuzzleApp& app = game.app();
   game.Tick();
   StartPuzzle(game);
-  game.ClickOn(app.res.knopka, GameHarness::Aim::Opaque, true, false);
+  game.ClickOn(app.res().knopka, GameHarness::Aim::Opaque, true, false);
   game.Tick();
-  game.ClickOn(app.res.k_save, GameHarness::Aim::Opaque, true, false);
+  game.ClickOn(app.res().k_save, GameHarness::Aim::Opaque, true, false);
   game.Tick();
-  game.ClickOn(app.res.s_cancel, GameHarness::Aim::Opaque, true, false);
+  game.ClickOn(app.res().s_cancel, GameHarness::Aim::Opaque, true, false);
   EXPECT_EQ(app.screen(), Screen::Play);
   EXPECT_TRUE(FindFiles(folder.Path(), ".prp").empty());
   EXPECT_TRUE(FindFiles(folder.Path(), ".prv").empty());
@@ -274,17 +321,17 @@ TEST(OpenSaveGame, AnEmptyListSendsLoadBackToTheMenu) {
   ASSERT_TRUE(game.Start(folder.Path(), 2));
   PuzzleApp& app = game.app();
   game.Tick();
-  game.ClickOn(app.res.k_open, GameHarness::Aim::Opaque, true, false);
+  game.ClickOn(app.res().k_open, GameHarness::Aim::Opaque, true, false);
   ASSERT_EQ(app.screen(), Screen::Open);
-  EXPECT_EQ(app.saved.count, 0);
+  EXPECT_EQ(app.saved().count, 0);
   // Clicks in the list and on the scroll bar do nothing on an empty list.
   game.Click(250, 230);
   game.Click(380, 300);
   game.Tick();
-  EXPECT_EQ(app.saved.sel, nullptr);
-  game.ClickOn(app.res.l_load, GameHarness::Aim::Opaque, true, false);
+  EXPECT_EQ(app.saved().sel, nullptr);
+  game.ClickOn(app.res().l_load, GameHarness::Aim::Opaque, true, false);
   EXPECT_EQ(app.screen(), Screen::MainMenu);
-  EXPECT_TRUE(app.table.noGame);
+  EXPECT_TRUE(app.table().noGame);
 }
 TEST(OpenSaveGame, TheDriverReportsTheSavedList) {
   GameFolder folder;
@@ -299,7 +346,7 @@ TEST(OpenSaveGame, TheDriverReportsTheSavedList) {
   {
     GameHarness game;
     ASSERT_TRUE(game.Start(folder.Path(), 1));
-    ASSERT_TRUE(GameHarness::PointOn(game.app().res.k_open, GameHarness::Aim::Opaque, x, y));
+    ASSERT_TRUE(GameHarness::PointOn(game.app().res().k_open, GameHarness::Aim::Opaque, x, y));
   }
   const std::string script = folder / "open.txt";
   char text[128];
@@ -316,3 +363,78 @@ TEST(OpenSaveGame, TheDriverReportsTheSavedList) {
   EXPECT_NE(out.find(",\"savedCount\":2,\"savedSelIndex\":0,\"savedNames\":[\"b\",\"a\\\"q\"]"), std::string::npos) << out;
 }
 }  // namespace
+
+namespace {
+// A right-button click on the active group; its turn after it.
+int TurnActive(GameHarness& game) {
+  PuzzleApp& app = game.app();
+  Piece* g = app.table().Active();
+  int x = 0, y = 0;
+  if (!g || !PointOnGroup(app, g, x, y)) return -1;
+  game.Move(x, y);
+  game.RDown(x, y);
+  game.RUp(x, y);
+  game.Tick();
+  return app.table().Active() ? app.table().Active()->shape->turn : -1;
+}
+
+// New puzzle, Options, the rotation box, Back, then the new-puzzle dialog's Cancel or Open.
+void ToggleTurningForTheNextPuzzle(GameHarness& game, bool startIt) {
+  PuzzleApp& app = game.app();
+  game.ClickOn(app.res().knopka, GameHarness::Aim::Opaque, true, false);
+  game.Tick();
+  game.ClickOn(app.res().k_new, GameHarness::Aim::Opaque, true, false);
+  game.Tick();
+  game.ClickOn(app.res().n_opt, GameHarness::Aim::Opaque, true, false);
+  ASSERT_EQ(app.screen(), Screen::Options);
+  game.Move(180, 228);
+  game.Down(180, 228);
+  game.Up(180, 228);
+  game.Tick();
+  game.ClickOn(app.res().opt_exit, GameHarness::Aim::Opaque, true, false);
+  ASSERT_EQ(app.screen(), Screen::NewPuzzle);
+  game.ClickOn(startIt ? app.res().n_open : app.res().n_cancel, GameHarness::Aim::Opaque, true, false);
+  ASSERT_EQ(app.screen(), Screen::Play);
+}
+}  // namespace
+
+// The options screen sets the next puzzle's options; the puzzle on the table keeps those it was
+// started or opened with: its pieces still turn and its badge stays, and opening it again later
+// brings its own options back whatever the options screen says.
+TEST(OpenSaveGame, OptionsForTheNextPuzzleLeaveThePuzzleOnTheTableAlone) {
+  GameFolder folder;
+  GameHarness game;
+  ASSERT_TRUE(game.Start(folder.Path(), 8));
+  PuzzleApp& app = game.app();
+  game.Tick();
+  ASSERT_TRUE(app.settings().rotationEnabled);
+  StartPuzzle(game, "16x10");
+  ASSERT_EQ(app.table().gridW * app.table().gridH, 160);
+  const int turned = TurnActive(game);
+  ASSERT_GE(turned, 0);
+  EXPECT_EQ(app.levelBadge(), app.res().u_expert);
+
+  ToggleTurningForTheNextPuzzle(game, false);
+  EXPECT_FALSE(app.settings().rotationEnabled) << "the next puzzle's";
+  EXPECT_TRUE(app.table().settings.rotationEnabled) << "the one on the table";
+  EXPECT_EQ(TurnActive(game), (turned + 1) % 4);
+  EXPECT_EQ(app.levelBadge(), app.res().u_expert);
+  const std::string first = app.table().puzzleName;
+
+  // The next puzzle is made without turning; the first is saved as it goes.
+  ToggleTurningForTheNextPuzzle(game, false);  // turning on again ...
+  ToggleTurningForTheNextPuzzle(game, true);   // ... and off, and starts the next puzzle
+  ASSERT_FALSE(app.table().settings.rotationEnabled);
+  const int upright = app.table().Active()->shape->turn;
+  EXPECT_EQ(TurnActive(game), upright);
+  EXPECT_EQ(app.levelBadge(), app.res().u_master);
+
+  OpenThroughTheMenu(game);
+  ASSERT_EQ(app.screen(), Screen::Play);
+  ASSERT_EQ(app.table().puzzleName, first);
+  game.Tick();
+  EXPECT_TRUE(app.table().settings.rotationEnabled);
+  EXPECT_FALSE(app.settings().rotationEnabled);
+  EXPECT_EQ(app.levelBadge(), app.res().u_expert);
+  game.Stop();
+}

@@ -25,15 +25,15 @@ void AppendGroup(std::string& json, const Piece& g, bool inTray, bool& first) {
 }  // namespace
 
 void AppendPuzzleState(const PuzzleApp& app, std::string& json) {
-  const PieceTray* tray = app.table.tray.get();
+  const PieceTray* tray = app.table().tray.get();
   const int trayCount = tray ? tray->count : 0;
   int largest = 0;
-  for (int i = 0; i < app.table.looseCount; ++i)
-    if (app.table.looseGroups[i]) largest = std::max(largest, static_cast<int>(app.table.looseGroups[i]->groupSize));
+  for (int i = 0; i < app.table().looseCount; ++i)
+    if (app.table().looseGroups[i]) largest = std::max(largest, static_cast<int>(app.table().looseGroups[i]->groupSize));
   for (int i = 0; i < trayCount; ++i)
     if (tray->list[i]) largest = std::max(largest, static_cast<int>(tray->list[i]->groupSize));
 
-  json += ",\"looseCount\":" + std::to_string(app.table.looseCount);
+  json += ",\"looseCount\":" + std::to_string(app.table().looseCount);
   json += ",\"trayCount\":" + std::to_string(trayCount);
   json += ",\"largestGroup\":" + std::to_string(largest);
   const Placement r = tray ? tray->rect : Placement{};
@@ -41,16 +41,16 @@ void AppendPuzzleState(const PuzzleApp& app, std::string& json) {
           std::to_string(r.height) + ']';
   json += ",\"groups\":[";
   bool first = true;
-  for (int i = 0; i < app.table.looseCount; ++i)
-    if (app.table.looseGroups[i]) AppendGroup(json, *app.table.looseGroups[i], false, first);
+  for (int i = 0; i < app.table().looseCount; ++i)
+    if (app.table().looseGroups[i]) AppendGroup(json, *app.table().looseGroups[i], false, first);
   for (int i = 0; i < trayCount; ++i)
     if (tray->list[i]) AppendGroup(json, *tray->list[i], true, first);
   json += ']';
-  json += ",\"fetchHintsUsed\":" + std::to_string(app.settings.fetchHintsUsed);
-  json += ",\"turnHintsUsed\":" + std::to_string(app.settings.turnHintsUsed);
+  json += ",\"fetchHintsUsed\":" + std::to_string(app.table().settings.fetchHintsUsed);
+  json += ",\"turnHintsUsed\":" + std::to_string(app.table().settings.turnHintsUsed);
   json += AutoAssemble ? ",\"autoAssemble\":true" : ",\"autoAssemble\":false";
   json += Animating ? ",\"animating\":true" : ",\"animating\":false";
   json += ScenePosted ? ",\"scenePosted\":true" : ",\"scenePosted\":false";
-  json += ",\"progressPercent\":" + std::to_string(TableProgress(app.table).Percent());
-  json += ",\"playedMs\":" + std::to_string(app.table.playedMs);
+  json += ",\"progressPercent\":" + std::to_string(TableProgress(app.table()).Percent());
+  json += ",\"playedMs\":" + std::to_string(app.table().playedMs);
 }
