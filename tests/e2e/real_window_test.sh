@@ -8,7 +8,8 @@ game_dir=$(cd "${1:?usage: real_window_test.sh GAME_DIR [surface|gpu]}" && pwd)
 export TESSARO_PRESENT=${2:-surface}
 . "$(dirname "$0")/../support/real_game.sh"
 
-# A copy of the runnable folder without scene files, so that the solved table stays on screen.
+# A copy of the runnable folder without scene files: a solved puzzle then plays the default
+# celebration, which ends on a still frame.
 . "$(dirname "$0")/../support/game_copy.sh"
 game_copy "$game_dir" "$work/game" '*.scn'
 
@@ -24,7 +25,8 @@ shot $work/want-solved.png
 state
 SCRIPT
 "$work/game/tessaro-headless" --seed 1 "$work/expected.txt" >"$work/expected.log"
-grep -q '"largestGroup":160' "$work/expected.log" || { echo "headless run did not solve the puzzle"; exit 1; }
+grep -q '"screen":"scene".*"scenePlaying":true' "$work/expected.log" ||
+  { echo "headless run did not solve the puzzle (no celebration)"; exit 1; }
 
 start_x
 start_game "$work/game/tessaro"
