@@ -311,6 +311,7 @@ bool ChooseCutGrid(int width, int height, int pieceCount, int& cols, int& rows) 
       if (width / c < kMinCellSide || height / r < kMinCellSide) continue;
       const int64_t a = static_cast<int64_t>(width) * r, b = static_cast<int64_t>(height) * c;
       const int64_t lo = std::min(a, b), hi = std::max(a, b);
+      if (2 * hi > 3 * lo) continue;  // pieces longer than 3:2 are no longer jigsaw pieces
       const int64_t off = std::abs(static_cast<int64_t>(c) * r - n);
       const __int128 num = static_cast<__int128>(4 * off) * lo + static_cast<__int128>(hi - lo) * n;
       const __int128 den = static_cast<__int128>(4 * n) * lo;

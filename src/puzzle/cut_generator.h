@@ -7,14 +7,14 @@
 // Grids the large table's counts give (cols x rows = pieces):
 //
 //   count   4:3 (2048x1536)   16:10 (2560x1600)   3:4 (1536x2048)   1:1 (2048x2048)
-//     48     8 x 6  =   48     9 x 5   =   45      6 x 8  =   48     7 x 7  =   49
-//    108    12 x 9  =  108    13 x 8   =  104      9 x 12 =  108    10 x 11 =  110
-//    160    15 x 11 =  165    16 x 10  =  160     11 x 15 =  165    13 x 12 =  156
-//    240    17 x 14 =  238    20 x 12  =  240     14 x 17 =  238    15 x 16 =  240
-//    300    20 x 15 =  300    22 x 14  =  308     15 x 20 =  300    17 x 18 =  306
-//    500    26 x 19 =  494    28 x 18  =  504     19 x 26 =  494    22 x 23 =  506
-//    750    31 x 24 =  744    35 x 21  =  735     24 x 31 =  744    27 x 28 =  756
-//   1000    37 x 27 =  999    40 x 25  = 1000     27 x 37 =  999    32 x 31 =  992
+//     48     8 x 6  =   48     8 x 6  =   48      6 x 8  =   48     7 x 7  =   49
+//    108    12 x 9  =  108    13 x 8  =  104      9 x 12 =  108    11 x 10 =  110
+//    160    15 x 11 =  165    16 x 10 =  160     11 x 15 =  165    13 x 12 =  156
+//    240    17 x 14 =  238    20 x 12 =  240     14 x 17 =  238    16 x 15 =  240
+//    300    20 x 15 =  300    23 x 13 =  299     15 x 20 =  300    18 x 17 =  306
+//    500    25 x 20 =  500    28 x 18 =  504     20 x 25 =  500    23 x 22 =  506
+//    750    31 x 24 =  744    34 x 22 =  748     24 x 31 =  744    28 x 27 =  756
+//   1000    37 x 27 =  999    40 x 25 = 1000     27 x 37 =  999    32 x 31 =  992
 //
 // (tests/puzzle/cut_generator_test.cpp holds this table and checks it.)
 #pragma once
@@ -61,11 +61,12 @@ struct GeneratedCut {
 
 // The grid nearest to `pieceCount` whose pieces are nearest to square: the least of
 // |cols x rows - count| / count + |piece aspect - 1| / 4 (aspect as long side over short side),
-// with cells of at least kMinCellSide pixels. False, and 0 x 0, when no grid fits.
+// with cells of at least kMinCellSide pixels and no longer than 3:2. False, and 0 x 0, when no
+// grid fits.
 bool ChooseCutGrid(int width, int height, int pieceCount, int& cols, int& rows);
 
 // Cuts a width x height picture into about pieceCount pieces. An empty cut (no pieces, grid 0 x 0)
-// when the size or count is out of range or the picture is too small for the count.
+// when the size or count is out of range, or no grid comes within a tenth of the count.
 GeneratedCut GenerateCut(int width, int height, int pieceCount, uint64_t seed);
 
 // Bytes a cut holds: its pieces and their masks.
