@@ -13,9 +13,9 @@ namespace cutgen {
 
 namespace {
 
-constexpr int64_t kSub = 256;   // sub-pixel units per pixel
-constexpr int64_t kF = 4096;    // units of the tab's shape numbers: fractions of the edge or of the cell
-constexpr int kAttempts = 4;    // tries with tabs before the cut falls back to plain edges
+constexpr int64_t kSub = 256;  // sub-pixel units per pixel
+constexpr int64_t kF = 4096;   // the tab's shape numbers: kF is the whole edge or the cell's short side
+constexpr int kAttempts = 4;   // tries with tabs before the cut falls back to plain edges
 
 struct P {
   int64_t x, y;
@@ -50,16 +50,17 @@ void AppendCubic(std::vector<P>& out, P a, P b, P c, P d, int steps) {
   }
 }
 
-// One knob between the ends of the edge's straight lead-ins: shoulders with a slight bow, an undercut neck, a round head that may lean, all drawn
-// afresh for every edge. The ranges keep the head within 0.3 of the cell from the edge's ends and
-// 0.27 deep, so tabs of neighbouring edges keep a gap of several pixels even on the smallest cells.
+// One knob between the ends of the edge's straight lead-ins: shoulders with a slight bow, an
+// undercut neck, a round head that may lean and tilt, all drawn afresh for every edge. The head
+// stays at least 0.29 of the edge from its ends and under 0.3 of the cell deep, so the tabs of two
+// edges that meet at a corner keep a gap of several pixels even on the smallest cells.
 void AppendTabEdge(std::vector<P>& out, const EdgeFrame& f, P from, P to, CutRandom& rng, int steps) {
-  const int m = rng.Between(1884, 2212);          // centre: 0.46..0.54 of the edge
-  const int neck = rng.Between(300, 400);         // neck half width
+  const int m = rng.Between(1884, 2212);  // centre: 0.46..0.54 of the edge
+  const int neck = rng.Between(300, 400);  // neck half width
   const int neck2 = neck + rng.Between(-40, 40);
-  const int neckH = rng.Between(330, 480);        // neck height
+  const int neckH = rng.Between(330, 480);  // neck height
   const int neckH2 = neckH + rng.Between(-60, 60);
-  const int under = rng.Between(240, 400);        // how far the shoulder reaches under the neck
+  const int under = rng.Between(240, 400);  // how far the shoulder reaches under the neck
   const int under2 = rng.Between(240, 400);
   const int dip = rng.Between(200, 420), dip2 = rng.Between(200, 420);
   const int head = rng.Between(680, 860), head2 = rng.Between(680, 860);  // head half widths
