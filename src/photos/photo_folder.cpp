@@ -142,7 +142,8 @@ std::string IndexText(const std::vector<IndexRecord>& records) {
   for (const IndexRecord& r : records) {
     std::snprintf(numbers, sizeof numbers, "%" PRIu64 " %" PRId64 " ", r.size, r.mtime);
     text += numbers + (r.interrupted ? std::string(kInterruptedEntry) : r.entry) + "/" + r.file + "\n";
-    if (r.display != r.entry) text += "0 0 /" + r.display + kDisplaySuffix + "\n";
+    if (!r.display.empty() && r.display != r.entry && r.display.size() <= kMaxDisplayName)
+      text += "0 0 /" + r.display + kDisplaySuffix + "\n";
   }
   return text;
 }

@@ -33,7 +33,8 @@ struct IndexRecord {
   int64_t mtime = 0;
   std::string entry;  // the picture's entry name; empty for a file that could not be read
   bool interrupted = false;  // its conversion was under way when the index was written
-  // The name the player sees; an index without one for the file gives the entry name.
+  // The name the player sees; an index without one for the file (none written when it is empty)
+  // gives the entry name.
   std::string display;
   bool operator==(const IndexRecord&) const = default;
 };
