@@ -1,9 +1,10 @@
 // The information screen: the picture, settings and hint counts of the puzzle on the table.
 #include "ui/information_screen.h"
 
-#include <string>
-#include <cstring>
 #include <strings.h>
+
+#include <cstring>
+#include <string>
 
 #include "gfx/display.h"
 #include "photos/photo_folder.h"
