@@ -5,7 +5,6 @@
 
 #include "platform/paths.h"
 #include "platform/platform.h"
-#include "puzzle/puzzle_flags.h"
 
 // Pointer position of the last mouse move taken from the queue, in table pixels.
 extern int32_t MouseX;

@@ -135,7 +135,7 @@ int32_t MainWndProc(uint32_t message, uint32_t wParam, int32_t lParam) {
       break;
     case msg::KillFocus:
       // No release will come for a button held now: a drag ends here.
-      if (app.screen() == Screen::Play) app.table.ReleasePointer(app);
+      if (app.screen() == Screen::Play) app.play.ReleasePointer(app.table, app);
       app.resume.WriteNow(app);
       DisplayLost = true;
       TheDisplay().Release();

@@ -20,6 +20,8 @@
 #include "app/scene_request.h"
 #include "app/table_frame.h"
 #include "puzzle/progress.h"
+#include "puzzle/table_view.h"
+#include "sound/sound_system.h"
 #include "scene/scene_player.h"
 #include "ui/main_menu.h"
 #include "ui/number_field.h"
@@ -35,9 +37,7 @@ PuzzleApp::~PuzzleApp() {
   FreePictureList(pictures);
   FreeSavedList(saved);
   CloseNumberField(*this);
-  // The puzzle itself goes first. Shutdown, which the window's end runs, clears puzzlePresent
-  // without freeing anything, so whatever of a puzzle is still held is freed here.
-  if (table.picture || table.looseCount > 0 || table.selectionCount > 0) table.puzzlePresent = true;
+  // The puzzle itself goes first, while the packs of its picture and cut are still there.
   table.DiscardPuzzle();
   Shutdown();
   DestroyResources();
@@ -59,9 +59,7 @@ void PuzzleApp::Init() {
 void PuzzleApp::LoadResources() {
   res.Construct();
   GoTo(Screen::Play);
-  table.selectionCount = 0;
-  table.rubberBanding = false;
-  table.movingSelection = false;
+  play.ResetSelection(table);
 }
 
 void PuzzleApp::DestroyResources() {
@@ -69,51 +67,54 @@ void PuzzleApp::DestroyResources() {
   levelBadge = nullptr;
 }
 
-LayerKey PuzzleApp::TableLayerKey(const Progress& progress) {
+LayerKey PuzzleApp::TableLayerKey() {
   LayerKey key;
+  // The view's own inputs: the frame images, the Menu text and the pixel layout.
   Picture* const backdrop[] = {res.mainfon, res.rf, res.lf, res.bf, res.tf, levelBadge, res.knopka};
   for (Picture* p : backdrop) key.Add(p);
-  key.Add(table.menuHover ? 1u : 0u);
+  key.Add(play.MenuHover() ? 1u : 0u);
   key.Add(static_cast<uint64_t>(redMask) << 32 | static_cast<uint64_t>(greenMask) << 16 | blueMask);
-  key.Add(table.puzzlePresent ? 1u : 0u);
-  key.Add(table.puzzleSerial);
-  key.Add(static_cast<uint64_t>(progress.joinsMade) << 32 | static_cast<uint32_t>(progress.fitted));
-  if (table.puzzlePresent) table.AddLayerKey(key);
+  // Everything of the table the layer draws, the progress included, raises this version.
+  key.Add(table.HasPuzzle() ? table.LayerVersion() : 0u);
   return key;
 }
 
 LayerKey PuzzleApp::TableFrameKey() {
   levelBadge = LevelBadge(*this);
-  LayerKey key = TableLayerKey(TableProgress(table));
-  if (table.puzzlePresent) table.AddTopKey(key);
+  LayerKey key = TableLayerKey();
+  if (table.HasPuzzle()) key.Add(table.TopVersion());
   return key;
 }
 
 void PuzzleApp::DrawTable() {
   levelBadge = LevelBadge(*this);
-  const Progress progress = TableProgress(table);
   Picture* const backdrop[] = {res.mainfon, res.rf, res.lf, res.bf, res.tf, levelBadge, res.knopka};
   uint16_t* frame = TheDisplay().BackPixels();
-  const LayerKey key = TableLayerKey(progress);
+  const LayerKey key = TableLayerKey();
 
-  if (table.menuHover) TheDisplay().SetTextBackMode(1);
+  if (play.MenuHover()) TheDisplay().SetTextBackMode(1);
   if (!tableLayer.Restore(key.Value(), frame)) {
     for (Picture* p : backdrop) {
       if (p) p->Draw();
     }
-    if (table.menuHover && res.knopka) {
+    if (play.MenuHover() && res.knopka) {
       if (const Placement* at = res.knopka->GetPlacement())
         TheDisplay().DrawShadowText(at->x, at->y - at->height / 2, "Menu", 0xFFFF, 0);
     }
-    DrawProgress(progress);
-    if (table.puzzlePresent) table.DrawLayer();
+    DrawProgress(TableProgress(table));
+    if (table.HasPuzzle()) DrawTableLayer(table);
     tableLayer.Keep(key.Value(), frame);
   }
-  if (table.puzzlePresent) table.DrawTop();
+  if (table.HasPuzzle()) DrawTableTop(table);
+}
+
+void PuzzleApp::Apply(const TableOutcome& outcome) {
+  if (outcome.sound == TableSound::Snap) SoundSystem::PlayOnce("w_slip", "pint", 100);
+  if (outcome.sceneDue && HasPlatform()) Platform().PostMessage(WM_PLAYSCENE, 0, 0);
 }
 
 void PuzzleApp::EnterMainMenu() {
-  table.menuHover = false;
+  play.ClearMenuHover();
   if (res.knopka) res.knopka->SetFrame(1);
   thumbnail = std::make_unique<uint16_t[]>(kThumbWidth * kThumbHeight);
   thumbnailRect = Placement{252, 212, 0, 0, kThumbWidth, kThumbHeight};
@@ -134,9 +135,7 @@ void PuzzleApp::LeaveMainMenu() {
   thumbnail.reset();
   res.UnloadMenuImages();
   menusOpen = false;
-  table.selectionCount = 0;
-  table.rubberBanding = false;
-  table.movingSelection = false;
+  play.ResetSelection(table);
 }
 
 void PuzzleApp::ResetButtons() {
@@ -148,7 +147,7 @@ void PuzzleApp::ResetButtons() {
   }
 }
 
-bool PuzzleApp::HasScene() const { return FileExists(std::string(table.puzzleName) + ".scn"); }
+bool PuzzleApp::HasScene() const { return FileExists(std::string(table.PuzzleName()) + ".scn"); }
 
 void PuzzleApp::StartPuzzle(int index) {
   PictureEntry* entry = pictures.head;
@@ -158,8 +157,7 @@ void PuzzleApp::StartPuzzle(int index) {
 }
 
 void PuzzleApp::Shutdown() {
-  if (!table.puzzlePresent) return;
-  table.puzzlePresent = false;
+  if (!table.HasPuzzle()) return;
   for (Picture* p : {static_cast<Picture*>(res.knopka), static_cast<Picture*>(res.mainfon), static_cast<Picture*>(res.rf),
                      static_cast<Picture*>(res.lf), static_cast<Picture*>(res.bf), static_cast<Picture*>(res.tf),
                      static_cast<Picture*>(res.u_easy), static_cast<Picture*>(res.u_master),

@@ -12,6 +12,7 @@
 #include "gfx/blit.h"
 #include "platform/messages.h"
 #include "puzzle/puzzle_settings.h"
+#include "puzzle/play_screen.h"
 #include "puzzle/puzzle_table.h"
 #include "res/table_layer.h"
 #include "ui/help_text.h"
@@ -22,8 +23,6 @@ class PuzzleApp;
 class ScenePlayer;
 struct PictureEntry;
 struct SavedEntry;
-
-struct Progress;
 
 class PuzzleApp : public PlayHost {
  public:
@@ -38,10 +37,10 @@ class PuzzleApp : public PlayHost {
   void Init();
   void LoadResources();
   void DrawTable() override;
-  // Everything DrawTable draws from: the kept table layer's part, then all of it with what is
-  // drawn on top (the picture shown, the active group). A screen that draws over the table keeps
-  // its whole frame under TableFrameKey and what it adds.
-  LayerKey TableLayerKey(const Progress& progress);
+  // What DrawTable draws from: the kept table layer's part (the frame images, the Menu text, the
+  // table's layer version), then all of it with the table's top version. A screen that draws
+  // over the table keeps its whole frame under TableFrameKey and what it adds.
+  LayerKey TableLayerKey();
   LayerKey TableFrameKey();
   void EnterMainMenu();
   void LeaveMainMenu();
@@ -57,6 +56,8 @@ class PuzzleApp : public PlayHost {
   Animation* MenuButton() override { return res.knopka; }
   void OpenMenu() override { EnterMainMenu(); }
   void AskToExit() override;
+  // The one place where what the table did becomes sound and scene.
+  void Apply(const TableOutcome& outcome) override;
 
   // The active screen, changed only by GoTo (screens.cpp).
   Screen screen() const { return screen_; }
@@ -75,6 +76,7 @@ class PuzzleApp : public PlayHost {
 
   PuzzleSettings settings;
   PuzzleTable table{settings};
+  PlayScreen play;
   std::unique_ptr<NumberField> numberField;
 
   // The lists of the new-puzzle and the open dialogs.

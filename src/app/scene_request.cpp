@@ -15,7 +15,7 @@
 
 void PlaySceneRequest(PuzzleApp& app) {
   // Looked up in the current directory and then beside the executable.
-  const std::string path = FindSceneFile(app.table.puzzleName);
+  const std::string path = FindSceneFile(app.table.PuzzleName());
   if (path.empty()) return;
   app.table.DiscardPuzzle();
   // A second request while a scene plays starts it over instead of leaking the first.

@@ -48,7 +48,7 @@ const ScreenEntry* Find(Screen screen) {
 int32_t IdleHandler(PuzzleApp&, const ScreenInput&) { return 0; }
 
 int32_t PlayHandler(PuzzleApp& app, const ScreenInput& in) {
-  app.table.PlayScreen(in, app);
+  app.play.Handle(in, app.table, app);
   return 0;
 }
 

@@ -8,7 +8,7 @@
 
 Progress TableProgress(const PuzzleTable& table) {
   Progress p;
-  if (!table.puzzlePresent) return p;
+  if (!table.HasPuzzle()) return p;
   int groups = 0;
   auto count = [&](const Piece* lead) {
     if (!lead) return;
@@ -18,10 +18,9 @@ Progress TableProgress(const PuzzleTable& table) {
     p.pieces += size;
     if (size > 1) p.fitted += size;
   };
-  for (int i = 0; i < table.looseCount; ++i) count(table.looseGroups[i]);
-  if (table.tray)
-    for (int i = 0; i < table.tray->count; ++i) count(table.tray->list[i]);
-  for (int i = 0; i < table.selectionCount; ++i) count(table.selection[i]);
+  for (int i = 0; i < table.LooseCount(); ++i) count(table.Loose(i));
+  for (int i = 0; i < table.Tray().Count(); ++i) count(table.Tray().Group(i));
+  for (int i = 0; i < table.SelectionCount(); ++i) count(table.Selected(i));
   p.joinsMade = p.pieces - groups;
   p.joinsNeeded = p.pieces > 0 ? p.pieces - 1 : 0;
   return p;

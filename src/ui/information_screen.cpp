@@ -39,12 +39,12 @@ int32_t InformationHandler(PuzzleApp& app, const ScreenInput& in) {
         Draw(p);
       if (app.settings.rotationEnabled) Draw(r.opt_galr);
       if (app.settings.joinEnabled) Draw(r.opt_galj);
-      WritePieceCount(app.table.gridW * app.table.gridH);
+      WritePieceCount(app.table.GridW() * app.table.GridH());
       WriteCount(253, 336, app.settings.turnHintsUsed);
       WriteCount(253, 372, app.settings.fetchHintsUsed);
       WriteCount(464, 336, app.settings.turnHintLimit);
       WriteCount(464, 372, app.settings.fetchHintLimit);
-      TheDisplay().DrawShadowText(253, 408, ("Time played: " + PlayedText(app.table.playedMs)).c_str(), 0, 0);
+      TheDisplay().DrawShadowText(253, 408, ("Time played: " + PlayedText(app.table.PlayedMs())).c_str(), 0, 0);
       TheDisplay().Flip();
       break;
     case msg::MouseMove:

@@ -46,7 +46,7 @@ template <typename DrawOver>
 void DrawOverTable(PuzzleApp& app, std::initializer_list<Picture*> pictures, DrawOver draw) {
   LayerKey key = app.TableFrameKey();
   for (Picture* p : pictures) key.Add(p);
-  key.Add(app.table.noGame ? 1u : 0u);
+  key.Add(!app.table.HasPuzzle() ? 1u : 0u);
   uint16_t* frame = TheDisplay().BackPixels();
   if (!frame || !app.menuLayer.Restore(key.Value(), frame)) {
     app.DrawTable();
@@ -58,7 +58,7 @@ void DrawOverTable(PuzzleApp& app, std::initializer_list<Picture*> pictures, Dra
 
 // Back from the exit confirmation: to the menu while the table is empty, else to the puzzle.
 void GoBack(PuzzleApp& app) {
-  if (app.table.noGame) {
+  if (!app.table.HasPuzzle()) {
     app.GoTo(Screen::MainMenu);
   } else {
     app.GoTo(Screen::Play);
@@ -74,26 +74,26 @@ int32_t MainMenuHandler(PuzzleApp& app, const ScreenInput& in) {
       DrawOverTable(app, {r.k_exit, r.k_help, r.k_open, r.k_new, r.k_info, r.k_save}, [&] {
         for (Animation* b : {r.k_exit, r.k_help, r.k_open, r.k_new}) Draw(b);
         // Without a game there is nothing to save or to tell about: those two look asleep.
-        for (Animation* b : {r.k_info, r.k_save}) app.table.noGame ? ui::DrawDimmed(b) : Draw(b);
+        for (Animation* b : {r.k_info, r.k_save}) !app.table.HasPuzzle() ? ui::DrawDimmed(b) : Draw(b);
       });
       break;
     case msg::MouseMove:
       for (Animation* b : {r.k_exit, r.k_help, r.k_open, r.k_new}) Highlight(b, Over(b, in));
-      Highlight(r.k_info, Over(r.k_info, in) && !app.table.noGame);
-      Highlight(r.k_save, Over(r.k_save, in) && !app.table.noGame);
+      Highlight(r.k_info, Over(r.k_info, in) && app.table.HasPuzzle());
+      Highlight(r.k_save, Over(r.k_save, in) && app.table.HasPuzzle());
       break;
     case msg::LeftUp:
       // Every button under the pointer acts in turn; the screen installed last stays.
       if (Over(r.k_exit, in)) ToExitConfirmation(app);
       if (Over(r.k_help, in)) OpenHelpScreen(app);
       if (Over(r.k_open, in)) OpenOpenDialog(app);
-      if (Over(r.k_save, in) && !app.table.noGame) OpenSaveDialog(app);
+      if (Over(r.k_save, in) && app.table.HasPuzzle()) OpenSaveDialog(app);
       if (Over(r.k_new, in)) OpenNewPuzzleDialog(app);
-      if (Over(r.k_info, in) && !app.table.noGame) OpenInformationScreen(app);
+      if (Over(r.k_info, in) && app.table.HasPuzzle()) OpenInformationScreen(app);
       break;
     case msg::KeyUp:
       if (in.wParam != key::Escape) break;
-      if (app.table.noGame) {
+      if (!app.table.HasPuzzle()) {
         app.LeaveMainMenu();
         CloseGame(app);
       } else {
@@ -119,7 +119,7 @@ int32_t ExitHandler(PuzzleApp& app, const ScreenInput& in) {
     case msg::MouseMove:
       Highlight(r.exitcancel, Over(r.exitcancel, in));
       Highlight(r.exitno, Over(r.exitno, in));
-      Highlight(r.exityes, Over(r.exityes, in) && !app.table.noGame);
+      Highlight(r.exityes, Over(r.exityes, in) && app.table.HasPuzzle());
       break;
     case msg::LeftUp:
       if (Over(r.exitcancel, in)) {
@@ -129,7 +129,7 @@ int32_t ExitHandler(PuzzleApp& app, const ScreenInput& in) {
         app.GoTo(Screen::Idle);
         app.LeaveMainMenu();
         Platform().PostMessage(msg::Close, 0, 0);
-      } else if (Over(r.exityes, in) && !app.table.noGame) {
+      } else if (Over(r.exityes, in) && app.table.HasPuzzle()) {
         app.ResetButtons();
         OpenSaveDialog(app);
       }
@@ -144,7 +144,7 @@ int32_t ExitHandler(PuzzleApp& app, const ScreenInput& in) {
 }
 
 bool CloseNeedsConfirmation(const PuzzleApp& app) {
-  return app.table.puzzlePresent && app.screen() != Screen::Idle && app.screen() != Screen::Exit;
+  return app.table.HasPuzzle() && app.screen() != Screen::Idle && app.screen() != Screen::Exit;
 }
 
 void OpenExitConfirmation(PuzzleApp& app) {

@@ -47,14 +47,11 @@ void StartSelected(PuzzleApp& app) {
     return;
   }
   app.table.DiscardPuzzle();
-  CopyName(app.table.puzzleName, app.pictures.sel->Name());
-  CopyName(app.table.puzzlePack, app.pictures.sel->PackName());
   app.StartPuzzle(app.pictures.selIndex);
-  if (!app.table.puzzlePresent) {
+  if (!app.table.HasPuzzle()) {
     // The picture or the cut could not be used: the old puzzle is gone, so the menu comes back
     // over an empty table.
     FreePictureList(app.pictures);
-    app.table.noGame = true;
     app.ResetButtons();
     app.GoTo(Screen::MainMenu);
     ShowCursor(ArrowCursor);
@@ -62,7 +59,6 @@ void StartSelected(PuzzleApp& app) {
   }
   app.LeaveMainMenu();
   FreePictureList(app.pictures);
-  app.table.noGame = false;
   ShowCursor(ArrowCursor);
   app.GoTo(Screen::Play);
 }

@@ -64,9 +64,8 @@ void LoadSelected(PuzzleApp& app) {
   FreeSavedList(app.saved);
   app.table.DiscardPuzzle();
   PlaceLoadedPuzzle(loaded, app.table);
-  app.table.playedMs = ReadPlayedTime(SavedPuzzlePath(DataDirectory, name.c_str(), ".prt"));
+  app.table.SetPlayedMs(ReadPlayedTime(SavedPuzzlePath(DataDirectory, name.c_str(), ".prt")));
   app.LeaveMainMenu();
-  app.table.noGame = false;
   app.GoTo(Screen::Play);
   ShowCursor(ArrowCursor);
 }

@@ -43,13 +43,11 @@ void PlayFirstPhoto(PuzzleApp& app, const std::string& entry) {
   if (!KeepBeforeReplacing(app)) return;  // the puzzle on the table (a kept one, too) is saved first
   app.table.DiscardPuzzle();
   if (!app.table.BuildPuzzle(app.settings.cutName, app.settings.cutPack, entry.c_str(), photos::kPackName) ||
-      !app.table.puzzlePresent) {
+      !app.table.HasPuzzle()) {
     app.table.DiscardPuzzle();
-    app.table.noGame = true;
     return;
   }
   app.LeaveMainMenu();
-  app.table.noGame = false;
   app.GoTo(Screen::Play);
 }
 

@@ -7,7 +7,7 @@
 #include "gfx/notice.h"
 #include "platform/files.h"
 #include "platform/paths.h"
-#include "puzzle/puzzle_flags.h"
+#include "puzzle/puzzle_table.h"
 #include "save/saved_puzzle.h"
 
 namespace {
@@ -25,7 +25,7 @@ bool SaveWithNotice(PuzzleApp& app) {
 }
 
 bool KeepBeforeReplacing(PuzzleApp& app, const char* replacingWith) {
-  if (!app.table.puzzlePresent || app.table.noGame || ScenePosted) return true;
+  if (!app.table.HasPuzzle() || app.table.Solved()) return true;
   if (replacingWith && SaveNameFor(app.table, DataDirectory) == replacingWith) return true;
   const SaveResult r = Save(app);
   ShowNotice(r.ok ? "Your puzzle was saved as " + r.name : Failure("Your puzzle could not be saved: ", r));

@@ -35,7 +35,7 @@ int32_t SaveHandler(PuzzleApp& app, const ScreenInput& in) {
       Draw(r.s_cancel);
       Draw(r.s_save);
       if (app.thumbnail) Blit16(app.thumbnailRect, app.thumbnail.get());
-      TheDisplay().DrawShadowText(256, 378, app.table.puzzleName, 0, 0);
+      TheDisplay().DrawShadowText(256, 378, app.table.PuzzleName(), 0, 0);
       TheDisplay().Flip();
       break;
     case msg::MouseMove:

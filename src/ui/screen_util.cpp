@@ -6,7 +6,7 @@
 
 namespace ui {
 void ReturnFromDialog(PuzzleApp& app) {
-  if (app.table.noGame) {
+  if (!app.table.HasPuzzle()) {
     app.ResetButtons();
     app.GoTo(Screen::MainMenu);
   } else {

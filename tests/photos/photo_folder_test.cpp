@@ -75,7 +75,7 @@ StartSeen StartOnce(const std::string& folder) {
   for (int i = 0; i < 100 && app.screen() == Screen::PhotoImport; ++i) game.Tick();
   seen.notice = CurrentNotice() ? CurrentNotice() : "";
   seen.screenAfter = ScreenName(app.screen());
-  if (app.table.puzzlePresent) seen.puzzle = std::string(app.table.puzzleName) + "@" + app.table.puzzlePack;
+  if (app.table.HasPuzzle()) seen.puzzle = std::string(app.table.PuzzleName()) + "@" + app.table.PuzzlePack();
   BuildPictureList(app.pictures);
   for (PictureEntry* e = app.pictures.head; e; e = e->next)
     ++(SameName(e->PackName(), photos::kPackName) ? seen.ownPictures : seen.otherPictures);

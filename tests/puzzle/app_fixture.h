@@ -4,13 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <memory>
 #include <vector>
 
 #include "app/puzzle_app.h"
 #include "platform/headless/headless_backend.h"
 #include "puzzle/piece.h"
 #include "puzzle/piece_tray.h"
-#include "puzzle/puzzle_flags.h"
 #include "puzzle/puzzle_table.h"
 #include "puzzle_test_util.h"
 
@@ -18,25 +19,19 @@ class AppTest : public testing::Test {
  protected:
   AppTest() {
     SetPlatform(&backend);
-    AutoAssemble = false;
-    Animating = false;
-    ScenePosted = false;
+    app.table.OpenEmpty(0, 0);
   }
   ~AppTest() override {
     app.table.DestroyGroups();
-    app.table.puzzlePresent = false;
-    AutoAssemble = false;
-    Animating = false;
     SetPlatform(nullptr);
   }
 
-  Piece* AddLoose(Piece* group) {
-    app.table.looseGroups[app.table.looseCount++] = group;
-    return group;
-  }
-  Piece* AddToTray(Piece* group) {
-    app.table.tray->list[app.table.tray->count++] = group;
-    return group;
+  // Groups placed by hand at the end of the loose list or the tray; the table owns them.
+  Piece* AddLoose(Piece* group) { return app.table.AddLoose(std::unique_ptr<Piece>(group)); }
+  Piece* AddToTray(Piece* group) { return app.table.AddToTray(std::unique_ptr<Piece>(group)); }
+  // What the play screen does with one message.
+  void Send(uint32_t message, uint32_t wParam, int x, int y) {
+    app.play.Handle(ScreenInput{message, wParam, 0, x, y}, app.table, app);
   }
   // Every message posted so far, taken off the queue.
   std::vector<Message> Posted() {

@@ -45,13 +45,13 @@ TEST_F(JoinTest, SnapsWithinThreePixelsOnly) {
     Pair p = MakePair(1, 2, c.ox, c.oy);
     AddLoose(p.left);
     AddLoose(p.right);
-    EXPECT_EQ(app.table.TryJoin(), c.joins);
+    EXPECT_EQ(app.table.TryJoin().Joined(), c.joins);
     if (!c.joins) {
-      EXPECT_EQ(app.table.looseCount, 2);
+      EXPECT_EQ(app.table.LooseCount(), 2);
       continue;
     }
-    ASSERT_EQ(app.table.looseCount, 1);
-    EXPECT_EQ(app.table.looseGroups[0], p.left);
+    ASSERT_EQ(app.table.LooseCount(), 1);
+    EXPECT_EQ(app.table.Loose(0), p.left);
     EXPECT_EQ(p.left->groupSize, 2);
     // The active group moved onto the other: the pair now lies exactly in place.
     EXPECT_EQ(p.left->shape->RefX() + 20, p.right->shape->RefX());
@@ -67,8 +67,8 @@ TEST_F(JoinTest, PiecesOfDifferentTurnsNeverJoin) {
   p.right->shape->turn = 2;
   AddLoose(p.left);
   AddLoose(p.right);
-  EXPECT_FALSE(app.table.TryJoin());
-  EXPECT_EQ(app.table.looseCount, 2);
+  EXPECT_FALSE(app.table.TryJoin().Joined());
+  EXPECT_EQ(app.table.LooseCount(), 2);
 }
 
 TEST_F(JoinTest, TheJoinedGroupStaysActiveWhicheverLeadWins) {
@@ -81,13 +81,13 @@ TEST_F(JoinTest, TheJoinedGroupStaysActiveWhicheverLeadWins) {
     AddLoose(p.left);
     AddLoose(other);
     AddLoose(p.right);
-    ASSERT_TRUE(app.table.TryJoin());
-    ASSERT_EQ(app.table.looseCount, 2);
-    Piece* lead = app.table.looseGroups[0];
+    ASSERT_TRUE(app.table.TryJoin().Joined());
+    ASSERT_EQ(app.table.LooseCount(), 2);
+    const Piece* lead = app.table.Loose(0);
     EXPECT_EQ(lead->shape->id, 3);
     EXPECT_EQ(lead->groupSize, 2);
     EXPECT_EQ(lead, activeLeads ? p.left : p.right);
-    EXPECT_EQ(app.table.looseGroups[1], other);
+    EXPECT_EQ(app.table.Loose(1), other);
     EXPECT_EQ(lead->bounds.width, 40);
     EXPECT_EQ(lead->bounds.x, p.left->shape->x);
   }
@@ -101,11 +101,11 @@ TEST_F(JoinTest, JoinsATrayGroupAfterTheLooseOnesAndTakesItOut) {
     AddLoose(p.left);
     AddToTray(MakeRowGroup(1, 60, 150, 150));
     AddToTray(p.right);
-    ASSERT_TRUE(app.table.TryJoin());
-    EXPECT_EQ(app.table.tray->count, 1);
-    EXPECT_EQ(app.table.looseCount, 1);
-    EXPECT_EQ(app.table.looseGroups[0]->shape->id, 3);
-    EXPECT_EQ(app.table.looseGroups[0]->groupSize, 2);
+    ASSERT_TRUE(app.table.TryJoin().Joined());
+    EXPECT_EQ(app.table.Tray().Count(), 1);
+    EXPECT_EQ(app.table.LooseCount(), 1);
+    EXPECT_EQ(app.table.Loose(0)->shape->id, 3);
+    EXPECT_EQ(app.table.Loose(0)->groupSize, 2);
   }
 }
 

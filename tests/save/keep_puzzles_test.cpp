@@ -25,7 +25,6 @@
 #include "pack/pack.h"
 #include "pack/pack_library.h"
 #include "pack/pack_writer.h"
-#include "puzzle/puzzle_flags.h"
 #include "puzzle_fixture.h"
 #include "save/block_file.h"
 #include "save/saved_puzzle.h"
@@ -81,7 +80,7 @@ struct KeepingGame {
   }
   // Takes the active group and holds it, the button down.
   void Grab(int& x, int& y) {
-    ASSERT_TRUE(PointOnGroup(*app, app->table.looseGroups[0], x, y));
+    ASSERT_TRUE(PointOnGroup(*app, app->table.Loose(0), x, y));
     game.Move(x, y);
     game.Down(x, y);
   }
@@ -149,8 +148,8 @@ TEST(ResumeSlot, QuitWithoutSavingAndASolvedPuzzleEmptyTheSlot) {
   g.game.Tick(ResumeSlot::kSettleTicks + 1);
   ASSERT_TRUE(FileExists(g.folder / ResumeSlot::kFileName));
   g.game.Key('A');
-  for (int i = 0; i < 20000 && !ScenePosted; ++i) g.game.Tick();
-  ASSERT_TRUE(ScenePosted);
+  for (int i = 0; i < 20000 && !g.game.app().table.Solved(); ++i) g.game.Tick();
+  ASSERT_TRUE(g.game.app().table.Solved());
   g.game.Tick();
   EXPECT_FALSE(FileExists(g.folder / ResumeSlot::kFileName));
   g.game.Stop();
@@ -257,11 +256,11 @@ TEST(KeepBeforeReplacing, NewPuzzleAndOpenSaveThePuzzleInProgress) {
   PuzzleApp& app = game.app();
   game.Tick();
   StartPuzzle(game, "8x6", 0);
-  const std::string first = app.table.puzzleName;
+  const std::string first = app.table.PuzzleName();
   FetchHint(game);
   const std::string firstTable = Dump(app);
   StartPuzzle(game, "8x6", 1);
-  const std::string second = app.table.puzzleName;
+  const std::string second = app.table.PuzzleName();
   ASSERT_NE(second, first);
   EXPECT_EQ(Notice(), "Your puzzle was saved as " + first);
   FetchHint(game);
@@ -309,7 +308,7 @@ TEST(KeepBeforeReplacing, AFailedSaveSaysWhyAndLeavesTheOldFiles) {
     ASSERT_TRUE(game.Start(folder.Path(), 5));
     game.Tick();
     StartPuzzle(game);
-    name = game.app().table.puzzleName;
+    name = game.app().table.PuzzleName();
     SaveThroughTheMenu(game);
     EXPECT_EQ(Notice(), "Saved: " + name);
   }

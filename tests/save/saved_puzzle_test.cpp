@@ -60,7 +60,7 @@ class SavedPuzzleTest : public ::testing::Test {
     std::vector<uint8_t> before = ReadBytes(path);
     EXPECT_FALSE(Open(path));
     EXPECT_TRUE(TableEmpty(*fresh));
-    const Placement& r = fresh->table.tray->rect;
+    const Placement& r = fresh->table.Tray().Rect();
     EXPECT_TRUE(r.x == kDefaultTray.x && r.y == kDefaultTray.y && r.width == kDefaultTray.width &&
                 r.height == kDefaultTray.height);
     EXPECT_EQ(ReadBytes(path), before);
@@ -125,7 +125,7 @@ TEST_F(SavedPuzzleTest, ReadingBackGivesTheSamePuzzle) {
   ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()).ok);
   ASSERT_TRUE(Open(dir / "pic.prp"));
   EXPECT_EQ(Dump(*fresh), Dump(app));
-  EXPECT_TRUE(fresh->table.picture && fresh->table.picture->IsLoaded());
+  EXPECT_TRUE(fresh->table.Picture() && fresh->table.Picture()->IsLoaded());
   // Saving what was read gives the same stream.
   ASSERT_TRUE(SavePuzzle(fresh->table, fresh->thumbnail.get(), dir / "again-").ok);
   EXPECT_EQ(StreamData(dir / "again-pic.prp"), StreamData(dir / "pic.prp"));
@@ -274,8 +274,8 @@ TEST_F(SavedPuzzleTest, FlippedBytesNeverHalfLoadAPuzzle) {
       WriteBytes(dir / "flip.prp", bad);
       if (Open(dir / "flip.prp")) {
         // DEFLATE carries no checksum: a flip inside a literal can give another valid puzzle.
-        EXPECT_TRUE(fresh->table.puzzlePresent);
-        EXPECT_EQ(fresh->table.tray->count + fresh->table.looseCount, 3);
+        EXPECT_TRUE(fresh->table.HasPuzzle());
+        EXPECT_EQ(fresh->table.Tray().Count() + fresh->table.LooseCount(), 3);
       } else {
         ++refused;
         EXPECT_TRUE(TableEmpty(*fresh));
@@ -297,7 +297,7 @@ TEST_F(SavedPuzzleTest, SavingAgainReplacesBothFiles) {
   BuildPuzzle(app);
   ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()).ok);
   app.settings.fetchHintsUsed = 6;
-  app.table.tray->rect.x = -40;
+  MoveTrayTo(app.table, -40);
   ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()).ok);
   ASSERT_TRUE(Open(dir / "pic.prp"));
   EXPECT_EQ(Dump(*fresh), Dump(app));
@@ -351,7 +351,7 @@ TEST_F(SavedPuzzleTest, ASaveCutShortAfterItsFirstBlockLeavesThePreviousSaveRead
     if (child == 0) {
       signal(SIGXFSZ, killed ? SIG_DFL : SIG_IGN);
       app.settings.fetchHintsUsed = 0;
-      app.table.tray->rect.x = 0;
+      MoveTrayTo(app.table, 0);
       rlimit limit{70000, 70000};
       setrlimit(RLIMIT_FSIZE, &limit);
       _exit(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()).ok ? 0 : 3);
@@ -370,16 +370,16 @@ TEST_F(SavedPuzzleTest, ASaveCutShortAfterItsFirstBlockLeavesThePreviousSaveRead
 TEST_F(SavedPuzzleTest, TheTimePlayedTravelsInASideFileBesideTheSave) {
   PuzzleApp app;
   BuildPuzzle(app);
-  app.table.playedMs = 3723456;
+  app.table.SetPlayedMs(3723456);
   ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()).ok);
   EXPECT_EQ(ReadBytes(dir / "pic.prt"), std::vector<uint8_t>({'3', '7', '2', '3', '4', '5', '6', '\n'}));
   PuzzleApp back;
   ASSERT_TRUE(OpenSavedPuzzle(back.table, dir.Path(), "pic"));
-  EXPECT_EQ(back.table.playedMs, 3723456u);
-  EXPECT_EQ(PlayedText(back.table.playedMs), "1 h 02 min");
+  EXPECT_EQ(back.table.PlayedMs(), 3723456u);
+  EXPECT_EQ(PlayedText(back.table.PlayedMs()), "1 h 02 min");
   // The puzzle file is as it was without the time: its layout does not change.
   const std::vector<uint8_t> prp = StreamData(dir / "pic.prp");
-  app.table.playedMs = 5;
+  app.table.SetPlayedMs(5);
   ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()).ok);
   EXPECT_EQ(StreamData(dir / "pic.prp"), prp);
 
@@ -395,7 +395,7 @@ TEST_F(SavedPuzzleTest, TheTimePlayedTravelsInASideFileBesideTheSave) {
     if (c.text) WriteBytes(dir / "pic.prt", std::vector<uint8_t>(c.text, c.text + std::strlen(c.text)));
     PuzzleApp other;
     ASSERT_TRUE(OpenSavedPuzzle(other.table, dir.Path(), "pic"));
-    EXPECT_EQ(other.table.playedMs, 0u);
+    EXPECT_EQ(other.table.PlayedMs(), 0u);
   }
 }
 
@@ -409,7 +409,7 @@ TEST_F(SavedPuzzleTest, APictureOfTheSameNameFromAnotherPackGetsASaveOfItsOwn) {
   const std::vector<uint8_t> first = ReadBytes(dir / "pic.prp");
   EXPECT_EQ(SaveNameFor(app.table, dir.Path()), "pic");
 
-  std::snprintf(app.table.puzzlePack, 16, "%s", "Holiday.yav");
+  Rename(app.table, nullptr, "Holiday.yav");
   const SaveResult other = SavePuzzle(app.table, app.thumbnail.get(), dir.Path());
   ASSERT_TRUE(other.ok);
   EXPECT_EQ(other.name.substr(0, 4), "pic~");
@@ -417,14 +417,14 @@ TEST_F(SavedPuzzleTest, APictureOfTheSameNameFromAnotherPackGetsASaveOfItsOwn) {
   EXPECT_EQ(ReadBytes(dir / "pic.prp"), first) << "the other picture's save stays";
   EXPECT_TRUE(FileExists(dir / (other.name + ".prv")));
   // Saved again, each goes to its own files; the pack's case does not matter, as for packs.
-  std::snprintf(app.table.puzzlePack, 16, "%s", "HOLIDAY.YAV");
+  Rename(app.table, nullptr, "HOLIDAY.YAV");
   EXPECT_EQ(SaveNameFor(app.table, dir.Path()), other.name);
-  std::snprintf(app.table.puzzlePack, 16, "%s", "framtga");
+  Rename(app.table, nullptr, "framtga");
   EXPECT_EQ(SaveNameFor(app.table, dir.Path()), "pic");
 
   // A long picture name is cut so that the tagged name keeps to 15 characters. (The save under
   // its plain name holds another picture: a copy of the first save.)
-  std::snprintf(app.table.puzzleName, 16, "%s", "Picos de Europa");
+  Rename(app.table, "Picos de Europa", nullptr);
   EXPECT_EQ(SaveNameFor(app.table, dir.Path()), "Picos de Europa") << "no save of that name yet";
   std::filesystem::copy_file(dir / "pic.prp", dir / "Picos de Europa.prp");
   const std::string tagged = SaveNameFor(app.table, dir.Path());

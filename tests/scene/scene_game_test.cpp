@@ -12,7 +12,6 @@
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "puzzle/piece_tray.h"
-#include "puzzle/puzzle_flags.h"
 #include "res/animation.h"
 #include "res/picture.h"
 #include "scene/scene_player.h"
@@ -36,19 +35,17 @@ bool LoopPlaying(const char* name) {
 }
 
 TEST(SceneGame, ASolvedDefaultPicturePlaysItsSceneUntilTheMenuButton) {
-  AutoAssemble = false;
-  Animating = false;
   GameHarness h;
   ASSERT_TRUE(h.Start(GameDataDir(), 1));
   PuzzleApp& app = h.app();
   h.Tick();
   h.ClickOn(app.res.k_new);
   h.ClickOn(app.res.n_open);
-  ASSERT_TRUE(app.table.puzzlePresent);
+  ASSERT_TRUE(app.table.HasPuzzle());
   ASSERT_EQ(app.screen(), Screen::Play);
   // The scene lies beside the game, not in the folder the tests run in.
-  ASSERT_TRUE(FileExists(GameDataDir() + app.table.puzzleName + ".scn")) << app.table.puzzleName;
-  ASSERT_FALSE(FileExists(std::string(app.table.puzzleName) + ".scn"));
+  ASSERT_TRUE(FileExists(GameDataDir() + app.table.PuzzleName() + ".scn")) << app.table.PuzzleName();
+  ASSERT_FALSE(FileExists(std::string(app.table.PuzzleName()) + ".scn"));
 
   h.Key('A');
   int ticks = 0;
@@ -58,7 +55,7 @@ TEST(SceneGame, ASolvedDefaultPicturePlaysItsSceneUntilTheMenuButton) {
   }
   ASSERT_EQ(app.screen(), Screen::Scene) << "no scene after " << ticks << " ticks";
   ASSERT_NE(app.currentScene.get(), nullptr);
-  EXPECT_FALSE(app.table.puzzlePresent);
+  EXPECT_FALSE(app.table.HasPuzzle());
   const ScenePlayer& scene = *app.currentScene;
   for (const auto& item : scene.Items())
     EXPECT_STREQ(item->picture ? item->picture->PackName() : item->sound->packName, "fest");
@@ -105,9 +102,9 @@ TEST(SceneGame, ASolvedDefaultPicturePlaysItsSceneUntilTheMenuButton) {
   EXPECT_EQ(app.currentScene.get(), nullptr);
   EXPECT_EQ(app.screen(), Screen::MainMenu);
   EXPECT_TRUE(app.menusOpen);
-  EXPECT_FALSE(app.table.puzzlePresent);
-  EXPECT_EQ(app.table.looseCount, 0);
-  EXPECT_EQ(app.table.tray->count, 0);
+  EXPECT_FALSE(app.table.HasPuzzle());
+  EXPECT_EQ(app.table.LooseCount(), 0);
+  EXPECT_EQ(app.table.Tray().Count(), 0);
   EXPECT_FALSE(LoopPlaying("chimes"));
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "menu_fixture.h"
+#include "table_edit.h"
 #include "ui/help_text.h"
 #include "ui/main_menu.h"
 
@@ -172,13 +173,17 @@ TEST_F(HelpTest, TheInformationScreenShowsThePiecesOfThePuzzleAndGoesBackToPlay)
   std::snprintf(app().settings.cutName, sizeof app().settings.cutName, "8x6");
   game.Tick();
   EXPECT_EQ(Region(386, 186, 430, 210), label160) << "the count of the puzzle on the table, not of the next cut";
-  const int32_t gridW = app().table.gridW, gridH = app().table.gridH;
-  app().table.gridW = 20;
-  app().table.gridH = 12;
+  const int32_t gridW = app().table.GridW(), gridH = app().table.GridH();
+  ASSERT_TRUE(test_support::EditTable(app().table, [](TableSnapshot& s) {
+    s.gridW = 20;
+    s.gridH = 12;
+  }));
   game.Tick();
   EXPECT_NE(Region(386, 186, 430, 210), label160);
-  app().table.gridW = gridW;
-  app().table.gridH = gridH;
+  ASSERT_TRUE(test_support::EditTable(app().table, [&](TableSnapshot& s) {
+    s.gridW = gridW;
+    s.gridH = gridH;
+  }));
   app().settings.turnHintsUsed = 7;
   const auto counts = Region(250, 332, 290, 356);
   game.Tick();

@@ -58,7 +58,7 @@ bool StartPuzzle(PuzzleApp& app, const std::string& name, const std::string& pac
   bool built = app.table.BuildPuzzle(cut.c_str(), cutPackName, name.c_str(), pack.c_str());
   if (app.menusOpen) app.LeaveMainMenu();
   app.GoTo(Screen::Play);
-  return built && app.table.puzzlePresent;
+  return built && app.table.HasPuzzle();
 }
 
 // FNV-1a over the frame's bytes: a stable fingerprint for comparing runs.

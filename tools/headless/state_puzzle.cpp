@@ -7,7 +7,6 @@
 #include "puzzle/piece.h"
 #include "puzzle/progress.h"
 #include "puzzle/piece_tray.h"
-#include "puzzle/puzzle_flags.h"
 #include "state.h"
 
 namespace {
@@ -25,32 +24,29 @@ void AppendGroup(std::string& json, const Piece& g, bool inTray, bool& first) {
 }  // namespace
 
 void AppendPuzzleState(const PuzzleApp& app, std::string& json) {
-  const PieceTray* tray = app.table.tray.get();
-  const int trayCount = tray ? tray->count : 0;
+  const PuzzleTable& table = app.table;
+  const PieceTray& tray = table.Tray();
+  const int trayCount = tray.Count();
   int largest = 0;
-  for (int i = 0; i < app.table.looseCount; ++i)
-    if (app.table.looseGroups[i]) largest = std::max(largest, static_cast<int>(app.table.looseGroups[i]->groupSize));
-  for (int i = 0; i < trayCount; ++i)
-    if (tray->list[i]) largest = std::max(largest, static_cast<int>(tray->list[i]->groupSize));
+  for (int i = 0; i < table.LooseCount(); ++i) largest = std::max(largest, static_cast<int>(table.Loose(i)->groupSize));
+  for (int i = 0; i < trayCount; ++i) largest = std::max(largest, static_cast<int>(tray.Group(i)->groupSize));
 
-  json += ",\"looseCount\":" + std::to_string(app.table.looseCount);
+  json += ",\"looseCount\":" + std::to_string(table.LooseCount());
   json += ",\"trayCount\":" + std::to_string(trayCount);
   json += ",\"largestGroup\":" + std::to_string(largest);
-  const Placement r = tray ? tray->rect : Placement{};
+  const Placement r = tray.Rect();
   json += ",\"trayRect\":[" + std::to_string(r.x) + ',' + std::to_string(r.y) + ',' + std::to_string(r.width) + ',' +
           std::to_string(r.height) + ']';
   json += ",\"groups\":[";
   bool first = true;
-  for (int i = 0; i < app.table.looseCount; ++i)
-    if (app.table.looseGroups[i]) AppendGroup(json, *app.table.looseGroups[i], false, first);
-  for (int i = 0; i < trayCount; ++i)
-    if (tray->list[i]) AppendGroup(json, *tray->list[i], true, first);
+  for (int i = 0; i < table.LooseCount(); ++i) AppendGroup(json, *table.Loose(i), false, first);
+  for (int i = 0; i < trayCount; ++i) AppendGroup(json, *tray.Group(i), true, first);
   json += ']';
   json += ",\"fetchHintsUsed\":" + std::to_string(app.settings.fetchHintsUsed);
   json += ",\"turnHintsUsed\":" + std::to_string(app.settings.turnHintsUsed);
-  json += AutoAssemble ? ",\"autoAssemble\":true" : ",\"autoAssemble\":false";
-  json += Animating ? ",\"animating\":true" : ",\"animating\":false";
-  json += ScenePosted ? ",\"scenePosted\":true" : ",\"scenePosted\":false";
+  json += table.Assembling() ? ",\"autoAssemble\":true" : ",\"autoAssemble\":false";
+  json += table.Animating() ? ",\"animating\":true" : ",\"animating\":false";
+  json += table.Solved() ? ",\"scenePosted\":true" : ",\"scenePosted\":false";
   json += ",\"progressPercent\":" + std::to_string(TableProgress(app.table).Percent());
-  json += ",\"playedMs\":" + std::to_string(app.table.playedMs);
+  json += ",\"playedMs\":" + std::to_string(table.PlayedMs());
 }
