@@ -109,12 +109,14 @@ void DrawTray(const PieceTray& tray, const uint16_t* palette) {
 
 void DrawTableLayer(const PuzzleTable& table) {
   const uint16_t* palette = table.Palette();
-  DrawTray(table.Tray(), palette);
   for (int i = table.LooseCount() - 1; i >= 1; --i) {
     const Piece& g = *table.Loose(i);
     DrawGroupShadow(g, palette, false);
     DrawGroup(g, palette);
   }
+  // Over the loose groups, as it is hit before them: a group lying over the tray buries none of
+  // its pieces.
+  DrawTray(table.Tray(), palette);
 }
 
 void DrawTableTop(const PuzzleTable& table) {

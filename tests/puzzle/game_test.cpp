@@ -335,6 +335,44 @@ TEST_F(GameTest, TakingATrayGroupPutsTheActiveOneBackWhenItLiesOverTheTray) {
   }
 }
 
+// A group lying loose over the tray must not bury the tray's pieces (as a nearly whole picture
+// does its last ones): the tray and its groups lie over every loose group but the active one, as
+// they are hit first.
+TEST_F(GameTest, TheTrayLiesOverTheLooseGroupsAndUnderTheActiveOne) {
+  NewPuzzle("8x6", 5, false);
+  PuzzleTable& t = app().table;
+  const Piece* loose = Active();
+  MoveBy(loose, 720 - loose->bounds.x, 540 - loose->bounds.y);  // off the tray, so it stays loose
+  t.TakeFromTray(0);
+  const Piece* active = Active();
+  ASSERT_EQ(t.Loose(1), loose);
+  MoveBy(active, 710 - active->bounds.x, 40 - active->bounds.y);
+  const Piece* top = t.Tray().Group(0);
+  MoveBy(loose, top->shape->x + 6 - loose->shape->x, top->shape->y + 6 - loose->shape->y);
+  // A point on both pieces where their colours differ.
+  auto colour = [&](const Piece& g, int x, int y) {
+    const PieceShape& s = *g.shape;
+    return Palette()[s.pixels[(y - s.y - s.offsetY) * s.width + (x - s.x - s.offsetX)]];
+  };
+  int px = -1, py = -1;
+  const PieceShape& ts = *top->shape;
+  for (int y = ts.y + ts.offsetY; y < ts.y + ts.offsetY + ts.height && px < 0; ++y)
+    for (int x = ts.x + ts.offsetX; x < ts.x + ts.offsetX + ts.width && px < 0; ++x)
+      if (top->HitTest(x, y, Palette()) && loose->HitTest(x, y, Palette()) && colour(*top, x, y) != colour(*loose, x, y)) {
+        px = x;
+        py = y;
+      }
+  ASSERT_GE(px, 0);
+  h.Tick();
+  ASSERT_NE(h.Frame(), nullptr);
+  EXPECT_EQ(h.Frame()[py * kScreenWidth + px], colour(*top, px, py)) << "the tray's piece lies over the loose group";
+  // What is seen is what a press takes.
+  h.Move(px, py);
+  h.Down(px, py);
+  h.Up(px, py);
+  EXPECT_EQ(Active(), top);
+}
+
 TEST_F(GameTest, TheEleventhFetchWithALimitOfTenDoesNothing) {
   NewPuzzle("8x6", 3);
   app().settings.fetchHintLimit = 10;
