@@ -16,7 +16,6 @@ Progress TableProgress(const PuzzleTable& table) {
     int size = 0;
     for (const Piece* m = lead; m; m = m->next.get()) ++size;
     p.pieces += size;
-    if (size > 1) p.fitted += size;
   };
   for (int i = 0; i < table.LooseCount(); ++i) count(table.Loose(i));
   for (int i = 0; i < table.Tray().Count(); ++i) count(table.Tray().Group(i));
@@ -28,7 +27,7 @@ Progress TableProgress(const PuzzleTable& table) {
 
 std::string ProgressText(const Progress& p) {
   char text[48];
-  std::snprintf(text, sizeof text, "%d%%   %d / %d", p.Percent(), p.fitted, p.pieces);
+  std::snprintf(text, sizeof text, "%d%%   %d / %d", p.Percent(), p.joinsMade, p.joinsNeeded);
   return text;
 }
 

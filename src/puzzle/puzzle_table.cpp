@@ -279,7 +279,10 @@ TableOutcome PuzzleTable::DragActive(int dx, int dy) {
 
 TableOutcome PuzzleTable::DropActive() {
   SetHeld(false);
-  return {};
+  // A drag step joins one group; a piece let go where it bridges two must not leave a seam open.
+  TableOutcome out = JoinAllFitting();
+  if (out.Joined()) KeepOnTable();
+  return out;
 }
 
 void PuzzleTable::SetHeld(bool held) {

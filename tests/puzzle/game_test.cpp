@@ -606,22 +606,21 @@ TEST_F(GameTest, TheBadgeShowsTheLevelOfThePuzzleOnTheTable) {
   EXPECT_EQ(app().levelBadge, nullptr);
 }
 
-TEST_F(GameTest, ProgressCountsJoinsAndFittedPieces) {
+TEST_F(GameTest, ProgressCountsJoins) {
   NewPuzzle("8x6", 11);
   Progress p = TableProgress(app().table);
   EXPECT_EQ(p.pieces, 48);
   EXPECT_EQ(p.joinsNeeded, 47);
   EXPECT_EQ(p.joinsMade, 0);
-  EXPECT_EQ(ProgressText(p), "0%   0 / 48");
+  EXPECT_EQ(ProgressText(p), "0%   0 / 47");
   h.Key('G');  // one fetch: one join
   ASSERT_GT(TickUntilStill(200), 0);
   p = TableProgress(app().table);
   EXPECT_EQ(p.joinsMade, 1);
-  EXPECT_EQ(p.fitted, 2);
-  EXPECT_EQ(ProgressText(p), "2%   2 / 48");
+  EXPECT_EQ(ProgressText(p), "2%   1 / 47");
   h.Key('A');
   ASSERT_GT(TickUntilSolved(20000), 0);
-  EXPECT_EQ(ProgressText(TableProgress(app().table)), "100%   48 / 48");
+  EXPECT_EQ(ProgressText(TableProgress(app().table)), "100%   47 / 47");
 }
 
 namespace {
