@@ -1,6 +1,7 @@
 // The shared bench environment; see bench_game.h.
 #include "bench_game.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,12 @@ namespace {
 HeadlessBackend& SharedBackend() {
   static HeadlessBackend backend;
   return backend;
+}
+
+// The bench's game object, ended by EndBench with the rest.
+std::unique_ptr<PuzzleApp>& App() {
+  static std::unique_ptr<PuzzleApp> app;
+  return app;
 }
 
 std::vector<std::function<void()>>& Ends() {
@@ -39,11 +46,14 @@ bool StartBenchGame() {
       SetLibrary(new PackLibrary(ExeDirectory));
     }
     if (!TheDisplay().IsActive() && !TheDisplay().Init()) return false;
-    TheApp().Init();
+    App() = std::make_unique<PuzzleApp>(ProcessServices());
+    App()->Init();
     return true;
   }();
   return started;
 }
+
+PuzzleApp& BenchApp() { return *App(); }
 
 void AtBenchEnd(std::function<void()> end) { Ends().push_back(std::move(end)); }
 
@@ -54,6 +64,7 @@ void EndBench() {
     ends.pop_back();
     end();
   }
+  App().reset();
   ExitApplication();
   SetPlatform(nullptr);
 }

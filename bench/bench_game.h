@@ -11,6 +11,9 @@ void UseBenchPlatform();
 // the bench program's build folder (display, packs, the always-loaded pictures). False when that
 // folder or its "pint" pack is missing.
 bool StartBenchGame();
+class PuzzleApp;
+// The game object StartBenchGame made.
+PuzzleApp& BenchApp();
 // Runs `end` when the benchmarks are done; the last registered runs first.
 void AtBenchEnd(std::function<void()> end);
 // After the last benchmark: the registered ends, then the game's own exit steps, then the backend.

@@ -147,8 +147,8 @@ class DataFolderAt {
   char saved_[sizeof DataDirectory];
 };
 
-template <class Entry, class Build, class Free>
-void OpenList(benchmark::State& state, const ListFolder& folder, Build build, Free free) {
+template <class List, class Build>
+void OpenList(benchmark::State& state, const ListFolder& folder, Build build) {
   if (!StartBenchGame()) {
     state.SkipWithError("no runnable folder with pint beside the build");
     return;
@@ -158,7 +158,6 @@ void OpenList(benchmark::State& state, const ListFolder& folder, Build build, Fr
     return;
   }
   DataFolderAt data(folder.path);
-  PuzzleApp& app = TheApp();
   PackLibrary* const gameLibrary = Library();
   double held = 0;
   int entries = 0;
@@ -167,12 +166,12 @@ void OpenList(benchmark::State& state, const ListFolder& folder, Build build, Fr
     {
       PackLibrary library(folder.path.c_str());
       SetLibrary(&library);
-      ui::ListState<Entry> list;
-      build(list, folder.path);
-      ui::DrawList(list, nullptr, nullptr, nullptr, app.previewRect);
+      List list;
+      build(list, folder.path, &library);
+      ui::DrawList(TheDisplay(), list, nullptr, ui::kPreviewRect);
       held = static_cast<double>(mallinfo2().uordblks - before);
       entries = list.count;
-      free(list);
+      list.Free();
     }
     SetLibrary(gameLibrary);
     benchmark::ClobberMemory();
@@ -191,26 +190,27 @@ const ListFolder& Folder(ListFolder::Kind kind, int count) {
   return *slot;
 }
 
-void PictureList(benchmark::State& state, ListFolder::Kind kind, int count) {
+void OpenPictureList(benchmark::State& state, ListFolder::Kind kind, int count) {
   if (!StartBenchGame()) {
     state.SkipWithError("no runnable folder with pint beside the build");
     return;
   }
   // The picture list reads the packs of the library, made on the folder for each round.
-  OpenList<PictureEntry>(state, Folder(kind, count),
-                         [](ui::ListState<PictureEntry>& list, const std::string&) { BuildPictureList(list); },
-                         FreePictureList);
+  OpenList<PictureList>(state, Folder(kind, count), [](PictureList& list, const std::string&, PackLibrary* packs) {
+    BuildPictureList(list, packs);
+  });
 }
-void SavedList(benchmark::State& state, int count) {
-  OpenList<SavedEntry>(state, Folder(ListFolder::Kind::Saves, count), BuildSavedList, FreeSavedList);
+void OpenSavedList(benchmark::State& state, int count) {
+  OpenList<SavedList>(state, Folder(ListFolder::Kind::Saves, count),
+                      [](SavedList& list, const std::string& path, PackLibrary*) { BuildSavedList(list, path); });
 }
 
-void BM_OpenPictureList30(benchmark::State& s) { PictureList(s, ListFolder::Kind::Packs, 30); }
-void BM_OpenPictureList1000(benchmark::State& s) { PictureList(s, ListFolder::Kind::Packs, 1000); }
-void BM_OpenOwnPhotoList30(benchmark::State& s) { PictureList(s, ListFolder::Kind::OwnPack, 30); }
-void BM_OpenOwnPhotoList1000(benchmark::State& s) { PictureList(s, ListFolder::Kind::OwnPack, 1000); }
-void BM_OpenSavedList30(benchmark::State& s) { SavedList(s, 30); }
-void BM_OpenSavedList1000(benchmark::State& s) { SavedList(s, 1000); }
+void BM_OpenPictureList30(benchmark::State& s) { OpenPictureList(s, ListFolder::Kind::Packs, 30); }
+void BM_OpenPictureList1000(benchmark::State& s) { OpenPictureList(s, ListFolder::Kind::Packs, 1000); }
+void BM_OpenOwnPhotoList30(benchmark::State& s) { OpenPictureList(s, ListFolder::Kind::OwnPack, 30); }
+void BM_OpenOwnPhotoList1000(benchmark::State& s) { OpenPictureList(s, ListFolder::Kind::OwnPack, 1000); }
+void BM_OpenSavedList30(benchmark::State& s) { OpenSavedList(s, 30); }
+void BM_OpenSavedList1000(benchmark::State& s) { OpenSavedList(s, 1000); }
 }  // namespace
 
 BENCHMARK(BM_OpenPictureList30)->Unit(benchmark::kMillisecond);

@@ -70,9 +70,9 @@ void BM_MenuFrame(benchmark::State& state) {
     state.SkipWithError("no runnable folder with pint beside the build");
     return;
   }
-  PuzzleApp& app = TheApp();
-  ResourceSet& r = app.res;
-  app.res.LoadMenuImages();
+  PuzzleApp& app = BenchApp();
+  ResourceSet& r = app.res();
+  app.res().LoadMenuImages();
   Picture* const frame[] = {r.mainfon, r.rf,     r.lf,     r.bf,     r.tf,     r.u_expert, r.knopka,
                             r.k_exit,  r.k_help, r.k_open, r.k_new,  r.k_info, r.k_save};
   for (Picture* p : frame) {
@@ -88,7 +88,7 @@ void BM_MenuFrame(benchmark::State& state) {
   size_t copies = 0;
   for (Picture* p : frame) copies += p->ConvertedBytes();
   state.counters["copyBytes"] = static_cast<double>(copies);
-  app.res.UnloadMenuImages();
+  app.res().UnloadMenuImages();
   state.SetBytesProcessed(state.iterations() * kW * kH * 2);
 }
 }  // namespace

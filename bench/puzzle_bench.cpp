@@ -43,21 +43,21 @@ struct Table {
   }
 
   bool Build(const char* cut = "16x10") {
-    PuzzleApp& app = TheApp();
-    app.table.DiscardPuzzle();
+    PuzzleApp& app = BenchApp();
+    app.table().DiscardPuzzle();
     SeedRandom(1);
-    return app.table.BuildPuzzle(cut, "pint", picture.c_str(), "tessaro.yav");
+    return app.table().BuildPuzzle(cut, "pint", picture.c_str(), "tessaro.yav");
   }
 
   // Every tray group onto the table, where it lies; the tray stays, empty.
   void AllLoose() {
-    PuzzleApp& app = TheApp();
-    TableSnapshot s = app.table.Snapshot();
+    PuzzleApp& app = BenchApp();
+    TableSnapshot s = app.table().Snapshot();
     for (GroupRecord& g : s.trayGroups) s.looseGroups.push_back(std::move(g));
     s.trayGroups.clear();
     auto picture = std::make_unique<PuzzlePicture>(s.puzzleName, s.puzzlePack);
     picture->Load();
-    app.table.Restore(std::move(s), std::move(picture));
+    app.table().Restore(std::move(s), std::move(picture));
   }
 };
 
@@ -89,8 +89,8 @@ void BM_PuzzleTableFrame160Loose(benchmark::State& state) {
   if (!ready) return;
   Table& t = *ready;
   t.AllLoose();
-  PuzzleApp& app = TheApp();
-  state.counters["loose"] = app.table.LooseCount();
+  PuzzleApp& app = BenchApp();
+  state.counters["loose"] = app.table().LooseCount();
   for (auto _ : state) {
     app.DrawTable();
     benchmark::ClobberMemory();
@@ -103,16 +103,16 @@ void BM_TryJoin160Loose(benchmark::State& state) {
   if (!ready) return;
   Table& t = *ready;
   t.AllLoose();
-  PuzzleApp& app = TheApp();
+  PuzzleApp& app = BenchApp();
   // The active piece far from every neighbour: the search looks at every pair and finds none.
-  app.table.MoveGroup(app.table.Loose(0), 2000, 2000);
+  app.table().MoveGroup(app.table().Loose(0), 2000, 2000);
   bool joined = false;
   for (auto _ : state) {
-    joined |= app.table.TryJoin().Joined();
+    joined |= app.table().TryJoin().Joined();
     benchmark::DoNotOptimize(joined);
   }
   if (joined) state.SkipWithError("a join happened");
-  state.counters["loose"] = app.table.LooseCount();
+  state.counters["loose"] = app.table().LooseCount();
 }
 
 void BuildPuzzle(benchmark::State& state, const char* cut) {
@@ -136,7 +136,7 @@ void BM_BuildPuzzle20x12(benchmark::State& state) { BuildPuzzle(state, "20x12");
 // layer, then the change tracker, told where that drew or comparing the whole frame.
 void UnchangedTick(benchmark::State& state, bool told) {
   if (!ReadyTable(state)) return;
-  PuzzleApp& app = TheApp();
+  PuzzleApp& app = BenchApp();
   const uint16_t* frame = TheDisplay().BackPixels();
   ChangeTracker tracker;
   app.DrawTable();
@@ -158,8 +158,8 @@ void BM_PuzzleUnchangedTickWholeCompare(benchmark::State& s) { UnchangedTick(s, 
 // The parts of the frame: the table's own images without a puzzle, and the 160 pieces alone.
 void BM_PuzzleBackdropOnly(benchmark::State& state) {
   if (!ReadyTable(state, false)) return;
-  PuzzleApp& app = TheApp();
-  app.table.DiscardPuzzle();
+  PuzzleApp& app = BenchApp();
+  app.table().DiscardPuzzle();
   for (auto _ : state) {
     app.DrawTable();
     benchmark::ClobberMemory();
@@ -172,12 +172,12 @@ void BM_PuzzlePiecesOnly(benchmark::State& state) {
   if (!ready) return;
   Table& t = *ready;
   t.AllLoose();
-  PuzzleApp& app = TheApp();
-  const uint16_t* palette = app.table.Picture()->GetPalette();
+  PuzzleApp& app = BenchApp();
+  const uint16_t* palette = app.table().Picture()->GetPalette();
   int64_t pixels = 0;
-  for (int i = 0; i < app.table.LooseCount(); ++i) pixels += static_cast<int64_t>(app.table.Loose(i)->shape->PixelCount());
+  for (int i = 0; i < app.table().LooseCount(); ++i) pixels += static_cast<int64_t>(app.table().Loose(i)->shape->PixelCount());
   for (auto _ : state) {
-    for (int i = app.table.LooseCount() - 1; i >= 0; --i) DrawGroup(*app.table.Loose(i), palette);
+    for (int i = app.table().LooseCount() - 1; i >= 0; --i) DrawGroup(*app.table().Loose(i), palette);
     benchmark::ClobberMemory();
   }
   state.counters["boxPixels"] = static_cast<double>(pixels);
@@ -192,15 +192,15 @@ void BM_PuzzleTableFrameChanging(benchmark::State& state) {
   if (!ready) return;
   Table& t = *ready;
   t.AllLoose();
-  PuzzleApp& app = TheApp();
-  const Piece* under = app.table.Loose(1);
+  PuzzleApp& app = BenchApp();
+  const Piece* under = app.table().Loose(1);
   if (!under) {
     state.SkipWithError("fewer than two loose groups");
     return;
   }
   int step = 1;
   for (auto _ : state) {
-    app.table.MoveGroup(under, step, 0);
+    app.table().MoveGroup(under, step, 0);
     step = -step;
     app.DrawTable();
     benchmark::ClobberMemory();
@@ -214,16 +214,16 @@ void BM_PuzzleTableFrameDragging(benchmark::State& state) {
   if (!ready) return;
   Table& t = *ready;
   t.AllLoose();
-  PuzzleApp& app = TheApp();
-  app.table.SetHeld(true);
+  PuzzleApp& app = BenchApp();
+  app.table().SetHeld(true);
   int step = 1;
   for (auto _ : state) {
-    app.table.DragActive(step, 0);
+    app.table().DragActive(step, 0);
     step = -step;
     app.DrawTable();
     benchmark::ClobberMemory();
   }
-  app.table.SetHeld(false);
+  app.table().SetHeld(false);
   state.SetBytesProcessed(state.iterations() * kScreenWidth * kScreenHeight * 2);
 }
 
@@ -234,16 +234,16 @@ void BM_PuzzleTableFrameSelection(benchmark::State& state) {
   if (!ready) return;
   Table& t = *ready;
   t.AllLoose();
-  PuzzleApp& app = TheApp();
+  PuzzleApp& app = BenchApp();
   const int w = static_cast<int>(778 * state.range(0) / 100), h = static_cast<int>(578 * state.range(0) / 100);
-  app.table.SetSelectRect(11, 11, 11 + w, 11 + h);
-  app.table.CollectSelection();
-  state.counters["selected"] = app.table.SelectionCount();
+  app.table().SetSelectRect(11, 11, 11 + w, 11 + h);
+  app.table().CollectSelection();
+  state.counters["selected"] = app.table().SelectionCount();
   for (auto _ : state) {
-    app.play.Handle(ScreenInput{msg::Timer, 1, 0, 400, 300}, app.table, app);
+    app.play().Handle(ScreenInput{msg::Timer, 1, 0, 400, 300}, app.table(), app);
     benchmark::ClobberMemory();
   }
-  app.table.DropSelection();
+  app.table().DropSelection();
   state.SetBytesProcessed(state.iterations() * kScreenWidth * kScreenHeight * 2);
 }
 BENCHMARK(BM_PuzzleTableFrame160Loose);

@@ -42,15 +42,15 @@ std::vector<uint8_t> FileBytes(const std::string& path) {
 
 // Lays the active piece exactly where it fits a loose piece of the same turn, when there is one.
 void PlaceBesideNeighbour(PuzzleApp& app) {
-  const PieceShape& a = *app.table.Loose(0)->shape;
+  const PieceShape& a = *app.table().Loose(0)->shape;
   for (int k = 0; k < 4; ++k)
-    for (int i = 1; i < app.table.LooseCount(); ++i)
-      for (const Piece* m = app.table.Loose(i); m; m = m->next.get()) {
+    for (int i = 1; i < app.table().LooseCount(); ++i)
+      for (const Piece* m = app.table().Loose(i); m; m = m->next.get()) {
         const PieceShape& b = *m->shape;
         if (b.id != a.sides[k].neighbour || b.turn != a.turn) continue;
         int ex = (a.x + a.refX + a.sides[k].dx) - (b.x + b.refX);
         int ey = (a.y + a.refY + a.sides[k].dy) - (b.y + b.refY);
-        app.table.MoveGroup(app.table.Loose(0), -ex, -ey);
+        app.table().MoveGroup(app.table().Loose(0), -ex, -ey);
         return;
       }
 }
@@ -59,6 +59,7 @@ void PlaceBesideNeighbour(PuzzleApp& app) {
 // once into a scratch folder; the game object keeps no picture loaded, so opening decodes it.
 struct SavedGame {
   std::unique_ptr<PuzzleApp> app;
+  std::unique_ptr<uint16_t[]> thumbnail;
   std::string folder;
   std::string prp, prv;
   std::vector<uint8_t> streamData;  // what the puzzle file's stream carries, padded to blocks
@@ -83,26 +84,26 @@ struct SavedGame {
       if (pictures->Entry(i).tag == MakeTag("fons")) picture = pictures->Entry(i).name;
     app = std::make_unique<PuzzleApp>();
     SeedRandom(1);
-    if (picture.empty() || !app->table.BuildPuzzle("16x10", "pint", picture.c_str(), "tessaro.yav")) return;
+    if (picture.empty() || !app->table().BuildPuzzle("16x10", "pint", picture.c_str(), "tessaro.yav")) return;
     // A thumbnail as varied as a real one: the picture, every fourth pixel or so.
-    app->thumbnail = std::make_unique<uint16_t[]>(saved_puzzle::kPreviewPixels);
-    const uint8_t* pixels = app->table.Picture()->GetPixels();
-    const uint16_t* palette = app->table.Picture()->GetPalette();
-    const int w = app->table.Picture()->Width(), h = app->table.Picture()->Height();
+    thumbnail = std::make_unique<uint16_t[]>(saved_puzzle::kPreviewPixels);
+    const uint8_t* pixels = app->table().Picture()->GetPixels();
+    const uint16_t* palette = app->table().Picture()->GetPalette();
+    const int w = app->table().Picture()->Width(), h = app->table().Picture()->Height();
     for (int r = 0; r < saved_puzzle::kPreviewHeight; ++r)
       for (int c = 0; c < saved_puzzle::kPreviewWidth; ++c)
-        app->thumbnail[r * saved_puzzle::kPreviewWidth + c] =
+        thumbnail[r * saved_puzzle::kPreviewWidth + c] =
             palette[pixels[(r * h / saved_puzzle::kPreviewHeight) * w + c * w / saved_puzzle::kPreviewWidth]];
     // Take pieces out one by one; each is laid on its place beside the active group when that
     // one is its neighbour, so that the join finds it.
-    for (int n = 0; n < 53 && app->table.Tray().Count() > 0; ++n) {
-      app->table.TakeFromTray(app->table.Tray().Count() - 1);
+    for (int n = 0; n < 53 && app->table().Tray().Count() > 0; ++n) {
+      app->table().TakeFromTray(app->table().Tray().Count() - 1);
       PlaceBesideNeighbour(*app);
-      joins += app->table.TryJoin().Joined();
+      joins += app->table().TryJoin().Joined();
     }
-    prp = SavedPuzzlePath(folder, app->table.PuzzleName(), ".prp");
-    prv = SavedPuzzlePath(folder, app->table.PuzzleName(), ".prv");
-    if (!SavePuzzle(app->table, app->thumbnail.get(), folder)) return;
+    prp = SavedPuzzlePath(folder, app->table().PuzzleName(), ".prp");
+    prv = SavedPuzzlePath(folder, app->table().PuzzleName(), ".prv");
+    if (!SavePuzzle(app->table(), thumbnail.get(), folder)) return;
     prpBytes = FileBytes(prp);
     // The stream's bytes, read back block by block.
     BlockFile in(prp, BlockFile::Mode::Read);
@@ -114,7 +115,7 @@ struct SavedGame {
       at += 8 + payload;
     }
     // Opening must decode the picture again, as after DiscardPuzzle in the game.
-    app->table.DiscardPuzzle();
+    app->table().DiscardPuzzle();
     ready = true;
   }
   ~SavedGame() {
@@ -162,11 +163,11 @@ void BM_SavePuzzle16x10(benchmark::State& state) {
   if (!g.ready) return state.SkipWithError("no game data");
   // Saving needs the puzzle on the table: open it once, outside the timing.
   BlockFile in(g.prp, BlockFile::Mode::Read);
-  if (!ReadPuzzleFile(g.app->table, in)) return state.SkipWithError("open failed");
+  if (!ReadPuzzleFile(g.app->table(), in)) return state.SkipWithError("open failed");
   for (auto _ : state) {
-    if (!SavePuzzle(g.app->table, g.app->thumbnail.get(), g.folder)) return state.SkipWithError("save failed");
+    if (!SavePuzzle(g.app->table(), g.thumbnail.get(), g.folder)) return state.SkipWithError("save failed");
   }
-  g.app->table.DiscardPuzzle();
+  g.app->table().DiscardPuzzle();
   Counters(state, g);
 }
 
@@ -202,9 +203,9 @@ void BM_OpenPuzzle16x10(benchmark::State& state) {
   if (!g.ready) return state.SkipWithError("no game data");
   for (auto _ : state) {
     BlockFile in(g.prp, BlockFile::Mode::Read);
-    if (!ReadPuzzleFile(g.app->table, in) || in.Failed()) return state.SkipWithError("open failed");
+    if (!ReadPuzzleFile(g.app->table(), in) || in.Failed()) return state.SkipWithError("open failed");
     state.PauseTiming();
-    g.app->table.DiscardPuzzle();
+    g.app->table().DiscardPuzzle();
     state.ResumeTiming();
   }
   Counters(state, g);

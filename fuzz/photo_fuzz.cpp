@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   imaging::RgbaImage image;
   std::string error;
-  if (!imaging::LoadImageFile(file.Path(), image, error, true)) {
+  if (!imaging::LoadImageFile(file.Path(), image, error, imaging::kPuzzleWidth)) {
     if (error.empty()) __builtin_trap();
     return 0;
   }

@@ -3,9 +3,11 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -15,27 +17,57 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
-#include "ui/photo_import_screen.h"
 
 namespace {
 // One game per folder: two would write the same saves. The lock dies with the process, so a
-// crash never leaves it stuck.
+// crash never leaves it stuck. A lock that cannot be taken at all (a folder or a link in its place)
+// counts as held: running unlocked could let two copies write the same saves.
 bool TakeFolderLock(const std::string& folder, int& fd) {
   fd = LockDirectory(folder);
-  if (fd != -1) return true;  // held, or a folder we cannot write, which the game copes with
-  std::string text = "Tessaro is already running with the folder " + folder +
-                     ".\nClose the other copy first.";
+  if (fd >= 0) return true;
+  const int error = errno;
+  std::string text = fd == -1 ? "Tessaro is already running with the folder " + folder + ".\nClose the other copy first."
+                              : "Tessaro cannot lock its folder " + folder + ": " + folder + "tessaro.lock " +
+                                    (error == EINVAL ? "is not a plain file" : std::strerror(error)) +
+                                    ".\nRemove it, or close the copy that uses it.";
   Platform().MessageBox(text.c_str(), "Tessaro");
   return false;
 }
 
-// Between start-up and the end of the loop: the game object holds the table.
-bool Running = false;
+// The folders of this run: the data is read from `data`; everything is written in `writable`,
+// never in an installed data folder. False, after telling the player, when there is nowhere to
+// write: playing on would lose every save.
+bool FindFolders(const char* argv0, std::string& data, std::string& writable) {
+  const std::string exe = ReadExeDirectory(argv0);
+  data = DataFolderFor(exe);
+  writable = WritableFolderFor(data, exe);
+  if (!writable.empty()) return true;
+  const std::string text = "Tessaro has no folder to keep your puzzles in: " + data +
+                           " is not to be written, and neither XDG_DATA_HOME nor HOME names a folder where "
+                           "tessaro/ can be made.\nSet HOME to your home folder and start it again.";
+  Platform().MessageBox(text.c_str(), "Tessaro");
+  return false;
+}
+
+// A file-size limit (ulimit -f) would end the game by a signal in the middle of a write, leaving
+// no word and a partial file; ignored, the write fails with EFBIG and the game says why.
+void IgnoreFileSizeLimitSignal() { std::signal(SIGXFSZ, SIG_IGN); }
+
+// Only this process uses the folder now: what an interrupted write left behind can go, in the
+// folder and in the photos' folder under it.
+void RemoveLeftovers(const std::string& folder) {
+  RemoveLeftoverTemporaries(folder);
+  RemoveLeftoverTemporaries(folder + "Pictures/");
+}
+
+// Between start-up and the end of the loop: the game object that holds the table (atexit gives
+// its handlers no context).
+PuzzleApp* Running = nullptr;
 
 // A lost display ends the process from inside the window system's library (exit with status 1);
 // the table still in memory is kept on the way out.
 void KeepTableAtExit() {
-  if (Running) TheApp().resume.WriteNow(TheApp());
+  if (Running) Running->resume().WriteNow(*Running);
 }
 
 // A closed terminal or session (SIGHUP) ends the game as SIGTERM does: through the window's end,
@@ -44,16 +76,17 @@ void HangUp(int) { raise(SIGTERM); }
 }  // namespace
 
 int GameMain(int argc, char** argv) {
-  const std::string folder = ReadDataFolder(argc > 0 ? argv[0] : "");
-  // Decided once: everything the game writes goes here, its data is read from `folder`.
-  const std::string writable = WritableFolderFor(folder);
+  IgnoreFileSizeLimitSignal();
+  // Decided once: everything the game writes goes to `writable`, its data is read from `folder`.
+  std::string folder, writable;
+  if (!FindFolders(argc > 0 ? argv[0] : "", folder, writable)) return 1;
   // Every other word that is no option names a photo to add and play ("Open with").
   std::vector<std::string> photos;
   for (int i = 1; i < argc; ++i)
     if (argv[i][0] != '-') photos.emplace_back(argv[i]);
-  SetPhotosToOpen(std::move(photos));
   int lock = -1;
   if (!TakeFolderLock(writable, lock)) return 1;
+  RemoveLeftovers(writable);
   std::string damaged;
   if (!CheckResourcePack(folder, damaged)) {
     Platform().MessageBox(damaged.c_str(), "Tessaro");
@@ -62,14 +95,12 @@ int GameMain(int argc, char** argv) {
   }
   int code = 1;
   KeepPuzzles = true;
-  if (InitApplication(folder.c_str(), -1, writable.c_str())) {
-    // Only this process uses the folder now: what an interrupted save left behind can go.
-    RemoveLeftoverTemporaries(DataDirectory);
-    Running = true;
+  if (PuzzleApp* app = InitApplication(folder.c_str(), -1, writable.c_str(), std::move(photos))) {
+    Running = app;
     std::atexit(KeepTableAtExit);
     std::signal(SIGHUP, HangUp);
     code = RunMessageLoop();
-    Running = false;
+    Running = nullptr;
   }
   ExitApplication();
   if (lock >= 0) ::close(lock);

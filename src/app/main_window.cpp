@@ -2,7 +2,9 @@
 #include "app/main_window.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "app/globals.h"
 #include "app/puzzle_app.h"
@@ -15,16 +17,18 @@
 #include "platform/random.h"
 #include "save/settings_file.h"
 #include "sound/sound_system.h"
-#include "ui/main_menu.h"
-#include "ui/photo_import_screen.h"
 
 namespace {
 constexpr const char* kTitle = "Tessaro";
 constexpr const char* kInitFailure = "DirectDraw Init FAILED";
 
-void ShutdownGame() {
+// The game object of the running game, made by start-up and ended by ExitApplication. The window
+// procedure reaches it here: the platform calls it without a context of its own.
+std::unique_ptr<PuzzleApp> routed;
+
+void ShutdownGame(PuzzleApp& app) {
   SoundSystem::ReleaseAll();
-  TheApp().Shutdown();
+  app.Shutdown();
 }
 
 void ShowInitFailure() {
@@ -33,21 +37,24 @@ void ShowInitFailure() {
   StopFrameTimer();
 }
 
-void StartGame() {
+PuzzleApp* StartGame(std::vector<std::string> photos) {
   SoundSystem::Init();
   SetLibrary(new PackLibrary(ExeDirectory, DataDirectory));
-  PuzzleApp& app = TheApp();
+  routed = std::make_unique<PuzzleApp>(ProcessServices());
+  PuzzleApp& app = *routed;
   app.Init();
   // The options the player chose last time; a missing or damaged file leaves the defaults.
-  ReadSettingsFile(SettingsPath(DataDirectory), app.settings);
-  if (KeepPuzzles) app.resume.Enable(DataDirectory);
+  ReadSettingsFile(SettingsPath(DataDirectory), app.settings());
+  if (KeepPuzzles) app.resume().Enable(DataDirectory);
   // A kept puzzle comes back under the menu, as if Menu had been pressed (the table is drawn
   // first, so the menu's thumbnail shows it).
-  if (app.resume.Restore(app)) app.DrawTable();
+  if (app.resume().Restore(app)) app.DrawTable();
   app.EnterMainMenu();
-  BeginPhotoImport(app);
+  app.photoImport().SetPhotosToOpen(std::move(photos));
+  app.photoImport().Begin();
   StartFrameTimer();
   Platform().SetCursor(ArrowCursor);
+  return &app;
 }
 }  // namespace
 
@@ -56,27 +63,27 @@ bool KeepPuzzles = false;
 void StartFrameTimer() { Platform().SetTimer(FrameTimer, FramePeriodMs); }
 void StopFrameTimer() { Platform().KillTimer(FrameTimer); }
 
-bool InitApplication(const char* exeDirectory, int64_t seed, const char* dataDirectory) {
+PuzzleApp* InitApplication(const char* exeDirectory, int64_t seed, const char* dataDirectory,
+                           std::vector<std::string> photos) {
   if (!SetDataFolders(exeDirectory, dataDirectory)) {
     std::fprintf(stderr, "tessaro: the game's folder has a path too long to use (at most %zu bytes): %s %s\n",
                  sizeof ExeDirectory - 1, exeDirectory, dataDirectory ? dataDirectory : "");
-    return false;
+    return nullptr;
   }
   MouseX = MouseY = 0;
   DisplayLost = false;
   SeedRandom(seed >= 0 ? static_cast<uint32_t>(seed) : TimeSeconds());
   if (!Platform().CreateMainWindow(kTitle, MainWndProc)) {
     std::fprintf(stderr, "tessaro: cannot create the game window\n");
-    return false;
+    return nullptr;
   }
   Platform().ShowCursor(true);
   if (TheDisplay().Init() != 1) {
     std::fprintf(stderr, "tessaro: no display to show the game on (is an X server running?)\n");
     ShowInitFailure();
-    return false;
+    return nullptr;
   }
-  StartGame();
-  return true;
+  return StartGame(std::move(photos));
 }
 
 namespace {
@@ -111,7 +118,7 @@ bool ProcessPendingMessages(int* exitCode) {
 
 void ExitApplication() {
   TheDisplay().Release();
-  DestroyApp();
+  routed.reset();
   delete Library();
   SetLibrary(nullptr);
   SoundSystem::Shutdown();
@@ -119,12 +126,13 @@ void ExitApplication() {
 }
 
 int32_t MainWndProc(uint32_t message, uint32_t wParam, int32_t lParam) {
-  PuzzleApp& app = TheApp();
+  if (!routed) return Platform().DefaultProcessing(message, wParam, lParam);
+  PuzzleApp& app = *routed;
   switch (message) {
     case msg::Destroy:
-      app.resume.WriteNow(app);
+      app.resume().WriteNow(app);
       StopFrameTimer();
-      ShutdownGame();
+      ShutdownGame(app);
       Platform().PostQuitMessage(0);
       break;
     case msg::SetFocus:
@@ -135,8 +143,8 @@ int32_t MainWndProc(uint32_t message, uint32_t wParam, int32_t lParam) {
       break;
     case msg::KillFocus:
       // No release will come for a button held now: a drag ends here.
-      if (app.screen() == Screen::Play) app.play.ReleasePointer(app.table, app);
-      app.resume.WriteNow(app);
+      if (app.screen() == Screen::Play) app.play().ReleasePointer(app.table(), app);
+      app.resume().WriteNow(app);
       DisplayLost = true;
       TheDisplay().Release();
       break;
@@ -146,20 +154,20 @@ int32_t MainWndProc(uint32_t message, uint32_t wParam, int32_t lParam) {
     case msg::SysKeyUp:
       return 0;
     case WM_PLAYSCENE:
-      PlaySceneRequest(app);
+      app.scenes().Play();
       return 0;
     case msg::Close:
       // The window manager's close button while a puzzle lies on the table asks first, as Escape
       // does; a close posted by a screen (which installs the idle handler first) ends the game.
-      if (!DisplayLost && CloseNeedsConfirmation(app)) {
-        OpenExitConfirmation(app);
+      if (!DisplayLost && app.CloseNeedsConfirmation()) {
+        app.AskToExit();
         return 0;
       }
-      if (!DisplayLost) RunScreen(app, ScreenInput{message, wParam, lParam, MouseX, MouseY});
+      if (!DisplayLost) app.Handle(ScreenInput{message, wParam, lParam, MouseX, MouseY});
       break;
     default:
-      if (!DisplayLost) RunScreen(app, ScreenInput{message, wParam, lParam, MouseX, MouseY});
-      if (message == msg::Timer) app.resume.Tick(app);
+      if (!DisplayLost) app.Handle(ScreenInput{message, wParam, lParam, MouseX, MouseY});
+      if (message == msg::Timer) app.resume().Tick(app);
       break;
   }
   return Platform().DefaultProcessing(message, wParam, lParam);

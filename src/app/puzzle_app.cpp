@@ -6,7 +6,6 @@
 #include <cstring>
 #include <string>
 
-#include "app/globals.h"
 #include "gfx/display.h"
 #include "gfx/pixel_layout.h"
 #include "pack/pack.h"
@@ -23,89 +22,103 @@
 #include "puzzle/table_view.h"
 #include "sound/sound_system.h"
 #include "scene/scene_player.h"
-#include "ui/main_menu.h"
-#include "ui/number_field.h"
-#include "ui/picture_list.h"
-#include "ui/saved_list.h"
+#include "platform/paths.h"
+#include "scene/scene_script.h"
 
-PuzzleApp::PuzzleApp() = default;
+GameServices ProcessServices() { return GameServices{&TheDisplay(), Library(), ui::Folders{ExeDirectory, DataDirectory}}; }
+
+PuzzleApp::PuzzleApp(const GameServices& services)
+    : services_(services),
+      screenServices_{*this,           res_, table_, settings_, *services_.display, services_.packs,
+                      services_.files, menuLayer_},
+      play_(table_, *this),
+      scene_(*this, services_.files.game),
+      exit_(screenServices_),
+      newPuzzle_(screenServices_),
+      open_(screenServices_),
+      save_(screenServices_),
+      options_(screenServices_),
+      help_(screenServices_),
+      information_(screenServices_),
+      photoImport_(screenServices_),
+      replace_(screenServices_, open_, save_),
+      mainMenu_(screenServices_) {}
 
 PuzzleApp::~PuzzleApp() {
-  // A scene still playing goes before the packs its pictures come from.
-  DestroyScene(*this);
-  // So do the dialogs' lists, whose pictures are registered with the packs.
-  FreePictureList(pictures);
-  FreeSavedList(saved);
-  CloseNumberField(*this);
+  // A scene still playing goes before the packs its pictures come from; so do the dialogs'
+  // lists, whose pictures are registered with the packs.
+  scene_.Destroy();
+  for (Screen s : {Screen::NewPuzzle, Screen::Open, Screen::Options, Screen::Help}) Handler(s)->Drop();
   // The puzzle itself goes first, while the packs of its picture and cut are still there.
-  table.DiscardPuzzle();
+  table_.DiscardPuzzle();
   Shutdown();
   DestroyResources();
 }
 
 void PuzzleApp::Init() {
   LoadResources();
-  for (Picture* p : {static_cast<Picture*>(res.rf), static_cast<Picture*>(res.lf), static_cast<Picture*>(res.bf),
-                     static_cast<Picture*>(res.tf), static_cast<Picture*>(res.mainfon), static_cast<Picture*>(res.knopka),
-                     static_cast<Picture*>(res.u_easy), static_cast<Picture*>(res.u_master),
-                     static_cast<Picture*>(res.u_expert)}) {
+  for (Picture* p : {static_cast<Picture*>(res_.rf), static_cast<Picture*>(res_.lf), static_cast<Picture*>(res_.bf),
+                     static_cast<Picture*>(res_.tf), static_cast<Picture*>(res_.mainfon), static_cast<Picture*>(res_.knopka),
+                     static_cast<Picture*>(res_.u_easy), static_cast<Picture*>(res_.u_master),
+                     static_cast<Picture*>(res_.u_expert)}) {
     if (p) p->Load();
   }
-  table.SetTrayColours(MakeColour(170, 200, 200), MakeColour(0, 0, 180), MakeColour(0, 0, 240));
-  settings.turnHintLimit = 10;
-  settings.fetchHintLimit = 10;
+  table_.SetTrayColours(MakeColour(170, 200, 200), MakeColour(0, 0, 180), MakeColour(0, 0, 240));
+  settings_.turnHintLimit = 10;
+  settings_.fetchHintLimit = 10;
 }
 
 void PuzzleApp::LoadResources() {
-  res.Construct();
+  res_.Construct();
   GoTo(Screen::Play);
-  play.ResetSelection(table);
+  play_.Controller().ResetSelection(table_);
 }
 
 void PuzzleApp::DestroyResources() {
-  res.Destroy();
-  levelBadge = nullptr;
+  res_.Destroy();
+  levelBadge_ = nullptr;
 }
 
 LayerKey PuzzleApp::TableLayerKey() {
   LayerKey key;
   // The view's own inputs: the frame images, the Menu text and the pixel layout.
-  Picture* const backdrop[] = {res.mainfon, res.rf, res.lf, res.bf, res.tf, levelBadge, res.knopka};
+  Picture* const backdrop[] = {res_.mainfon, res_.rf, res_.lf, res_.bf, res_.tf, levelBadge_, res_.knopka};
   for (Picture* p : backdrop) key.Add(p);
-  key.Add(play.MenuHover() ? 1u : 0u);
+  key.Add(play_.Controller().MenuHover() ? 1u : 0u);
   key.Add(static_cast<uint64_t>(redMask) << 32 | static_cast<uint64_t>(greenMask) << 16 | blueMask);
   // Everything of the table the layer draws, the progress included, raises this version.
-  key.Add(table.HasPuzzle() ? table.LayerVersion() : 0u);
+  key.Add(table_.HasPuzzle() ? table_.LayerVersion() : 0u);
   return key;
 }
 
 LayerKey PuzzleApp::TableFrameKey() {
-  levelBadge = LevelBadge(*this);
+  levelBadge_ = LevelBadge(*this);
   LayerKey key = TableLayerKey();
-  if (table.HasPuzzle()) key.Add(table.TopVersion());
+  if (table_.HasPuzzle()) key.Add(table_.TopVersion());
   return key;
 }
 
 void PuzzleApp::DrawTable() {
-  levelBadge = LevelBadge(*this);
-  Picture* const backdrop[] = {res.mainfon, res.rf, res.lf, res.bf, res.tf, levelBadge, res.knopka};
-  uint16_t* frame = TheDisplay().BackPixels();
+  levelBadge_ = LevelBadge(*this);
+  Picture* const backdrop[] = {res_.mainfon, res_.rf, res_.lf, res_.bf, res_.tf, levelBadge_, res_.knopka};
+  uint16_t* frame = services_.display->BackPixels();
   const LayerKey key = TableLayerKey();
+  const bool hover = play_.Controller().MenuHover();
 
-  if (play.MenuHover()) TheDisplay().SetTextBackMode(1);
-  if (!tableLayer.Restore(key.Value(), frame)) {
+  if (hover) services_.display->SetTextBackMode(1);
+  if (!tableLayer_.Restore(key.Value(), frame)) {
     for (Picture* p : backdrop) {
       if (p) p->Draw();
     }
-    if (play.MenuHover() && res.knopka) {
-      if (const Placement* at = res.knopka->GetPlacement())
-        TheDisplay().DrawShadowText(at->x, at->y - at->height / 2, "Menu", 0xFFFF, 0);
+    if (hover && res_.knopka) {
+      if (const Placement* at = res_.knopka->GetPlacement())
+        services_.display->DrawShadowText(at->x, at->y - at->height / 2, "Menu", 0xFFFF, 0);
     }
-    DrawProgress(TableProgress(table));
-    if (table.HasPuzzle()) DrawTableLayer(table);
-    tableLayer.Keep(key.Value(), frame);
+    DrawProgress(TableProgress(table_));
+    if (table_.HasPuzzle()) DrawTableLayer(table_);
+    tableLayer_.Keep(key.Value(), frame);
   }
-  if (table.HasPuzzle()) DrawTableTop(table);
+  if (table_.HasPuzzle()) DrawTableTop(table_);
 }
 
 void PuzzleApp::Apply(const TableOutcome& outcome) {
@@ -114,68 +127,59 @@ void PuzzleApp::Apply(const TableOutcome& outcome) {
 }
 
 void PuzzleApp::EnterMainMenu() {
-  play.ClearMenuHover();
-  if (res.knopka) res.knopka->SetFrame(1);
-  thumbnail = std::make_unique<uint16_t[]>(kThumbWidth * kThumbHeight);
-  thumbnailRect = Placement{252, 212, 0, 0, kThumbWidth, kThumbHeight};
-  if (const uint16_t* back = TheDisplay().BackPixels()) {
+  play_.Controller().ClearMenuHover();
+  if (res_.knopka) res_.knopka->SetFrame(1);
+  thumbnail_ = std::make_unique<uint16_t[]>(kThumbWidth * kThumbHeight);
+  if (const uint16_t* back = services_.display->BackPixels()) {
     for (int i = 0; i < kThumbHeight; ++i)
-      for (int j = 0; j < kThumbWidth; ++j) thumbnail[i * kThumbWidth + j] = back[(4 * i) * kScreenWidth + 4 * j];
+      for (int j = 0; j < kThumbWidth; ++j) thumbnail_[i * kThumbWidth + j] = back[(4 * i) * kScreenWidth + 4 * j];
   }
-  res.LoadMenuImages();
-  menusOpen = true;
+  res_.LoadMenuImages();
+  menusOpen_ = true;
   ResetButtons();
   GoTo(Screen::MainMenu);
 }
 
-void PuzzleApp::AskToExit() { OpenExitConfirmation(*this); }
+void PuzzleApp::AskToExit() {
+  if (!menusOpen_) EnterMainMenu();
+  // The close button can come from inside a dialog; going back from here leads to the puzzle or
+  // the menu, never into that dialog again, so what the dialogs hold goes now.
+  for (Screen s : {Screen::NewPuzzle, Screen::Open, Screen::Help, Screen::Options, Screen::Save}) Handler(s)->Drop();
+  Open(Screen::Exit);
+}
+
+void PuzzleApp::NoteTableSaved() { savedFingerprint_ = ResumeSlot::Fingerprint(table_); }
+
+bool PuzzleApp::HasUnsavedMoves() const {
+  return table_.HasPuzzle() && ResumeSlot::Fingerprint(table_) != savedFingerprint_;
+}
+
+bool PuzzleApp::CloseNeedsConfirmation() const {
+  return table_.HasPuzzle() && screen_ != Screen::Idle && screen_ != Screen::Exit;
+}
 
 void PuzzleApp::LeaveMainMenu() {
-  if (res.knopka) res.knopka->SetFrame(0);
-  thumbnail.reset();
-  res.UnloadMenuImages();
-  menusOpen = false;
-  play.ResetSelection(table);
+  if (res_.knopka) res_.knopka->SetFrame(0);
+  thumbnail_.reset();
+  res_.UnloadMenuImages();
+  menusOpen_ = false;
+  play_.Controller().ResetSelection(table_);
 }
 
 void PuzzleApp::ResetButtons() {
-  for (Animation* a : {res.k_exit, res.k_help, res.k_open, res.k_new, res.k_info, res.k_save, res.exitcancel,
-                       res.exityes, res.exitno, res.l_cancel, res.l_load, res.l_pointer_d, res.l_pointer_u,
-                       res.n_cancel, res.n_open, res.n_pointer_d, res.n_pointer_u, res.n_opt, res.s_cancel,
-                       res.s_save, res.opt_exit, res.opt_pazl, res.h_exit, res.h_up, res.h_down}) {
-    if (a) a->SetFrame(0);
-  }
+  for (Screen s : {Screen::MainMenu, Screen::Exit, Screen::Open, Screen::NewPuzzle, Screen::Save, Screen::Options,
+                   Screen::Information, Screen::Help, Screen::Replace})
+    Handler(s)->ResetButtons();
 }
 
-bool PuzzleApp::HasScene() const { return FileExists(std::string(table.PuzzleName()) + ".scn"); }
-
-void PuzzleApp::StartPuzzle(int index) {
-  PictureEntry* entry = pictures.head;
-  for (int i = 0; entry && i < index; ++i) entry = entry->next;
-  if (index < 0 || !entry) return;
-  table.BuildPuzzle(settings.cutName, settings.cutPack, entry->Name(), entry->PackName());
-}
+bool PuzzleApp::HasScene() const { return !FindSceneFile(services_.files.game, table_.PuzzleName()).empty(); }
 
 void PuzzleApp::Shutdown() {
-  if (!table.HasPuzzle()) return;
-  for (Picture* p : {static_cast<Picture*>(res.knopka), static_cast<Picture*>(res.mainfon), static_cast<Picture*>(res.rf),
-                     static_cast<Picture*>(res.lf), static_cast<Picture*>(res.bf), static_cast<Picture*>(res.tf),
-                     static_cast<Picture*>(res.u_easy), static_cast<Picture*>(res.u_master),
-                     static_cast<Picture*>(res.u_expert)}) {
+  if (!table_.HasPuzzle()) return;
+  for (Picture* p : {static_cast<Picture*>(res_.knopka), static_cast<Picture*>(res_.mainfon), static_cast<Picture*>(res_.rf),
+                     static_cast<Picture*>(res_.lf), static_cast<Picture*>(res_.bf), static_cast<Picture*>(res_.tf),
+                     static_cast<Picture*>(res_.u_easy), static_cast<Picture*>(res_.u_master),
+                     static_cast<Picture*>(res_.u_expert)}) {
     if (p) p->Unload();
   }
-}
-
-namespace {
-PuzzleApp* g_app = nullptr;
-}
-
-PuzzleApp& TheApp() {
-  if (!g_app) g_app = new PuzzleApp;
-  return *g_app;
-}
-
-void DestroyApp() {
-  delete g_app;
-  g_app = nullptr;
 }

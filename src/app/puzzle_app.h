@@ -1,95 +1,153 @@
-// The game object: ties the owners of the game's state to the screens. It holds the resource set
-// of every screen, the table (src/puzzle), the settings of a new puzzle, the state of the dialogs
-// (src/ui), the scene being played and the active screen.
+// The game object: owns the resource set, the table (src/puzzle), the settings of a new puzzle,
+// the resume slot and every screen, hands each screen the services it works with, and routes the
+// input to the active one.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
-#include "app/resource_set.h"
 #include "app/resume_slot.h"
+#include "app/scene_request.h"
 #include "app/screens.h"
-#include "gfx/blit.h"
-#include "platform/messages.h"
 #include "puzzle/puzzle_settings.h"
 #include "puzzle/play_screen.h"
 #include "puzzle/puzzle_table.h"
 #include "res/table_layer.h"
-#include "ui/help_text.h"
-#include "ui/list_state.h"
-#include "ui/number_field.h"
+#include "ui/help_screen.h"
+#include "ui/information_screen.h"
+#include "ui/main_menu.h"
+#include "ui/new_puzzle_dialog.h"
+#include "ui/open_dialog.h"
+#include "ui/options_screen.h"
+#include "ui/photo_import_screen.h"
+#include "ui/replace_question.h"
+#include "ui/resource_set.h"
+#include "ui/save_dialog.h"
+#include "ui/screen.h"
 
-class PuzzleApp;
-class ScenePlayer;
-struct PictureEntry;
-struct SavedEntry;
+class Display;
+class GlassPicture;
+class PackLibrary;
+struct Progress;
 
-class PuzzleApp : public PlayHost {
+// What the game object works with: the display, the packs and the folders.
+struct GameServices {
+  Display* display = nullptr;
+  PackLibrary* packs = nullptr;
+  ui::Folders files;
+};
+// Those of this process: its display, its pack library, ExeDirectory and DataDirectory.
+GameServices ProcessServices();
+
+class PuzzleApp : public PlayHost, public ui::ScreenHost {
  public:
   static constexpr int kThumbWidth = 200;
   static constexpr int kThumbHeight = 150;
 
-  PuzzleApp();
+  explicit PuzzleApp(const GameServices& services = ProcessServices());
   ~PuzzleApp() override;
   PuzzleApp(const PuzzleApp&) = delete;
   PuzzleApp& operator=(const PuzzleApp&) = delete;
 
   void Init();
   void LoadResources();
-  void DrawTable() override;
+  // Destroys the resource set (end of the game object's life, and tests).
+  void DestroyResources();
+  void Shutdown();
+  bool HasScene() const;
+
   // What DrawTable draws from: the kept table layer's part (the frame images, the Menu text, the
   // table's layer version), then all of it with the table's top version. A screen that draws
   // over the table keeps its whole frame under TableFrameKey and what it adds.
   LayerKey TableLayerKey();
-  LayerKey TableFrameKey();
-  void EnterMainMenu();
-  void LeaveMainMenu();
-  void ResetButtons();
-  bool HasScene() const;
-  void Shutdown();
-  // Destroys the resource set (end of the game object's life, and tests).
-  void DestroyResources();
-  // Makes the puzzle of the picture list's entry at `index` with the settings' cut.
-  void StartPuzzle(int index);
+
+  // The screens' host.
+  void GoTo(Screen next) override;
+  void Open(Screen next) override;
+  Screen Current() const override { return screen_; }
+  void DrawTable() override;
+  LayerKey TableFrameKey() override;
+  void EnterMainMenu() override;
+  void LeaveMainMenu() override;
+  void ResetButtons() override;
+  bool MenusOpen() const override { return menusOpen_; }
+  const uint16_t* Thumbnail() const override { return thumbnail_.get(); }
+  void ForgetKeptPuzzle() override { resume_.Clear(table_); }
+  void NoteTableSaved() override;
+  bool HasUnsavedMoves() const override;
 
   // What the play screen asks of the screens around it.
-  Animation* MenuButton() override { return res.knopka; }
+  Animation* MenuButton() override { return res_.knopka; }
   void OpenMenu() override { EnterMainMenu(); }
+  // Shows the exit confirmation from any screen, entering the menus first when they are closed.
   void AskToExit() override;
   // The one place where what the table did becomes sound and scene.
   void Apply(const TableOutcome& outcome) override;
 
-  // The active screen, changed only by GoTo (screens.cpp).
+  // The active screen, changed only by GoTo and Open.
   Screen screen() const { return screen_; }
-  void GoTo(Screen next);
-  std::unique_ptr<ScenePlayer> currentScene;
+  // Hands one routed input to the active screen.
+  void Handle(const ScreenInput& in);
+  // True when closing the window would throw away a puzzle in progress, so the player is asked.
+  bool CloseNeedsConfirmation() const;
 
-  ResourceSet res;
-  TableLayer tableLayer;     // the table as last drawn under the active group
-  TableLayer menuLayer;      // the main menu or the exit question as last drawn over the table
-  GlassPicture* levelBadge = nullptr;
-  std::unique_ptr<uint16_t[]> thumbnail;  // kThumbWidth x kThumbHeight, display layout
-  Placement thumbnailRect{252, 212, 0, 0, 200, 150};
-  Placement previewRect{400, 148, 0, 0, 200, 150};
-
-  bool menusOpen = false;  // the menu images are loaded (between EnterMainMenu and LeaveMainMenu)
-
-  PuzzleSettings settings;
-  PuzzleTable table{settings};
-  PlayScreen play;
-  std::unique_ptr<NumberField> numberField;
-
-  // The lists of the new-puzzle and the open dialogs.
-  ui::ListState<PictureEntry> pictures;
-  ui::ListState<SavedEntry> saved;
-
-  HelpState help;
-  ResumeSlot resume;
+  // What the game object owns, for start-up, the driver and tests.
+  ResourceSet& res() { return res_; }
+  const ResourceSet& res() const { return res_; }
+  PuzzleTable& table() { return table_; }
+  // The play screen's input state (the Menu hover, the drags), for the driver and tests.
+  PlayController& play() { return play_.Controller(); }
+  const PlayController& play() const { return play_.Controller(); }
+  const PuzzleTable& table() const { return table_; }
+  PuzzleSettings& settings() { return settings_; }
+  const PuzzleSettings& settings() const { return settings_; }
+  ResumeSlot& resume() { return resume_; }
+  TableLayer& tableLayer() { return tableLayer_; }
+  TableLayer& menuLayer() { return menuLayer_; }
+  GlassPicture* levelBadge() const { return levelBadge_; }
+  const uint16_t* thumbnail() const { return thumbnail_.get(); }
+  bool menusOpen() const { return menusOpen_; }
+  PictureList& pictures() { return newPuzzle_.Pictures(); }
+  const PictureList& pictures() const { return newPuzzle_.Pictures(); }
+  SavedList& saved() { return open_.Saved(); }
+  const SavedList& saved() const { return open_.Saved(); }
+  HelpState& help() { return help_.Help(); }
+  const HelpState& help() const { return help_.Help(); }
+  const NumberField* numberField() const { return options_.Field(); }
+  ui::OptionsScreen& options() { return options_; }
+  SceneScreen& scenes() { return scene_; }
+  ScenePlayer* currentScene() { return scene_.Player(); }
+  const ScenePlayer* currentScene() const { return scene_.Player(); }
+  ui::PhotoImportScreen& photoImport() { return photoImport_; }
 
  private:
+  ui::ScreenHandler* Handler(Screen screen);
+
+  GameServices services_;
+  ResourceSet res_;
+  TableLayer tableLayer_;  // the table as last drawn under the active group
+  TableLayer menuLayer_;   // the main menu or the exit question as last drawn over the table
+  GlassPicture* levelBadge_ = nullptr;
+  std::unique_ptr<uint16_t[]> thumbnail_;  // kThumbWidth x kThumbHeight, display layout
+  bool menusOpen_ = false;  // the menu images are loaded (between EnterMainMenu and LeaveMainMenu)
+  PuzzleSettings settings_;
+  PuzzleTable table_{settings_};
+  ResumeSlot resume_;
+  uint64_t savedFingerprint_ = 0;  // the table as last saved, opened or cut (ResumeSlot::Fingerprint)
+
+  ui::Services screenServices_;
+  ui::ScreenHandler idle_;  // ignores everything
+  PlayScreen play_;
+  SceneScreen scene_;
+  ui::ExitScreen exit_;
+  ui::NewPuzzleScreen newPuzzle_;
+  ui::OpenScreen open_;
+  ui::SaveScreen save_;
+  ui::OptionsScreen options_;
+  ui::HelpScreen help_;
+  ui::InformationScreen information_;
+  ui::PhotoImportScreen photoImport_;
+  ui::ReplaceScreen replace_;
+  ui::MainMenuScreen mainMenu_;
   Screen screen_ = Screen::Idle;
 };
-
-// The one game object, made on first use; DestroyApp ends it (the next use makes a new one).
-PuzzleApp& TheApp();
-void DestroyApp();

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "app/resource_set.h"
+#include "ui/resource_set.h"
 #include "pack/pack.h"
 #include "platform/files.h"
 #include "platform/paths.h"

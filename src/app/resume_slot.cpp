@@ -42,7 +42,7 @@ void AddGroup(Hash& h, const Piece* lead) {
 }
 
 // A solved puzzle, or none: nothing to keep.
-bool NothingToKeep(const PuzzleApp& app) { return !app.table.HasPuzzle() || app.table.Solved(); }
+bool NothingToKeep(const PuzzleApp& app) { return !app.table().HasPuzzle() || app.table().Solved(); }
 }  // namespace
 
 uint64_t ResumeSlot::Fingerprint(const PuzzleTable& t) {
@@ -77,10 +77,11 @@ bool ResumeSlot::Restore(PuzzleApp& app) {
     ShowNotice(std::string("Your last puzzle could not be kept: ") + LoadFailureText(failure));
     return false;
   }
-  app.table.DiscardPuzzle();
-  if (!PlaceLoadedPuzzle(loaded, app.table)) return false;
-  app.table.SetPlayedMs(ReadPlayedTime(TimePath()));
-  written_ = seen_ = Fingerprint(app.table);
+  app.table().DiscardPuzzle();
+  if (!PlaceLoadedPuzzle(loaded, app.table())) return false;
+  app.table().SetPlayedMs(ReadPlayedTime(TimePath()));
+  written_ = seen_ = Fingerprint(app.table());
+  kept_ = true;
   pendingTicks_ = quietTicks_ = 0;
   ShowNotice("Your puzzle was kept");
   return true;
@@ -89,11 +90,11 @@ bool ResumeSlot::Restore(PuzzleApp& app) {
 void ResumeSlot::Tick(PuzzleApp& app) {
   if (!enabled_) return;
   if (NothingToKeep(app)) {
-    if (app.table.HasPuzzle() && app.table.Solved()) Clear(app.table);
+    if (app.table().HasPuzzle() && app.table().Solved()) Clear(app.table());
     pendingTicks_ = quietTicks_ = 0;
     return;
   }
-  const uint64_t now = Fingerprint(app.table);
+  const uint64_t now = Fingerprint(app.table());
   if (now == written_) {
     seen_ = now;
     pendingTicks_ = quietTicks_ = 0;
@@ -107,11 +108,11 @@ void ResumeSlot::Tick(PuzzleApp& app) {
 
 void ResumeSlot::WriteNow(PuzzleApp& app) {
   if (!enabled_ || NothingToKeep(app)) return;
-  const uint64_t now = Fingerprint(app.table);
+  const uint64_t now = Fingerprint(app.table());
   if (now != written_) {
     Write(app, now);
-  } else {
-    WritePlayedTime(TimePath(), app.table.PlayedMs());  // the table is kept; the clock ran on
+  } else if (kept_) {
+    WritePlayedTime(TimePath(), app.table().PlayedMs());  // the table is kept; the clock ran on
   }
 }
 
@@ -119,6 +120,8 @@ void ResumeSlot::Clear(const PuzzleTable& table) {
   if (!enabled_) return;
   DeleteFile(Path());
   DeleteFile(TimePath());
+  // Let go: the way out that follows keeps neither the table nor its time.
+  kept_ = false;
   written_ = seen_ = Fingerprint(table);
   pendingTicks_ = quietTicks_ = 0;
 }
@@ -126,7 +129,7 @@ void ResumeSlot::Clear(const PuzzleTable& table) {
 bool ResumeSlot::Write(PuzzleApp& app, uint64_t fingerprint) {
   // Written every few seconds of play: the fast compression keeps a write well inside a frame.
   BlockFile stream(Path(), BlockFile::Mode::Write, 1);
-  WritePuzzleFile(app.table, stream);
+  WritePuzzleFile(app.table(), stream);
   const bool ok = stream.Close();
   // A failure is told once, not every tick; the next change tries again.
   if (!ok && !lastWriteFailed_)
@@ -134,7 +137,8 @@ bool ResumeSlot::Write(PuzzleApp& app, uint64_t fingerprint) {
   lastWriteFailed_ = !ok;
   if (ok) {
     written_ = fingerprint;
-    WritePlayedTime(TimePath(), app.table.PlayedMs());
+    kept_ = true;
+    WritePlayedTime(TimePath(), app.table().PlayedMs());
   }
   pendingTicks_ = 0;
   // After a failure only the delay brings the next try, not every pause of the table.

@@ -51,4 +51,5 @@ class ResumeSlot {
   int pendingTicks_ = 0;  // ticks since the first change not yet kept
   int quietTicks_ = 0;    // ticks since the table last changed
   bool lastWriteFailed_ = false;
+  bool kept_ = false;  // the slot's file holds the table of `written_` (not cleared since)
 };

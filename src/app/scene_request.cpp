@@ -5,42 +5,43 @@
 #include <new>
 #include <string>
 
-#include "app/globals.h"
 #include "app/puzzle_app.h"
 #include "platform/platform.h"
 #include "res/animation.h"
 #include "scene/scene_player.h"
 #include "scene/scene_script.h"
-#include "ui/main_menu.h"
 
-void PlaySceneRequest(PuzzleApp& app) {
-  // Looked up in the current directory and then beside the executable.
-  const std::string path = FindSceneFile(app.table.PuzzleName());
+SceneScreen::SceneScreen(PuzzleApp& app, const char* gameFolder) : app_(app), gameFolder_(gameFolder) {}
+SceneScreen::~SceneScreen() = default;
+
+void SceneScreen::Play() {
+  const std::string path = FindSceneFile(gameFolder_, app_.table().PuzzleName());
   if (path.empty()) return;
-  app.table.DiscardPuzzle();
+  app_.table().DiscardPuzzle();
   // A second request while a scene plays starts it over instead of leaking the first.
-  DestroyScene(app);
-  app.currentScene.reset(new (std::nothrow) ScenePlayer(path));
-  if (app.currentScene && !app.currentScene->IsEmpty()) {
-    app.GoTo(Screen::Scene);
+  Destroy();
+  player_.reset(new (std::nothrow) ScenePlayer(path));
+  if (player_ && !player_->IsEmpty()) {
+    app_.GoTo(Screen::Scene);
     return;
   }
-  DestroyScene(app);
-  app.EnterMainMenu();
+  Destroy();
+  app_.EnterMainMenu();
 }
 
-int32_t SceneHandler(PuzzleApp& app, const ScreenInput& in) {
-  ScenePlayer* scene = app.currentScene.get();
-  if (!scene) return 0;
-  ResourceSet& r = app.res;
+void SceneScreen::Handle(const ScreenInput& in) {
+  ScenePlayer* scene = player_.get();
+  if (!scene) return;
+  ResourceSet& r = app_.res();
   Picture* const frame[] = {r.rf, r.lf, r.bf, r.tf, r.knopka};
   if (scene->HandleMessage(in, frame, r.knopka)) {
-    app.EnterMainMenu();
-    if (HasPlatform()) Platform().SetCursor(WaitCursor);
-    DestroyScene(app);
-    if (HasPlatform()) Platform().SetCursor(ArrowCursor);
+    app_.EnterMainMenu();
+    if (HasPlatform()) Platform().SetCursor(Cursor::Wait);
+    Destroy();
+    if (HasPlatform()) Platform().SetCursor(Cursor::Arrow);
   }
-  return 0;
 }
 
-void DestroyScene(PuzzleApp& app) { app.currentScene.reset(); }
+void SceneScreen::Destroy() { player_.reset(); }
+
+void PlaySceneRequest(PuzzleApp& app) { app.scenes().Play(); }

@@ -12,6 +12,7 @@
 //   Play         the puzzle on the table                      <- a new or opened puzzle, dialogs left
 //   Scene        the solved puzzle's scene                    <- the puzzle solved
 //   PhotoImport  the player's new photos being converted      <- start-up, before the main menu
+//   Replace      save, discard or keep the table's moves      <- Open over the same puzzle unsaved
 #include "app/screens.h"
 
 #include "app/puzzle_app.h"
@@ -20,45 +21,46 @@ namespace {
 struct ScreenEntry {
   Screen screen;
   const char* name;
-  int32_t (*handler)(PuzzleApp&, const ScreenInput&);
 };
 
 constexpr ScreenEntry kScreens[] = {
-    {Screen::Idle, "idle", IdleHandler},
-    {Screen::MainMenu, "menu", MainMenuHandler},
-    {Screen::Exit, "exit", ExitHandler},
-    {Screen::NewPuzzle, "new", NewPuzzleHandler},
-    {Screen::Open, "open", OpenHandler},
-    {Screen::Save, "save", SaveHandler},
-    {Screen::Options, "options", OptionsHandler},
-    {Screen::Help, "help", HelpHandler},
-    {Screen::Information, "info", InformationHandler},
-    {Screen::Play, "play", PlayHandler},
-    {Screen::Scene, "scene", SceneHandler},
-    {Screen::PhotoImport, "photos", PhotoImportHandler},
+    {Screen::Idle, "idle"},          {Screen::MainMenu, "menu"}, {Screen::Exit, "exit"},
+    {Screen::NewPuzzle, "new"},      {Screen::Open, "open"},     {Screen::Save, "save"},
+    {Screen::Options, "options"},    {Screen::Help, "help"},     {Screen::Information, "info"},
+    {Screen::Play, "play"},          {Screen::Scene, "scene"},   {Screen::PhotoImport, "photos"},
+    {Screen::Replace, "replace"},
 };
-
-const ScreenEntry* Find(Screen screen) {
-  for (const ScreenEntry& e : kScreens)
-    if (e.screen == screen) return &e;
-  return nullptr;
-}
 }  // namespace
 
-int32_t IdleHandler(PuzzleApp&, const ScreenInput&) { return 0; }
+const char* ScreenName(Screen screen) {
+  for (const ScreenEntry& e : kScreens)
+    if (e.screen == screen) return e.name;
+  return "unknown";
+}
 
-int32_t PlayHandler(PuzzleApp& app, const ScreenInput& in) {
-  app.play.Handle(in, app.table, app);
-  return 0;
+void PlayScreen::Handle(const ScreenInput& in) { controller_.Handle(in, table_, host_); }
+
+ui::ScreenHandler* PuzzleApp::Handler(Screen screen) {
+  switch (screen) {
+    case Screen::Idle: return &idle_;
+    case Screen::MainMenu: return &mainMenu_;
+    case Screen::Exit: return &exit_;
+    case Screen::NewPuzzle: return &newPuzzle_;
+    case Screen::Open: return &open_;
+    case Screen::Save: return &save_;
+    case Screen::Options: return &options_;
+    case Screen::Help: return &help_;
+    case Screen::Information: return &information_;
+    case Screen::Play: return &play_;
+    case Screen::Scene: return &scene_;
+    case Screen::PhotoImport: return &photoImport_;
+    case Screen::Replace: return &replace_;
+  }
+  return &idle_;
 }
 
 void PuzzleApp::GoTo(Screen next) { screen_ = next; }
 
-const char* ScreenName(Screen screen) {
-  const ScreenEntry* e = Find(screen);
-  return e ? e->name : "unknown";
-}
+void PuzzleApp::Open(Screen next) { Handler(next)->Open(); }
 
-void RunScreen(PuzzleApp& app, const ScreenInput& in) {
-  if (const ScreenEntry* e = Find(app.screen())) e->handler(app, in);
-}
+void PuzzleApp::Handle(const ScreenInput& in) { Handler(screen_)->Handle(in); }

@@ -12,10 +12,10 @@ constexpr uint32_t kCream = 0x00C8EBFA;  // colour reference: red 250, green 235
 }  // namespace
 
 GlassPicture* LevelBadge(PuzzleApp& app) {
-  const PuzzleTable& t = app.table;
+  const PuzzleTable& t = app.table();
   if (!t.HasPuzzle()) return nullptr;
-  if (t.GridW() * t.GridH() <= kEasyPieces) return app.res.u_easy;
-  return app.settings.rotationEnabled ? app.res.u_expert : app.res.u_master;
+  if (t.GridW() * t.GridH() <= kEasyPieces) return app.res().u_easy;
+  return app.settings().rotationEnabled ? app.res().u_expert : app.res().u_master;
 }
 
 void DrawProgress(const Progress& progress) {

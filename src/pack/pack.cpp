@@ -166,6 +166,13 @@ uint32_t Pack::ReadBlock(uint32_t offset, void* destination, uint32_t unpackedSi
   return file_->ReadBlock(dataOrigin_ + offset, destination, unpackedSize, storedSize);
 }
 
+bool Pack::ReadStored(uint32_t offset, uint32_t storedSize, std::vector<uint8_t>& out) {
+  out.clear();
+  if (!file_ || storedSize > pack_limits::kMaxEntrySize || dataOrigin_ + offset + storedSize > fileSize_) return false;
+  out.resize(storedSize);
+  return file_->ReadAt(dataOrigin_ + offset, out.data(), storedSize) == storedSize;
+}
+
 bool Pack::BlockFits(uint32_t offset, uint32_t unpackedSize, uint32_t storedSize) {
   return file_ && file_->BlockFits(dataOrigin_ + offset, unpackedSize, storedSize);
 }

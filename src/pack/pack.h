@@ -63,6 +63,9 @@ class Pack {
   // False when ReadBlock would surely fail for these fields (see SharedFile::BlockFits): readers
   // ask before they allocate what a file's sizes claim.
   bool BlockFits(uint32_t offset, uint32_t unpackedSize, uint32_t storedSize);
+  // A block's bytes as stored (still encoded), to copy into another pack unchanged; false when
+  // they do not lie inside the file.
+  bool ReadStored(uint32_t offset, uint32_t storedSize, std::vector<uint8_t>& out);
 
   // The directory (0 entries when it could not be read). Records that point outside the file or
   // hold a bad name are kept, but never found by GetEntry; bad names read as "".

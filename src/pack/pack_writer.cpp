@@ -7,6 +7,7 @@
 
 #include "pack/bytes.h"
 #include "pack/pack.h"
+#include "platform/files.h"
 
 namespace {
 // The first 24 header bytes are not read by the game; they say what the file is.
@@ -20,9 +21,13 @@ BlockRef PackWriter::Store(std::span<const uint8_t> bytes, StreamMethod method) 
   // decoder) tells them apart.
   if (method != StreamMethod::Raw && stored.size() == bytes.size() && stored != std::vector<uint8_t>(bytes.begin(), bytes.end()))
     stored.push_back(0);
+  return Append(static_cast<uint32_t>(bytes.size()), stored);
+}
+
+BlockRef PackWriter::Append(uint32_t unpackedSize, std::span<const uint8_t> stored) {
   BlockRef ref;
   ref.offset = static_cast<uint32_t>(data_.size());
-  ref.unpackedSize = static_cast<uint32_t>(bytes.size());
+  ref.unpackedSize = unpackedSize;
   ref.storedSize = static_cast<uint32_t>(stored.size());
   if (data_.size() + stored.size() > 0xFFFFFFF0u - 40) {
     error_ = "pack larger than 4 GiB";
@@ -33,12 +38,41 @@ BlockRef PackWriter::Store(std::span<const uint8_t> bytes, StreamMethod method) 
   return ref;
 }
 
-bool PackWriter::AddEntry(std::string_view name, uint32_t tag, std::span<const uint8_t> bytes) {
-  std::string n(name);
+bool PackWriter::CheckName(const std::string& n) {
   if (n.size() != std::strlen(n.c_str()) || !IsPlainName(n.c_str())) {
     error_ = "bad entry name \"" + n + "\" (1 to 15 characters, no '/', '\\' or \"..\")";
     return false;
   }
+  return true;
+}
+
+bool PackWriter::AddStoredEntry(std::string_view name, uint32_t tag, uint32_t unpackedSize,
+                                std::span<const uint8_t> stored) {
+  std::string n(name);
+  if (!CheckName(n)) return false;
+  if (unpackedSize > pack_limits::kMaxEntrySize || stored.size() > pack_limits::kMaxEntrySize) {
+    error_ = "entry " + n + " is larger than 64 MiB";
+    return false;
+  }
+  Record r;
+  r.name = n;
+  r.tag = tag;
+  r.block = Append(unpackedSize, stored);
+  entries_.push_back(r);
+  return true;
+}
+
+BlockRef PackWriter::AddStoredBlock(uint32_t unpackedSize, std::span<const uint8_t> stored) {
+  if (unpackedSize > pack_limits::kMaxEntrySize || stored.size() > pack_limits::kMaxEntrySize) {
+    error_ = "block larger than 64 MiB";
+    return {};
+  }
+  return Append(unpackedSize, stored);
+}
+
+bool PackWriter::AddEntry(std::string_view name, uint32_t tag, std::span<const uint8_t> bytes) {
+  std::string n(name);
+  if (!CheckName(n)) return false;
   if (bytes.size() > pack_limits::kMaxEntrySize) {
     error_ = "entry " + n + " is larger than 64 MiB";
     return false;
@@ -91,12 +125,5 @@ bool PackWriter::Write(const std::string& path) const {
   if (tooLarge_) return false;
   std::vector<uint8_t> bytes = Bytes();
   // Written beside the final name and moved over it, so a failed build leaves no half pack.
-  std::string temporary = path + ".part";
-  FILE* f = std::fopen(temporary.c_str(), "wb");
-  if (!f) return false;
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = (std::fclose(f) == 0) && ok;
-  if (ok) ok = std::rename(temporary.c_str(), path.c_str()) == 0;
-  if (!ok) std::remove(temporary.c_str());
-  return ok;
+  return WriteReplacingFile(path, bytes.data(), bytes.size());
 }

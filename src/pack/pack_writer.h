@@ -29,6 +29,10 @@ class PackWriter {
   bool AddEntry(std::string_view name, uint32_t tag, std::span<const uint8_t> bytes);
   // Adds a block without a directory record; its triple goes into a descriptor entry added later.
   BlockRef AddBlock(std::span<const uint8_t> bytes);
+  // The same, for bytes already in their stored form as another pack holds them: copied without
+  // encoding them again. The caller has checked that they unpack to `unpackedSize` bytes.
+  bool AddStoredEntry(std::string_view name, uint32_t tag, uint32_t unpackedSize, std::span<const uint8_t> stored);
+  BlockRef AddStoredBlock(uint32_t unpackedSize, std::span<const uint8_t> stored);
   // Writes the pack; false when the file cannot be written. The writer can write again.
   bool Write(const std::string& path) const;
   // The whole pack file in memory.
@@ -45,6 +49,8 @@ class PackWriter {
     BlockRef block;
   };
   BlockRef Store(std::span<const uint8_t> bytes, StreamMethod method);
+  BlockRef Append(uint32_t unpackedSize, std::span<const uint8_t> stored);
+  bool CheckName(const std::string& name);
 
   StreamMethod method_ = StreamMethod::Smallest;
   StreamMethod directoryMethod_ = StreamMethod::Smallest;

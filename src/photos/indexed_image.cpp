@@ -8,10 +8,24 @@
 #include <cstring>
 
 #include "pack/bytes.h"
+#include "platform/files.h"
+
+// libimagequant reduces colours with an OpenMP team; libgomp comes with it. Weak, so that a build
+// whose quantizer has no OpenMP still links, and then there is no team to size.
+extern "C" void omp_set_num_threads(int threads) __attribute__((weak));
 
 namespace imaging {
 
+void SetQuantizerThreads(int threads) {
+  if (omp_set_num_threads && threads > 0) omp_set_num_threads(threads);
+}
+
 namespace {
+// PNG output through a descriptor of the file services.
+void PngWrite(png_structp png, png_bytep data, png_size_t length) {
+  static_cast<ReplacedFile*>(png_get_io_ptr(png))->Write(data, length);
+}
+void PngFlush(png_structp) {}
 
 // Runs libimagequant on `rgba` with at most `colours` colours; returns false when it fails.
 bool Quantize(const RgbaImage& image, const std::vector<uint8_t>& rgba, int colours, float dither,
@@ -133,24 +147,22 @@ RgbaImage Expand(const IndexedImage& image, bool colourZeroTransparent) {
 }
 
 bool WritePng(const std::string& path, const RgbaImage& image) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
+  ReplacedFile sink;
+  if (!sink.Open(path)) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!png || !info || setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    std::fclose(f);
-    std::remove(path.c_str());
-    return false;
+    return false;  // the new file is abandoned
   }
-  png_init_io(png, f);
+  png_set_write_fn(png, &sink, PngWrite, PngFlush);
   png_set_IHDR(png, info, image.width, image.height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   for (int y = 0; y < image.height; ++y) png_write_row(png, const_cast<uint8_t*>(image.At(0, y)));
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
-  return std::fclose(f) == 0;
+  return sink.Commit();
 }
 
 }  // namespace imaging

@@ -47,6 +47,9 @@ IndexedImage QuantizeArt(const RgbaImage& image, float dither);
 // Puzzle pictures: index 0 is colour 0, index 1 the piece outline colour, the picture's own
 // colours lie at 2..255 and none of them is 0. Alpha is ignored (callers flatten it).
 IndexedImage QuantizePuzzlePicture(const RgbaImage& image, uint16_t outlineColour);
+// How many threads the colour reductions this thread starts may use (the library's OpenMP
+// team); the default is one a core. One starts no team, so no thread spins between its loops.
+void SetQuantizerThreads(int threads);
 // The outline colour of every piece: a soft dark brown.
 uint16_t PieceOutlineColour();
 

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "pack/pack.h"
+#include "photos/indexed_image.h"
 #include "photos/photo_import.h"
 #include "platform/files.h"
 
@@ -18,6 +19,17 @@ constexpr const char* kIndexHeader = "tessaro photos 1\n";
 constexpr size_t kIndexCap = 4 << 20;
 constexpr size_t kPhotoCap = 256 << 20;
 constexpr uint32_t kPictureTag = MakeTag("fons");
+constexpr const char* kInterruptedEntry = "\\";
+constexpr const char* kSubFolderReason = "pictures in folders inside Pictures are not read";
+constexpr const char* kUnfitNameReason = "its name holds a line break or another control character";
+constexpr const char* kInterruptedReason = "the game stopped while converting it (too large a picture?)";
+
+std::string Shown(const std::string& name) {
+  std::string out = name;
+  for (char& c : out)
+    if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+  return out;
+}
 
 bool PlainFileName(const std::string& name) {
   if (name.empty() || name == "." || name == "..") return false;
@@ -49,19 +61,13 @@ std::string WithSuffix(const std::string& name, int k) {
 }
 
 bool WriteWholeFile(const std::string& path, const std::string& bytes) {
-  const std::string part = path + ".part";
-  int fd = OpenForWrite(part);
-  if (fd < 0) return false;
-  bool ok = WriteAll(fd, bytes.data(), bytes.size());
-  ok = CloseFile(fd) && ok;
-  if (ok) ok = ReplaceFile(part, path);
-  if (!ok) DeleteFile(part);
-  return ok;
+  return WriteReplacingFile(path, bytes.data(), bytes.size());
 }
 }  // namespace
 
 // One header line, then "SIZE MTIME ENTRY/FILE" a line. Entry names and file names hold no '/'
-// and no line break, so each line splits without quoting.
+// and no line break, so each line splits without quoting. A file whose conversion was under way
+// has the entry "\\", which no entry name can be.
 bool ReadIndex(const std::string& path, std::vector<IndexRecord>& records) {
   records.clear();
   std::string text;
@@ -84,6 +90,10 @@ bool ReadIndex(const std::string& path, std::vector<IndexRecord>& records) {
     r.mtime = mtime;
     r.entry = line.substr(p, slash - p);
     r.file = line.substr(slash + 1, line.size() - slash - 2);
+    if (r.entry == kInterruptedEntry) {
+      r.entry.clear();
+      r.interrupted = true;
+    }
     if (!PlainFileName(r.file) || (!r.entry.empty() && !IsPlainName(r.entry.c_str()))) return false;
     read.push_back(std::move(r));
   }
@@ -96,17 +106,30 @@ bool WriteIndex(const std::string& path, const std::vector<IndexRecord>& records
   char numbers[48];
   for (const IndexRecord& r : records) {
     std::snprintf(numbers, sizeof numbers, "%" PRIu64 " %" PRId64 " ", r.size, r.mtime);
-    text += numbers + r.entry + "/" + r.file + "\n";
+    text += numbers + (r.interrupted ? std::string(kInterruptedEntry) : r.entry) + "/" + r.file + "\n";
   }
   return WriteWholeFile(path, text);
 }
 
-std::vector<std::string> ListPhotoFiles(const std::string& folder) {
+std::vector<std::string> ListPhotoFiles(const std::string& folder, std::vector<Skipped>* unfit) {
   std::vector<std::string> files;
   for (const char* extension : kPhotoExtensions)
-    for (std::string& name : FindFiles(folder, extension))
-      if (PlainFileName(name)) files.push_back(std::move(name));
+    for (std::string& name : FindFiles(folder, extension)) {
+      if (PlainFileName(name))
+        files.push_back(std::move(name));
+      else if (unfit)
+        unfit->push_back({Shown(name), kUnfitNameReason});
+    }
   std::sort(files.begin(), files.end());
+  if (!unfit) return files;
+  // One level down is enough to tell the player where the pictures went.
+  for (const std::string& sub : FindFolders(folder)) {
+    std::vector<std::string> inside;
+    for (const char* extension : kPhotoExtensions)
+      for (std::string& name : FindFiles(folder + sub + "/", extension)) inside.push_back(Shown(sub + "/" + name));
+    std::sort(inside.begin(), inside.end());
+    for (std::string& name : inside) unfit->push_back({std::move(name), kSubFolderReason});
+  }
   return files;
 }
 
@@ -133,26 +156,32 @@ std::string AdoptPhoto(const std::string& path, const std::string& pictures) {
   return {};
 }
 
-PhotoImport::PhotoImport(const std::string& folder) : folder_(folder) {
-  std::vector<IndexRecord> index;
-  const bool haveIndex = ReadIndex(folder_ + kIndexName, index);
-  Pack old;
-  const bool havePack = old.Open((folder_ + kPackName).c_str(), 0);
+PhotoImport::PhotoImport(const std::string& folder) : folder_(folder), old_(std::make_unique<Pack>()) {
+  // No OpenMP team for the colour reduction: a team's threads spin between loops, and one a core
+  // took several times the time on a busy machine.
+  imaging::SetQuantizerThreads(1);
+  const bool haveIndex = ReadIndex(folder_ + kIndexName, index_);
+  const bool havePack = old_->Open((folder_ + kPackName).c_str(), 0);
   auto inOldPack = [&](const std::string& entry) {
-    for (int i = 0; havePack && i < old.EntryCount(); ++i)
-      if (old.Entry(i).tag == kPictureTag && entry == old.Entry(i).name) return true;
+    for (int i = 0; havePack && i < old_->EntryCount(); ++i)
+      if (old_->Entry(i).tag == kPictureTag && entry == old_->Entry(i).name) return true;
     return false;
   };
   const std::string pictures = folder_ + kPicturesFolder;
+  std::vector<Skipped> unfit;
   size_t keptPictures = 0;
-  for (const std::string& file : ListPhotoFiles(pictures)) {
+  for (const std::string& file : ListPhotoFiles(pictures, &unfit)) {
     Work w;
     w.record.file = file;
     if (!FileStamp(pictures + file, w.record.size, w.record.mtime)) continue;
-    auto known = std::find_if(index.begin(), index.end(), [&](const IndexRecord& r) { return r.file == file; });
-    const bool same = known != index.end() && known->size == w.record.size && known->mtime == w.record.mtime;
+    auto known = std::find_if(index_.begin(), index_.end(), [&](const IndexRecord& r) { return r.file == file; });
+    const bool same = known != index_.end() && known->size == w.record.size && known->mtime == w.record.mtime;
+    if (known != index_.end()) w.before = &*known;
     if (same && known->entry.empty()) {
-      w.record.entry.clear();  // unreadable before and unchanged since: not tried again
+      // Unreadable before, or its conversion never finished, and unchanged since: not tried again.
+      // One whose conversion never finished is told once, then kept as unreadable.
+      w.record.entry.clear();
+      if (known->interrupted) failures_.push_back({file, kInterruptedReason});
     } else if (same && !taken_.count(known->entry) && inOldPack(known->entry)) {
       w.record.entry = known->entry;
       taken_.insert(known->entry);
@@ -163,35 +192,62 @@ PhotoImport::PhotoImport(const std::string& folder) : folder_(folder) {
     }
     files_.push_back(std::move(w));
   }
+  failures_.insert(failures_.end(), unfit.begin(), unfit.end());
   // Up to date when nothing is new and the pack holds exactly the kept pictures.
   int packPictures = 0;
-  for (int i = 0; havePack && i < old.EntryCount(); ++i) packPictures += old.Entry(i).tag == kPictureTag;
+  for (int i = 0; havePack && i < old_->EntryCount(); ++i) packPictures += old_->Entry(i).tag == kPictureTag;
   std::vector<IndexRecord> now;
   for (const Work& w : files_) now.push_back(w.record);
   // No photos and no pack of them is up to date too: a game without Pictures/ writes nothing.
   const bool nothingAtAll = files_.empty() && !havePack;
-  upToDate_ = toConvert_ == 0 && (nothingAtAll || (haveIndex && now == index && static_cast<size_t>(packPictures) == keptPictures &&
-                                                   (havePack || keptPictures == 0)));
-  if (upToDate_) next_ = files_.size();
+  const bool packAsKept = static_cast<size_t>(packPictures) == keptPictures && (havePack || keptPictures == 0);
+  upToDate_ = toConvert_ == 0 && (nothingAtAll || (haveIndex && now == index_ && packAsKept));
+  // Only the index changed: the pack stands.
+  indexOnly_ = !upToDate_ && toConvert_ == 0 && havePack && packAsKept;
+  if (upToDate_ || indexOnly_) {
+    next_ = files_.size();
+    old_.reset();
+  } else if (havePack) {
+    oldPreviews_ = picture_previews::ReadTable(*old_);
+  }
 }
 
-std::string PhotoImport::Current() const {
-  for (size_t i = next_; i < files_.size(); ++i)
-    if (files_[i].convert) return files_[i].record.file;
-  return {};
-}
+PhotoImport::~PhotoImport() = default;
+
+std::string PhotoImport::Current() const { return NextConverts() ? files_[next_].record.file : std::string(); }
 
 void PhotoImport::CarryOver(Work& w) {
   if (w.record.entry.empty()) return;
-  Pack old;
-  uint32_t tag = 0, size = 0;
-  uint8_t* bytes = old.Open((folder_ + kPackName).c_str(), 0) ? old.GetEntry(w.record.entry.c_str(), tag, &size) : nullptr;
-  if (bytes && tag == kPictureTag && pack_.AddEntry(w.record.entry, tag, std::span<const uint8_t>(bytes, size))) {
-    previews_.Add(pack_, w.record.entry, std::span<const uint8_t>(bytes, size));
-    old.ReleaseEntry(w.record.entry.c_str());
+  // The stored bytes are copied as they are: encoding a picture again costs tens of
+  // milliseconds. They are unpacked once all the same, so that a damaged entry is converted anew.
+  const PackEntry* entry = nullptr;
+  for (int i = 0; old_ && i < old_->EntryCount(); ++i)
+    if (old_->Entry(i).tag == kPictureTag && w.record.entry == old_->Entry(i).name) {
+      entry = &old_->Entry(i);
+      break;
+    }
+  std::vector<uint8_t> stored;
+  bool ok = entry && entry->unpackedSize <= pack_limits::kMaxEntrySize &&
+            old_->BlockFits(entry->dataOffset, entry->unpackedSize, entry->storedSize);
+  if (ok) {
+    scratch_.resize(entry->unpackedSize);
+    ok = old_->ReadBlock(entry->dataOffset, scratch_.data(), entry->unpackedSize, entry->storedSize) == entry->unpackedSize &&
+         old_->ReadStored(entry->dataOffset, entry->storedSize, stored) &&
+         pack_.AddStoredEntry(w.record.entry, kPictureTag, entry->unpackedSize, stored);
+  }
+  if (ok) {
+    const std::span<const uint8_t> bytes(scratch_.data(), entry->unpackedSize);
+    auto preview = std::find_if(oldPreviews_.begin(), oldPreviews_.end(),
+                                [&](const picture_previews::TableRecord& r) { return w.record.entry == r.name; });
+    std::vector<uint8_t> previewBytes(picture_previews::kBlockSize);
+    const bool copied = preview != oldPreviews_.end() &&
+                        old_->ReadBlock(preview->offset, previewBytes.data(), preview->unpackedSize, preview->storedSize) ==
+                            picture_previews::kBlockSize &&
+                        old_->ReadStored(preview->offset, preview->storedSize, stored) &&
+                        previews_.AddStored(pack_, w.record.entry, stored);
+    if (!copied) previews_.Add(pack_, w.record.entry, bytes);
     return;
   }
-  if (bytes) old.ReleaseEntry(w.record.entry.c_str());
   // The old pack let us down after all: convert the file again.
   taken_.erase(w.record.entry);
   w.record.entry.clear();
@@ -199,42 +255,68 @@ void PhotoImport::CarryOver(Work& w) {
   ++toConvert_;
 }
 
+bool PhotoImport::WriteProgress(size_t converting) {
+  std::vector<IndexRecord> records;
+  for (size_t i = 0; i < files_.size(); ++i) {
+    const Work& w = files_[i];
+    if (i < converting) {
+      records.push_back(w.record);
+    } else if (i == converting) {
+      IndexRecord r = w.record;
+      r.entry.clear();
+      r.interrupted = true;
+      records.push_back(r);
+    } else if (!w.convert) {
+      records.push_back(w.record);  // still in the old pack under that name
+    } else if (w.before && w.before->entry.empty()) {
+      records.push_back(*w.before);
+    }
+  }
+  return WriteIndex(folder_ + kIndexName, records);
+}
+
 void PhotoImport::Step() {
-  while (next_ < files_.size()) {
-    Work& w = files_[next_];
-    if (!w.convert) CarryOver(w);
-    if (!w.convert) {
-      ++next_;
-      continue;
-    }
-    std::string name, error;
-    if (imaging::AddPhotoEntry(pack_, folder_ + kPicturesFolder + w.record.file, taken_, name, error, &previews_)) {
-      w.record.entry = name;
-    } else {
-      w.record.entry.clear();
-      failures_.push_back(w.record.file + ": " + error);
-    }
-    ++converted_;
+  if (Finished()) return;
+  Work& w = files_[next_];
+  if (!w.convert) CarryOver(w);
+  if (!w.convert) {
     ++next_;
     return;
   }
+  // Named as under way before the work: a start that dies converting it does not try it again.
+  WriteProgress(next_);
+  std::string name, error;
+  w.record.interrupted = false;
+  if (imaging::AddPhotoEntry(pack_, folder_ + kPicturesFolder + w.record.file, taken_, name, error, &previews_)) {
+    w.record.entry = name;
+  } else {
+    w.record.entry.clear();
+    failures_.push_back({w.record.file, error});
+  }
+  ++converted_;
+  ++next_;
 }
 
 bool PhotoImport::Commit() {
   if (upToDate_) return true;
+  if (indexOnly_) {
+    std::vector<IndexRecord> records;
+    for (const Work& w : files_) records.push_back(w.record);
+    return WriteIndex(folder_ + kIndexName, records);
+  }
   while (!Finished()) Step();
+  old_.reset();  // the new pack replaces it
   const std::string packPath = folder_ + kPackName;
   bool ok = pack_.EntryCount() > 0 ? previews_.WriteTo(pack_) && pack_.Write(packPath)
                                    : (DeleteFile(packPath) || !FileExists(packPath));
+  // An index that names pictures the pack lacks only costs a conversion next time, but after a
+  // failed pack the old one may hold an old picture under a name it gives: then it keeps only
+  // the files that have no picture, so that they are still not tried again.
   std::vector<IndexRecord> records;
-  for (const Work& w : files_) records.push_back(w.record);
-  // An index that names pictures the pack lacks only costs a conversion next time; one written
-  // after a failed pack would be believed, so it is not written.
-  if (!ok) {
-    DeleteFile(folder_ + kIndexName);
-    return false;
-  }
-  return WriteIndex(folder_ + kIndexName, records);
+  for (const Work& w : files_)
+    if (ok || w.record.entry.empty()) records.push_back(w.record);
+  const bool indexed = WriteIndex(folder_ + kIndexName, records);
+  return ok && indexed;
 }
 
 std::string PhotoImport::EntryOf(const std::string& file) const {

@@ -1,18 +1,67 @@
-// Reading, cropping and resizing of players' pictures (stb_image, stb_image_resize).
+// Reading, cropping and resizing of players' pictures (libjpeg, libwebp, stb_image,
+// stb_image_resize). Every size a file declares is checked before anything is made for it, and
+// every decoder's memory is capped: a file of a few bytes may claim billions of pixels.
 #include "photos/photo_import.h"
 
 #include <jpeglib.h>
+#include <jerror.h>
 #include <webp/decode.h>
 
 #include <algorithm>
 #include <csetjmp>
 #include <cstdint>
-#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+
+namespace imaging {
+namespace {
+// The decoders' memory, counted per thread against kDecoderMemory: stb_image allocates through
+// these, and the decoded pixels of every reader are held in it.
+thread_local size_t decoderHeld = 0;
+constexpr size_t kHeader = 16;  // keeps the block's size, and malloc's alignment
+
+void* DecoderMalloc(size_t n) {
+  if (n > kDecoderMemory - decoderHeld) return nullptr;
+  auto* block = static_cast<unsigned char*>(std::malloc(n + kHeader));
+  if (!block) return nullptr;
+  std::memcpy(block, &n, sizeof n);
+  decoderHeld += n;
+  return block + kHeader;
+}
+
+void DecoderFree(void* p) {
+  if (!p) return;
+  unsigned char* block = static_cast<unsigned char*>(p) - kHeader;
+  size_t n = 0;
+  std::memcpy(&n, block, sizeof n);
+  decoderHeld -= n;
+  std::free(block);
+}
+
+void* DecoderRealloc(void* p, size_t n) {
+  if (!p) return DecoderMalloc(n);
+  unsigned char* block = static_cast<unsigned char*>(p) - kHeader;
+  size_t old = 0;
+  std::memcpy(&old, block, sizeof old);
+  if (n > old && n - old > kDecoderMemory - decoderHeld) return nullptr;
+  auto* moved = static_cast<unsigned char*>(std::realloc(block, n + kHeader));
+  if (!moved) return nullptr;
+  std::memcpy(moved, &n, sizeof n);
+  decoderHeld = decoderHeld - old + n;
+  return moved + kHeader;
+}
+}  // namespace
+}  // namespace imaging
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_FAILURE_USERMSG
+#define STBI_MALLOC(size) imaging::DecoderMalloc(size)
+#define STBI_REALLOC(p, size) imaging::DecoderRealloc(p, size)
+#define STBI_FREE(p) imaging::DecoderFree(p)
+#define STBI_MAX_DIMENSIONS 20000
+#define STBI_NO_STDIO
 // JPEGs are libjpeg's alone: stb_image's JPEG header reader writes past its Huffman tables on a
 // damaged file, which a JPEG libjpeg refuses would otherwise reach.
 #define STBI_NO_JPEG
@@ -34,89 +83,149 @@
 namespace imaging {
 
 namespace {
-constexpr int kMaxSide = 20000;
-constexpr size_t kMaxWebpFile = size_t{256} << 20;
-}
+static_assert(kMaxSide == STBI_MAX_DIMENSIONS);
 
-namespace {
+const char* const kTooLarge = "the picture is too large (more than 40 megapixels)";
+const char* const kCutShort = "the file is cut short";
+const char* const kNoMemory = "there is not enough memory to read it";
 
-struct JpegError {
-  jpeg_error_mgr mgr;
-  jmp_buf jump;
+// Decoded straight RGBA, held in the decoders' memory.
+struct Decoded {
+  struct Release {
+    void operator()(uint8_t* p) const { DecoderFree(p); }
+  };
+  std::unique_ptr<uint8_t, Release> rgba;
+  int width = 0;
+  int height = 0;
 };
 
-void OnJpegError(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1); }
+bool Declarable(int64_t w, int64_t h) { return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide && w * h <= kMaxPixels; }
 
-// The largest power-of-two reduction that keeps a 752 x 564 crop of a w x h picture at full size.
-int JpegScale(int w, int h) {
-  int cw = std::min<int64_t>(w, static_cast<int64_t>(h) * kPuzzleWidth / kPuzzleHeight);
-  int ch = std::min<int64_t>(h, static_cast<int64_t>(w) * kPuzzleHeight / kPuzzleWidth);
+uint8_t* AllocatePixels(int w, int h) { return static_cast<uint8_t*>(DecoderMalloc(static_cast<size_t>(w) * h * 4)); }
+
+struct JpegState {
+  jpeg_error_mgr mgr;
+  jpeg_progress_mgr progress;
+  jmp_buf jump;
+  const char* reason = nullptr;  // set before a jump that has its own reason
+  uint8_t* pixels = nullptr;     // the output, freed on a jump
+};
+
+JpegState& StateOf(j_common_ptr info) { return *reinterpret_cast<JpegState*>(info->err); }
+
+void OnJpegError(j_common_ptr info) { std::longjmp(StateOf(info).jump, 1); }
+
+// Warnings are not printed. One that says the data ended early would show a picture grey from
+// there on: such a file is refused instead.
+void OnJpegMessage(j_common_ptr info, int level) {
+  if (level < 0 && (info->err->msg_code == JWRN_JPEG_EOF || info->err->msg_code == JWRN_HIT_MARKER)) {
+    StateOf(info).reason = kCutShort;
+    std::longjmp(StateOf(info).jump, 1);
+  }
+}
+
+void OnJpegProgress(j_common_ptr info) {
+  auto* d = reinterpret_cast<j_decompress_ptr>(info);
+  if (d->input_scan_number > kMaxJpegScans) {
+    StateOf(info).reason = "a JPEG of too many scans";
+    std::longjmp(StateOf(info).jump, 1);
+  }
+}
+
+// The largest power-of-two reduction that keeps the centred 4:3 crop of a w x h picture at least
+// keepWidth wide; 1 for keepWidth 0.
+int JpegScale(int w, int h, int keepWidth) {
+  if (keepWidth <= 0) return 1;
+  const int64_t keepHeight = int64_t{keepWidth} * kPuzzleHeight / kPuzzleWidth;
+  int64_t cw = std::min<int64_t>(w, static_cast<int64_t>(h) * kPuzzleWidth / kPuzzleHeight);
+  int64_t ch = std::min<int64_t>(h, static_cast<int64_t>(w) * kPuzzleHeight / kPuzzleWidth);
   int d = 8;
-  while (d > 1 && (cw / d < kPuzzleWidth || ch / d < kPuzzleHeight)) d /= 2;
+  while (d > 1 && (cw / d < keepWidth || ch / d < keepHeight)) d /= 2;
   return d;
 }
 
-// JPEG through libjpeg, decoded straight at the reduced size (photographs are large; the DCT can
-// scale while it decodes). False when the file is not a JPEG it can read.
-bool LoadJpeg(FILE* f, bool forPuzzle, RgbaImage& out) {
+// JPEG through libjpeg, decoded straight at the reduced size (the DCT scales while it decodes).
+bool LoadJpeg(const std::string& file, int keepWidth, Decoded& out, std::string& error) {
   jpeg_decompress_struct info;
-  JpegError err;
-  info.err = jpeg_std_error(&err.mgr);
-  err.mgr.error_exit = OnJpegError;
-  std::vector<uint8_t> row;
-  if (setjmp(err.jump)) {
+  JpegState state;
+  info.err = jpeg_std_error(&state.mgr);
+  state.mgr.error_exit = OnJpegError;
+  state.mgr.emit_message = OnJpegMessage;
+  state.progress = {};
+  state.progress.progress_monitor = OnJpegProgress;
+  if (setjmp(state.jump)) {
     jpeg_destroy_decompress(&info);
+    DecoderFree(state.pixels);
+    error = state.reason ? state.reason : "a JPEG that cannot be read";
     return false;
   }
   jpeg_create_decompress(&info);
-  jpeg_stdio_src(&info, f);
+  info.progress = &state.progress;
+  // Whole-image buffers (a progressive JPEG's) past this are refused, not swapped to disk.
+  info.mem->max_memory_to_use = static_cast<long>(kDecoderMemory / 2);
+  jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(file.data()), static_cast<unsigned long>(file.size()));
   jpeg_read_header(&info, TRUE);
-  if (info.image_width == 0 || info.image_height == 0 || info.image_width > kMaxSide || info.image_height > kMaxSide) {
-    jpeg_destroy_decompress(&info);
-    return false;
+  if (!Declarable(info.image_width, info.image_height)) {
+    state.reason = kTooLarge;
+    std::longjmp(state.jump, 1);
   }
-  info.out_color_space = JCS_RGB;
+  info.out_color_space = JCS_EXT_RGBA;
   info.scale_num = 1;
-  info.scale_denom = forPuzzle ? JpegScale(static_cast<int>(info.image_width), static_cast<int>(info.image_height)) : 1;
+  info.scale_denom = static_cast<unsigned>(JpegScale(static_cast<int>(info.image_width), static_cast<int>(info.image_height), keepWidth));
   jpeg_start_decompress(&info);
-  out = RgbaImage(static_cast<int>(info.output_width), static_cast<int>(info.output_height));
-  row.resize(static_cast<size_t>(info.output_width) * 3);
+  const int w = static_cast<int>(info.output_width), h = static_cast<int>(info.output_height);
+  state.pixels = AllocatePixels(w, h);
+  if (!state.pixels) {
+    state.reason = kNoMemory;
+    std::longjmp(state.jump, 1);
+  }
   while (info.output_scanline < info.output_height) {
-    int y = static_cast<int>(info.output_scanline);
-    JSAMPROW rows[1] = {row.data()};
+    JSAMPROW rows[1] = {state.pixels + static_cast<size_t>(info.output_scanline) * w * 4};
     jpeg_read_scanlines(&info, rows, 1);
-    for (int x = 0; x < out.width; ++x) {
-      uint8_t* p = out.At(x, y);
-      p[0] = row[x * 3], p[1] = row[x * 3 + 1], p[2] = row[x * 3 + 2], p[3] = 255;
-    }
   }
   jpeg_finish_decompress(&info);
   jpeg_destroy_decompress(&info);
+  out.rgba.reset(state.pixels);
+  out.width = w;
+  out.height = h;
   return true;
 }
 
-bool IsWebp(const unsigned char* head, size_t got) {
-  return got >= 12 && std::equal(head, head + 4, "RIFF") && std::equal(head + 8, head + 12, "WEBP");
+bool IsJpeg(const std::string& file) {
+  return file.size() >= 3 && static_cast<uint8_t>(file[0]) == 0xFF && static_cast<uint8_t>(file[1]) == 0xD8 &&
+         static_cast<uint8_t>(file[2]) == 0xFF;
 }
 
+bool IsWebp(const std::string& file) {
+  return file.size() >= 12 && file.compare(0, 4, "RIFF") == 0 && file.compare(8, 4, "WEBP") == 0;
+}
+
+bool IsPng(const std::string& file) { return file.size() >= 8 && file.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0; }
+
 // WebP through libwebp, from the whole file in memory (its decoder wants the file at once).
-bool LoadWebp(const std::string& file, RgbaImage& out, std::string& error) {
+bool LoadWebp(const std::string& file, Decoded& out, std::string& error) {
   const auto* data = reinterpret_cast<const uint8_t*>(file.data());
   int w = 0, h = 0;
   if (!WebPGetInfo(data, file.size(), &w, &h) || w <= 0 || h <= 0) {
     error = "a WebP picture that cannot be read";
     return false;
   }
-  if (w > kMaxSide || h > kMaxSide) {
-    error = "the picture is too large";
+  if (!Declarable(w, h)) {
+    error = kTooLarge;
     return false;
   }
-  out = RgbaImage(w, h);
-  if (!WebPDecodeRGBAInto(data, file.size(), out.rgba.data(), out.rgba.size(), w * 4)) {
-    out = RgbaImage();
+  out.rgba.reset(AllocatePixels(w, h));
+  if (!out.rgba) {
+    error = kNoMemory;
+    return false;
+  }
+  if (!WebPDecodeRGBAInto(data, file.size(), out.rgba.get(), static_cast<size_t>(w) * h * 4, w * 4)) {
+    out.rgba.reset();
     error = "the picture cannot be decoded (a damaged WebP)";
     return false;
   }
+  out.width = w;
+  out.height = h;
   return true;
 }
 
@@ -152,32 +261,37 @@ std::string StbReason() {
   return reason ? reason : "damaged";
 }
 
-}  // namespace
 
-bool LoadImageFile(const std::string& path, RgbaImage& out, std::string& error, bool forPuzzle) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) {
-    error = "cannot open the file";
-    return false;
-  }
-  unsigned char magic[12] = {};
-  size_t got = std::fread(magic, 1, sizeof magic, f);
-  std::fseek(f, 0, SEEK_SET);
-  if (got >= 3 && magic[0] == 0xFF && magic[1] == 0xD8 && magic[2] == 0xFF) {
-    const bool ok = LoadJpeg(f, forPuzzle, out);
-    std::fclose(f);
-    if (!ok) error = "a JPEG that cannot be read";
-    return ok;
-  }
-  // The other readers take the whole file from memory (stb_image counts its length in an int).
-  std::fclose(f);
-  const bool webp = IsWebp(magic, got);
-  std::string bytes;
-  if (!ReadWholeFile(path, webp ? kMaxWebpFile : static_cast<size_t>(INT32_MAX), bytes)) {
-    error = webp ? "a WebP picture that cannot be read" : "the file cannot be read";
-    return false;
-  }
-  if (webp) return LoadWebp(bytes, out, error);
+
+// stb_image reads BMP, GIF and TGA files on past their end as if zeros followed, a garbled or
+// grey picture: it reads them here through callbacks that notice.
+struct StbReader {
+  const std::string& file;
+  size_t at = 0;
+  bool pastEnd = false;
+};
+
+int StbRead(void* user, char* into, int n) {
+  auto& r = *static_cast<StbReader*>(user);
+  const size_t left = r.file.size() - std::min(r.at, r.file.size());
+  // It refills its buffer 128 bytes at a time and takes fewer at the end; any other short read,
+  // or a read with nothing left, wants bytes the file does not have.
+  if (left == 0 || (n != 128 && static_cast<size_t>(n) > left)) r.pastEnd = true;
+  const size_t k = std::min(left, static_cast<size_t>(std::max(n, 0)));
+  std::memcpy(into, r.file.data() + r.at, k);
+  r.at += k;
+  return static_cast<int>(k);
+}
+void StbSkip(void* user, int n) {
+  auto& r = *static_cast<StbReader*>(user);
+  if (n > 0) r.at += static_cast<size_t>(n);
+}
+int StbEof(void* user) {
+  const auto& r = *static_cast<StbReader*>(user);
+  return r.at >= r.file.size();
+}
+
+bool LoadStb(std::string& bytes, Decoded& out, std::string& error) {
   if (!ReadyPng(bytes)) {
     error = "the picture cannot be decoded (its image data runs past the end of the file)";
     return false;
@@ -189,34 +303,70 @@ bool LoadImageFile(const std::string& path, RgbaImage& out, std::string& error, 
     error = "not a picture that can be read (" + StbReason() + ")";
     return false;
   }
-  if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) {
-    error = "the picture is too large";
+  if (!Declarable(w, h)) {
+    error = kTooLarge;
     return false;
   }
-  uint8_t* pixels = stbi_load_from_memory(data, length, &w, &h, &channels, 4);
+  uint8_t* pixels = nullptr;
+  StbReader reader{bytes};
+  if (IsPng(bytes)) {
+    pixels = stbi_load_from_memory(data, length, &w, &h, &channels, 4);  // it refuses a cut PNG itself
+  } else {
+    const stbi_io_callbacks io = {StbRead, StbSkip, StbEof};
+    pixels = stbi_load_from_callbacks(&io, &reader, &w, &h, &channels, 4);
+  }
+  out.rgba.reset(pixels);
   if (!pixels) {
-    error = "the picture cannot be decoded (" + StbReason() + ")";
+    const bool memory = stbi_failure_reason() && std::strcmp(stbi_failure_reason(), "Out of memory") == 0;
+    error = memory ? std::string(kNoMemory) : "the picture cannot be decoded (" + StbReason() + ")";
     return false;
   }
-  out = RgbaImage();
+  if (reader.pastEnd) {
+    out.rgba.reset();
+    error = kCutShort;
+    return false;
+  }
   out.width = w;
   out.height = h;
-  out.rgba.assign(pixels, pixels + static_cast<size_t>(w) * h * 4);
-  stbi_image_free(pixels);
   return true;
 }
 
-RgbaImage FitPuzzlePicture(const RgbaImage& image) {
+bool Decode(const std::string& path, int keepWidth, Decoded& out, std::string& error) {
+  std::string bytes;
+  if (!ReadWholeFile(path, kMaxPhotoFile, bytes)) {
+    error = FileExists(path) ? "the file cannot be read" : "cannot open the file";
+    return false;
+  }
+  if (IsJpeg(bytes)) return LoadJpeg(bytes, keepWidth, out, error);
+  if (IsWebp(bytes)) return LoadWebp(bytes, out, error);
+  return LoadStb(bytes, out, error);
+}
+
+}  // namespace
+
+bool LoadImageFile(const std::string& path, RgbaImage& out, std::string& error, int keepWidth) {
+  Decoded decoded;
+  if (!Decode(path, keepWidth, decoded, error)) return false;
+  out = RgbaImage();
+  out.width = decoded.width;
+  out.height = decoded.height;
+  out.rgba.assign(decoded.rgba.get(), decoded.rgba.get() + static_cast<size_t>(decoded.width) * decoded.height * 4);
+  return true;
+}
+
+RgbaImage FitPuzzlePicture(const RgbaImage& image) { return FitPuzzlePicture(image.rgba.data(), image.width, image.height); }
+
+RgbaImage FitPuzzlePicture(const uint8_t* rgba, int width, int height) {
   // The crop: the widest centred area of the picture's aspect 752:564 (4:3).
-  int cw = image.width, ch = image.height;
-  if (static_cast<int64_t>(image.width) * kPuzzleHeight > static_cast<int64_t>(image.height) * kPuzzleWidth)
-    cw = std::max<int>(1, static_cast<int>(static_cast<int64_t>(image.height) * kPuzzleWidth / kPuzzleHeight));
+  int cw = width, ch = height;
+  if (static_cast<int64_t>(width) * kPuzzleHeight > static_cast<int64_t>(height) * kPuzzleWidth)
+    cw = std::max<int>(1, static_cast<int>(static_cast<int64_t>(height) * kPuzzleWidth / kPuzzleHeight));
   else
-    ch = std::max<int>(1, static_cast<int>(static_cast<int64_t>(image.width) * kPuzzleHeight / kPuzzleWidth));
-  int cx = (image.width - cw) / 2, cy = (image.height - ch) / 2;
+    ch = std::max<int>(1, static_cast<int>(static_cast<int64_t>(width) * kPuzzleHeight / kPuzzleWidth));
+  int cx = (width - cw) / 2, cy = (height - ch) / 2;
   RgbaImage out(kPuzzleWidth, kPuzzleHeight);
-  stbir_resize_uint8_srgb(image.At(cx, cy), cw, ch, image.width * 4, out.rgba.data(), kPuzzleWidth, kPuzzleHeight,
-                          kPuzzleWidth * 4, 4, 3, 0);
+  stbir_resize_uint8_srgb(rgba + (static_cast<size_t>(cy) * width + cx) * 4, cw, ch, width * 4, out.rgba.data(),
+                          kPuzzleWidth, kPuzzleHeight, kPuzzleWidth * 4, 4, 3, 0);
   // Flatten onto a warm light grey.
   const int ground[3] = {236, 232, 224};
   for (size_t i = 0; i < out.rgba.size(); i += 4) {
@@ -264,9 +414,14 @@ std::string EntryNameForFile(const std::string& path, const std::set<std::string
 
 bool AddPhotoEntry(PackWriter& pack, const std::string& path, std::set<std::string>& taken, std::string& name,
                    std::string& error, picture_previews::PreviewTableWriter* previews) {
-  RgbaImage image;
-  if (!LoadImageFile(path, image, error, true)) return false;
-  IndexedImage picture = QuantizePuzzlePicture(FitPuzzlePicture(image), PieceOutlineColour());
+  RgbaImage fitted;
+  {
+    // The decoded photo, however large, lives only in the decoders' capped memory.
+    Decoded decoded;
+    if (!Decode(path, kKeptWidth, decoded, error)) return false;
+    fitted = FitPuzzlePicture(decoded.rgba.get(), decoded.width, decoded.height);
+  }
+  IndexedImage picture = QuantizePuzzlePicture(fitted, PieceOutlineColour());
   if (picture.pixels.empty()) {
     error = "the colours could not be reduced";
     return false;

@@ -16,14 +16,29 @@ namespace imaging {
 
 constexpr int kPuzzleWidth = 752;
 constexpr int kPuzzleHeight = 564;
+// The widest a player's photo is kept at (its long side, 4:3): a JPEG read for the import is never
+// reduced below what a crop of that size needs.
+constexpr int kKeptWidth = 3072;
+// What a photo may declare: a few cheap header bytes can claim gigabytes of pixels.
+constexpr int kMaxSide = 20000;
+constexpr int64_t kMaxPixels = 40'000'000;
+// What one decoder may hold at once (stb_image's buffers, libjpeg's whole-image buffers).
+constexpr size_t kDecoderMemory = size_t{1} << 30;
+// Photo files larger than this are refused unread.
+constexpr size_t kMaxPhotoFile = size_t{256} << 20;
+// A progressive JPEG has a handful of scans; a file with thousands would take minutes to decode.
+constexpr int kMaxJpegScans = 100;
 
-// Reads a JPEG, WebP, PNG, TGA, BMP or GIF file as straight RGBA; false with a reason
-// for a file that is missing, unreadable, not an image or above 20000 x 20000 pixels. With
-// `forPuzzle` a large JPEG may come back reduced, never below what a puzzle picture needs.
-bool LoadImageFile(const std::string& path, RgbaImage& out, std::string& error, bool forPuzzle = false);
+// Reads a JPEG, WebP, PNG, TGA, BMP or GIF file as straight RGBA; false with a reason (for the
+// player) for a file that is missing, unreadable, not an image, cut short, or larger than
+// kMaxSide a side or kMaxPixels in all. With `keepWidth` > 0 a large JPEG may come back reduced
+// by a power of two while decoding, never so far that its centred 4:3 crop falls below keepWidth
+// wide (the import keeps kKeptWidth; the default content keeps kPuzzleWidth).
+bool LoadImageFile(const std::string& path, RgbaImage& out, std::string& error, int keepWidth = 0);
 // Crops the largest centred 4:3 area and resizes it to 752 x 564; transparent parts are laid on
 // a light neutral ground, since a puzzle picture is opaque.
 RgbaImage FitPuzzlePicture(const RgbaImage& image);
+RgbaImage FitPuzzlePicture(const uint8_t* rgba, int width, int height);
 // The "fons" entry of a puzzle picture.
 std::vector<uint8_t> PuzzlePictureEntry(const IndexedImage& picture);
 // An entry name from a file path: its base name without extension, made a plain name of at most

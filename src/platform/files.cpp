@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <cstdlib>
 #include <ctime>
 #include <new>
@@ -72,6 +73,23 @@ std::vector<std::string> FindFiles(const std::string& directory, std::string_vie
   return names;
 }
 
+std::vector<std::string> FindFolders(const std::string& directory) {
+  std::vector<std::string> names;
+  DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
+  if (!dir) return names;
+  const int dirFd = dirfd(dir);
+  while (dirent* entry = readdir(dir)) {
+    const std::string_view name(entry->d_name);
+    if (name == "." || name == "..") continue;
+    struct stat st;
+    if (entry->d_type != DT_DIR && (fstatat(dirFd, entry->d_name, &st, 0) != 0 || !S_ISDIR(st.st_mode))) continue;
+    names.emplace_back(name);
+  }
+  closedir(dir);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 bool ReadWholeFile(const std::string& path, size_t cap, std::string& out) {
   out.clear();
   const int fd = OpenForRead(path);
@@ -122,8 +140,6 @@ int OpenForRead(const std::string& path) {
   return fd;
 }
 
-int OpenForWrite(const std::string& path) { return open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666); }
-
 bool WriteAll(int fd, const void* data, size_t length) {
   return MoveAll(write, fd, static_cast<const uint8_t*>(data), length);
 }
@@ -136,28 +152,44 @@ bool MakeDirectory(const std::string& path) { return !path.empty() && mkdir(path
 
 int CreateNewFile(const std::string& path) {
   if (path.empty()) return -1;
-  return open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  return open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
 }
 
 bool DeleteFile(const std::string& path) { return !path.empty() && unlink(path.c_str()) == 0; }
-
-bool ReplaceFile(const std::string& from, const std::string& to) {
-  if (from.empty() || to.empty()) return false;
-  // The new contents must be on disk before the name moves over the old file, or a crash could
-  // leave neither.
-  int fd = open(from.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  bool synced = fsync(fd) == 0 || errno == EINVAL || errno == EROFS;
-  close(fd);
-  if (!synced) return false;
-  return rename(from.c_str(), to.c_str()) == 0;
-}
 
 bool RenameFile(const std::string& from, const std::string& to) {
   return !from.empty() && !to.empty() && rename(from.c_str(), to.c_str()) == 0;
 }
 
 bool SyncFile(int fd) { return fsync(fd) == 0 || errno == EINVAL || errno == EROFS; }
+
+bool SyncFolderOf(const std::string& path) {
+  std::string folder = FolderOf(path);
+  if (folder.empty()) folder = ".";
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return true;  // nothing to sync through; the rename itself stands
+  const bool ok = SyncFile(fd);
+  close(fd);
+  return ok;
+}
+
+std::string AbsolutePath(const std::string& path) {
+  if (!path.empty() && path.front() == '/') return path;
+  std::string here;
+  for (size_t size = 256; size <= (1u << 20); size *= 2) {
+    here.resize(size);
+    if (getcwd(here.data(), size)) {
+      here.resize(std::strlen(here.c_str()));
+      break;
+    }
+    if (errno != ERANGE) return path;
+  }
+  if (here.empty()) return path;
+  if (here.back() != '/') here += '/';
+  std::string_view rest = path;
+  while (rest.substr(0, 2) == "./") rest.remove_prefix(2);
+  return here + std::string(rest);
+}
 
 namespace {
 constexpr size_t kUniqueLength = 6;  // the X's of the mkstemp pattern
@@ -183,7 +215,8 @@ int CreateTemporaryBeside(const std::string& path, std::string& tempPath) {
   }
   std::string pattern = path + "." + std::string(kUniqueLength, 'X') + kTemporarySuffix;
   const int suffixLength = static_cast<int>(std::string_view(kTemporarySuffix).size());
-  int fd = mkostemps(pattern.data(), suffixLength, O_CLOEXEC);
+  // O_EXCL (always, in mkostemps) never follows a link or opens a pipe that holds the name.
+  int fd = mkostemps(pattern.data(), suffixLength, O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   if (fd < 0) return -1;
   // mkstemp makes the file 0600; a save is as readable as any other file the player makes.
   const mode_t mask = umask(0);
@@ -193,10 +226,179 @@ int CreateTemporaryBeside(const std::string& path, std::string& tempPath) {
   return fd;
 }
 
+namespace {
+// The side files of fixed names that earlier versions wrote, and never removed when cut short.
+bool IsOldSideFile(std::string_view name) {
+  return EndsWithIgnoringCase(name, ".prt.new") || name == "settings.txt.new" || name == "myphotos.idx.part" ||
+         name == "myphotos.yav.part";
+}
+}  // namespace
+
 void RemoveLeftoverTemporaries(const std::string& directory) {
-  for (const std::string& name : FindFiles(directory, kTemporarySuffix)) {
-    if (IsTemporaryName(name)) DeleteFile((directory.empty() ? std::string() : directory) + name);
+  const std::string folder = directory.empty() ? std::string(".") : directory;
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return;
+  const int dirFd = dirfd(dir);
+  std::vector<std::string> doomed;
+  while (dirent* entry = readdir(dir)) {
+    const std::string_view name(entry->d_name);
+    if (!IsTemporaryName(name) && !IsOldSideFile(name)) continue;
+    // The entry itself, never what a link names; a folder of such a name is not ours.
+    struct stat st;
+    if (fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(st.st_mode)) doomed.emplace_back(name);
   }
+  for (const std::string& name : doomed) unlinkat(dirFd, name.c_str(), 0);
+  closedir(dir);
+}
+
+void ReplacedFile::Fail(int error) {
+  if (error_ == 0) error_ = error ? error : EIO;
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+  if (!temp_.empty()) unlink(temp_.c_str());
+  temp_.clear();
+  state_ = State::Failed;
+}
+
+bool ReplacedFile::Open(const std::string& path) {
+  Abandon();
+  path_ = path;
+  error_ = 0;
+  state_ = State::Writing;
+  fd_ = CreateTemporaryBeside(path, temp_);
+  if (fd_ < 0) Fail(errno);
+  return state_ == State::Writing;
+}
+
+bool ReplacedFile::Write(const void* data, size_t length) {
+  if (state_ != State::Writing) return false;
+  if (!WriteAll(fd_, data, length)) Fail(errno);
+  return state_ == State::Writing;
+}
+
+bool ReplacedFile::Finish() {
+  if (state_ == State::Finished) return true;
+  if (state_ != State::Writing) return false;
+  if (!SyncFile(fd_)) {
+    Fail(errno);
+    return false;
+  }
+  const int fd = fd_;
+  fd_ = -1;
+  if (close(fd) != 0) {
+    Fail(errno);
+    return false;
+  }
+  state_ = State::Finished;
+  return true;
+}
+
+namespace {
+// Only a folder keeps a file from taking a name: rename replaces a file, a link or a pipe itself,
+// never what a link points to.
+int FolderInTheWay(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? EISDIR : 0;
+}
+}  // namespace
+
+bool ReplacedFile::Commit() {
+  if (state_ == State::Committed) return true;
+  if (!Finish()) return false;
+  if (const int error = FolderInTheWay(path_)) {
+    Fail(error);
+    return false;
+  }
+  if (rename(temp_.c_str(), path_.c_str()) != 0) {
+    Fail(errno);
+    return false;
+  }
+  temp_.clear();
+  state_ = State::Committed;
+  SyncFolderOf(path_);
+  return true;
+}
+
+void ReplacedFile::Abandon() {
+  if (state_ == State::Writing || state_ == State::Finished) {
+    const int keep = error_;
+    Fail(ECANCELED);
+    error_ = keep;
+  }
+}
+
+namespace {
+// A second name for the file at `path`, of the temporary pattern so that start-up clears it when a
+// crash leaves it; empty when there is no file there or the file system has no hard links.
+std::string LinkBeside(const std::string& path) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return std::string();
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    std::string name;
+    const int fd = CreateTemporaryBeside(path, name);
+    if (fd < 0) return std::string();
+    close(fd);
+    // The name is ours now: a link cannot replace it, so it goes and the link takes it at once.
+    unlink(name.c_str());
+    if (link(path.c_str(), name.c_str()) == 0) return name;
+    if (errno != EEXIST) return std::string();
+  }
+  return std::string();
+}
+}  // namespace
+
+bool CommitTogether(std::initializer_list<ReplacedFile*> files) {
+  bool ok = true;
+  for (ReplacedFile* f : files) ok = f->Finish() && ok;  // every one, so none is left open
+  for (ReplacedFile* f : files) {
+    if (!ok) break;
+    if (const int error = FolderInTheWay(f->path_)) {
+      f->Fail(error);
+      ok = false;
+    }
+  }
+  if (!ok) {
+    for (ReplacedFile* f : files) f->Abandon();
+    return false;
+  }
+  struct Done {
+    ReplacedFile* file;
+    std::string old;  // a link to the file it replaced, or empty when there was none
+    bool hadOld;
+  };
+  std::vector<Done> done;
+  for (ReplacedFile* f : files) {
+    struct stat st;
+    const bool hadOld = lstat(f->path_.c_str(), &st) == 0;
+    std::string old = hadOld ? LinkBeside(f->path_) : std::string();
+    if (rename(f->temp_.c_str(), f->path_.c_str()) != 0) {
+      f->Fail(errno);
+      if (!old.empty()) unlink(old.c_str());
+      // Undo the moves already made, newest first, so no mixed set stays.
+      for (auto d = done.rbegin(); d != done.rend(); ++d) {
+        if (!d->old.empty()) rename(d->old.c_str(), d->file->path_.c_str());
+        else if (!d->hadOld) unlink(d->file->path_.c_str());
+        d->file->state_ = ReplacedFile::State::Failed;  // no error of its own: the other's says why
+      }
+      for (ReplacedFile* g : files) g->Abandon();
+      return false;
+    }
+    f->temp_.clear();
+    f->state_ = ReplacedFile::State::Committed;
+    done.push_back(Done{f, std::move(old), hadOld});
+  }
+  for (const Done& d : done) {
+    if (!d.old.empty()) unlink(d.old.c_str());
+    SyncFolderOf(d.file->path_);
+  }
+  return true;
+}
+
+bool WriteReplacingFile(const std::string& path, const void* data, size_t length) {
+  ReplacedFile file(path);
+  if (file.Write(data, length) && file.Commit()) return true;
+  errno = file.Error();
+  return false;
 }
 
 uint32_t TimeSeconds() { return static_cast<uint32_t>(std::time(nullptr)); }
@@ -261,29 +463,48 @@ bool WritableByBits(const std::string& folder) {
 }
 }  // namespace
 
-std::string WritableFolderFor(const std::string& dataFolder) {
-  if (WritableByBits(dataFolder.empty() ? std::string(".") : dataFolder)) return dataFolder;
-  // Only an absolute XDG_DATA_HOME counts; a relative one is to be ignored.
+namespace {
+bool SameFolder(const std::string& a, const std::string& b) {
+  struct stat sa, sb;
+  return stat(a.empty() ? "." : a.c_str(), &sa) == 0 && stat(b.empty() ? "." : b.c_str(), &sb) == 0 &&
+         sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+bool IsFolder(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+}  // namespace
+
+std::string WritableFolderFor(const std::string& dataFolder, const std::string& exeDirectory) {
+  const std::string data = dataFolder.empty() ? std::string(".") : dataFolder;
+  if (dataFolder == exeDirectory && WritableByBits(data)) return dataFolder;
+  // Only an absolute XDG_DATA_HOME counts; a relative one is to be ignored. $HOME must be there
+  // already: a made-up home (HOME=/nonexistent of a system user) is not made for it.
   const char* xdg = std::getenv("XDG_DATA_HOME");
   const char* home = std::getenv("HOME");
   std::string base;
   if (xdg && xdg[0] == '/')
     base = xdg;
-  else if (home && home[0] == '/')
+  else if (home && home[0] == '/' && IsFolder(home))
     base = std::string(home) + "/.local/share";
   else
-    return dataFolder;
+    return std::string();
   while (base.size() > 1 && base.back() == '/') base.pop_back();
   const std::string folder = base + "/tessaro/";
-  return MakeDirectories(folder) ? folder : dataFolder;
+  if (!MakeDirectories(folder) || access(folder.c_str(), W_OK) != 0 || SameFolder(folder, data)) return std::string();
+  return folder;
 }
 
 const char* WriteFailureText(int error) {
   switch (error) {
     case ENOSPC:
     case EDQUOT:
-    case EFBIG:
       return "the disk is full";
+    case EFBIG:
+      return "the file is too large";
+    case EISDIR:
+      return "a folder has its name";
     case EACCES:
     case EPERM:
     case EROFS:
@@ -295,11 +516,19 @@ const char* WriteFailureText(int error) {
 
 int LockDirectory(const std::string& directory) {
   const std::string path = directory + "tessaro.lock";
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  // Never through a link, never blocking on a pipe: only a plain file of our own is a lock.
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
   if (fd < 0) return -2;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    errno = EINVAL;
+    return -2;
+  }
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     int error = errno;
     ::close(fd);
+    errno = error;
     return error == EWOULDBLOCK ? -1 : -2;
   }
   return fd;

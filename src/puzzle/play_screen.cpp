@@ -65,39 +65,39 @@ bool TrayAt(const PuzzleTable& table, int x, int y) {
 }
 }  // namespace
 
-PlayScreen::PlayScreen() = default;
-PlayScreen::~PlayScreen() = default;
+PlayController::PlayController() = default;
+PlayController::~PlayController() = default;
 
-void PlayScreen::StartTrayDrag(int32_t zone, int x, int y) {
+void PlayController::StartTrayDrag(int32_t zone, int x, int y) {
   trayZone_ = zone;
   trayLastX_ = x;
   trayLastY_ = y;
   SetPointer(ZoneCursor(zone));
 }
 
-void PlayScreen::EndTrayDrag() {
+void PlayController::EndTrayDrag() {
   trayZone_ = 0;
   SetPointer(Cursor::Arrow);
 }
 
-void PlayScreen::DropSelection(PuzzleTable& table) {
+void PlayController::DropSelection(PuzzleTable& table) {
   table.DropSelection();
   rubberBanding_ = false;
   movingSelection_ = false;
 }
 
-void PlayScreen::ResetSelection(PuzzleTable& table) {
+void PlayController::ResetSelection(PuzzleTable& table) {
   if (table.SelectionCount() > 0) table.DropSelection();
   rubberBanding_ = false;
   movingSelection_ = false;
 }
 
-void PlayScreen::Fetch(PuzzleTable& table, PlayHost& host) {
+void PlayController::Fetch(PuzzleTable& table, PlayHost& host) {
   table.Fetch();
   (void)host;
 }
 
-void PlayScreen::OnKeyDown(PuzzleTable& table, uint32_t vk) {
+void PlayController::OnKeyDown(PuzzleTable& table, uint32_t vk) {
   if (vk == kKeyV) {
     table.ShowPicture(true);
   } else if (vk == key::F12) {
@@ -111,7 +111,7 @@ void PlayScreen::OnKeyDown(PuzzleTable& table, uint32_t vk) {
   }
 }
 
-void PlayScreen::OnKeyUp(PuzzleTable& table, PlayHost& host, const ScreenInput& in) {
+void PlayController::OnKeyUp(PuzzleTable& table, PlayHost& host, const ScreenInput& in) {
   switch (in.wParam) {
     case key::Escape:
       // Asked first: one key must not throw away a puzzle in progress.
@@ -134,7 +134,7 @@ void PlayScreen::OnKeyUp(PuzzleTable& table, PlayHost& host, const ScreenInput& 
   }
 }
 
-void PlayScreen::OnTimer(PuzzleTable& table, PlayHost& host) {
+void PlayController::OnTimer(PuzzleTable& table, PlayHost& host) {
   const TableOutcome outcome = table.Tick();
   host.Apply(outcome);
   if (table.SelectionCount() <= 0) {
@@ -162,7 +162,7 @@ void PlayScreen::OnTimer(PuzzleTable& table, PlayHost& host) {
   if (outcome.fetchNext && table.Assembling()) Fetch(table, host);
 }
 
-void PlayScreen::OnMouseMove(PuzzleTable& table, PlayHost& host, const ScreenInput& in) {
+void PlayController::OnMouseMove(PuzzleTable& table, PlayHost& host, const ScreenInput& in) {
   const int x = in.x;
   const int y = in.y;
   if (rubberBanding_) {
@@ -196,7 +196,7 @@ void PlayScreen::OnMouseMove(PuzzleTable& table, PlayHost& host, const ScreenInp
   menuHover_ = MenuButtonHit(host, x, y);
 }
 
-void PlayScreen::OnLeftDown(PuzzleTable& table, PlayHost& host, const ScreenInput& in) {
+void PlayController::OnLeftDown(PuzzleTable& table, PlayHost& host, const ScreenInput& in) {
   const int x = in.x;
   const int y = in.y;
   dragAnchorX_ = x;
@@ -233,7 +233,7 @@ void PlayScreen::OnLeftDown(PuzzleTable& table, PlayHost& host, const ScreenInpu
   if (MenuButtonHit(host, x, y)) SetMenuFrame(host, 1);
 }
 
-void PlayScreen::OnLeftUp(PuzzleTable& table, PlayHost& host, const ScreenInput& in) {
+void PlayController::OnLeftUp(PuzzleTable& table, PlayHost& host, const ScreenInput& in) {
   if (dragging_) host.Apply(table.DropActive());
   dragging_ = false;
   table.SetHeld(false);
@@ -246,7 +246,7 @@ void PlayScreen::OnLeftUp(PuzzleTable& table, PlayHost& host, const ScreenInput&
   if (MenuButtonHit(host, in.x, in.y)) host.OpenMenu();
 }
 
-void PlayScreen::OnRightDown(PuzzleTable& table, PlayHost& host, const ScreenInput& in) {
+void PlayController::OnRightDown(PuzzleTable& table, PlayHost& host, const ScreenInput& in) {
   const int x = in.x;
   const int y = in.y;
   if (table.SelectionCount() > 0) {
@@ -271,7 +271,7 @@ void PlayScreen::OnRightDown(PuzzleTable& table, PlayHost& host, const ScreenInp
   host.Apply(table.TurnByPlayer());
 }
 
-void PlayScreen::OnRightUp(PuzzleTable& table, const ScreenInput& in) {
+void PlayController::OnRightUp(PuzzleTable& table, const ScreenInput& in) {
   if (rubberBanding_) {
     int left = table.SelectRect().left, top = table.SelectRect().top, right = in.x, bottom = in.y;
     if (left > right) std::swap(left, right);
@@ -282,7 +282,7 @@ void PlayScreen::OnRightUp(PuzzleTable& table, const ScreenInput& in) {
   rubberBanding_ = false;
 }
 
-void PlayScreen::ReleasePointer(PuzzleTable& table, PlayHost& host) {
+void PlayController::ReleasePointer(PuzzleTable& table, PlayHost& host) {
   if (dragging_) host.Apply(table.DropActive());
   dragging_ = false;
   table.SetHeld(false);
@@ -299,7 +299,7 @@ void PlayScreen::ReleasePointer(PuzzleTable& table, PlayHost& host) {
   }
 }
 
-void PlayScreen::Handle(const ScreenInput& in, PuzzleTable& table, PlayHost& host) {
+void PlayController::Handle(const ScreenInput& in, PuzzleTable& table, PlayHost& host) {
   if (!table.HasPuzzle()) return;
   table.SetPointer(in.x, in.y);
   const bool selecting = rubberBanding_ || table.SelectionCount() > 0;

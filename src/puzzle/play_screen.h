@@ -29,12 +29,12 @@ class PlayHost {
   virtual void Apply(const TableOutcome& outcome) = 0;
 };
 
-class PlayScreen {
+class PlayController {
  public:
-  PlayScreen();
-  ~PlayScreen();
-  PlayScreen(const PlayScreen&) = delete;
-  PlayScreen& operator=(const PlayScreen&) = delete;
+  PlayController();
+  ~PlayController();
+  PlayController(const PlayController&) = delete;
+  PlayController& operator=(const PlayController&) = delete;
 
   // One message of the play screen: taking, dragging and turning groups, the tray's drags, the
   // selection rectangle, the hint and assembly keys, the screenshot key and the Menu button.

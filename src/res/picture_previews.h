@@ -68,6 +68,16 @@ class PreviewTableWriter {
     AddRecord(entryName, ref.offset, ref.unpackedSize, ref.storedSize);
     return true;
   }
+  // Adds a preview block copied as stored from another pack's table (Pack::ReadStored), once the
+  // caller has checked that it unpacks to a preview block.
+  template <class Writer>
+  bool AddStored(Writer& pack, std::string_view entryName, std::span<const uint8_t> stored) {
+    if (entryName.empty() || entryName.size() > 15) return false;
+    const auto ref = pack.AddStoredBlock(kBlockSize, stored);
+    if (ref.unpackedSize != kBlockSize) return false;
+    AddRecord(entryName, ref.offset, ref.unpackedSize, ref.storedSize);
+    return true;
+  }
   // Adds the table entry; true with nothing added when no preview was recorded.
   template <class Writer>
   bool WriteTo(Writer& pack) const {

@@ -58,7 +58,8 @@ std::string ScreenshotWriter::Save(const char* prefix) {
     o[2] = Channel(p, redMask, redShift);
   }
 
-  const std::string folder = std::string(DataDirectory) + "Screenshots";
+  // Absolute, so that the notice tells the player where to look whatever folder the game ran from.
+  const std::string folder = AbsolutePath(std::string(DataDirectory) + "Screenshots");
   MakeDirectory(folder);
   std::string path;
   int fd = -1;

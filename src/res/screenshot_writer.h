@@ -15,7 +15,7 @@ class ScreenshotWriter {
 
   ScreenshotWriter();
 
-  // Writes the first free "<prefix>NN.tga" (prefix none = ""); returns its path, or "" when
+  // Writes the first free "<prefix>NN.tga" (prefix none = ""); returns its absolute path, or "" when
   // nothing was written (no surface, a prefix that is not a plain name, all 100 names taken, a
   // failed write).
   std::string Save(const char* prefix);

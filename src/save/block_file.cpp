@@ -77,15 +77,18 @@ int64_t DecompressBlock(const uint8_t* payload, uint32_t payloadLength, uint8_t*
 
 BlockFile::BlockFile(const std::string& path_, Mode mode_, int level_) : path(path_), mode(mode_), level(level_) {
   buffer.reset(new (std::nothrow) uint8_t[kBlockSize]());
+  bool opened = false;
+  errno = ENOMEM;
   if (buffer && !path.empty()) {
     if (mode == Mode::Read) {
-      filePath = path;
-      file = OpenForRead(filePath);
+      file = OpenForRead(path);
+      opened = file >= 0;
     } else {
-      file = CreateTemporaryBeside(path, filePath);
+      opened = out.Open(path);
+      if (!opened) errno = out.Error();
     }
   }
-  if (file < 0) {
+  if (!opened) {
     NoteError(errno);
     openFailed = true;
     failed = true;
@@ -105,7 +108,7 @@ bool BlockFile::Write(const void* data, size_t length) {
     if (writePosition == kBlockSize) {
       writePosition = 0;
       if (!WriteBlock()) {
-        NoteError(errno);
+        NoteError(out.Error());
         failed = true;
         writeFailed = true;
         return false;
@@ -170,7 +173,7 @@ bool BlockFile::WriteBlock() {
   uint8_t head[8];
   StoreLe32(head, header[0]);
   StoreLe32(head + 4, header[1]);
-  return WriteAll(file, head, sizeof head) && WriteAll(file, payload, header[1]);
+  return out.Write(head, sizeof head) && out.Write(payload, header[1]);
 }
 
 bool BlockFile::LoadBlock() {
@@ -196,24 +199,19 @@ bool BlockFile::Finish() {
   if (!failed && writePosition != 0) {
     writePosition = 0;
     if (!WriteBlock()) {
-      NoteError(errno);
+      NoteError(out.Error());
       failed = writeFailed = true;
     }
   }
   // A stream that failed in any way (also a read on a write stream) never replaces the old file.
-  if (!failed && !SyncFile(file)) {
-    NoteError(errno);
+  if (!failed && !out.Finish()) {
+    NoteError(out.Error());
     failed = writeFailed = true;
   }
-  if (!CloseFile(file)) {
-    NoteError(errno);
-    failed = writeFailed = true;
-  }
-  file = -1;
+  buffer.reset();
   if (failed) {
-    DeleteFile(filePath);
+    out.Abandon();
     closed = true;
-    buffer.reset();
     return false;
   }
   finished = true;
@@ -224,24 +222,39 @@ bool BlockFile::Commit() {
   if (!finished) return false;
   finished = false;
   closed = true;
-  buffer.reset();
-  if (!RenameFile(filePath, path)) {
-    NoteError(errno);
+  if (!out.Commit()) {
+    NoteError(out.Error());
     failed = true;
-    DeleteFile(filePath);
   }
   return !failed;
+}
+
+void BlockFile::Abandon() {
+  if (mode != Mode::Write || closed) return;
+  out.Abandon();
+  finished = false;
+  closed = true;
+  failed = true;
+  buffer.reset();
+}
+
+ReplacedFile* BlockFile::Output() { return mode == Mode::Write && finished ? &out : nullptr; }
+
+void BlockFile::Committed() {
+  if (!finished) return;
+  finished = false;
+  closed = true;
+  if (out.Failed()) {
+    NoteError(out.Error());
+    failed = true;
+  }
 }
 
 bool BlockFile::Close() {
   if (mode == Mode::Write && !openFailed && !closed) {
     if (finished) {
       // Finished but never committed: the new file goes and the old one stays.
-      finished = false;
-      closed = true;
-      failed = true;
-      DeleteFile(filePath);
-      buffer.reset();
+      Abandon();
       return false;
     }
     return Finish() && Commit();

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/files.h"
+
 class BlockFile {
  public:
   static constexpr uint32_t kBlockSize = 65536;
@@ -40,9 +42,15 @@ class BlockFile {
   bool Close();
   // Writing in two steps, so that several files can be finished before any replaces its old one:
   // Finish stores the last block, syncs and closes the new file (deleted on failure); Commit then
-  // moves it over `path`. A stream destroyed or closed between the two deletes the new file.
+  // moves it over `path`. A stream destroyed or closed between the two deletes the new file, as
+  // Abandon does at any time before the commit.
   bool Finish();
   bool Commit();
+  void Abandon();
+  // Several finished streams committed as one (CommitTogether): the new file of a finished stream,
+  // else null; after the commit, Committed() takes its result into the stream.
+  ReplacedFile* Output();
+  void Committed();
   // The errno of the first system call that failed, 0 when none did (or the stream only failed
   // on its data).
   int Error() const { return error; }
@@ -63,13 +71,13 @@ class BlockFile {
   bool LoadBlock();
 
   std::string path;
-  std::string filePath;  // the file actually open: path itself, or the pending file when writing
+  ReplacedFile out;  // writing: the new file, moved over `path` by the commit
   Mode mode;
   int level = 9;
   std::unique_ptr<uint8_t[]> buffer;
   uint32_t writePosition = 0;
   uint32_t readPosition = kBlockSize;  // the first read loads a block
-  int file = -1;
+  int file = -1;  // reading
   bool openFailed = false;
   uint32_t header[2] = {};
   bool failed = false;

@@ -7,15 +7,7 @@
 bool WritePlayedTime(const std::string& path, uint64_t ms) {
   char text[32];
   const int n = std::snprintf(text, sizeof text, "%llu\n", static_cast<unsigned long long>(ms));
-  const std::string pending = path + ".new";
-  const int fd = OpenForWrite(pending);
-  if (fd < 0) return false;
-  const bool written = WriteAll(fd, text, static_cast<size_t>(n));
-  if (!CloseFile(fd) || !written) {
-    DeleteFile(pending);
-    return false;
-  }
-  return ReplaceFile(pending, path);
+  return WriteReplacingFile(path, text, static_cast<size_t>(n));
 }
 
 uint64_t ReadPlayedTime(const std::string& path) {

@@ -2,6 +2,7 @@
 // the checks that keep a damaged or foreign file off the table.
 #include "save/saved_puzzle.h"
 
+#include <algorithm>
 #include <array>
 #include <bitset>
 #include <strings.h>
@@ -43,7 +44,7 @@ bool PlausibleBox(const Placement& p) {
 }
 
 // A 16-byte name field holds a plain file name and its terminator.
-bool PlainNameField(const char (&field)[16]) { return strnlen(field, 16) < 16 && IsPlainName(field); }
+bool PlainNameField(const char* field) { return strnlen(field, 16) < 16 && IsPlainName(field); }
 
 void WriteName(BlockFile& f, const char (&name)[16]) { f.Write(name, 16); }
 
@@ -242,8 +243,26 @@ std::string TaggedName(const std::string& picture, const char* pack) {
 }
 }  // namespace
 
+namespace {
+// A save's files are listed by the text before their first dot, and a name starting with a dot
+// is hidden: a picture whose name has a dot or a control character ("." or "v1.2") gets the name
+// with those made '_' and a tag of its own, so that it lists and opens like any other.
+bool SafeSaveName(const std::string& name) {
+  return !name.empty() && std::none_of(name.begin(), name.end(), [](char c) {
+    return c == '.' || static_cast<unsigned char>(c) < 32 || c == 127;
+  });
+}
+}  // namespace
+
 std::string SaveNameFor(const PuzzleTable& table, const std::string& directory) {
   const std::string plain(table.PuzzleName(), strnlen(table.PuzzleName(), 15));
+  if (!SafeSaveName(plain)) {
+    std::string safe = plain;
+    for (char& c : safe)
+      if (c == '.' || static_cast<unsigned char>(c) < 32 || c == 127) c = '_';
+    // The tag comes from the whole name and pack, so "a.b" and "a_b" never share files.
+    return TaggedName(safe, (plain + "/" + table.PuzzlePack()).c_str());
+  }
   char picture[16], pack[16];
   if (!ReadSavedNames(SavedPuzzlePath(directory, plain.c_str(), ".prp"), picture, pack)) return plain;
   if (std::strcmp(picture, table.PuzzleName()) == 0 && strcasecmp(pack, table.PuzzlePack()) == 0) return plain;
@@ -251,24 +270,41 @@ std::string SaveNameFor(const PuzzleTable& table, const std::string& directory) 
 }
 
 SaveResult SavePuzzle(const PuzzleTable& table, const uint16_t* thumbnail, const std::string& directory) {
-  SaveResult result;
-  if (!table.HasPuzzle() || strnlen(table.PuzzleName(), 16) >= 16 || !IsPlainName(table.PuzzleName())) {
+  if (!table.HasPuzzle() || !PlainNameField(table.PuzzleName())) {
+    SaveResult result;
     result.error = EINVAL;
     return result;
   }
-  result.name = SaveNameFor(table, directory);
-  // Both files are written in full before either replaces its old one; a failure on the way
-  // leaves both old files and no new one.
+  return SavePuzzleAs(table, thumbnail, directory, SaveNameFor(table, directory));
+}
+
+SaveResult SavePuzzleAs(const PuzzleTable& table, const uint16_t* thumbnail, const std::string& directory,
+                        const std::string& name) {
+  SaveResult result;
+  if (!table.HasPuzzle() || !PlainNameField(table.PuzzleName()) || name.empty() || name.size() > 15 ||
+      !IsPlainName(name.c_str())) {
+    result.error = EINVAL;
+    return result;
+  }
+  result.name = name;
+  // Both files are written in full and synced before either replaces its old one; then the puzzle
+  // file moves first and the preview last. The list shows previews, so between the two moves (a
+  // crash there) a first save is not listed yet and a later one shows its old thumbnail over the
+  // new state, never a listed save that fails to open. A failure on the way leaves both old
+  // files, undoing a move already made, and no new file.
   BlockFile puzzle(SavedPuzzlePath(directory, result.name.c_str(), ".prp"), BlockFile::Mode::Write);
   BlockFile preview(SavedPuzzlePath(directory, result.name.c_str(), ".prv"), BlockFile::Mode::Write);
   WritePuzzleFile(table, puzzle);
   WritePreviewFile(thumbnail, preview);
-  const bool finished = puzzle.Finish() && preview.Finish();
-  result.ok = finished && puzzle.Commit() && preview.Commit();
+  const bool puzzleWritten = puzzle.Finish();
+  const bool previewWritten = preview.Finish();  // also after a failed puzzle file: it is deleted
+  result.ok = puzzleWritten && previewWritten && CommitTogether({puzzle.Output(), preview.Output()});
+  puzzle.Committed();
+  preview.Committed();
   if (!result.ok) {
     result.error = puzzle.Error() ? puzzle.Error() : preview.Error();
-    puzzle.Close();
-    preview.Close();
+    puzzle.Abandon();
+    preview.Abandon();
     return result;
   }
   // The time played is a comfort: a side file that fails to write costs the time, not the save.

@@ -40,6 +40,9 @@ struct SaveResult {
 // their own and synced before the puzzle file, then the preview, replace the old ones; if any
 // step fails, both old files stay as they were and no new file is left.
 SaveResult SavePuzzle(const PuzzleTable& table, const uint16_t* thumbnail, const std::string& directory);
+// The same under `name` (a plain name of at most 15 characters) instead of SaveNameFor's.
+SaveResult SavePuzzleAs(const PuzzleTable& table, const uint16_t* thumbnail, const std::string& directory,
+                        const std::string& name);
 
 // The preview: the thumbnail rectangle, then `thumbnail` (display layout) as 5-6-5 pixels.
 void WritePreviewFile(const uint16_t* thumbnail, BlockFile& stream);

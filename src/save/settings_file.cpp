@@ -54,8 +54,10 @@ bool ParseSettings(std::string_view text, PuzzleSettings& out) {
   bool first = true;
   while (!text.empty()) {
     const size_t end = text.find('\n');
-    const std::string_view line = text.substr(0, end);
+    std::string_view line = text.substr(0, end);
     text.remove_prefix(end + 1);
+    // A file edited on another system may end its lines with CR LF.
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (first) {
       if (line != kFirstLine) return false;
       first = false;
@@ -102,16 +104,5 @@ bool ReadSettingsFile(const std::string& path, PuzzleSettings& out) {
 
 bool WriteSettingsFile(const std::string& path, const PuzzleSettings& settings) {
   const std::string text = FormatSettings(settings);
-  const std::string temp = path + ".new";
-  const int fd = OpenForWrite(temp);
-  if (fd < 0) return false;
-  bool ok = WriteAll(fd, text.data(), text.size());
-  ok = CloseFile(fd) && ok;
-  if (ok) ok = ReplaceFile(temp, path);
-  if (!ok) {
-    const int error = errno;
-    DeleteFile(temp);
-    errno = error;
-  }
-  return ok;
+  return WriteReplacingFile(path, text.data(), text.size());
 }

@@ -8,7 +8,6 @@
 
 #include "pack/pack.h"
 #include "platform/files.h"
-#include "platform/paths.h"
 
 namespace {
 
@@ -138,12 +137,10 @@ bool ReadSceneFile(const std::string& path, std::string& out) {
   return ReadWholeFile(path, scene_limits::kMaxFileBytes, out);
 }
 
-std::string FindSceneFile(const char* puzzleName) {
-  if (!IsPlainName(puzzleName)) return {};
-  const std::string file = std::string(puzzleName) + ".scn";
-  if (FileExists(file)) return file;
-  // Beside the executable too, so that a game started from another folder still plays its scenes.
-  const std::string beside = std::string(ExeDirectory) + file;
-  if (ExeDirectory[0] && FileExists(beside)) return beside;
-  return {};
+std::string FindSceneFile(const std::string& dataFolder, const char* puzzleName) {
+  // Only the game's own data: a file of that name in whatever folder the game was started from is
+  // not the game's to play.
+  if (dataFolder.empty() || !IsPlainName(puzzleName)) return {};
+  const std::string path = dataFolder + puzzleName + ".scn";
+  return FileExists(path) ? path : std::string();
 }

@@ -35,6 +35,6 @@ std::vector<SceneCommand> ParseSceneScript(std::string_view file);
 // Reads a scene file whole; false when it cannot be read or exceeds the size limit.
 bool ReadSceneFile(const std::string& path, std::string& out);
 
-// The scene file of a puzzle: "<name>.scn" in the current directory, else beside the executable.
-// Empty when there is none or the name is not a plain file name.
-std::string FindSceneFile(const char* puzzleName);
+// The scene file of a puzzle: "<name>.scn" in the game's data folder (with its trailing '/'), never
+// the current directory. Empty when there is none or the name is not a plain file name.
+std::string FindSceneFile(const std::string& dataFolder, const char* puzzleName);

@@ -9,11 +9,11 @@
 #include "res/picture.h"
 
 namespace ui {
-void DrawDimmed(Picture* p) {
+void DrawDimmed(Display& display, Picture* p) {
   if (!p) return;
   p->Draw();
   const Placement* at = p->GetPlacement();
-  uint16_t* frame = TheDisplay().BackPixels();
+  uint16_t* frame = display.BackPixels();
   if (!at || !frame) return;
   // Half of each channel plus half of grey: the lowest bit of every channel is dropped first.
   const auto low = [](uint16_t m) { return static_cast<uint16_t>(m & (~m + 1)); };

@@ -1,95 +1,71 @@
 // The help screen: the help text, 30 lines a page, paged by its buttons, the keys and the wheel,
 // with a marker that shows how far down the page is.
-#include "app/globals.h"
-#include "app/puzzle_app.h"
+#include "ui/help_screen.h"
+
 #include "gfx/display.h"
 #include "res/animation.h"
 #include "res/glass_picture.h"
-#include "ui/dialogs.h"
-#include "ui/help_text.h"
-#include "ui/main_menu.h"
+#include "ui/resource_set.h"
 #include "ui/screen_util.h"
 
-using ui::Draw;
-using ui::Highlight;
-using ui::Over;
-
+namespace ui {
 namespace {
 constexpr int kPage = help_text::kPageLines;
-
-void Leave(PuzzleApp& app) {
-  FreeHelpText(app.help);
-  ui::ReturnFromDialog(app);
 }
 
-void NextPage(PuzzleApp& app) {
-  if (app.help.top + kPage < app.help.lineCount) app.help.top += kPage;
+HelpScreen::HelpScreen(const Services& s)
+    : s_(s),
+      buttons_({
+          {&s.res.h_exit, [this] { Leave(); }},
+          {&s.res.h_up, [this] { PreviousPage(); }},
+          {&s.res.h_down, [this] { NextPage(); }},
+      }) {}
+
+void HelpScreen::Open() {
+  buttons_.Reset();
+  LoadHelpText(help_, s_.files.game);
+  s_.host.GoTo(Screen::Help);
 }
 
-void PreviousPage(PuzzleApp& app) {
-  if (app.help.top >= kPage) app.help.top -= kPage;
+void HelpScreen::Leave() {
+  FreeHelpText(help_);
+  ReturnFromDialog(s_);
 }
 
-void DrawPage(PuzzleApp& app) {
-  const int full = app.help.lineCount / kPage * kPage;
-  if (full > 0 && app.res.h_point) app.res.h_point->DrawAt(589, 299 + app.help.top * 64 / full);
-  if (!app.help.lines) return;
-  Display& d = TheDisplay();
-  for (int i = 0; i < kPage && app.help.top + i < app.help.lineCount; ++i)
-    d.DrawText(206, 108 + 14 * i, app.help.lines[app.help.top + i]);
+void HelpScreen::NextPage() {
+  if (help_.top + kPage < help_.lineCount) help_.top += kPage;
 }
-}  // namespace
 
-int32_t HelpHandler(PuzzleApp& app, const ScreenInput& in) {
-  ResourceSet& r = app.res;
-  switch (in.message) {
-    case msg::Timer:
-      app.DrawTable();
-      for (Picture* p : {static_cast<Picture*>(r.h_fon), static_cast<Picture*>(r.h_exit),
-                         static_cast<Picture*>(r.h_up), static_cast<Picture*>(r.h_down)})
-        Draw(p);
-      DrawPage(app);
-      TheDisplay().Flip();
-      break;
-    case msg::MouseMove:
-      for (Animation* b : {r.h_exit, r.h_up, r.h_down}) Highlight(b, Over(b, in));
-      break;
-    case msg::LeftUp:
-      if (Over(r.h_exit, in)) {
-        Leave(app);
-        break;
-      }
-      if (Over(r.h_up, in)) PreviousPage(app);
-      if (Over(r.h_down, in)) NextPage(app);
-      break;
-    case msg::RightUp:
-      Leave(app);
-      break;
-    case msg::KeyUp:
-      // Down and Page Down go forward, as the lower button does; Up and Page Up go back.
-      if (in.wParam == key::Escape)
-        Leave(app);
-      else if (in.wParam == key::Down || in.wParam == key::PageDown)
-        NextPage(app);
-      else if (in.wParam == key::Up || in.wParam == key::PageUp)
-        PreviousPage(app);
-      break;
-    case msg::MouseWheel: {
-      // A page a notch; a turn away from the player goes back.
-      const int notches = WheelNotches(in.wParam);
-      for (int i = 0; i < notches; ++i) PreviousPage(app);
-      for (int i = 0; i > notches; --i) NextPage(app);
-      break;
-    }
-    default:
-      break;
+void HelpScreen::PreviousPage() {
+  if (help_.top >= kPage) help_.top -= kPage;
+}
+
+void HelpScreen::OnTick(int, int) {
+  s_.host.DrawTable();
+  Draw(s_.res.h_fon);
+  buttons_.Draw(s_.display);
+  const int full = help_.lineCount / kPage * kPage;
+  if (full > 0 && s_.res.h_point) s_.res.h_point->DrawAt(589, 299 + help_.top * 64 / full);
+  if (help_.lines) {
+    for (int i = 0; i < kPage && help_.top + i < help_.lineCount; ++i)
+      s_.display.DrawText(206, 108 + 14 * i, help_.lines[help_.top + i]);
   }
-  return 0;
+  s_.display.Flip();
 }
 
-void OpenHelpScreen(PuzzleApp& app) {
-  ResourceSet& r = app.res;
-  for (Animation* b : {r.h_exit, r.h_up, r.h_down}) Highlight(b, false);
-  LoadHelpText(app.help, ExeDirectory);
-  app.GoTo(Screen::Help);
+void HelpScreen::OnKeyUp(uint32_t key) {
+  // Down and Page Down go forward, as the lower button does; Up and Page Up go back.
+  if (key == key::Escape)
+    Leave();
+  else if (key == key::Down || key == key::PageDown)
+    NextPage();
+  else if (key == key::Up || key == key::PageUp)
+    PreviousPage();
 }
+
+void HelpScreen::OnWheel(int notches, int, int) {
+  // A page a notch; a turn away from the player goes back.
+  for (int i = 0; i < notches; ++i) PreviousPage();
+  for (int i = 0; i > notches; --i) NextPage();
+}
+}  // namespace ui

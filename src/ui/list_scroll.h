@@ -32,6 +32,6 @@ void ScrollList(ListState<Entry>& v, int rows) {
   }
 }
 
-// The rows a wheel message scrolls: a turn away from the player shows earlier entries.
-inline int WheelRows(const ScreenInput& in) { return -WheelNotches(in.wParam) * kWheelRows; }
+// The rows a wheel turn scrolls: a turn away from the player shows earlier entries.
+inline int WheelRows(int notches) { return -notches * kWheelRows; }
 }  // namespace ui

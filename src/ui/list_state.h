@@ -17,12 +17,13 @@ constexpr int kListRowY = 202;
 constexpr int kListRowStep = 14;
 constexpr int kListBarX = 377;
 constexpr int kListBarTop = 212;
+// Where the selected entry's 200 x 150 preview is shown.
+constexpr Placement kPreviewRect{400, 148, 0, 0, 200, 150};
 
-// Entry has next, previous, Name(), Prepare() (makes what its row and preview need, once; false
-// when the entry turns out unusable) and DrawPreview(const Placement&).
+// Entry has next, previous, Name() and DrawPreview(const Placement&).
 template <class Entry>
 struct ListState {
-  Entry* head = nullptr;  // owned by the dialog's Build/Free functions
+  Entry* head = nullptr;
   Entry* sel = nullptr;
   Entry* top = nullptr;  // the first row shown
   int32_t selIndex = 0;
@@ -63,20 +64,52 @@ struct ListState {
   }
 };
 
+// A list that owns its entries (made with new): the new-puzzle dialog's pictures and the open
+// dialog's saved puzzles. List::Prepare(Entry&) makes what an entry's row and preview need, once,
+// and is false when the entry turns out unusable.
+template <class Entry>
+class EntryList : public ListState<Entry> {
+ public:
+  EntryList() = default;
+  ~EntryList() { Free(); }
+  EntryList(const EntryList&) = delete;
+  EntryList& operator=(const EntryList&) = delete;
+
+  // Puts `e` at the head: the lists show the last entry found first.
+  void PushFront(Entry* e) {
+    e->next = this->head;
+    e->previous = nullptr;
+    if (this->head) this->head->previous = e;
+    this->head = e;
+    ++this->count;
+  }
+  // Destroys every entry; the list is then empty and its indices 0. Safe when empty.
+  void Free() {
+    for (Entry* e = this->head; e;) {
+      Entry* next = e->next;
+      delete e;
+      e = next;
+    }
+    this->head = this->sel = this->top = nullptr;
+    this->selIndex = this->topIndex = this->selRow = 0;
+    this->count = 0;
+  }
+};
+
 // Prepares the entries of the rows about to be drawn and the selected one; an entry that turns
 // out unusable leaves the list there and then (ListState::Remove), and the rows close up.
-template <class Entry>
-void PrepareShownRows(ListState<Entry>& list) {
+template <class List>
+void PrepareShownRows(List& list) {
   for (bool removed = true; removed;) {
     removed = false;
     int row = 0;
-    for (Entry* e = list.top; e && row < kListRows; e = e->next, ++row) {
-      if (e->Prepare()) continue;
+    for (auto* e = list.top; e && row < kListRows; e = e->next, ++row) {
+      if (list.Prepare(*e)) continue;
       delete list.Remove(e, list.topIndex + row);
       removed = true;
       break;
     }
-    if (!removed && list.sel && !list.sel->Prepare()) {
+    if (!removed && list.sel && !list.Prepare(*list.sel)) {
       delete list.Remove(list.sel, list.selIndex);
       removed = true;
     }
@@ -91,26 +124,24 @@ inline void DrawSelectedRowBar(int y) {
 }
 
 // Light text centred in the empty preview frame.
-inline void DrawEmptyListText(const char* text, const Placement& previewRect) {
+inline void DrawEmptyListText(Display& display, const char* text, const Placement& previewRect) {
   const TextExtent size = MeasureText(text, nullptr);
-  TheDisplay().DrawShadowText(previewRect.x + (previewRect.width - size.width) / 2,
+  display.DrawShadowText(previewRect.x + (previewRect.width - size.width) / 2,
                               previewRect.y + (previewRect.height - size.height) / 2, text, 0xD8ECF4, 0);
 }
 
-// The scroll arrows, up to ten names from the first row with the selected one in yellow on a dark
+// Up to ten names from the first row with the selected one in yellow on a dark
 // bar and its preview in `previewRect`, and the scroll thumb when there are two entries or more.
 // The shown entries are prepared first; `emptyText`, when given, stands in an empty list.
-template <class Entry>
-void DrawList(ListState<Entry>& list, Picture* up, Picture* down, Picture* thumb, const Placement& previewRect,
+// The arrows are buttons of the dialog's bar and drawn with it.
+template <class List>
+void DrawList(Display& display, List& list, Picture* thumb, const Placement& previewRect,
               const char* emptyText = nullptr) {
   PrepareShownRows(list);
-  if (up) up->Draw();
-  if (down) down->Draw();
-  Display& display = TheDisplay();
   // The selection keeps its preview while the rows are scrolled away from it.
   if (list.sel) list.sel->DrawPreview(previewRect);
   int row = 0;
-  for (Entry* e = list.top; e && row < kListRows; e = e->next, ++row) {
+  for (auto* e = list.top; e && row < kListRows; e = e->next, ++row) {
     const int y = kListRowY + kListRowStep * row;
     if (e == list.sel) {
       DrawSelectedRowBar(y);
@@ -120,7 +151,7 @@ void DrawList(ListState<Entry>& list, Picture* up, Picture* down, Picture* thumb
       display.DrawShadowText(kListRowX, y, e->Name(), 0, 0);
     }
   }
-  if (!list.head && emptyText) DrawEmptyListText(emptyText, previewRect);
+  if (!list.head && emptyText) DrawEmptyListText(display, emptyText, previewRect);
   if (list.count > 1 && thumb) thumb->DrawAt(kListBarX, kListBarTop + list.selIndex * 115 / (list.count - 1));
 }
 }  // namespace ui

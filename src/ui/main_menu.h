@@ -1,12 +1,45 @@
-// The main menu and the exit confirmation.
+// The main menu over the table, and the exit confirmation that asks before the game ends.
 #pragma once
 
-#include <cstdint>
+#include "ui/button_bar.h"
+#include "ui/screen.h"
 
-class PuzzleApp;
+namespace ui {
+class MainMenuScreen : public ScreenHandler {
+ public:
+  explicit MainMenuScreen(const Services& s);
+  void ResetButtons() override { buttons_.Reset(); }
 
+ protected:
+  void OnTick(int x, int y) override;
+  void OnPointerMove(int x, int y) override { buttons_.Highlight(x, y); }
+  void OnLeftUp(int x, int y) override { buttons_.Click(Button::On::Release, x, y); }
+  void OnKeyUp(uint32_t key) override;
 
-// True when closing the window would throw away a puzzle in progress, so the player is asked.
-bool CloseNeedsConfirmation(const PuzzleApp& app);
-// Shows the exit confirmation from any screen, entering the menus first when they are closed.
-void OpenExitConfirmation(PuzzleApp& app);
+ private:
+  Services s_;
+  ButtonBar buttons_;
+};
+
+class ExitScreen : public ScreenHandler {
+ public:
+  explicit ExitScreen(const Services& s);
+  void Open() override;
+  void ResetButtons() override { buttons_.Reset(); }
+
+ protected:
+  void OnTick(int x, int y) override;
+  void OnPointerMove(int x, int y) override { buttons_.Highlight(x, y); }
+  void OnLeftUp(int x, int y) override { buttons_.Click(Button::On::Release, x, y); }
+  void OnKeyUp(uint32_t key) override;
+
+ private:
+  // Back to the menu while the table is empty, else to the puzzle.
+  void GoBack();
+  void QuitWithoutSaving();
+
+  Services s_;
+  ButtonBar buttons_;
+};
+
+}  // namespace ui

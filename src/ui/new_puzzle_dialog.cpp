@@ -1,114 +1,97 @@
-// The new-puzzle dialog: the list of pictures with its preview, scrolled by the arrows, a click on
-// a row or on the scroll bar; "n_open" cuts the selected picture into a new puzzle.
+// The new-puzzle dialog: the list of pictures with its preview; "n_open" cuts the selected picture
+// into a new puzzle with the options of a new puzzle.
+#include "ui/new_puzzle_dialog.h"
+
 #include <cstring>
 
-#include "app/globals.h"
-#include "app/puzzle_app.h"
 #include "gfx/display.h"
+#include "puzzle/puzzle_settings.h"
+#include "puzzle/puzzle_table.h"
 #include "res/animation.h"
 #include "res/glass_picture.h"
-#include "ui/dialogs.h"
 #include "ui/puzzle_keeping.h"
-#include "ui/main_menu.h"
-#include "ui/number_field.h"
-#include "ui/picture_list.h"
+#include "ui/resource_set.h"
 #include "ui/screen_util.h"
 #include "ui/scroll_list.h"
 
-using ui::Draw;
-using ui::Highlight;
-using ui::Over;
-using ui::ShowCursor;
-
+namespace ui {
 namespace {
 void CopyName(char (&to)[16], const char* from) {
   std::memset(to, 0, sizeof to);
   for (size_t i = 0; from && i < 15 && from[i]; ++i) to[i] = from[i];
 }
-
-void Cancel(PuzzleApp& app) {
-  FreePictureList(app.pictures);
-  ui::ReturnFromDialog(app);
-}
-
-void ToOptions(PuzzleApp& app) {
-  Highlight(app.res.opt_exit, false);
-  Highlight(app.res.opt_pazl, false);
-  CloseNumberField(app);
-  app.GoTo(Screen::Options);
-}
-
-void StartSelected(PuzzleApp& app) {
-  if (!app.pictures.sel) return;
-  ShowCursor(WaitCursor);
-  // The puzzle in progress goes into the saved list first; one that cannot be saved stays.
-  if (!KeepBeforeReplacing(app)) {
-    ShowCursor(ArrowCursor);
-    return;
-  }
-  app.table.DiscardPuzzle();
-  app.StartPuzzle(app.pictures.selIndex);
-  if (!app.table.HasPuzzle()) {
-    // The picture or the cut could not be used: the old puzzle is gone, so the menu comes back
-    // over an empty table.
-    FreePictureList(app.pictures);
-    app.ResetButtons();
-    app.GoTo(Screen::MainMenu);
-    ShowCursor(ArrowCursor);
-    return;
-  }
-  app.LeaveMainMenu();
-  FreePictureList(app.pictures);
-  ShowCursor(ArrowCursor);
-  app.GoTo(Screen::Play);
-}
 }  // namespace
 
-int32_t NewPuzzleHandler(PuzzleApp& app, const ScreenInput& in) {
-  ResourceSet& r = app.res;
-  switch (in.message) {
-    case msg::Timer:
-      app.DrawTable();
-      for (Picture* p : {static_cast<Picture*>(r.n_fon), static_cast<Picture*>(r.n_cancel),
-                         static_cast<Picture*>(r.n_open), static_cast<Picture*>(r.n_opt)})
-        Draw(p);
-      TheDisplay().SetTextBackMode(1);
-      ui::DrawList(app.pictures, r.n_pointer_u, r.n_pointer_d, r.n_pointer, app.previewRect);
-      TheDisplay().Flip();
-      break;
-    case msg::MouseMove: {
-      for (Animation* b : {r.n_opt, r.n_cancel, r.n_open}) Highlight(b, Over(b, in));
-      ui::HighlightListArrows(in, app.pictures, r.n_pointer_u, r.n_pointer_d);
-      break;
-    }
-    case msg::LeftDown:
-      ui::PressList(in, app.pictures, app.res.n_pointer_u, app.res.n_pointer_d);
-      break;
-    case msg::LeftUp:
-      if (Over(r.n_cancel, in))
-        Cancel(app);
-      else if (Over(r.n_opt, in))
-        ToOptions(app);
-      else if (Over(r.n_open, in) && app.pictures.head)
-        StartSelected(app);
-      break;
-    case msg::MouseWheel:
-      ui::ScrollList(app.pictures, ui::WheelRows(in));
-      break;
-    case msg::KeyUp:
-      if (in.wParam == key::Escape) Cancel(app);
-      break;
-    default:
-      break;
-  }
-  return 0;
+NewPuzzleScreen::NewPuzzleScreen(const Services& s)
+    : s_(s),
+      buttons_({
+          {&s.res.n_cancel, [this] { Cancel(); }},
+          {&s.res.n_open,
+           [this] {
+             if (pictures_.head) StartSelected();
+           }},
+          {&s.res.n_opt, [this] { s_.host.Open(Screen::Options); }},
+          ScrollUpArrow(&s.res.n_pointer_u, pictures_),
+          ScrollDownArrow(&s.res.n_pointer_d, pictures_),
+      }) {}
+
+void NewPuzzleScreen::Open() {
+  buttons_.Reset();
+  ShowCursor(Cursor::Wait);
+  BuildPictureList(pictures_, s_.packs);
+  ShowCursor(Cursor::Arrow);
+  s_.host.GoTo(Screen::NewPuzzle);
 }
 
-void OpenNewPuzzleDialog(PuzzleApp& app) {
-  ResourceSet& r = app.res;
-  for (Animation* b : {r.n_cancel, r.n_open, r.n_pointer_d, r.n_pointer_u, r.n_opt}) Highlight(b, false);
-  ShowCursor(WaitCursor);
-  BuildPictureList(app.pictures);
-  ShowCursor(ArrowCursor);
-  app.GoTo(Screen::NewPuzzle);
+void NewPuzzleScreen::OnTick(int, int) {
+  s_.host.DrawTable();
+  Draw(s_.res.n_fon);
+  buttons_.Draw(s_.display);
+  s_.display.SetTextBackMode(1);
+  DrawList(s_.display, pictures_, s_.res.n_pointer, kPreviewRect);
+  s_.display.Flip();
 }
+
+void NewPuzzleScreen::OnLeftDown(int x, int y) {
+  if (!buttons_.Click(Button::On::Press, x, y)) PressList(x, y, pictures_);
+}
+
+void NewPuzzleScreen::OnWheel(int notches, int, int) { ScrollList(pictures_, WheelRows(notches)); }
+
+void NewPuzzleScreen::OnKeyUp(uint32_t key) {
+  if (key == key::Escape) Cancel();
+}
+
+void NewPuzzleScreen::Cancel() {
+  pictures_.Free();
+  ReturnFromDialog(s_);
+}
+
+void NewPuzzleScreen::StartSelected() {
+  const PictureEntry* chosen = pictures_.sel;
+  if (!chosen) return;
+  ShowCursor(Cursor::Wait);
+  // The puzzle in progress goes into the saved list first; one that cannot be saved stays.
+  if (!KeepBeforeReplacing(s_)) {
+    ShowCursor(Cursor::Arrow);
+    return;
+  }
+  PuzzleTable& table = s_.table;
+  table.DiscardPuzzle();
+  table.BuildPuzzle(s_.settings.cutName, s_.settings.cutPack, chosen->Name(), chosen->PackName());
+  if (!table.HasPuzzle()) {
+    // The picture or the cut could not be used: the old puzzle is gone, so the menu comes back
+    // over an empty table.
+    pictures_.Free();
+    s_.host.ResetButtons();
+    s_.host.GoTo(Screen::MainMenu);
+    ShowCursor(Cursor::Arrow);
+    return;
+  }
+  s_.host.NoteTableSaved();  // a fresh cut has nothing to lose yet
+  s_.host.LeaveMainMenu();
+  pictures_.Free();
+  ShowCursor(Cursor::Arrow);
+  s_.host.GoTo(Screen::Play);
+}
+}  // namespace ui

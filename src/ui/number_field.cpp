@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/puzzle_app.h"
 #include "gfx/blit.h"
 #include "gfx/display.h"
 #include "gfx/pixel_layout.h"
@@ -75,9 +74,8 @@ void NumberField::Key(uint32_t virtualKey) {
   }
 }
 
-void NumberField::Draw() {
+void NumberField::Draw(Display& d) {
   RewriteText();
-  Display& d = TheDisplay();
   // In the options' own look: black with its shadow, level with the numbers beside it.
   d.SetTextBackMode(1);
   d.DrawShadowText(x, y - kRaise, text, 0, 0);
@@ -88,8 +86,4 @@ void NumberField::Draw() {
     HLine(left, y + 14, left + kDigitWidth, MakeColour(255, 255, 0));
     HLine(left, y + 15, left + kDigitWidth, 0);
   }
-}
-
-void CloseNumberField(PuzzleApp& app) {
-  app.numberField.reset();
 }

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-class PuzzleApp;
+class Display;
 
 class NumberField {
  public:
@@ -16,7 +16,7 @@ class NumberField {
   // character; every accepted change is stored in the target at once.
   void Key(uint32_t virtualKey);
   // Writes the target's value in yellow on blue at (x, y) and, every other frame, the cursor.
-  void Draw();
+  void Draw(Display& display);
 
   const int32_t* Target() const { return target; }
   int X() const { return x; }
@@ -40,6 +40,3 @@ class NumberField {
   int32_t maximum;
   int32_t length = 0;
 };
-
-// Closes the options screen's open field, if any; the value stays as typed.
-void CloseNumberField(PuzzleApp& app);

@@ -1,164 +1,100 @@
-// The open dialog: builds and draws the list of saved puzzles, scrolls it like the new-puzzle
-// list, and opens the selected puzzle onto the table.
+// The open dialog: the list of saved puzzles, scrolled like the new-puzzle list, and the selected
+// puzzle opened onto the table.
 #include "ui/open_dialog.h"
 
-#include <cstring>
-#include <vector>
+#include <string>
 
-#include "app/globals.h"
-#include "app/puzzle_app.h"
-#include "gfx/blit.h"
 #include "gfx/display.h"
 #include "gfx/notice.h"
-#include "pack/pack.h"
-#include "platform/files.h"
-#include "platform/paths.h"
-#include "platform/platform.h"
+#include "puzzle/puzzle_table.h"
 #include "res/animation.h"
 #include "res/glass_picture.h"
-#include "save/block_file.h"
 #include "save/played_time.h"
 #include "save/saved_puzzle.h"
-#include "ui/dialogs.h"
 #include "ui/puzzle_keeping.h"
-#include "ui/main_menu.h"
-#include "ui/saved_list.h"
+#include "ui/resource_set.h"
 #include "ui/screen_util.h"
 #include "ui/scroll_list.h"
 
-namespace {
+namespace ui {
+OpenScreen::OpenScreen(const Services& s)
+    : s_(s),
+      buttons_({
+          {&s.res.l_cancel, [this] { Cancel(); }},
+          {&s.res.l_load, [this] { OpenSelected(false); }},
+          ScrollUpArrow(&s.res.l_pointer_u, saved_),
+          ScrollDownArrow(&s.res.l_pointer_d, saved_),
+      }) {}
 
-using ui::Draw;
-using ui::Highlight;
-using ui::Over;
-using ui::ShowCursor;
+void OpenScreen::Open() {
+  buttons_.Reset();
+  ShowCursor(Cursor::Wait);
+  BuildSavedList(saved_, s_.files.data);
+  s_.host.GoTo(Screen::Open);
+  ShowCursor(Cursor::Arrow);
+}
+
+void OpenScreen::OnTick(int, int) {
+  s_.host.DrawTable();
+  Draw(s_.res.l_fon);
+  buttons_.Draw(s_.display);
+  DrawList(s_.display, saved_, s_.res.l_pointer, kPreviewRect, "No saved puzzles yet");
+  s_.display.Flip();
+}
+
+void OpenScreen::OnLeftDown(int x, int y) {
+  if (!buttons_.Click(Button::On::Press, x, y)) PressList(x, y, saved_);
+}
+
+void OpenScreen::OnWheel(int notches, int, int) { ScrollList(saved_, WheelRows(notches)); }
+
+void OpenScreen::OnKeyUp(uint32_t key) {
+  if (key == key::Escape) Cancel();
+}
 
 // Back from the dialog: to the menu while the table is empty, else to the puzzle.
-void Cancel(PuzzleApp& app) {
-  FreeSavedList(app.saved);
-  ui::ReturnFromDialog(app);
+void OpenScreen::Cancel() {
+  saved_.Free();
+  ReturnFromDialog(s_);
 }
 
-void LoadSelected(PuzzleApp& app) {
-  if (!app.saved.sel) {
-    FreeSavedList(app.saved);
-    app.ResetButtons();
-    app.GoTo(Screen::MainMenu);
-    ShowCursor(ArrowCursor);
+void OpenScreen::OpenSelected(bool replaceUnsaved) {
+  if (!saved_.sel) {
+    saved_.Free();
+    s_.host.ResetButtons();
+    s_.host.GoTo(Screen::MainMenu);
+    ShowCursor(Cursor::Arrow);
     return;
   }
-  ShowCursor(WaitCursor);
+  ShowCursor(Cursor::Wait);
   // The save is read and checked whole before anything on the table changes.
-  const std::string name = app.saved.sel->name;
+  const std::string name = saved_.sel->name;
   LoadedPuzzle loaded;
-  const LoadFailure failure = LoadSavedPuzzle(SavedPuzzlePath(DataDirectory, name.c_str(), ".prp"), loaded);
+  const LoadFailure failure = LoadSavedPuzzle(SavedPuzzlePath(s_.files.data, name.c_str(), ".prp"), loaded);
   if (failure != LoadFailure::None) {
     ShowNotice("Cannot open " + name + ": " + LoadFailureText(failure));
-    ShowCursor(ArrowCursor);
+    ShowCursor(Cursor::Arrow);
     return;
   }
-  if (!KeepBeforeReplacing(app, name.c_str())) {
-    ShowCursor(ArrowCursor);
+  // Another puzzle's save keeps the table's puzzle in its own save first; its own save cannot,
+  // so the player says what becomes of the moves made since.
+  const bool ownSave = SaveNameFor(s_.table, s_.files.data) == name;
+  if (ownSave && !replaceUnsaved && s_.host.HasUnsavedMoves()) {
+    ShowCursor(Cursor::Arrow);
+    s_.host.Open(Screen::Replace);
     return;
   }
-  FreeSavedList(app.saved);
-  app.table.DiscardPuzzle();
-  PlaceLoadedPuzzle(loaded, app.table);
-  app.table.SetPlayedMs(ReadPlayedTime(SavedPuzzlePath(DataDirectory, name.c_str(), ".prt")));
-  app.LeaveMainMenu();
-  app.GoTo(Screen::Play);
-  ShowCursor(ArrowCursor);
-}
-}  // namespace
-
-void FreeSavedList(ui::ListState<SavedEntry>& list) {
-  SavedEntry* e = list.head;
-  while (e) {
-    SavedEntry* next = e->next;
-    delete e;
-    e = next;
+  if (!KeepBeforeReplacing(s_, name.c_str())) {
+    ShowCursor(Cursor::Arrow);
+    return;
   }
-  list.head = list.sel = list.top = nullptr;
-  list.selIndex = list.topIndex = list.selRow = 0;
-  list.count = 0;
+  saved_.Free();
+  s_.table.DiscardPuzzle();
+  PlaceLoadedPuzzle(loaded, s_.table);
+  s_.table.SetPlayedMs(ReadPlayedTime(SavedPuzzlePath(s_.files.data, name.c_str(), ".prt")));
+  s_.host.NoteTableSaved();
+  s_.host.LeaveMainMenu();
+  s_.host.GoTo(Screen::Play);
+  ShowCursor(Cursor::Arrow);
 }
-
-namespace {
-int readSavedPreviews = 0;
-}  // namespace
-
-int ReadSavedPreviews() { return readSavedPreviews; }
-
-bool SavedEntry::Prepare() {
-  if (thumbnail) return true;
-  auto pixels = std::make_unique<uint16_t[]>(saved_puzzle::kPreviewPixels);
-  ++readSavedPreviews;
-  BlockFile stream(path, BlockFile::Mode::Read);
-  if (!ReadPreviewFile(stream, pixels.get())) return false;
-  thumbnail = std::move(pixels);
-  return true;
-}
-
-void BuildSavedList(ui::ListState<SavedEntry>& list, const std::string& directory) {
-  FreeSavedList(list);
-  for (const std::string& file : FindFiles(directory, ".prv")) {
-    // The puzzle's name is the file's name up to its first dot.
-    std::string name = file.substr(0, file.find('.'));
-    if (name.empty() || name.size() > 15 || !IsPlainName(name.c_str())) continue;
-    auto* e = new SavedEntry;
-    std::memcpy(e->name, name.c_str(), name.size() + 1);
-    e->path = directory + file;
-    e->next = list.head;
-    if (list.head) list.head->previous = e;
-    list.head = e;
-    ++list.count;
-  }
-  list.Rewind();
-}
-
-int32_t OpenHandler(PuzzleApp& app, const ScreenInput& in) {
-  ResourceSet& r = app.res;
-  switch (in.message) {
-    case msg::Timer:
-      app.DrawTable();
-      Draw(r.l_fon);
-      Draw(r.l_cancel);
-      Draw(r.l_load);
-      ui::DrawList(app.saved, r.l_pointer_u, r.l_pointer_d, r.l_pointer, app.previewRect, "No saved puzzles yet");
-      TheDisplay().Flip();
-      break;
-    case msg::MouseMove: {
-      Highlight(r.l_cancel, Over(r.l_cancel, in));
-      Highlight(r.l_load, Over(r.l_load, in));
-      ui::HighlightListArrows(in, app.saved, r.l_pointer_u, r.l_pointer_d);
-      break;
-    }
-    case msg::LeftDown:
-      ui::PressList(in, app.saved, app.res.l_pointer_u, app.res.l_pointer_d);
-      break;
-    case msg::LeftUp:
-      if (Over(r.l_cancel, in))
-        Cancel(app);
-      else if (Over(r.l_load, in))
-        LoadSelected(app);
-      break;
-    case msg::MouseWheel:
-      ui::ScrollList(app.saved, ui::WheelRows(in));
-      break;
-    case msg::KeyUp:
-      if (in.wParam == key::Escape) Cancel(app);
-      break;
-    default:
-      break;
-  }
-  return 0;
-}
-
-void OpenOpenDialog(PuzzleApp& app) {
-  ResourceSet& r = app.res;
-  for (Animation* b : {r.l_cancel, r.l_load, r.l_pointer_d, r.l_pointer_u}) Highlight(b, false);
-  ShowCursor(WaitCursor);
-  BuildSavedList(app.saved, DataDirectory);
-  app.GoTo(Screen::Open);
-  ShowCursor(ArrowCursor);
-}
+}  // namespace ui

@@ -2,7 +2,39 @@
 // selected puzzle on the table.
 #pragma once
 
-#include <cstdint>
+#include "ui/button_bar.h"
+#include "ui/saved_list.h"
+#include "ui/screen.h"
 
-class PuzzleApp;
+namespace ui {
+class OpenScreen : public ScreenHandler {
+ public:
+  explicit OpenScreen(const Services& s);
+  // The buttons at rest and the list built from the data folder.
+  void Open() override;
+  void ResetButtons() override { buttons_.Reset(); }
+  void Drop() override { saved_.Free(); }
 
+  // Opens the selected save onto the table. A save that would replace unsaved moves of the
+  // puzzle on the table (the same puzzle's own save) asks first unless `replaceUnsaved`.
+  void OpenSelected(bool replaceUnsaved);
+
+  SavedList& Saved() { return saved_; }
+  const SavedList& Saved() const { return saved_; }
+
+ protected:
+  void OnTick(int x, int y) override;
+  void OnPointerMove(int x, int y) override { buttons_.Highlight(x, y); }
+  void OnLeftDown(int x, int y) override;
+  void OnLeftUp(int x, int y) override { buttons_.Click(Button::On::Release, x, y); }
+  void OnWheel(int notches, int x, int y) override;
+  void OnKeyUp(uint32_t key) override;
+
+ private:
+  void Cancel();
+
+  Services s_;
+  SavedList saved_;
+  ButtonBar buttons_;
+};
+}  // namespace ui

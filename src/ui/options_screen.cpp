@@ -1,30 +1,26 @@
 // The options of a new puzzle: the cut, rotation and joining toggles and the two hint limits,
 // typed into a number field. Reached from the new-puzzle dialog and back to it.
+#include "ui/options_screen.h"
+
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <new>
 #include <string>
 
-#include "app/puzzle_app.h"
 #include "gfx/blit.h"
 #include "gfx/display.h"
 #include "gfx/notice.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "puzzle/cut_choices.h"
+#include "puzzle/puzzle_settings.h"
 #include "res/animation.h"
 #include "res/glass_picture.h"
 #include "save/settings_file.h"
-#include "ui/dialogs.h"
-#include "ui/number_field.h"
+#include "ui/resource_set.h"
 #include "ui/screen_util.h"
 
-using ui::Draw;
-using ui::Highlight;
-using ui::Inside;
-using ui::Over;
-
+namespace ui {
 namespace {
 struct HotArea {
   int left, top, right, bottom;
@@ -36,98 +32,90 @@ constexpr HotArea kFetchField{464, 374, 489, 389};
 constexpr int kLimitDigits = 3;
 constexpr int32_t kLimitMaximum = 999;
 
-bool In(const HotArea& a, const ScreenInput& in) { return Inside(in.x, in.y, a.left, a.top, a.right, a.bottom); }
+bool In(const HotArea& a, int x, int y) { return Inside(x, y, a.left, a.top, a.right, a.bottom); }
 
 // The outline one pixel outside the area.
 void Outline(const HotArea& a) { FrameRect(a.left - 1, a.top - 1, a.right + 1, a.bottom + 1, 0xFFFF); }
 
 // The options are kept for the next start as the screen is left.
-void KeepOptions(const PuzzleSettings& settings) {
-  if (!WriteSettingsFile(SettingsPath(DataDirectory), settings))
+void KeepOptions(const PuzzleSettings& settings, const char* folder) {
+  if (!WriteSettingsFile(SettingsPath(folder), settings))
     ShowNotice(std::string("Options not kept for the next start: ") + WriteFailureText(errno));
-}
-
-void GoBack(PuzzleApp& app) {
-  Highlight(app.res.n_opt, false);
-  app.GoTo(Screen::NewPuzzle);
-  CloseNumberField(app);
-  KeepOptions(app.settings);
-}
-
-void WriteLimit(int x, int y, int32_t value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%3d", value);
-  TheDisplay().DrawShadowText(x, y, text, 0, 0);
 }
 }  // namespace
 
-void WritePieceCount(int pieces) {
-  char text[16];
-  if (pieces > 0)
-    std::snprintf(text, sizeof text, "%3d", pieces);
-  else
-    std::snprintf(text, sizeof text, "  ?");
-  TheDisplay().DrawShadowText(390, 190, text, 0, 0);
+OptionsScreen::OptionsScreen(const Services& s)
+    : s_(s),
+      buttons_({
+          {&s.res.opt_exit, [this] { GoBack(); }},
+          {&s.res.opt_pazl,
+           [this] {
+             PuzzleSettings& o = s_.settings;
+             std::snprintf(o.cutName, sizeof o.cutName, "%s", NextCut(o.cutName));
+           },
+           nullptr, Button::On::Press},
+      }) {}
+
+void OptionsScreen::Open() {
+  buttons_.Reset();
+  CloseField();
+  s_.host.GoTo(Screen::Options);
 }
 
-int32_t OptionsHandler(PuzzleApp& app, const ScreenInput& in) {
-  ResourceSet& r = app.res;
-  switch (in.message) {
-    case msg::Timer: {
-      app.DrawTable();
-      for (Picture* p : {static_cast<Picture*>(r.opt_fon), static_cast<Picture*>(r.opt_exit),
-                         static_cast<Picture*>(r.opt_pazl), static_cast<Picture*>(r.optt),
-                         static_cast<Picture*>(r.opt_join), static_cast<Picture*>(r.opt_win)})
-        Draw(p);
-      for (const HotArea* a : {&kRotationBox, &kTurnField, &kJoiningBox, &kFetchField})
-        if (In(*a, in)) Outline(*a);
-      if (app.settings.rotationEnabled) {
-        Draw(r.opt_galr);
-        Draw(r.opt_rotate);
-      } else {
-        Draw(r.opt_rotateN);
-      }
-      if (app.settings.joinEnabled) Draw(r.opt_galj);
-      WritePieceCount(CutPieces(app.settings.cutName));
-      const int32_t* editing = app.numberField ? app.numberField->Target() : nullptr;
-      if (editing != &app.settings.turnHintLimit) WriteLimit(464, 336, app.settings.turnHintLimit);
-      if (editing != &app.settings.fetchHintLimit) WriteLimit(464, 372, app.settings.fetchHintLimit);
-      if (app.numberField) app.numberField->Draw();
-      TheDisplay().Flip();
-      break;
-    }
-    case msg::MouseMove:
-      Highlight(r.opt_pazl, Over(r.opt_pazl, in));
-      Highlight(r.opt_exit, Over(r.opt_exit, in));
-      break;
-    case msg::LeftDown:
-      CloseNumberField(app);
-      if (Over(r.opt_pazl, in)) std::snprintf(app.settings.cutName, sizeof app.settings.cutName, "%s", NextCut(app.settings.cutName));
-      if (In(kRotationBox, in)) app.settings.rotationEnabled = !app.settings.rotationEnabled;
-      if (In(kJoiningBox, in)) app.settings.joinEnabled = !app.settings.joinEnabled;
-      break;
-    case msg::LeftUp:
-      if (Over(r.opt_exit, in)) {
-        GoBack(app);
-      } else if (!app.numberField) {
-        // A field opened on the way out would outlive the screen.
-        if (In(kTurnField, in))
-          app.numberField.reset(new (std::nothrow) NumberField(464, 338, &app.settings.turnHintLimit, kLimitDigits, kLimitMaximum));
-        else if (In(kFetchField, in))
-          app.numberField.reset(new (std::nothrow) NumberField(464, 374, &app.settings.fetchHintLimit, kLimitDigits, kLimitMaximum));
-      }
-      break;
-    case msg::RightUp:
-      GoBack(app);
-      break;
-    case msg::KeyUp:
-      if (in.wParam == key::Escape)
-        GoBack(app);
-      else if (app.numberField)
-        app.numberField->Key(in.wParam);
-      break;
-    default:
-      break;
+void OptionsScreen::OnTick(int x, int y) {
+  const ResourceSet& r = s_.res;
+  const PuzzleSettings& o = s_.settings;
+  s_.host.DrawTable();
+  Draw(r.opt_fon);
+  buttons_.Draw(s_.display);
+  for (Picture* p : {static_cast<Picture*>(r.optt), static_cast<Picture*>(r.opt_join), static_cast<Picture*>(r.opt_win)})
+    Draw(p);
+  for (const HotArea* a : {&kRotationBox, &kTurnField, &kJoiningBox, &kFetchField})
+    if (In(*a, x, y)) Outline(*a);
+  if (o.rotationEnabled) {
+    Draw(r.opt_galr);
+    Draw(r.opt_rotate);
+  } else {
+    Draw(r.opt_rotateN);
   }
-  return 0;
+  if (o.joinEnabled) Draw(r.opt_galj);
+  WritePieceCount(s_.display, CutPieces(o.cutName));
+  const int32_t* editing = field_ ? field_->Target() : nullptr;
+  if (editing != &o.turnHintLimit) WriteCount(s_.display, 464, 336, o.turnHintLimit);
+  if (editing != &o.fetchHintLimit) WriteCount(s_.display, 464, 372, o.fetchHintLimit);
+  if (field_) field_->Draw(s_.display);
+  s_.display.Flip();
 }
+
+void OptionsScreen::OnLeftDown(int x, int y) {
+  CloseField();
+  buttons_.Click(Button::On::Press, x, y);
+  PuzzleSettings& o = s_.settings;
+  if (In(kRotationBox, x, y)) o.rotationEnabled = !o.rotationEnabled;
+  if (In(kJoiningBox, x, y)) o.joinEnabled = !o.joinEnabled;
+}
+
+void OptionsScreen::OnLeftUp(int x, int y) {
+  if (buttons_.Click(Button::On::Release, x, y) || field_) return;
+  // A field opened on the way out would outlive the screen.
+  PuzzleSettings& o = s_.settings;
+  if (In(kTurnField, x, y))
+    field_.reset(new (std::nothrow) NumberField(464, 338, &o.turnHintLimit, kLimitDigits, kLimitMaximum));
+  else if (In(kFetchField, x, y))
+    field_.reset(new (std::nothrow) NumberField(464, 374, &o.fetchHintLimit, kLimitDigits, kLimitMaximum));
+}
+
+void OptionsScreen::OnKeyUp(uint32_t key) {
+  if (key == key::Escape)
+    GoBack();
+  else if (field_)
+    field_->Key(key);
+}
+
+void OptionsScreen::GoBack() {
+  if (s_.res.n_opt) s_.res.n_opt->SetFrame(0);
+  s_.host.GoTo(Screen::NewPuzzle);
+  CloseField();
+  KeepOptions(s_.settings, s_.files.data);
+}
+}  // namespace ui

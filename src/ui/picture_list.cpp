@@ -18,16 +18,13 @@ constexpr uint32_t kPictureTag = MakeTag("fons");
 // A record smaller than this cannot hold a 752 x 564 picture, so it is never listed.
 constexpr uint32_t kPictureEntrySize =
     Picture::kPixelOffset + static_cast<uint32_t>(picture_list::kPictureWidth * picture_list::kPictureHeight);
-int decodedPictures = 0;
-
 void CopyName(char (&to)[16], const char* from) {
   std::memset(to, 0, sizeof to);
   for (size_t i = 0; from && i < 15 && from[i]; ++i) to[i] = from[i];
 }
 
 // From the pack's preview table: the stored palette and the sampled indices.
-bool ReadReadyPreview(PictureEntry& e, uint8_t* preview, uint16_t* palette) {
-  PackLibrary* library = Library();
+bool ReadReadyPreview(PackLibrary* library, PictureEntry& e, uint8_t* preview, uint16_t* palette) {
   Pack* pack = library ? library->GetPack(e.pack) : nullptr;
   if (!pack) return false;
   std::vector<uint8_t> block(picture_previews::kBlockSize);
@@ -43,7 +40,6 @@ bool ReadReadyPreview(PictureEntry& e, uint8_t* preview, uint16_t* palette) {
 bool DecodePreview(const PictureEntry& e, uint8_t* preview, uint16_t* palette) {
   Picture* picture = new (std::nothrow) Picture(e.name, e.pack);
   if (!picture) return false;
-  ++decodedPictures;
   picture->Load();
   const bool fits = picture->IsLoaded() && picture->Width() == picture_list::kPictureWidth &&
                     picture->Height() == picture_list::kPictureHeight && picture->GetPixels() && picture->GetPalette();
@@ -56,19 +52,18 @@ bool DecodePreview(const PictureEntry& e, uint8_t* preview, uint16_t* palette) {
 }
 }  // namespace
 
-int picture_list::DecodedPictures() { return decodedPictures; }
-
-bool PictureEntry::Prepare() {
-  if (preview && palette) return true;
+bool PictureList::Prepare(PictureEntry& e) {
+  if (e.preview && e.palette) return true;
   std::unique_ptr<uint8_t[]> made(new (std::nothrow) uint8_t[picture_previews::kPreviewPixels]);
   std::unique_ptr<uint16_t[]> colours(new (std::nothrow) uint16_t[256]);
   if (!made || !colours) return false;
   // A damaged ready-made preview falls back to the picture itself.
-  if ((ready.unpackedSize == 0 || !ReadReadyPreview(*this, made.get(), colours.get())) &&
-      !DecodePreview(*this, made.get(), colours.get()))
-    return false;
-  preview = std::move(made);
-  palette = std::move(colours);
+  if (e.ready.unpackedSize == 0 || !ReadReadyPreview(library_, e, made.get(), colours.get())) {
+    ++decodedPictures_;
+    if (!DecodePreview(e, made.get(), colours.get())) return false;
+  }
+  e.preview = std::move(made);
+  e.palette = std::move(colours);
   return true;
 }
 
@@ -76,9 +71,9 @@ void PictureEntry::DrawPreview(const Placement& at) const {
   if (preview && palette) BlitIndexed(at, palette.get(), preview.get());
 }
 
-void BuildPictureList(ui::ListState<PictureEntry>& list) {
-  FreePictureList(list);
-  PackLibrary* library = Library();
+void BuildPictureList(PictureList& list, PackLibrary* library) {
+  list.Free();
+  list.library_ = library;
   if (library) {
     for (const std::string& file : library->PackFiles()) {
       if (list.count >= picture_list::kMaxEntries) break;
@@ -97,28 +92,9 @@ void BuildPictureList(ui::ListState<PictureEntry>& list) {
         CopyName(entry->name, name);
         CopyName(entry->pack, file.c_str());
         if (auto found = ready.find(name); found != ready.end()) entry->ready = found->second;
-        PictureEntry* e = entry.release();
-        e->next = list.head;
-        if (list.head) list.head->previous = e;
-        list.head = e;
-        ++list.count;
+        list.PushFront(entry.release());
       }
     }
   }
   list.Rewind();
-}
-
-void FreePictureList(ui::ListState<PictureEntry>& list) {
-  PictureEntry* e = list.head;
-  // The head is found from any entry through the previous links.
-  if (!e) e = list.sel;
-  while (e && e->previous) e = e->previous;
-  while (e) {
-    PictureEntry* next = e->next;
-    delete e;
-    e = next;
-  }
-  list.head = list.sel = list.top = nullptr;
-  list.selIndex = list.topIndex = list.selRow = 0;
-  list.count = 0;
 }

@@ -25,11 +25,11 @@ struct PictureEntry {
 
   const char* Name() const { return name; }
   const char* PackName() const { return pack; }
-  // Makes the preview once; false when the picture turns out to be no 752 x 564 picture.
-  bool Prepare();
   // The preview with the picture's palette, once made.
   void DrawPreview(const Placement& at) const;
 };
+
+class PackLibrary;
 
 namespace picture_list {
 constexpr int kPictureWidth = picture_previews::kPictureWidth;
@@ -38,15 +38,26 @@ constexpr int kPreviewWidth = picture_previews::kPreviewWidth;
 constexpr int kPreviewHeight = picture_previews::kPreviewHeight;
 // Bounds what a folder full of packs can make the list hold.
 constexpr int kMaxEntries = 1024;
-// Pictures decoded to make previews since the program started (for tests and benchmarks).
-int DecodedPictures();
 }  // namespace picture_list
+
+class PictureList : public ui::EntryList<PictureEntry> {
+ public:
+  // Makes the entry's preview once, from the pack's preview table when it has one, else by
+  // decoding the picture; false when it turns out to be no 752 x 564 picture.
+  bool Prepare(PictureEntry& e);
+  // Pictures this list decoded to make previews (for tests and benchmarks).
+  int DecodedPictures() const { return decodedPictures_; }
+
+ private:
+  PackLibrary* library_ = nullptr;  // the packs of the last build
+  int decodedPictures_ = 0;
+
+  friend void BuildPictureList(PictureList& list, PackLibrary* library);
+};
 
 // Lists every "fons" record large enough for a 752 x 564 picture of every pack of the library's
 // PackFiles, in that order, each new entry at the head. A file that is no pack is skipped.
 // Selection and first row become the head, the indices 0. Nothing is decoded: a record that turns
 // out to be no 752 x 564 picture leaves the list when its row is first shown (ui::PrepareShownRows).
-void BuildPictureList(ui::ListState<PictureEntry>& list);
-// Destroys every entry with its preview; the list is then empty. Safe when empty.
-void FreePictureList(ui::ListState<PictureEntry>& list);
+void BuildPictureList(PictureList& list, PackLibrary* library);
 using picture_previews::MakePreview;

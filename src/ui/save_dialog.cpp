@@ -2,68 +2,57 @@
 // its ways out return to the play screen.
 #include "ui/save_dialog.h"
 
-#include "app/globals.h"
-#include "app/puzzle_app.h"
 #include "gfx/blit.h"
 #include "gfx/display.h"
-#include "platform/platform.h"
+#include "puzzle/puzzle_table.h"
 #include "res/animation.h"
 #include "res/glass_picture.h"
-#include "save/saved_puzzle.h"
-#include "ui/dialogs.h"
 #include "ui/puzzle_keeping.h"
+#include "ui/resource_set.h"
 #include "ui/screen_util.h"
 
-namespace {
-using ui::Draw;
-using ui::Highlight;
-using ui::Over;
-using ui::ShowCursor;
+namespace ui {
+SaveScreen::SaveScreen(const Services& s)
+    : s_(s),
+      buttons_({
+          {&s.res.s_cancel, [this] { BackToPlay(); }},
+          {&s.res.s_save, [this] { SaveAndPlay(); }},
+      }) {}
 
-void BackToPlay(PuzzleApp& app) {
-  app.GoTo(Screen::Play);
-  app.LeaveMainMenu();
-}
-}  // namespace
-
-int32_t SaveHandler(PuzzleApp& app, const ScreenInput& in) {
-  ResourceSet& r = app.res;
-  switch (in.message) {
-    case msg::Timer:
-      app.DrawTable();
-      Draw(r.s_fon);
-      Draw(r.s_cancel);
-      Draw(r.s_save);
-      if (app.thumbnail) Blit16(app.thumbnailRect, app.thumbnail.get());
-      TheDisplay().DrawShadowText(256, 378, app.table.PuzzleName(), 0, 0);
-      TheDisplay().Flip();
-      break;
-    case msg::MouseMove:
-      Highlight(r.s_cancel, Over(r.s_cancel, in));
-      Highlight(r.s_save, Over(r.s_save, in));
-      break;
-    case msg::LeftUp:
-      if (Over(r.s_cancel, in)) {
-        BackToPlay(app);
-      } else if (Over(r.s_save, in)) {
-        ShowCursor(WaitCursor);
-        SaveWithNotice(app);  // a failed save leaves the earlier one and says why
-        app.LeaveMainMenu();
-        ShowCursor(ArrowCursor);
-        app.GoTo(Screen::Play);
-      }
-      break;
-    case msg::KeyUp:
-      if (in.wParam == key::Escape) BackToPlay(app);
-      break;
-    default:
-      break;
-  }
-  return 0;
+void SaveScreen::Open() {
+  buttons_.Reset();
+  s_.host.GoTo(Screen::Save);
 }
 
-void OpenSaveDialog(PuzzleApp& app) {
-  Highlight(app.res.s_cancel, false);
-  Highlight(app.res.s_save, false);
-  app.GoTo(Screen::Save);
+void SaveScreen::OnTick(int, int) {
+  s_.host.DrawTable();
+  Draw(s_.res.s_fon);
+  buttons_.Draw(s_.display);
+  if (const uint16_t* thumbnail = s_.host.Thumbnail()) Blit16(kThumbnailRect, thumbnail);
+  s_.display.DrawShadowText(256, 378, name_.empty() ? s_.table.PuzzleName() : name_.c_str(), 0, 0);
+  s_.display.Flip();
 }
+
+void SaveScreen::OnKeyUp(uint32_t key) {
+  if (key == key::Escape) BackToPlay();
+}
+
+void SaveScreen::BackToPlay() {
+  name_.clear();
+  s_.host.GoTo(Screen::Play);
+  s_.host.LeaveMainMenu();
+}
+
+void SaveScreen::SaveAndPlay() {
+  ShowCursor(Cursor::Wait);
+  // A failed save leaves the earlier one and says why.
+  if (name_.empty())
+    SaveWithNotice(s_);
+  else
+    SaveWithNotice(s_, name_);
+  name_.clear();
+  s_.host.LeaveMainMenu();
+  ShowCursor(Cursor::Arrow);
+  s_.host.GoTo(Screen::Play);
+}
+}  // namespace ui

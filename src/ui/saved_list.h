@@ -18,18 +18,23 @@ struct SavedEntry {
   SavedEntry* previous = nullptr;
 
   const char* Name() const { return name; }
-  // Reads the thumbnail once; false when the file is no readable 200 x 150 preview.
-  bool Prepare();
   void DrawPreview(const Placement& at) const {
     if (thumbnail) Blit16(at, thumbnail.get());
   }
 };
 
+class SavedList : public ui::EntryList<SavedEntry> {
+ public:
+  // Reads the entry's thumbnail once; false when the file is no readable 200 x 150 preview.
+  bool Prepare(SavedEntry& e);
+  // Saved previews this list read (for tests and benchmarks).
+  int ReadPreviews() const { return readPreviews_; }
+
+ private:
+  int readPreviews_ = 0;
+};
+
 // Lists every "*.prv" file of `directory` whose name before the first dot is a puzzle name; the
 // selection and the first row become the head. Nothing is read: a file that is no readable
 // 200 x 150 preview leaves the list when its row is first shown (ui::PrepareShownRows).
-void BuildSavedList(ui::ListState<SavedEntry>& list, const std::string& directory);
-// Frees every entry; the list is then empty and its indices 0. Safe on an empty list.
-void FreeSavedList(ui::ListState<SavedEntry>& list);
-// Saved previews read since the program started (for tests and benchmarks).
-int ReadSavedPreviews();
+void BuildSavedList(SavedList& list, const std::string& directory);

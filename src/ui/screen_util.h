@@ -1,22 +1,18 @@
-// Small helpers the menu screens share: hit tests at a message's pointer position, button frames,
-// drawing an image that may be missing, the cursor, and the way back from a dialog.
+// Small helpers the menu screens share: hit tests, drawing an image that may be missing, the
+// cursor, the hot areas of the options, and the way back from a dialog.
 #pragma once
 
-class PuzzleApp;
+#include <functional>
 
-#include "app/globals.h"
-#include "platform/messages.h"
 #include "platform/platform.h"
-#include "res/animation.h"
 #include "res/picture.h"
+#include "ui/screen.h"
+
+class Display;
 
 namespace ui {
-// True when the message's pointer position lies on an opaque pixel of the image.
-inline bool Over(Picture* p, const ScreenInput& in) { return p && p->HitTest(in.x, in.y) != nullptr; }
-
-inline void Highlight(Animation* button, bool on) {
-  if (button) button->SetFrame(on ? 1 : 0);
-}
+// True when (x, y) lies on an opaque pixel of the image.
+inline bool Over(Picture* p, int x, int y) { return p && p->HitTest(x, y) != nullptr; }
 
 inline void Draw(Picture* p) {
   if (p) p->Draw();
@@ -32,5 +28,15 @@ inline bool Inside(int x, int y, int left, int top, int right, int bottom) {
 }
 // Leaves a dialog: back to the main menu while the table is empty (its images stay loaded, its
 // buttons at rest), else out of the menus to the puzzle.
-void ReturnFromDialog(PuzzleApp& app);
+void ReturnFromDialog(const Services& s);
+
+// A frame of the table with `draw` over it, ending with the flip: while nothing in `key` changes,
+// the frame kept last in the menu layer is put back (only what was drawn over it since) instead.
+void DrawOverTable(const Services& s, LayerKey key, const std::function<void()>& draw);
+
+// Writes a piece count where the options and information screens show it, right-aligned in three
+// characters; 0 (a cut the options do not offer) shows as "?".
+void WritePieceCount(Display& display, int pieces);
+// A count in three characters, right-aligned, in the options' black.
+void WriteCount(Display& display, int x, int y, int32_t value);
 }  // namespace ui

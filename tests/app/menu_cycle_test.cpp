@@ -23,10 +23,10 @@ TEST(MenuCycle, ManyEntriesAndLeavesLeaveOneUseOfEachImage) {
   for (int i = 0; i < 5; ++i) {
     app.LeaveMainMenu();
     EXPECT_EQ(pint->CachedUses("k_new"), -1) << "menu images are unloaded";
-    EXPECT_FALSE(app.thumbnail);
-    EXPECT_EQ(app.res.knopka->CurrentFrame(), 0);
+    EXPECT_FALSE(app.thumbnail());
+    EXPECT_EQ(app.res().knopka->CurrentFrame(), 0);
     app.EnterMainMenu();
-    EXPECT_EQ(app.res.knopka->CurrentFrame(), 1);
+    EXPECT_EQ(app.res().knopka->CurrentFrame(), 1);
   }
   EXPECT_EQ(pint->CachedUses("k_new"), menuUses);
   EXPECT_EQ(pint->CachedUses("mainfon"), tableUses);
@@ -41,11 +41,11 @@ TEST(MenuCycle, TheThumbnailIsEveryFourthPixelOfTheLastFrame) {
   for (int y = 0; y < kScreenHeight; ++y)
     for (int x = 0; x < kScreenWidth; ++x) back[y * kScreenWidth + x] = static_cast<uint16_t>(x * 7 + y * 13);
   app.EnterMainMenu();
-  ASSERT_TRUE(app.thumbnail);
+  ASSERT_TRUE(app.thumbnail());
   for (int i = 0; i < 150; i += 7)
-    for (int j = 0; j < 200; j += 9) ASSERT_EQ(app.thumbnail[i * 200 + j], back[(4 * i) * kScreenWidth + 4 * j]) << j << "," << i;
-  EXPECT_EQ(app.thumbnailRect.x, 252);
-  EXPECT_EQ(app.thumbnailRect.y, 212);
+    for (int j = 0; j < 200; j += 9) ASSERT_EQ(app.thumbnail()[i * 200 + j], back[(4 * i) * kScreenWidth + 4 * j]) << j << "," << i;
+  EXPECT_EQ(ui::SaveScreen::kThumbnailRect.x, 252);
+  EXPECT_EQ(ui::SaveScreen::kThumbnailRect.y, 212);
 }
 
 TEST(MenuCycle, EscapeFromTheEmptyMenuClosesWithoutDrawingAgain) {

@@ -18,13 +18,13 @@ TEST(StartUp, EndsInTheMainMenuWithTheMenuButtonHighlighted) {
   GameHarness game;
   ASSERT_TRUE(game.Start());
   EXPECT_EQ(game.app().screen(), Screen::MainMenu);
-  EXPECT_TRUE(game.app().menusOpen);
-  EXPECT_FALSE(game.app().table.HasPuzzle());
-  EXPECT_EQ(game.app().levelBadge, nullptr);  // no puzzle, no level
+  EXPECT_TRUE(game.app().menusOpen());
+  EXPECT_FALSE(game.app().table().HasPuzzle());
+  EXPECT_EQ(game.app().levelBadge(), nullptr);  // no puzzle, no level
   EXPECT_EQ(game.backend().LastCursor(), Cursor::Arrow);
   EXPECT_EQ(game.backend().Title(), "Tessaro");
-  ASSERT_TRUE(game.app().res.knopka && game.app().res.knopka->IsLoaded()) << "the data folder has no pint";
-  EXPECT_EQ(game.app().res.knopka->CurrentFrame(), 1);
+  ASSERT_TRUE(game.app().res().knopka && game.app().res().knopka->IsLoaded()) << "the data folder has no pint";
+  EXPECT_EQ(game.app().res().knopka->CurrentFrame(), 1);
   game.Tick();
   EXPECT_EQ(game.backend().PresentCount(), 1) << "one frame per tick";
 }
@@ -132,6 +132,6 @@ TEST(WindowProcedure, PlaySceneWithoutASceneFileChangesNothing) {
   game.backend().PostMessage(WM_PLAYSCENE, 0, 0);
   game.Pump();
   EXPECT_EQ(game.app().screen(), before);
-  EXPECT_TRUE(game.app().menusOpen);
+  EXPECT_TRUE(game.app().menusOpen());
 }
 }  // namespace

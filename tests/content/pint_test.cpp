@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/resource_set.h"
+#include "ui/resource_set.h"
 #include "content_fixture.h"
 #include "platform/platform.h"
 #include "res/animation.h"

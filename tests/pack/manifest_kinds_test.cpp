@@ -314,15 +314,15 @@ TEST_F(ManifestKinds, SoundsPlayThroughTheSoundSystem) {
 TEST_F(ManifestKinds, PieceSetMakesAPuzzle) {
   BuildAll();
   PuzzleApp app;
-  app.settings.rotationEnabled = false;  // every piece stays upright, so each can be compared as drawn
-  ASSERT_TRUE(app.table.BuildPuzzle("2x2", "kinds", "pic", "kinds"));
-  EXPECT_EQ(app.table.GridW(), 2);
-  EXPECT_EQ(app.table.GridH(), 2);
-  ASSERT_EQ(app.table.LooseCount(), 1);
-  ASSERT_EQ(app.table.Tray().Count(), 3);
+  app.settings().rotationEnabled = false;  // every piece stays upright, so each can be compared as drawn
+  ASSERT_TRUE(app.table().BuildPuzzle("2x2", "kinds", "pic", "kinds"));
+  EXPECT_EQ(app.table().GridW(), 2);
+  EXPECT_EQ(app.table().GridH(), 2);
+  ASSERT_EQ(app.table().LooseCount(), 1);
+  ASSERT_EQ(app.table().Tray().Count(), 3);
   std::map<int, const PieceShape*> byId;
-  byId[app.table.Loose(0)->shape->id] = app.table.Loose(0)->shape.get();
-  for (int i = 0; i < 3; ++i) byId[app.table.Tray().Group(i)->shape->id] = app.table.Tray().Group(i)->shape.get();
+  byId[app.table().Loose(0)->shape->id] = app.table().Loose(0)->shape.get();
+  for (int i = 0; i < 3; ++i) byId[app.table().Tray().Group(i)->shape->id] = app.table().Tray().Group(i)->shape.get();
   ASSERT_EQ(byId.size(), 4u);
   // Neighbours on top, right, bottom, left; 0xFF where there is none (no piece has that id).
   const std::map<int, std::array<int, 4>> sides = {
@@ -349,7 +349,7 @@ TEST_F(ManifestKinds, PieceSetMakesAPuzzle) {
         EXPECT_EQ(s->pixels[y * 20 + x], want) << x << "," << y;
       }
   }
-  app.table.DiscardPuzzle();
+  app.table().DiscardPuzzle();
 
 }
 

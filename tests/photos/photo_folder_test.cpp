@@ -14,6 +14,7 @@
 
 #include "../save/save_test_util.h"
 #include "app/puzzle_app.h"
+#include "pack/pack_library.h"
 #include "game_harness.h"
 #include "gfx/blit.h"
 #include "gfx/notice.h"
@@ -65,26 +66,27 @@ struct StartSeen {
 };
 
 // One start of the game on the build's data, writing in `folder`, until the import is over.
-StartSeen StartOnce(const std::string& folder) {
+StartSeen StartOnce(const std::string& folder, std::vector<std::string> photos = {}) {
   StartSeen seen;
   ClearNotice();
   GameHarness game;
+  game.OpenPhotos(std::move(photos));
   EXPECT_TRUE(game.Start(GameDataDir(), 1, folder));
   PuzzleApp& app = game.app();
   seen.importShown = app.screen() == Screen::PhotoImport;
   for (int i = 0; i < 100 && app.screen() == Screen::PhotoImport; ++i) game.Tick();
   seen.notice = CurrentNotice() ? CurrentNotice() : "";
   seen.screenAfter = ScreenName(app.screen());
-  if (app.table.HasPuzzle()) seen.puzzle = std::string(app.table.PuzzleName()) + "@" + app.table.PuzzlePack();
-  BuildPictureList(app.pictures);
-  for (PictureEntry* e = app.pictures.head; e; e = e->next)
+  if (app.table().HasPuzzle()) seen.puzzle = std::string(app.table().PuzzleName()) + "@" + app.table().PuzzlePack();
+  BuildPictureList(app.pictures(), Library());
+  for (PictureEntry* e = app.pictures().head; e; e = e->next)
     ++(SameName(e->PackName(), photos::kPackName) ? seen.ownPictures : seen.otherPictures);
   // The player's pictures head the list; showing its rows decodes only the others.
-  const int before = picture_list::DecodedPictures();
-  ui::PrepareShownRows(app.pictures);
-  const int shown = std::min(app.pictures.count, 10);
-  seen.ownDecoded = picture_list::DecodedPictures() - before - std::max(0, shown - seen.ownPictures);
-  FreePictureList(app.pictures);
+  const int before = app.pictures().DecodedPictures();
+  ui::PrepareShownRows(app.pictures());
+  const int shown = std::min(app.pictures().count, 10);
+  seen.ownDecoded = app.pictures().DecodedPictures() - before - std::max(0, shown - seen.ownPictures);
+  app.pictures().Free();
   return seen;
 }
 
@@ -150,8 +152,7 @@ TEST(PlayerPhotos, PhotosOnTheCommandLineAreAddedAndTheFirstIsPlayed) {
   ScratchDir dir, elsewhere;
   WriteJpeg(elsewhere / "beach.jpg");
   savetest::WriteBytes(elsewhere / "broken.png", {1, 2, 3});
-  SetPhotosToOpen({elsewhere / "beach.jpg", elsewhere / "broken.png"});
-  StartSeen seen = StartOnce(dir.Path());
+  StartSeen seen = StartOnce(dir.Path(), {elsewhere / "beach.jpg", elsewhere / "broken.png"});
   EXPECT_EQ(seen.screenAfter, "play");
   EXPECT_EQ(seen.puzzle, std::string("beach@") + photos::kPackName);
   EXPECT_TRUE(FileExists(dir / "Pictures/beach.jpg"));

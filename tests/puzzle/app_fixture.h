@@ -19,19 +19,19 @@ class AppTest : public testing::Test {
  protected:
   AppTest() {
     SetPlatform(&backend);
-    app.table.OpenEmpty(0, 0);
+    app.table().OpenEmpty(0, 0);
   }
   ~AppTest() override {
-    app.table.DestroyGroups();
+    app.table().DestroyGroups();
     SetPlatform(nullptr);
   }
 
   // Groups placed by hand at the end of the loose list or the tray; the table owns them.
-  Piece* AddLoose(Piece* group) { return app.table.AddLoose(std::unique_ptr<Piece>(group)); }
-  Piece* AddToTray(Piece* group) { return app.table.AddToTray(std::unique_ptr<Piece>(group)); }
+  Piece* AddLoose(Piece* group) { return app.table().AddLoose(std::unique_ptr<Piece>(group)); }
+  Piece* AddToTray(Piece* group) { return app.table().AddToTray(std::unique_ptr<Piece>(group)); }
   // What the play screen does with one message.
   void Send(uint32_t message, uint32_t wParam, int x, int y) {
-    app.play.Handle(ScreenInput{message, wParam, 0, x, y}, app.table, app);
+    app.play().Handle(ScreenInput{message, wParam, 0, x, y}, app.table(), app);
   }
   // Every message posted so far, taken off the queue.
   std::vector<Message> Posted() {

@@ -101,7 +101,7 @@ class CutTest : public AppTest {
     SetLibrary(new PackLibrary((dir + "/").c_str()));
   }
   ~CutTest() override {
-    app.table.DiscardPuzzle();
+    app.table().DiscardPuzzle();
     delete Library();
     SetLibrary(previous);
     std::remove((dir + "/cuts").c_str());
@@ -137,14 +137,14 @@ class CutTest : public AppTest {
   }
 
   bool Build(const char* cut = "two", const char* cutPack = "cuts", const char* picture = "pic") {
-    return app.table.BuildPuzzle(cut, cutPack, picture, "cuts");
+    return app.table().BuildPuzzle(cut, cutPack, picture, "cuts");
   }
 
   const Piece* PieceById(int id) {
-    for (int i = 0; i < app.table.LooseCount(); ++i)
-      if (app.table.Loose(i)->shape->id == id) return app.table.Loose(i);
-    for (int i = 0; i < app.table.Tray().Count(); ++i)
-      if (app.table.Tray().Group(i)->shape->id == id) return app.table.Tray().Group(i);
+    for (int i = 0; i < app.table().LooseCount(); ++i)
+      if (app.table().Loose(i)->shape->id == id) return app.table().Loose(i);
+    for (int i = 0; i < app.table().Tray().Count(); ++i)
+      if (app.table().Tray().Group(i)->shape->id == id) return app.table().Tray().Group(i);
     return nullptr;
   }
 
@@ -154,19 +154,19 @@ class CutTest : public AppTest {
 
 TEST_F(CutTest, DealsOnePieceToTheTableAndStampsThePicture) {
   WritePack(CutSpec{});
-  app.settings.rotationEnabled = false;
+  app.settings().rotationEnabled = false;
   SeedRandom(11);
   ASSERT_TRUE(Build());
   EXPECT_EQ(RandomDrawCount(), 2u * 2 + 3u * 1 + 2);
-  EXPECT_TRUE(app.table.HasPuzzle());
-  EXPECT_EQ(app.table.LooseCount(), 1);
-  EXPECT_EQ(app.table.Tray().Count(), 1);
-  EXPECT_EQ(app.table.GridW(), 2);
-  EXPECT_EQ(app.table.GridH(), 1);
-  EXPECT_STREQ(app.settings.cutName, "two");
-  EXPECT_STREQ(app.settings.cutPack, "cuts");
-  ASSERT_NE(app.table.Picture(), nullptr);
-  EXPECT_EQ(app.table.Picture()->GetPlacement()->x + app.table.Picture()->GetPlacement()->offsetX, 40);
+  EXPECT_TRUE(app.table().HasPuzzle());
+  EXPECT_EQ(app.table().LooseCount(), 1);
+  EXPECT_EQ(app.table().Tray().Count(), 1);
+  EXPECT_EQ(app.table().GridW(), 2);
+  EXPECT_EQ(app.table().GridH(), 1);
+  EXPECT_STREQ(app.settings().cutName, "two");
+  EXPECT_STREQ(app.settings().cutPack, "cuts");
+  ASSERT_NE(app.table().Picture(), nullptr);
+  EXPECT_EQ(app.table().Picture()->GetPlacement()->x + app.table().Picture()->GetPlacement()->offsetX, 40);
 
   for (int id : {0, 1}) {
     SCOPED_TRACE(id);
@@ -183,17 +183,17 @@ TEST_F(CutTest, DealsOnePieceToTheTableAndStampsThePicture) {
     }
   }
   // The table piece's reference point lands in 100..599 by 100..499, the tray piece's in the tray.
-  const PieceShape& table = *app.table.Loose(0)->shape;
+  const PieceShape& table = *app.table().Loose(0)->shape;
   EXPECT_GE(table.RefX(), 100);
   EXPECT_LT(table.RefX(), 600);
   EXPECT_GE(table.RefY(), 100);
   EXPECT_LT(table.RefY(), 500);
-  const PieceShape& inTray = *app.table.Tray().Group(0)->shape;
+  const PieceShape& inTray = *app.table().Tray().Group(0)->shape;
   EXPECT_GE(inTray.RefX(), 100);
   EXPECT_LT(inTray.RefX(), 100 + 560);
   EXPECT_GE(inTray.RefY(), 120);
   EXPECT_LT(inTray.RefY(), 120 + 360);
-  EXPECT_EQ(app.table.Loose(0)->bounds.x, table.x);
+  EXPECT_EQ(app.table().Loose(0)->bounds.x, table.x);
 }
 
 TEST_F(CutTest, ASetOfOnePieceLeavesTheTrayEmpty) {
@@ -203,8 +203,8 @@ TEST_F(CutTest, ASetOfOnePieceLeavesTheTrayEmpty) {
   one.pieces.resize(1);
   WritePack(one);
   ASSERT_TRUE(Build());
-  EXPECT_EQ(app.table.LooseCount(), 1);
-  EXPECT_EQ(app.table.Tray().Count(), 0);
+  EXPECT_EQ(app.table().LooseCount(), 1);
+  EXPECT_EQ(app.table().Tray().Count(), 0);
 }
 
 TEST_F(CutTest, APieceSetThatDoesNotHoldTogetherStartsNoPuzzle) {
@@ -249,15 +249,15 @@ TEST_F(CutTest, APieceSetThatDoesNotHoldTogetherStartsNoPuzzle) {
     c.change(spec);
     WritePack(spec);
     EXPECT_FALSE(Build(c.cut, c.cutPack, c.picture));
-    EXPECT_FALSE(app.table.HasPuzzle());
-    EXPECT_EQ(app.table.LooseCount(), 0);
-    EXPECT_EQ(app.table.Tray().Count(), 0);
-    EXPECT_EQ(app.table.Picture(), nullptr);
+    EXPECT_FALSE(app.table().HasPuzzle());
+    EXPECT_EQ(app.table().LooseCount(), 0);
+    EXPECT_EQ(app.table().Tray().Count(), 0);
+    EXPECT_EQ(app.table().Picture(), nullptr);
     // The cut's entry is not left in use.
     if (Pack* pack = Library()->GetPack("cuts")) {
       EXPECT_EQ(pack->CachedUses("two"), -1);
     }
-    app.table.DiscardPuzzle();  // a case that wrongly built must not leave its puzzle to the next
+    app.table().DiscardPuzzle();  // a case that wrongly built must not leave its puzzle to the next
   }
 }
 

@@ -47,25 +47,25 @@ class GameTest : public testing::Test {
   // A new puzzle as the new-puzzle dialog makes one, then the table.
   void NewPuzzle(const char* cut, uint32_t seed, bool rotation = true) {
     PuzzleApp& a = app();
-    a.table.DiscardPuzzle();
-    a.settings.rotationEnabled = rotation;
+    a.table().DiscardPuzzle();
+    a.settings().rotationEnabled = rotation;
     SeedRandom(seed);
-    ASSERT_TRUE(a.table.BuildPuzzle(cut, "pint", picture.c_str(), "tessaro.yav"));
-    if (a.menusOpen) a.LeaveMainMenu();
+    ASSERT_TRUE(a.table().BuildPuzzle(cut, "pint", picture.c_str(), "tessaro.yav"));
+    if (a.menusOpen()) a.LeaveMainMenu();
     a.GoTo(Screen::Play);
   }
 
-  const Piece* Active() { return app().table.Active(); }
-  const uint16_t* Palette() { return app().table.Picture()->GetPalette(); }
+  const Piece* Active() { return app().table().Active(); }
+  const uint16_t* Palette() { return app().table().Picture()->GetPalette(); }
 
   const Piece* TrayGroupById(int id) {
-    const PieceTray& t = app().table.Tray();
+    const PieceTray& t = app().table().Tray();
     for (int i = 0; i < t.Count(); ++i)
       if (t.Group(i)->shape->id == id) return t.Group(i);
     return nullptr;
   }
   // Moves or turns a group of the table by hand.
-  void MoveBy(const Piece* g, int dx, int dy) { ASSERT_TRUE(app().table.MoveGroup(g, dx, dy)); }
+  void MoveBy(const Piece* g, int dx, int dy) { ASSERT_TRUE(app().table().MoveGroup(g, dx, dy)); }
   void TurnBy(const Piece* g, int px, int py) {
     const_cast<Piece*>(g)->Turn(px, py);
     MoveBy(g, 0, 0);  // so the table knows it changed
@@ -88,7 +88,7 @@ class GameTest : public testing::Test {
   int TickUntilStill(int limit) {
     for (int n = 1; n <= limit; ++n) {
       h.Tick();
-      if (!app().table.Animating() && !app().table.Assembling()) return n;
+      if (!app().table().Animating() && !app().table().Assembling()) return n;
     }
     return -1;
   }
@@ -124,7 +124,7 @@ struct Deal {
 
 Deal Snapshot(PuzzleApp& a) {
   Deal d;
-  const int n = a.table.LooseCount() + a.table.Tray().Count();
+  const int n = a.table().LooseCount() + a.table().Tray().Count();
   d.refX.assign(n, 0);
   d.refY.assign(n, 0);
   d.turn.assign(n, 0);
@@ -137,8 +137,8 @@ Deal Snapshot(PuzzleApp& a) {
       d.turn[s.id] = s.turn;
     }
   };
-  for (int i = 0; i < a.table.LooseCount(); ++i) note(a.table.Loose(i));
-  for (int i = 0; i < a.table.Tray().Count(); ++i) note(a.table.Tray().Group(i));
+  for (int i = 0; i < a.table().LooseCount(); ++i) note(a.table().Loose(i));
+  for (int i = 0; i < a.table().Tray().Count(); ++i) note(a.table().Tray().Group(i));
   return d;
 }
 
@@ -152,8 +152,8 @@ TEST_F(GameTest, ANewPuzzleDealsOnePieceToTheTableAndTheRestToTheTray) {
     const uint64_t n = static_cast<uint64_t>(c.pieces);
     NewPuzzle(c.cut, 1234);
     EXPECT_EQ(RandomDrawCount(), 2 * n + 3 * (n - 1) + 2);
-    EXPECT_EQ(app().table.LooseCount(), 1);
-    EXPECT_EQ(app().table.Tray().Count(), c.pieces - 1);
+    EXPECT_EQ(app().table().LooseCount(), 1);
+    EXPECT_EQ(app().table().Tray().Count(), c.pieces - 1);
     const Deal turned = Snapshot(app());
     EXPECT_GT(std::count_if(turned.turn.begin(), turned.turn.end(), [](int t) { return t != 0; }), c.pieces / 2);
 
@@ -186,11 +186,11 @@ TEST_F(GameTest, TheAutomaticAssemblySolvesEveryCutFromAFreshStart) {
     ASSERT_GT(ticks, 0);
     std::printf("automatic assembly of %s took %d ticks\n", c.cut, ticks);
     RecordProperty(std::string("ticks_") + c.cut, ticks);
-    EXPECT_TRUE(app().table.Solved());
-    EXPECT_FALSE(app().table.Assembling());
-    EXPECT_FALSE(app().table.Animating());
-    ASSERT_EQ(app().table.LooseCount(), 1);
-    EXPECT_EQ(app().table.Tray().Count(), 0);
+    EXPECT_TRUE(app().table().Solved());
+    EXPECT_FALSE(app().table().Assembling());
+    EXPECT_FALSE(app().table().Animating());
+    ASSERT_EQ(app().table().LooseCount(), 1);
+    EXPECT_EQ(app().table().Tray().Count(), 0);
     const Piece& whole = *Active();
     EXPECT_EQ(whole.groupSize, c.pieces);
     EXPECT_EQ(whole.shape->id, 0);
@@ -240,12 +240,12 @@ TEST_F(GameTest, DraggingThePieceOntoItsNeighbourInTheTrayJoinsThemWithoutASeam)
   int y = 0;
   ASSERT_TRUE(OpaquePoint(*a, x, y));
   h.Down(x, y);
-  EXPECT_TRUE(app().table.Held());
+  EXPECT_TRUE(app().table().Held());
   h.Move(x + dx, y + dy);
   h.Up(x + dx, y + dy);
-  EXPECT_FALSE(app().table.Held());
-  EXPECT_EQ(app().table.LooseCount(), 1);
-  EXPECT_EQ(app().table.Tray().Count(), 158);
+  EXPECT_FALSE(app().table().Held());
+  EXPECT_EQ(app().table().LooseCount(), 1);
+  EXPECT_EQ(app().table().Tray().Count(), 158);
   EXPECT_EQ(Active()->groupSize, 2);
   EXPECT_EQ(TrayGroupById(b->shape->id), nullptr);
   const Piece* lead = Active();
@@ -258,7 +258,7 @@ TEST_F(GameTest, DraggingThePieceOntoItsNeighbourInTheTrayJoinsThemWithoutASeam)
   // The pair shows the picture along its shared side.
   h.Tick();
   const uint16_t* frame = h.Frame();
-  const PuzzlePicture& picture = *app().table.Picture();
+  const PuzzlePicture& picture = *app().table().Picture();
   const uint16_t outline = Palette()[1];
   // Every pixel of either piece whose four neighbours lie on the pair shows the picture; the
   // pixels at the pair's edge keep the outline.
@@ -309,8 +309,8 @@ TEST_F(GameTest, TakingATrayGroupPutsTheActiveOneBackWhenItLiesOverTheTray) {
     int py = 0;
     for (int y = 125; y < 515 && !target; y += 3)
       for (int x = 105; x < 695 && !target; x += 3) {
-        const int at = app().table.Tray().HitGroup(x, y, Palette());
-        const Piece* hit = app().table.Tray().Group(at);
+        const int at = app().table().Tray().HitGroup(x, y, Palette());
+        const Piece* hit = app().table().Tray().Group(at);
         if (hit && !old->HitTest(x, y, Palette())) {
           target = hit;
           px = x;
@@ -318,19 +318,19 @@ TEST_F(GameTest, TakingATrayGroupPutsTheActiveOneBackWhenItLiesOverTheTray) {
         }
       }
     ASSERT_NE(target, nullptr);
-    const int trayBefore = app().table.Tray().Count();
-    const int looseBefore = app().table.LooseCount();
+    const int trayBefore = app().table().Tray().Count();
+    const int looseBefore = app().table().LooseCount();
     h.Down(px, py);
     h.Up(px, py);
     EXPECT_EQ(Active(), target);
     if (overTray) {
-      EXPECT_EQ(app().table.Tray().Group(0), old);
-      EXPECT_EQ(app().table.Tray().Count(), trayBefore);
-      EXPECT_EQ(app().table.LooseCount(), looseBefore);
+      EXPECT_EQ(app().table().Tray().Group(0), old);
+      EXPECT_EQ(app().table().Tray().Count(), trayBefore);
+      EXPECT_EQ(app().table().LooseCount(), looseBefore);
     } else {
-      EXPECT_EQ(app().table.Loose(1), old);
-      EXPECT_EQ(app().table.Tray().Count(), trayBefore - 1);
-      EXPECT_EQ(app().table.LooseCount(), looseBefore + 1);
+      EXPECT_EQ(app().table().Loose(1), old);
+      EXPECT_EQ(app().table().Tray().Count(), trayBefore - 1);
+      EXPECT_EQ(app().table().LooseCount(), looseBefore + 1);
     }
   }
 }
@@ -340,7 +340,7 @@ TEST_F(GameTest, TakingATrayGroupPutsTheActiveOneBackWhenItLiesOverTheTray) {
 // they are hit first.
 TEST_F(GameTest, TheTrayLiesOverTheLooseGroupsAndUnderTheActiveOne) {
   NewPuzzle("8x6", 5, false);
-  PuzzleTable& t = app().table;
+  PuzzleTable& t = app().table();
   const Piece* loose = Active();
   MoveBy(loose, 720 - loose->bounds.x, 540 - loose->bounds.y);  // off the tray, so it stays loose
   t.TakeFromTray(0);
@@ -375,28 +375,28 @@ TEST_F(GameTest, TheTrayLiesOverTheLooseGroupsAndUnderTheActiveOne) {
 
 TEST_F(GameTest, TheEleventhFetchWithALimitOfTenDoesNothing) {
   NewPuzzle("8x6", 3);
-  app().settings.fetchHintLimit = 10;
+  app().settings().fetchHintLimit = 10;
   for (int i = 1; i <= 11; ++i) {
     SCOPED_TRACE(i);
     const int sizeBefore = Active()->groupSize;
     h.Key('G');
-    EXPECT_EQ(app().table.Animating(), i <= 10);
-    EXPECT_EQ(app().settings.fetchHintsUsed, std::min(i, 10));
+    EXPECT_EQ(app().table().Animating(), i <= 10);
+    EXPECT_EQ(app().settings().fetchHintsUsed, std::min(i, 10));
     ASSERT_GT(TickUntilStill(200), 0);
     if (i <= 10) {
       EXPECT_EQ(Active()->groupSize, sizeBefore + 1);
     }
-    EXPECT_FALSE(app().table.Solved());
+    EXPECT_FALSE(app().table().Solved());
   }
 }
 
 TEST_F(GameTest, TheTurnHintCountsEvenOnAnUprightGroup) {
   NewPuzzle("8x6", 3);
-  app().settings.turnHintLimit = 2;
+  app().settings().turnHintLimit = 2;
   const Piece* a = Active();
   ASSERT_EQ(a->shape->turn, 0);
   h.Key('R');
-  EXPECT_EQ(app().settings.turnHintsUsed, 1);
+  EXPECT_EQ(app().settings().turnHintsUsed, 1);
   EXPECT_EQ(a->shape->turn, 0);
 
   TurnBy(a, 300, 300);
@@ -405,20 +405,20 @@ TEST_F(GameTest, TheTurnHintCountsEvenOnAnUprightGroup) {
   const int refY = a->shape->RefY();
   h.Move(5, 5);  // not on the group: it turns about its reference point
   h.Key('R');
-  EXPECT_EQ(app().settings.turnHintsUsed, 2);
+  EXPECT_EQ(app().settings().turnHintsUsed, 2);
   EXPECT_EQ(a->shape->turn, 0);
   EXPECT_EQ(a->shape->RefX(), refX);
   EXPECT_EQ(a->shape->RefY(), refY);
 
   TurnBy(a, 300, 300);
   h.Key('R');  // the limit is used up
-  EXPECT_EQ(app().settings.turnHintsUsed, 2);
+  EXPECT_EQ(app().settings().turnHintsUsed, 2);
   EXPECT_EQ(a->shape->turn, 1);
 
-  app().settings.rotationEnabled = false;
-  app().settings.turnHintLimit = 10;
+  app().settings().rotationEnabled = false;
+  app().settings().turnHintLimit = 10;
   h.Key('R');
-  EXPECT_EQ(app().settings.turnHintsUsed, 2);
+  EXPECT_EQ(app().settings().turnHintsUsed, 2);
   EXPECT_EQ(a->shape->turn, 1);
 }
 
@@ -431,9 +431,9 @@ TEST_F(GameTest, TheRightButtonTurnsTheGroupItTakesOnlyWithRotation) {
   h.RDown(x, y);
   h.RUp(x, y);
   EXPECT_EQ(a->shape->turn, 1);
-  EXPECT_FALSE(app().table.Held());
-  EXPECT_FALSE(app().play.RubberBanding());
-  app().settings.rotationEnabled = false;
+  EXPECT_FALSE(app().table().Held());
+  EXPECT_FALSE(app().play().RubberBanding());
+  app().settings().rotationEnabled = false;
   ASSERT_TRUE(OpaquePoint(*a, x, y));
   h.RDown(x, y);
   h.RUp(x, y);
@@ -444,32 +444,32 @@ TEST_F(GameTest, ASelectionCatchesTheSameGroupsDrawnEitherWay) {
   NewPuzzle("8x6", 3);
   auto select = [&](int x0, int y0, int x1, int y1) {
     h.RDown(x0, y0);
-    EXPECT_TRUE(app().play.RubberBanding());
+    EXPECT_TRUE(app().play().RubberBanding());
     h.Move(x1, y1);
     h.RUp(x1, y1);
-    EXPECT_FALSE(app().play.RubberBanding());
+    EXPECT_FALSE(app().play().RubberBanding());
     std::set<int> ids;
-    for (int i = 0; i < app().table.SelectionCount(); ++i) ids.insert(app().table.Selected(i)->shape->id);
+    for (int i = 0; i < app().table().SelectionCount(); ++i) ids.insert(app().table().Selected(i)->shape->id);
     return ids;
   };
   auto drop = [&] {
     h.Down(780, 50);  // a press outside the rectangle puts the groups back
     h.Up(780, 50);
-    EXPECT_EQ(app().table.SelectionCount(), 0);
+    EXPECT_EQ(app().table().SelectionCount(), 0);
   };
   // No piece reaches x 20, y 20 or y 588, so these corners start no take or turn.
-  const int total = app().table.LooseCount() + app().table.Tray().Count();
+  const int total = app().table().LooseCount() + app().table().Tray().Count();
   const std::set<int> forward = select(20, 20, 400, 588);
   ASSERT_FALSE(forward.empty());
   EXPECT_LT(static_cast<int>(forward.size()), total);
-  EXPECT_EQ(app().table.LooseCount() + app().table.Tray().Count() + app().table.SelectionCount(), total);
+  EXPECT_EQ(app().table().LooseCount() + app().table().Tray().Count() + app().table().SelectionCount(), total);
   drop();
   const std::set<int> backward = select(400, 588, 20, 20);
   EXPECT_EQ(backward, forward);
-  EXPECT_EQ(app().table.SelectRect().left, 20);
-  EXPECT_EQ(app().table.SelectRect().top, 20);
-  EXPECT_EQ(app().table.SelectRect().right, 400);
-  EXPECT_EQ(app().table.SelectRect().bottom, 588);
+  EXPECT_EQ(app().table().SelectRect().left, 20);
+  EXPECT_EQ(app().table().SelectRect().top, 20);
+  EXPECT_EQ(app().table().SelectRect().right, 400);
+  EXPECT_EQ(app().table().SelectRect().bottom, 588);
 
   // Drawn while it lasts, framed in white.
   h.Tick();
@@ -477,24 +477,24 @@ TEST_F(GameTest, ASelectionCatchesTheSameGroupsDrawnEitherWay) {
   EXPECT_EQ(h.Frame()[588 * kScreenWidth + 400], 0xFFFF);
   // Keys are ignored while a selection is held.
   h.Key('G');
-  EXPECT_FALSE(app().table.Animating());
+  EXPECT_FALSE(app().table().Animating());
 
   // Dragged along, but never past the margins.
-  const Piece* first = app().table.Selected(0);
+  const Piece* first = app().table().Selected(0);
   const int fx = first->shape->x;
   h.Down(200, 300);
-  EXPECT_TRUE(app().play.MovingSelection());
+  EXPECT_TRUE(app().play().MovingSelection());
   h.Move(210, 302);  // the bottom comes to 590: allowed
   EXPECT_EQ(first->shape->x, fx + 10);
-  EXPECT_EQ(app().table.SelectRect().bottom, 590);
+  EXPECT_EQ(app().table().SelectRect().bottom, 590);
   h.Move(220, 303);  // 591 is not
   EXPECT_EQ(first->shape->x, fx + 10);
-  EXPECT_EQ(app().table.SelectRect().right, 410);
+  EXPECT_EQ(app().table().SelectRect().right, 410);
   h.Move(210, 303);
   EXPECT_EQ(first->shape->x, fx);
   h.Up(210, 303);
   drop();
-  EXPECT_EQ(app().table.LooseCount() + app().table.Tray().Count(), total);
+  EXPECT_EQ(app().table().LooseCount() + app().table().Tray().Count(), total);
 
   // A rectangle that catches nothing selects nothing and is not drawn once released.
   EXPECT_TRUE(select(5, 595, 15, 590).empty());
@@ -506,29 +506,29 @@ TEST_F(GameTest, EscapeAsksFirstAndTheMenuButtonKeepsThePuzzle) {
   NewPuzzle("8x6", 3);
   h.Key(key::Escape);
   EXPECT_EQ(app().screen(), Screen::Exit);
-  EXPECT_TRUE(app().table.HasPuzzle());
+  EXPECT_TRUE(app().table().HasPuzzle());
   EXPECT_FALSE(h.Closed());
 
   NewPuzzle("8x6", 3);
-  const Placement* at = app().res.knopka ? app().res.knopka->GetPlacement() : nullptr;
+  const Placement* at = app().res().knopka ? app().res().knopka->GetPlacement() : nullptr;
   ASSERT_NE(at, nullptr);
   // A point of the button that hits.
   int bx = -1;
   int by = -1;
   for (int y = at->y + at->offsetY; y < at->y + at->offsetY + at->height && bx < 0; ++y)
     for (int x = at->x + at->offsetX; x < at->x + at->offsetX + at->width && bx < 0; ++x)
-      if (app().res.knopka->HitTest(x, y)) {
+      if (app().res().knopka->HitTest(x, y)) {
         bx = x;
         by = y;
       }
   ASSERT_GE(bx, 0);
   h.Move(bx, by);
-  EXPECT_TRUE(app().play.MenuHover());
+  EXPECT_TRUE(app().play().MenuHover());
   h.Down(bx, by);
   h.Up(bx, by);
   EXPECT_EQ(app().screen(), Screen::MainMenu);
-  EXPECT_TRUE(app().table.HasPuzzle());
-  EXPECT_EQ(app().table.LooseCount() + app().table.Tray().Count(), 48);
+  EXPECT_TRUE(app().table().HasPuzzle());
+  EXPECT_EQ(app().table().LooseCount() + app().table().Tray().Count(), 48);
 }
 
 TEST_F(GameTest, F12WritesAScreenshotOfTheTable) {
@@ -545,17 +545,17 @@ TEST_F(GameTest, F12WritesAScreenshotOfTheTable) {
 TEST_F(GameTest, VShowsThePictureWhileHeld) {
   NewPuzzle("8x6", 3);
   h.KeyDown('V');
-  EXPECT_TRUE(app().table.PictureShown());
+  EXPECT_TRUE(app().table().PictureShown());
   h.Tick();
   // Where the tray hides the table, the picture now shows through.
   const uint16_t* frame = h.Frame();
   ASSERT_NE(frame, nullptr);
-  const Picture& p = *app().table.Picture();
+  const Picture& p = *app().table().Picture();
   const int x = 120;
   const int y = 560;
   EXPECT_EQ(frame[y * kScreenWidth + x], p.GetPalette()[p.GetPixels()[(y - 28) * p.Width() + (x - 40)]]);
   h.KeyUp('V');
-  EXPECT_FALSE(app().table.PictureShown());
+  EXPECT_FALSE(app().table().PictureShown());
 }
 
 }  // namespace
@@ -572,7 +572,7 @@ TEST_F(GameTest, ASolvedPuzzleShowsThePictureExactlyButForItsOuterOutline) {
     h.Tick();
     ASSERT_EQ(app().screen(), Screen::Play);
     const uint16_t* frame = h.Frame();
-    const PuzzlePicture& p = *app().table.Picture();
+    const PuzzlePicture& p = *app().table().Picture();
     int wrong = 0, ring = 0;
     for (int py = 0; py < p.Height(); ++py)
       for (int px = 0; px < p.Width(); ++px) {
@@ -599,37 +599,37 @@ TEST_F(GameTest, TheBadgeShowsTheLevelOfThePuzzleOnTheTable) {
     SCOPED_TRACE(std::string(c.cut) + (c.rotation ? " turning" : " upright"));
     NewPuzzle(c.cut, 3, c.rotation);
     h.Tick();
-    EXPECT_EQ(app().levelBadge, app().res.*c.badge);
+    EXPECT_EQ(app().levelBadge(), app().res().*c.badge);
   }
-  app().table.DiscardPuzzle();
+  app().table().DiscardPuzzle();
   app().DrawTable();
-  EXPECT_EQ(app().levelBadge, nullptr);
+  EXPECT_EQ(app().levelBadge(), nullptr);
 }
 
 TEST_F(GameTest, ProgressCountsJoins) {
   NewPuzzle("8x6", 11);
-  Progress p = TableProgress(app().table);
+  Progress p = TableProgress(app().table());
   EXPECT_EQ(p.pieces, 48);
   EXPECT_EQ(p.joinsNeeded, 47);
   EXPECT_EQ(p.joinsMade, 0);
   EXPECT_EQ(ProgressText(p), "0%   0 / 47");
   h.Key('G');  // one fetch: one join
   ASSERT_GT(TickUntilStill(200), 0);
-  p = TableProgress(app().table);
+  p = TableProgress(app().table());
   EXPECT_EQ(p.joinsMade, 1);
   EXPECT_EQ(ProgressText(p), "2%   1 / 47");
   h.Key('A');
   ASSERT_GT(TickUntilSolved(20000), 0);
-  EXPECT_EQ(ProgressText(TableProgress(app().table)), "100%   47 / 47");
+  EXPECT_EQ(ProgressText(TableProgress(app().table())), "100%   47 / 47");
 }
 
 namespace {
 // A point on the tray's body that no tray group covers.
 bool EmptyTrayPoint(PuzzleApp& a, int& x, int& y) {
-  const Placement& r = a.table.Tray().Rect();
+  const Placement& r = a.table().Tray().Rect();
   for (y = r.y + 4; y < r.y + r.height - 4; y += 3)
     for (x = r.x + 4; x < r.x + r.width - 4; x += 3)
-      if (a.table.Tray().HitGroup(x, y, a.table.Picture()->GetPalette()) < 0) return true;
+      if (a.table().Tray().HitGroup(x, y, a.table().Picture()->GetPalette()) < 0) return true;
   return false;
 }
 }  // namespace
@@ -646,7 +646,7 @@ TEST_F(GameTest, LosingTheFocusMidDragDropsWhatIsDraggedWhereItIs) {
   const Placement dropped = a->bounds;
   h.Focus(false);
   h.Focus(true);
-  EXPECT_FALSE(app().table.Held());
+  EXPECT_FALSE(app().table().Held());
   h.Move(x + 60, y + 40);
   h.Tick();
   EXPECT_EQ(a->bounds.x, dropped.x);
@@ -654,41 +654,41 @@ TEST_F(GameTest, LosingTheFocusMidDragDropsWhatIsDraggedWhereItIs) {
 
   // The tray's body drag ends too.
   ASSERT_TRUE(EmptyTrayPoint(app(), x, y));
-  const Placement start = app().table.Tray().Rect();
+  const Placement start = app().table().Tray().Rect();
   h.Move(x, y);
   h.Down(x, y);
   h.Move(x + 10, y + 5);
   h.Focus(false);
   h.Focus(true);
-  EXPECT_FALSE(app().play.TrayTracking());
+  EXPECT_FALSE(app().play().TrayTracking());
   h.Move(x + 40, y + 30);
-  EXPECT_EQ(app().table.Tray().Rect().x, start.x + 10);
-  EXPECT_EQ(app().table.Tray().Rect().y, start.y + 5);
+  EXPECT_EQ(app().table().Tray().Rect().x, start.x + 10);
+  EXPECT_EQ(app().table().Tray().Rect().y, start.y + 5);
 
   // A rectangle being drawn catches what it holds, as its release would; the tray moves up out of
   // its way.
-  app().table.MoveTray(0, -90);
+  app().table().MoveTray(0, -90);
   MoveBy(a, 300 - a->bounds.x, 445 - a->bounds.y);
   h.Move(a->bounds.x - 5, a->bounds.y - 5);
   h.RDown(a->bounds.x - 5, a->bounds.y - 5);
-  ASSERT_TRUE(app().play.RubberBanding());
+  ASSERT_TRUE(app().play().RubberBanding());
   h.Move(a->bounds.x + a->bounds.width + 5, a->bounds.y + a->bounds.height + 5);
   h.Focus(false);
   h.Focus(true);
-  EXPECT_FALSE(app().play.RubberBanding());
-  EXPECT_GE(app().table.SelectionCount(), 1);
+  EXPECT_FALSE(app().play().RubberBanding());
+  EXPECT_GE(app().table().SelectionCount(), 1);
   // And a selection being moved stops with it.
-  const auto r = app().table.SelectRect();
+  const auto r = app().table().SelectRect();
   const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
   h.Move(cx, cy);
   h.Down(cx, cy);
   h.Move(cx + 8, cy + 6);
   h.Focus(false);
   h.Focus(true);
-  EXPECT_FALSE(app().play.MovingSelection());
+  EXPECT_FALSE(app().play().MovingSelection());
   h.Move(cx + 30, cy + 30);
-  EXPECT_EQ(app().table.SelectRect().left, r.left + 8);
-  EXPECT_EQ(app().table.SelectRect().top, r.top + 6);
+  EXPECT_EQ(app().table().SelectRect().left, r.left + 8);
+  EXPECT_EQ(app().table().SelectRect().top, r.top + 6);
 }
 
 TEST_F(GameTest, AGroupDraggedTowardEveryEdgeAndCornerStaysOnTheTable) {
@@ -710,7 +710,7 @@ TEST_F(GameTest, AGroupDraggedTowardEveryEdgeAndCornerStaysOnTheTable) {
       ASSERT_TRUE(OpaquePoint(*g, x, y));
       h.Move(x, y);
       h.Down(x, y);
-      ASSERT_TRUE(app().table.Held());
+      ASSERT_TRUE(app().table().Held());
       for (int step = 1; step <= 5; ++step) h.Move(x + (t.x - x) * step / 5, y + (t.y - y) * step / 5);
       h.Up(t.x, t.y);
       const Placement& b = Active()->bounds;

@@ -44,17 +44,17 @@ TEST_F(JoinTest, SnapsWithinThreePixelsOnly) {
   const Case cases[] = {{3, 3, true}, {-3, 2, true}, {0, -3, true}, {4, 0, false}, {0, 4, false}, {-4, -3, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.ox << ", " << c.oy);
-    app.table.DestroyGroups();
+    app.table().DestroyGroups();
     Pair p = MakePair(1, 2, c.ox, c.oy);
     AddLoose(p.left);
     AddLoose(p.right);
-    EXPECT_EQ(app.table.TryJoin().Joined(), c.joins);
+    EXPECT_EQ(app.table().TryJoin().Joined(), c.joins);
     if (!c.joins) {
-      EXPECT_EQ(app.table.LooseCount(), 2);
+      EXPECT_EQ(app.table().LooseCount(), 2);
       continue;
     }
-    ASSERT_EQ(app.table.LooseCount(), 1);
-    EXPECT_EQ(app.table.Loose(0), p.left);
+    ASSERT_EQ(app.table().LooseCount(), 1);
+    EXPECT_EQ(app.table().Loose(0), p.left);
     EXPECT_EQ(p.left->groupSize, 2);
     // The active group moved onto the other: the pair now lies exactly in place.
     EXPECT_EQ(p.left->shape->RefX() + 20, p.right->shape->RefX());
@@ -70,27 +70,27 @@ TEST_F(JoinTest, PiecesOfDifferentTurnsNeverJoin) {
   p.right->shape->turn = 2;
   AddLoose(p.left);
   AddLoose(p.right);
-  EXPECT_FALSE(app.table.TryJoin().Joined());
-  EXPECT_EQ(app.table.LooseCount(), 2);
+  EXPECT_FALSE(app.table().TryJoin().Joined());
+  EXPECT_EQ(app.table().LooseCount(), 2);
 }
 
 TEST_F(JoinTest, TheJoinedGroupStaysActiveWhicheverLeadWins) {
   for (bool activeLeads : {true, false}) {
     SCOPED_TRACE(activeLeads);
-    app.table.DestroyGroups();
+    app.table().DestroyGroups();
     // The active piece is on the left; ids decide who leads.
     Pair p = activeLeads ? MakePair(3, 8, 1, 1) : MakePair(8, 3, 1, 1);
     Piece* other = MakeRowGroup(1, 50, 600, 500);
     AddLoose(p.left);
     AddLoose(other);
     AddLoose(p.right);
-    ASSERT_TRUE(app.table.TryJoin().Joined());
-    ASSERT_EQ(app.table.LooseCount(), 2);
-    const Piece* lead = app.table.Loose(0);
+    ASSERT_TRUE(app.table().TryJoin().Joined());
+    ASSERT_EQ(app.table().LooseCount(), 2);
+    const Piece* lead = app.table().Loose(0);
     EXPECT_EQ(lead->shape->id, 3);
     EXPECT_EQ(lead->groupSize, 2);
     EXPECT_EQ(lead, activeLeads ? p.left : p.right);
-    EXPECT_EQ(app.table.Loose(1), other);
+    EXPECT_EQ(app.table().Loose(1), other);
     EXPECT_EQ(lead->bounds.width, 40);
     EXPECT_EQ(lead->bounds.x, p.left->shape->x);
   }
@@ -99,16 +99,16 @@ TEST_F(JoinTest, TheJoinedGroupStaysActiveWhicheverLeadWins) {
 TEST_F(JoinTest, JoinsATrayGroupAfterTheLooseOnesAndTakesItOut) {
   for (bool activeLeads : {true, false}) {
     SCOPED_TRACE(activeLeads);
-    app.table.DestroyGroups();
+    app.table().DestroyGroups();
     Pair p = activeLeads ? MakePair(3, 8, -2, 0) : MakePair(8, 3, -2, 0);
     AddLoose(p.left);
     AddToTray(MakeRowGroup(1, 60, 150, 150));
     AddToTray(p.right);
-    ASSERT_TRUE(app.table.TryJoin().Joined());
-    EXPECT_EQ(app.table.Tray().Count(), 1);
-    EXPECT_EQ(app.table.LooseCount(), 1);
-    EXPECT_EQ(app.table.Loose(0)->shape->id, 3);
-    EXPECT_EQ(app.table.Loose(0)->groupSize, 2);
+    ASSERT_TRUE(app.table().TryJoin().Joined());
+    EXPECT_EQ(app.table().Tray().Count(), 1);
+    EXPECT_EQ(app.table().LooseCount(), 1);
+    EXPECT_EQ(app.table().Loose(0)->shape->id, 3);
+    EXPECT_EQ(app.table().Loose(0)->groupSize, 2);
   }
 }
 
@@ -128,13 +128,13 @@ TEST_F(JoinTest, ProgressShowsJoinsMadeOfJoinsNeededInBothItsNumbers) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    app.table.DestroyGroups();
+    app.table().DestroyGroups();
     uint8_t id = 0;
     for (int size : c.groups) {
       AddLoose(MakeRowGroup(size, id, 60 + 100 * id, 540));
       id = static_cast<uint8_t>(id + size);
     }
-    EXPECT_EQ(ProgressText(TableProgress(app.table)), c.text);
+    EXPECT_EQ(ProgressText(TableProgress(app.table())), c.text);
   }
 }
 
@@ -147,20 +147,20 @@ TEST_F(JoinTest, OnADropEveryFittingNeighbourJoins) {
   Piece* middle = AddLoose(MakePiece(specs[1]));
   AddLoose(MakePiece(specs[0]));
   AddLoose(MakePiece(specs[2]));
-  app.table.SetHeld(true);
-  const TableOutcome step = app.table.DragActive(320 - 500 + 1, 300 - 450 - 2);  // a pixel or two off
+  app.table().SetHeld(true);
+  const TableOutcome step = app.table().DragActive(320 - 500 + 1, 300 - 450 - 2);  // a pixel or two off
   EXPECT_EQ(step.joins, 1);
-  ASSERT_EQ(app.table.LooseCount(), 2);
-  const TableOutcome drop = app.table.DropActive();
+  ASSERT_EQ(app.table().LooseCount(), 2);
+  const TableOutcome drop = app.table().DropActive();
   EXPECT_EQ(drop.joins, 1);
   EXPECT_EQ(drop.sound, TableSound::Snap);
-  EXPECT_FALSE(app.table.Held());
-  ASSERT_EQ(app.table.LooseCount(), 1);
-  EXPECT_EQ(app.table.Active()->groupSize, 3);
+  EXPECT_FALSE(app.table().Held());
+  ASSERT_EQ(app.table().LooseCount(), 1);
+  EXPECT_EQ(app.table().Active()->groupSize, 3);
   EXPECT_EQ(middle->shape->x, 320);
   EXPECT_EQ(middle->shape->y, 300);
   // A drop with nothing in reach joins nothing.
-  EXPECT_EQ(app.table.DropActive().joins, 0);
+  EXPECT_EQ(app.table().DropActive().joins, 0);
 }
 
 }  // namespace

@@ -35,8 +35,8 @@ Piece* Box(int x, int y, uint8_t id = 1) {
 class TrayTest : public AppTest {
  protected:
   void Hit(uint32_t message, int x, int y) { Send(message, 0, x, y); }
-  const PieceTray& tray() const { return app.table.Tray(); }
-  const Placement& rect() const { return app.table.Tray().Rect(); }
+  const PieceTray& tray() const { return app.table().Tray(); }
+  const Placement& rect() const { return app.table().Tray().Rect(); }
 };
 
 TEST_F(TrayTest, APressPicksTheZoneAndItsPointer) {
@@ -62,16 +62,16 @@ TEST_F(TrayTest, APressPicksTheZoneAndItsPointer) {
     EXPECT_EQ(tray().ZoneAt(c.x, c.y), c.zone);
     backend.SetCursor(Cursor::Arrow);
     Hit(msg::LeftDown, c.x, c.y);
-    EXPECT_TRUE(app.play.TrayTracking());
+    EXPECT_TRUE(app.play().TrayTracking());
     EXPECT_EQ(backend.LastCursor(), c.cursor);
     Hit(msg::LeftUp, c.x, c.y);
-    EXPECT_FALSE(app.play.TrayTracking());
+    EXPECT_FALSE(app.play().TrayTracking());
     EXPECT_EQ(backend.LastCursor(), Cursor::Arrow);
   }
   for (const auto& outside : {std::pair{97, 300}, std::pair{702, 522}}) {
     EXPECT_EQ(tray().ZoneAt(outside.first, outside.second), 0);
     Hit(msg::LeftDown, outside.first, outside.second);
-    EXPECT_FALSE(app.play.TrayTracking());
+    EXPECT_FALSE(app.play().TrayTracking());
   }
 }
 
@@ -86,7 +86,7 @@ TEST_F(TrayTest, EdgeDragsStopAtAWidthOf101) {
   Hit(msg::LeftUp, 200, 300);
 
   // The top-left corner moves the tray's x and y with it.
-  app.table.PlaceTray(Placement{100, 120, 0, 0, 600, 400});
+  app.table().PlaceTray(Placement{100, 120, 0, 0, 600, 400});
   const Placement before = rect();
   Hit(msg::LeftDown, before.x - 1, before.y - 1);
   Hit(msg::MouseMove, before.x + 9, before.y + 4);
@@ -132,7 +132,7 @@ TEST_F(TrayTest, MovedOrResizedPastTheFrameTheTrayStaysOnTheTable) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    app.table.PlaceTray(Placement{100, 120, 0, 0, 600, 400});
+    app.table().PlaceTray(Placement{100, 120, 0, 0, 600, 400});
     Hit(msg::LeftDown, c.fromX, c.fromY);
     // In steps, as a pointer goes, and on past the screen's edge.
     for (int i = 1; i <= 4; ++i) Hit(msg::MouseMove, c.fromX + (c.toX - c.fromX) * i / 4, c.fromY + (c.toY - c.fromY) * i / 4);
@@ -144,7 +144,7 @@ TEST_F(TrayTest, MovedOrResizedPastTheFrameTheTrayStaysOnTheTable) {
     EXPECT_EQ(r.height, c.expected.height);
   }
   // A tray that lies over the frame (as an older save may hold it) comes back on its next move.
-  app.table.PlaceTray(Placement{10, 5, 0, 0, 300, 200});
+  app.table().PlaceTray(Placement{10, 5, 0, 0, 300, 200});
   Hit(msg::LeftDown, 100, 100);
   Hit(msg::MouseMove, 101, 100);
   EXPECT_EQ(rect().x, 42);
@@ -170,10 +170,10 @@ TEST_F(TrayTest, ShrinkingDropsExactlyTheGroupsWhollyOutside) {
   ASSERT_EQ(tray().Count(), 2);
   EXPECT_EQ(tray().Group(0), touching);
   EXPECT_EQ(tray().Group(1), inside);
-  ASSERT_EQ(app.table.LooseCount(), 3);
-  EXPECT_EQ(app.table.Loose(0), active);
-  EXPECT_EQ(app.table.Loose(1), farRight);  // the lowest list position ends up first behind the active group
-  EXPECT_EQ(app.table.Loose(2), lower);
+  ASSERT_EQ(app.table().LooseCount(), 3);
+  EXPECT_EQ(app.table().Loose(0), active);
+  EXPECT_EQ(app.table().Loose(1), farRight);  // the lowest list position ends up first behind the active group
+  EXPECT_EQ(app.table().Loose(2), lower);
 }
 
 TEST(PieceTray, AGroupIsTakenInWhenHalfItsPiecesLieInside) {

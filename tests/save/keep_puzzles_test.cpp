@@ -80,7 +80,7 @@ struct KeepingGame {
   }
   // Takes the active group and holds it, the button down.
   void Grab(int& x, int& y) {
-    ASSERT_TRUE(PointOnGroup(*app, app->table.Loose(0), x, y));
+    ASSERT_TRUE(PointOnGroup(*app, app->table().Loose(0), x, y));
     game.Move(x, y);
     game.Down(x, y);
   }
@@ -98,7 +98,7 @@ TEST(ResumeSlot, ContinuousPlayIsKeptWithinFiveSeconds) {
   for (int tick = 0; tick < 240; ++tick) {
     g.game.Move(x + tick % 60, y + (tick / 60) % 2);
     g.game.Tick();
-    history.push_back(ResumeSlot::Fingerprint(g.app->table));
+    history.push_back(ResumeSlot::Fingerprint(g.app->table()));
     const uint64_t kept = KeptFingerprint(g.folder.Path());
     if (tick < ResumeSlot::kMaxDelayTicks) continue;
     auto at = std::find(history.rbegin(), history.rend(), kept);
@@ -110,7 +110,7 @@ TEST(ResumeSlot, ContinuousPlayIsKeptWithinFiveSeconds) {
   std::printf("most ticks of play the slot was behind during a drag: %d\n", worstLag);
   g.game.Up(x + 5, y);
   g.game.Tick(ResumeSlot::kSettleTicks + 1);
-  EXPECT_EQ(KeptFingerprint(g.folder.Path()), ResumeSlot::Fingerprint(g.app->table));
+  EXPECT_EQ(KeptFingerprint(g.folder.Path()), ResumeSlot::Fingerprint(g.app->table()));
 }
 
 TEST(ResumeSlot, FocusLossAndQuittingKeepTheTableAtOnce) {
@@ -121,10 +121,10 @@ TEST(ResumeSlot, FocusLossAndQuittingKeepTheTableAtOnce) {
   g.game.Move(x + 30, y + 20);
   g.game.Up(x + 30, y + 20);
   g.game.backend().Focus(false);
-  EXPECT_EQ(KeptFingerprint(g.folder.Path()), ResumeSlot::Fingerprint(g.app->table));
+  EXPECT_EQ(KeptFingerprint(g.folder.Path()), ResumeSlot::Fingerprint(g.app->table()));
   g.game.backend().Focus(true);
   FetchHint(g.game);
-  const uint64_t before = ResumeSlot::Fingerprint(g.app->table);
+  const uint64_t before = ResumeSlot::Fingerprint(g.app->table());
   g.game.Stop();  // the window closes in the same tick as the change
   EXPECT_EQ(KeptFingerprint(g.folder.Path()), before);
 }
@@ -138,18 +138,19 @@ TEST(ResumeSlot, QuitWithoutSavingAndASolvedPuzzleEmptyTheSlot) {
     ASSERT_TRUE(FileExists(g.folder / ResumeSlot::kFileName));
     g.game.Key(key::Escape);  // the exit confirmation
     ASSERT_EQ(g.app->screen(), Screen::Exit);
-    g.game.ClickOn(g.app->res.exitno, GameHarness::Aim::Opaque, true, false);
+    g.game.ClickOn(g.app->res().exitno, GameHarness::Aim::Opaque, true, false);
     EXPECT_TRUE(g.game.Closed());
     g.game.Stop();
     EXPECT_FALSE(FileExists(g.folder / ResumeSlot::kFileName));
+    EXPECT_FALSE(FileExists(g.folder / (std::string(ResumeSlot::kFileName) + ".prt"))) << "nor its time";
   }
   KeepingGame g;
   g.Start();
   g.game.Tick(ResumeSlot::kSettleTicks + 1);
   ASSERT_TRUE(FileExists(g.folder / ResumeSlot::kFileName));
   g.game.Key('A');
-  for (int i = 0; i < 20000 && !g.game.app().table.Solved(); ++i) g.game.Tick();
-  ASSERT_TRUE(g.game.app().table.Solved());
+  for (int i = 0; i < 20000 && !g.game.app().table().Solved(); ++i) g.game.Tick();
+  ASSERT_TRUE(g.game.app().table().Solved());
   g.game.Tick();
   EXPECT_FALSE(FileExists(g.folder / ResumeSlot::kFileName));
   g.game.Stop();
@@ -187,10 +188,10 @@ std::string Field(const std::string& line, const std::string& key) {
 
 // Runs the driver on the folder with the script; the state lines it printed, and how it ended.
 std::vector<std::string> RunDriver(const std::string& folder, const std::string& script, int& status,
-                                   const std::string& options = "--keep") {
+                                   const std::string& options = "--keep", const std::string& shellPrefix = "") {
   const std::string scriptPath = folder + "script.txt";
   std::ofstream(scriptPath) << script;
-  const std::string command = kDriver + " " + options + " --seed 11 --dir " + folder + " " + scriptPath + " 2>&1";
+  const std::string command = shellPrefix + kDriver + " " + options + " --seed 11 --dir " + folder + " " + scriptPath + " 2>&1";
   std::vector<std::string> lines;
   FILE* p = popen(command.c_str(), "r");
   if (!p) return lines;
@@ -215,6 +216,26 @@ std::vector<std::string> States(const std::vector<std::string>& lines) {
   for (const std::string& l : lines)
     if (!l.empty() && l[0] == '{') states.push_back(l);
   return states;
+}
+
+std::vector<std::string> Listing(const std::string& folder);
+
+// Under a file-size limit (ulimit -f) the game is not ended by SIGXFSZ: the slot's write fails, the
+// player is told why, and no partial file is left.
+TEST(ResumeSlot, AFileSizeLimitIsToldAndLeavesNoPartialFile) {
+  GameFolder folder;
+  const std::vector<std::string> before = Listing(folder.Path());
+  int status = 0;
+  const std::vector<std::string> states = States(RunDriver(folder.Path(),
+                                                           "tick 2\n"
+                                                           "puzzle \"Coral reef\" tessaro.yav 8x6\n"
+                                                           "tick 2\nkey g\ntick 10\nstate\n",
+                                                           status, "--keep", "ulimit -f 1; "));
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  ASSERT_EQ(states.size(), 1u);
+  EXPECT_EQ(Field(states[0], "notice"), "\"Your puzzle cannot be kept: the file is too large\"");
+  EXPECT_EQ(Listing(folder.Path()), before);
 }
 
 // A puzzle in play, the process killed by SIGKILL more than the delay after the last change:
@@ -256,37 +277,37 @@ TEST(KeepBeforeReplacing, NewPuzzleAndOpenSaveThePuzzleInProgress) {
   PuzzleApp& app = game.app();
   game.Tick();
   StartPuzzle(game, "8x6", 0);
-  const std::string first = app.table.PuzzleName();
+  const std::string first = app.table().PuzzleName();
   FetchHint(game);
   const std::string firstTable = Dump(app);
   StartPuzzle(game, "8x6", 1);
-  const std::string second = app.table.PuzzleName();
+  const std::string second = app.table().PuzzleName();
   ASSERT_NE(second, first);
   EXPECT_EQ(Notice(), "Your puzzle was saved as " + first);
   FetchHint(game);
   const std::string secondTable = Dump(app);
 
   // Open the first one again: the second goes into the list first.
-  game.ClickOn(app.res.knopka, GameHarness::Aim::Opaque, true, false);
+  game.ClickOn(app.res().knopka, GameHarness::Aim::Opaque, true, false);
   game.Tick();
-  game.ClickOn(app.res.k_open, GameHarness::Aim::Opaque, true, false);
-  ASSERT_EQ(app.saved.count, 1);
-  EXPECT_EQ(std::string(app.saved.sel->name), first);
-  game.ClickOn(app.res.l_load, GameHarness::Aim::Opaque, true, false);
+  game.ClickOn(app.res().k_open, GameHarness::Aim::Opaque, true, false);
+  ASSERT_EQ(app.saved().count, 1);
+  EXPECT_EQ(std::string(app.saved().sel->name), first);
+  game.ClickOn(app.res().l_load, GameHarness::Aim::Opaque, true, false);
   EXPECT_EQ(app.screen(), Screen::Play);
   EXPECT_EQ(Dump(app), firstTable);
   EXPECT_EQ(Notice(), "Your puzzle was saved as " + second);
 
-  BuildSavedList(app.saved, folder.Path());
+  BuildSavedList(app.saved(), folder.Path());
   std::vector<std::string> names;
-  for (SavedEntry* e = app.saved.head; e; e = e->next) names.push_back(e->name);
-  FreeSavedList(app.saved);
+  for (SavedEntry* e = app.saved().head; e; e = e->next) names.push_back(e->name);
+  app.saved().Free();
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{std::min(first, second), std::max(first, second)}));
   LoadedPuzzle loaded;
   EXPECT_EQ(LoadSavedPuzzle(folder / (second + ".prp"), loaded), LoadFailure::None);
   auto fresh = std::make_unique<PuzzleApp>();
-  ASSERT_TRUE(PlaceLoadedPuzzle(loaded, fresh->table));
+  ASSERT_TRUE(PlaceLoadedPuzzle(loaded, fresh->table()));
   EXPECT_EQ(Dump(*fresh), secondTable);
 }
 
@@ -308,7 +329,7 @@ TEST(KeepBeforeReplacing, AFailedSaveSaysWhyAndLeavesTheOldFiles) {
     ASSERT_TRUE(game.Start(folder.Path(), 5));
     game.Tick();
     StartPuzzle(game);
-    name = game.app().table.PuzzleName();
+    name = game.app().table().PuzzleName();
     SaveThroughTheMenu(game);
     EXPECT_EQ(Notice(), "Saved: " + name);
   }
@@ -318,7 +339,7 @@ TEST(KeepBeforeReplacing, AFailedSaveSaysWhyAndLeavesTheOldFiles) {
   struct Case {
     const char* what;
     const char* reason;
-  } cases[] = {{"disk full", "the disk is full"}, {"read-only folder", "the folder cannot be written"}};
+  } cases[] = {{"file-size limit", "the file is too large"}, {"read-only folder", "the folder cannot be written"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const bool readOnly = std::string(c.what) == "read-only folder";
@@ -345,14 +366,14 @@ TEST(KeepBeforeReplacing, AFailedSaveSaysWhyAndLeavesTheOldFiles) {
 
       PuzzleApp& app = game.app();
       const std::string table = Dump(app);
-      game.ClickOn(app.res.knopka, GameHarness::Aim::Opaque, true, false);
+      game.ClickOn(app.res().knopka, GameHarness::Aim::Opaque, true, false);
       game.Tick();
-      game.ClickOn(app.res.k_new, GameHarness::Aim::Opaque, true, false);
-      if (app.pictures.sel && app.pictures.sel->next) {
-        app.pictures.sel = app.pictures.sel->next;
-        app.pictures.selIndex = 1;
+      game.ClickOn(app.res().k_new, GameHarness::Aim::Opaque, true, false);
+      if (app.pictures().sel && app.pictures().sel->next) {
+        app.pictures().sel = app.pictures().sel->next;
+        app.pictures().selIndex = 1;
       }
-      game.ClickOn(app.res.n_open, GameHarness::Aim::Opaque, true, false);
+      game.ClickOn(app.res().n_open, GameHarness::Aim::Opaque, true, false);
       const bool kept = app.screen() == Screen::NewPuzzle && Dump(app) == table &&
                         Notice() == std::string("Your puzzle could not be saved: ") + c.reason;
       if (!kept) std::fprintf(stderr, "after New: notice %s\n", Notice().c_str());

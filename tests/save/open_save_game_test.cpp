@@ -38,25 +38,25 @@ TEST(OpenSaveGame, AHalfDonePuzzleComesBackAfterARestartAndCanBeFinished) {
     PuzzleApp& app = game.app();
     game.Tick();
     StartPuzzle(game);
-    name = app.table.PuzzleName();
+    name = app.table().PuzzleName();
 
     // The active group fetches three neighbours.
     for (int i = 0; i < 3; ++i) FetchHint(game);
     // A tray group is taken out, fetches one, and is turned by the right button.
     int x = 0, y = 0;
-    ASSERT_GT(app.table.Tray().Count(), 0);
-    ASSERT_TRUE(PointOnGroup(app, app.table.Tray().Group(0), x, y));
+    ASSERT_GT(app.table().Tray().Count(), 0);
+    ASSERT_TRUE(PointOnGroup(app, app.table().Tray().Group(0), x, y));
     game.Move(x, y);
     game.Down(x, y);
     game.Up(x, y);
     FetchHint(game);
-    ASSERT_TRUE(PointOnGroup(app, app.table.Loose(0), x, y));
+    ASSERT_TRUE(PointOnGroup(app, app.table().Loose(0), x, y));
     game.Move(x, y);
     game.RDown(x, y);
     game.RUp(x, y);
     // A turn hint sets it upright again; one more group is taken and left turned.
     game.Key('R');
-    ASSERT_TRUE(PointOnGroup(app, app.table.Tray().Group(0), x, y));
+    ASSERT_TRUE(PointOnGroup(app, app.table().Tray().Group(0), x, y));
     game.Move(x, y);
     game.Down(x, y);
     game.Up(x, y);
@@ -65,7 +65,7 @@ TEST(OpenSaveGame, AHalfDonePuzzleComesBackAfterARestartAndCanBeFinished) {
     game.Tick();
 
     // The tray is moved by its body and made narrower by its right edge.
-    const Placement& rect = app.table.Tray().Rect();
+    const Placement& rect = app.table().Tray().Rect();
     const Placement start = rect;
     bool dragged = false;
     for (int py = start.y + 5; py < start.y + start.height - 5 && !dragged; py += 3)
@@ -94,12 +94,12 @@ TEST(OpenSaveGame, AHalfDonePuzzleComesBackAfterARestartAndCanBeFinished) {
     EXPECT_EQ(rect.width, start.width - 80);
     game.Tick();
 
-    EXPECT_EQ(app.settings.fetchHintsUsed, 4);
-    EXPECT_EQ(app.settings.turnHintsUsed, 1);
+    EXPECT_EQ(app.settings().fetchHintsUsed, 4);
+    EXPECT_EQ(app.settings().turnHintsUsed, 1);
     int largest = 0, turned = 0;
-    for (int i = 0; i < app.table.LooseCount(); ++i) {
-      largest = std::max(largest, Pieces(app.table.Loose(i)));
-      turned += app.table.Loose(i)->shape->turn != 0;
+    for (int i = 0; i < app.table().LooseCount(); ++i) {
+      largest = std::max(largest, Pieces(app.table().Loose(i)));
+      turned += app.table().Loose(i)->shape->turn != 0;
     }
     EXPECT_GE(largest, 4);
     EXPECT_GE(turned, 1);
@@ -114,30 +114,30 @@ TEST(OpenSaveGame, AHalfDonePuzzleComesBackAfterARestartAndCanBeFinished) {
   ASSERT_TRUE(game.Start(folder.Path(), 9));
   PuzzleApp& app = game.app();
   game.Tick();
-  game.ClickOn(app.res.k_open, GameHarness::Aim::Opaque, true, false);
+  game.ClickOn(app.res().k_open, GameHarness::Aim::Opaque, true, false);
   ASSERT_EQ(app.screen(), Screen::Open);
-  ASSERT_EQ(app.saved.count, 1);
-  EXPECT_EQ(app.saved.selIndex, 0);
-  EXPECT_STREQ(app.saved.sel->name, name.c_str());
+  ASSERT_EQ(app.saved().count, 1);
+  EXPECT_EQ(app.saved().selIndex, 0);
+  EXPECT_STREQ(app.saved().sel->name, name.c_str());
   game.Tick();
-  game.ClickOn(app.res.l_load, GameHarness::Aim::Opaque, true, false);
+  game.ClickOn(app.res().l_load, GameHarness::Aim::Opaque, true, false);
   ASSERT_EQ(app.screen(), Screen::Play);
-  EXPECT_TRUE(app.table.HasPuzzle());
-  EXPECT_EQ(app.saved.head, nullptr);
+  EXPECT_TRUE(app.table().HasPuzzle());
+  EXPECT_EQ(app.saved().head, nullptr);
   EXPECT_EQ(Dump(app), saved);
 
-  EXPECT_FALSE(app.table.Solved());
+  EXPECT_FALSE(app.table().Solved());
 
   // The automatic assembly finishes it: the game reports the picture complete.
   game.Tick();
   game.Key('A');
-  for (int i = 0; i < 20000 && !app.table.Solved(); ++i) game.Tick();
-  EXPECT_TRUE(app.table.Solved());
+  for (int i = 0; i < 20000 && !app.table().Solved(); ++i) game.Tick();
+  EXPECT_TRUE(app.table().Solved());
   // With a scene for the picture the finished puzzle gives way to it; without, it stays whole.
   if (app.screen() == Screen::Play) {
-    EXPECT_EQ(app.table.Tray().Count(), 0);
-    ASSERT_EQ(app.table.LooseCount(), 1);
-    EXPECT_EQ(Pieces(app.table.Loose(0)), app.table.GridW() * app.table.GridH());
+    EXPECT_EQ(app.table().Tray().Count(), 0);
+    ASSERT_EQ(app.table().LooseCount(), 1);
+    EXPECT_EQ(Pieces(app.table().Loose(0)), app.table().GridW() * app.table().GridH());
   }
 }
 
@@ -150,19 +150,19 @@ TEST(OpenSaveGame, APuzzleOf240PiecesSavesAndOpensExactly) {
     PuzzleApp& app = game.app();
     game.Tick();
     StartPuzzle(game, "20x12");
-    ASSERT_EQ(app.table.Tray().Count(), 239);
+    ASSERT_EQ(app.table().Tray().Count(), 239);
     for (int i = 0; i < 5; ++i) FetchHint(game);
     // A few groups taken out of the tray, so that both lists hold some.
     for (int i = 0; i < 4; ++i) {
       int x = 0, y = 0;
-      ASSERT_TRUE(PointOnGroup(app, app.table.Tray().Group(0), x, y));
+      ASSERT_TRUE(PointOnGroup(app, app.table().Tray().Group(0), x, y));
       game.Move(x, y);
       game.Down(x, y);
       game.Move(150 + 100 * i, 560);
       game.Up(150 + 100 * i, 560);
     }
     game.Tick();
-    EXPECT_GE(app.table.LooseCount(), 2);
+    EXPECT_GE(app.table().LooseCount(), 2);
     SaveThroughTheMenu(game);
     saved = Dump(app);
   }
@@ -172,8 +172,8 @@ TEST(OpenSaveGame, APuzzleOf240PiecesSavesAndOpensExactly) {
   game.Tick();
   OpenThroughTheMenu(game);
   ASSERT_EQ(app.screen(), Screen::Play);
-  EXPECT_EQ(app.table.GridW() * app.table.GridH(), 240);
-  EXPECT_STREQ(app.settings.cutName, "20x12");
+  EXPECT_EQ(app.table().GridW() * app.table().GridH(), 240);
+  EXPECT_STREQ(app.settings().cutName, "20x12");
   EXPECT_EQ(Dump(app), saved);
 }
 
@@ -186,7 +186,7 @@ TEST(OpenSaveGame, ADamagedSaveLeavesTheTableAsItWasAndSaysWhy) {
   PuzzleApp& app = game.app();
   game.Tick();
   StartPuzzle(game);
-  const std::string name = app.table.PuzzleName();
+  const std::string name = app.table().PuzzleName();
   SaveThroughTheMenu(game);
   FetchHint(game);
   const std::string onTable = Dump(app);
@@ -200,7 +200,7 @@ TEST(OpenSaveGame, ADamagedSaveLeavesTheTableAsItWasAndSaysWhy) {
   EXPECT_EQ(app.screen(), Screen::Open);
   ASSERT_NE(CurrentNotice(), nullptr);
   EXPECT_EQ(std::string(CurrentNotice()), "Cannot open " + name + ": the file is damaged");
-  EXPECT_TRUE(app.table.HasPuzzle());
+  EXPECT_TRUE(app.table().HasPuzzle());
   EXPECT_EQ(Dump(app), onTable);
   EXPECT_EQ(ReadBytes(prp), bytes);
   EXPECT_TRUE(FileExists(folder / (name + ".prv")));
@@ -209,7 +209,10 @@ TEST(OpenSaveGame, ADamagedSaveLeavesTheTableAsItWasAndSaysWhy) {
   EXPECT_EQ(Dump(app), onTable);
 }
 
-TEST(OpenSaveGame, OpeningReplacesThePuzzleOnTheTable) {
+// Opening the save of the puzzle on the table while it holds moves not yet saved would throw them
+// away: the game asks first. Back keeps the table, Save keeps it under another name and leaves
+// the first save as it was, Discard opens the save; with nothing unsaved it opens at once.
+TEST(OpenSaveGame, OpeningTheSameSaveOverUnsavedMovesAsksFirst) {
   GameFolder folder;
   GameHarness game;
   ASSERT_TRUE(game.Start(folder.Path(), 4));
@@ -217,13 +220,41 @@ TEST(OpenSaveGame, OpeningReplacesThePuzzleOnTheTable) {
   game.Tick();
   StartPuzzle(game);
   SaveThroughTheMenu(game);
+  const std::string name = app.table().PuzzleName();
   const std::string saved = Dump(app);
   FetchHint(game);
   FetchHint(game);
-  ASSERT_NE(Dump(app), saved);
+  const std::string moved = Dump(app);
+  ASSERT_NE(moved, saved);
+
+  OpenThroughTheMenu(game);
+  ASSERT_EQ(app.screen(), Screen::Replace);
+  game.Tick();
+  EXPECT_EQ(Dump(app), moved) << "nothing changes before the player answers";
+  game.ClickOn(app.res().r_cancel, GameHarness::Aim::Opaque);
+  EXPECT_EQ(app.screen(), Screen::Open) << "Back returns to the list";
+  EXPECT_EQ(Dump(app), moved);
+
+  game.ClickOn(app.res().l_load, GameHarness::Aim::Opaque);
+  ASSERT_EQ(app.screen(), Screen::Replace);
+  game.ClickOn(app.res().r_save, GameHarness::Aim::Opaque);
+  ASSERT_EQ(app.screen(), Screen::Save);
+  game.ClickOn(app.res().s_save, GameHarness::Aim::Opaque);
+  EXPECT_EQ(app.screen(), Screen::Play);
+  EXPECT_EQ(Dump(app), moved);
+  EXPECT_TRUE(FileExists(folder / (name + " 2.prp"))) << "kept under another name";
+  // Everything on the table is saved now: the first save, as it was, opens without a question.
   OpenThroughTheMenu(game);
   ASSERT_EQ(app.screen(), Screen::Play);
   EXPECT_EQ(Dump(app), saved);
+
+  FetchHint(game);
+  ASSERT_NE(Dump(app), saved);
+  OpenThroughTheMenu(game);
+  ASSERT_EQ(app.screen(), Screen::Replace);
+  game.ClickOn(app.res().r_discard, GameHarness::Aim::Opaque);
+  EXPECT_EQ(app.screen(), Screen::Play);
+  EXPECT_EQ(Dump(app), saved) << "Discard opens the save";
 }
 
 TEST(OpenSaveGame, SavingFromTheExitConfirmationGoesOnWithTheGame) {
@@ -233,21 +264,21 @@ TEST(OpenSaveGame, SavingFromTheExitConfirmationGoesOnWithTheGame) {
   PuzzleApp& app = game.app();
   game.Tick();
   StartPuzzle(game);
-  game.ClickOn(app.res.knopka, GameHarness::Aim::Opaque, true, false);
+  game.ClickOn(app.res().knopka, GameHarness::Aim::Opaque, true, false);
   game.Tick();
-  game.ClickOn(app.res.k_exit, GameHarness::Aim::Opaque, true, false);
+  game.ClickOn(app.res().k_exit, GameHarness::Aim::Opaque, true, false);
   ASSERT_EQ(app.screen(), Screen::Exit);
   game.Tick();
-  game.ClickOn(app.res.exityes, GameHarness::Aim::Opaque, true, false);
+  game.ClickOn(app.res().exityes, GameHarness::Aim::Opaque, true, false);
   ASSERT_EQ(app.screen(), Screen::Save);
   game.Tick();
-  game.ClickOn(app.res.s_save, GameHarness::Aim::Opaque, true, false);
+  game.ClickOn(app.res().s_save, GameHarness::Aim::Opaque, true, false);
   EXPECT_EQ(app.screen(), Screen::Play);
-  EXPECT_TRUE(app.table.HasPuzzle());
+  EXPECT_TRUE(app.table().HasPuzzle());
   game.Tick(3);
   EXPECT_FALSE(game.Closed());
-  EXPECT_TRUE(FileExists(folder / (std::string(app.table.PuzzleName()) + ".prp")));
-  EXPECT_TRUE(FileExists(folder / (std::string(app.table.PuzzleName()) + ".prv")));
+  EXPECT_TRUE(FileExists(folder / (std::string(app.table().PuzzleName()) + ".prp")));
+  EXPECT_TRUE(FileExists(folder / (std::string(app.table().PuzzleName()) + ".prv")));
 }
 
 TEST(OpenSaveGame, CancellingTheSaveDialogWritesNothing) {
@@ -257,11 +288,11 @@ TEST(OpenSaveGame, CancellingTheSaveDialogWritesNothing) {
   PuzzleApp& app = game.app();
   game.Tick();
   StartPuzzle(game);
-  game.ClickOn(app.res.knopka, GameHarness::Aim::Opaque, true, false);
+  game.ClickOn(app.res().knopka, GameHarness::Aim::Opaque, true, false);
   game.Tick();
-  game.ClickOn(app.res.k_save, GameHarness::Aim::Opaque, true, false);
+  game.ClickOn(app.res().k_save, GameHarness::Aim::Opaque, true, false);
   game.Tick();
-  game.ClickOn(app.res.s_cancel, GameHarness::Aim::Opaque, true, false);
+  game.ClickOn(app.res().s_cancel, GameHarness::Aim::Opaque, true, false);
   EXPECT_EQ(app.screen(), Screen::Play);
   EXPECT_TRUE(FindFiles(folder.Path(), ".prp").empty());
   EXPECT_TRUE(FindFiles(folder.Path(), ".prv").empty());
@@ -273,17 +304,17 @@ TEST(OpenSaveGame, AnEmptyListSendsLoadBackToTheMenu) {
   ASSERT_TRUE(game.Start(folder.Path(), 2));
   PuzzleApp& app = game.app();
   game.Tick();
-  game.ClickOn(app.res.k_open, GameHarness::Aim::Opaque, true, false);
+  game.ClickOn(app.res().k_open, GameHarness::Aim::Opaque, true, false);
   ASSERT_EQ(app.screen(), Screen::Open);
-  EXPECT_EQ(app.saved.count, 0);
+  EXPECT_EQ(app.saved().count, 0);
   // Clicks in the list and on the scroll bar do nothing on an empty list.
   game.Click(250, 230);
   game.Click(380, 300);
   game.Tick();
-  EXPECT_EQ(app.saved.sel, nullptr);
-  game.ClickOn(app.res.l_load, GameHarness::Aim::Opaque, true, false);
+  EXPECT_EQ(app.saved().sel, nullptr);
+  game.ClickOn(app.res().l_load, GameHarness::Aim::Opaque, true, false);
   EXPECT_EQ(app.screen(), Screen::MainMenu);
-  EXPECT_FALSE(app.table.HasPuzzle());
+  EXPECT_FALSE(app.table().HasPuzzle());
 }
 TEST(OpenSaveGame, TheDriverReportsTheSavedList) {
   GameFolder folder;
@@ -298,7 +329,7 @@ TEST(OpenSaveGame, TheDriverReportsTheSavedList) {
   {
     GameHarness game;
     ASSERT_TRUE(game.Start(folder.Path(), 1));
-    ASSERT_TRUE(GameHarness::PointOn(game.app().res.k_open, GameHarness::Aim::Opaque, x, y));
+    ASSERT_TRUE(GameHarness::PointOn(game.app().res().k_open, GameHarness::Aim::Opaque, x, y));
   }
   const std::string script = folder / "open.txt";
   char text[128];

@@ -94,7 +94,7 @@ inline void BuildPuzzle(PuzzleApp& app, int side = 12, bool noisy = false) {
   auto picture = std::make_unique<PuzzlePicture>("pic", "framtga");
   picture->Load();
   // As the game keeps a table: the seams of the joined pair are sealed as it is put down.
-  ASSERT_TRUE(app.table.Restore(std::move(t), std::move(picture)));
+  ASSERT_TRUE(app.table().Restore(std::move(t), std::move(picture)));
 }
 
 // The tray's body at another x, as the player would leave it.
@@ -148,30 +148,30 @@ inline std::string Dump(const PuzzleApp& app) {
   char line[256];
   std::snprintf(line, sizeof line,
                 "present %d names %s %s %s %s grid %dx%d rot %d join %d hints %d/%d %d/%d picture %s\n",
-                app.table.HasPuzzle(), app.settings.cutName, app.settings.cutPack, app.table.PuzzleName(), app.table.PuzzlePack(), app.table.GridW(), app.table.GridH(),
-                app.settings.rotationEnabled, app.settings.joinEnabled, app.settings.fetchHintsUsed, app.settings.fetchHintLimit, app.settings.turnHintsUsed,
-                app.settings.turnHintLimit, app.table.Picture() && app.table.Picture()->IsLoaded() ? "loaded" : "none");
+                app.table().HasPuzzle(), app.settings().cutName, app.settings().cutPack, app.table().PuzzleName(), app.table().PuzzlePack(), app.table().GridW(), app.table().GridH(),
+                app.settings().rotationEnabled, app.settings().joinEnabled, app.settings().fetchHintsUsed, app.settings().fetchHintLimit, app.settings().turnHintsUsed,
+                app.settings().turnHintLimit, app.table().Picture() && app.table().Picture()->IsLoaded() ? "loaded" : "none");
   out += line;
-  const Placement& r = app.table.Tray().Rect();
+  const Placement& r = app.table().Tray().Rect();
   std::snprintf(line, sizeof line, "tray %d,%d,%d,%d,%dx%d count %d\n", r.x, r.y, r.offsetX, r.offsetY, r.width,
-                r.height, app.table.Tray().Count());
+                r.height, app.table().Tray().Count());
   out += line;
-  for (int i = 0; i < app.table.Tray().Count(); ++i) {
+  for (int i = 0; i < app.table().Tray().Count(); ++i) {
     out += " tray group\n";
-    DumpGroup(*app.table.Tray().Group(i), out);
+    DumpGroup(*app.table().Tray().Group(i), out);
   }
-  std::snprintf(line, sizeof line, "loose %d\n", app.table.LooseCount());
+  std::snprintf(line, sizeof line, "loose %d\n", app.table().LooseCount());
   out += line;
-  for (int i = 0; i < app.table.LooseCount(); ++i) {
+  for (int i = 0; i < app.table().LooseCount(); ++i) {
     out += " loose group\n";
-    DumpGroup(*app.table.Loose(i), out);
+    DumpGroup(*app.table().Loose(i), out);
   }
   return out;
 }
 
 // True when nothing of a puzzle is on the table.
 inline bool TableEmpty(const PuzzleApp& app) {
-  return !app.table.HasPuzzle() && app.table.Picture() == nullptr && app.table.LooseCount() == 0 && app.table.Tray().Count() == 0;
+  return !app.table().HasPuzzle() && app.table().Picture() == nullptr && app.table().LooseCount() == 0 && app.table().Tray().Count() == 0;
 }
 
 // The bytes a block file carries (padding of the last block included); empty when it is damaged.

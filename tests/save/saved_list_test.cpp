@@ -33,7 +33,7 @@ void WritePreview(const std::string& path, int32_t width, int32_t height, uint16
 
 std::vector<std::string> Names(const PuzzleApp& app) {
   std::vector<std::string> names;
-  for (const SavedEntry* e = app.saved.head; e; e = e->next) names.push_back(e->name);
+  for (const SavedEntry* e = app.saved().head; e; e = e->next) names.push_back(e->name);
   return names;
 }
 
@@ -46,21 +46,27 @@ void FillList(PuzzleApp& app, int n) {
     e->thumbnail = std::make_unique<uint16_t[]>(saved_puzzle::kPreviewPixels);
     for (int k = 0; k < saved_puzzle::kPreviewPixels; ++k) e->thumbnail[k] = static_cast<uint16_t>(i * 1000 + k);
     e->previous = last;
-    (last ? last->next : app.saved.head) = e;
+    (last ? last->next : app.saved().head) = e;
     last = e;
   }
-  app.saved.sel = app.saved.top = app.saved.head;
-  app.saved.count = n;
+  app.saved().sel = app.saved().top = app.saved().head;
+  app.saved().count = n;
 }
 
 int IndexOf(const PuzzleApp& app, const SavedEntry* entry) {
   int i = 0;
-  for (const SavedEntry* e = app.saved.head; e; e = e->next, ++i)
+  for (const SavedEntry* e = app.saved().head; e; e = e->next, ++i)
     if (e == entry) return i;
   return -1;
 }
 
-void Press(PuzzleApp& app, int x, int y) { OpenHandler(app, ScreenInput{msg::LeftDown, 0, 0, x, y}); }
+// The open dialog takes the input.
+void OpenScreenInput(PuzzleApp& app, const ScreenInput& in) {
+  app.GoTo(Screen::Open);
+  app.Handle(in);
+}
+
+void Press(PuzzleApp& app, int x, int y) { OpenScreenInput(app, ScreenInput{msg::LeftDown, 0, 0, x, y}); }
 
 TEST(SavedList, ListsReadablePreviewsNewestFoundFirst) {
   ScratchDir dir;
@@ -77,44 +83,44 @@ TEST(SavedList, ListsReadablePreviewsNewestFoundFirst) {
   WriteBytes(dir / "z.prv", {});                                                                  // empty
 
   PuzzleApp app;
-  app.saved.selIndex = app.saved.topIndex = app.saved.selRow = 4;
-  const int readBefore = ReadSavedPreviews();
-  BuildSavedList(app.saved, dir.Path());
+  app.saved().selIndex = app.saved().topIndex = app.saved().selRow = 4;
+  const int readBefore = app.saved().ReadPreviews();
+  BuildSavedList(app.saved(), dir.Path());
   // Listing reads no file: the names alone make the list, the broken files with them.
-  EXPECT_EQ(ReadSavedPreviews(), readBefore);
-  EXPECT_EQ(app.saved.count, 8);
-  EXPECT_EQ(app.saved.selIndex, 0);
-  EXPECT_EQ(app.saved.topIndex, 0);
-  EXPECT_EQ(app.saved.selRow, 0);
+  EXPECT_EQ(app.saved().ReadPreviews(), readBefore);
+  EXPECT_EQ(app.saved().count, 8);
+  EXPECT_EQ(app.saved().selIndex, 0);
+  EXPECT_EQ(app.saved().topIndex, 0);
+  EXPECT_EQ(app.saved().selRow, 0);
   // Showing the rows reads each file once and drops those that are no readable preview.
-  ui::PrepareShownRows(app.saved);
-  EXPECT_EQ(ReadSavedPreviews(), readBefore + 8);
+  ui::PrepareShownRows(app.saved());
+  EXPECT_EQ(app.saved().ReadPreviews(), readBefore + 8);
   EXPECT_EQ(Names(app), (std::vector<std::string>{"x", "full", "e", "b", "a"}));
-  EXPECT_EQ(app.saved.count, 5);
-  EXPECT_EQ(app.saved.sel, app.saved.head);
-  EXPECT_EQ(app.saved.top, app.saved.head);
-  EXPECT_EQ(app.saved.selIndex, 0);
-  EXPECT_EQ(app.saved.topIndex, 0);
-  ui::PrepareShownRows(app.saved);
-  EXPECT_EQ(ReadSavedPreviews(), readBefore + 8) << "a thumbnail is read once";
+  EXPECT_EQ(app.saved().count, 5);
+  EXPECT_EQ(app.saved().sel, app.saved().head);
+  EXPECT_EQ(app.saved().top, app.saved().head);
+  EXPECT_EQ(app.saved().selIndex, 0);
+  EXPECT_EQ(app.saved().topIndex, 0);
+  ui::PrepareShownRows(app.saved());
+  EXPECT_EQ(app.saved().ReadPreviews(), readBefore + 8) << "a thumbnail is read once";
   // Links both ways; the thumbnail is in the display's layout (5-6-5 here).
-  const SavedEntry* b = app.saved.head->next->next->next;
+  const SavedEntry* b = app.saved().head->next->next->next;
   EXPECT_EQ(b->previous->next, b);
   EXPECT_EQ(b->next->previous, b);
   EXPECT_EQ(b->thumbnail[0], 0x4321);
   EXPECT_EQ(b->thumbnail[saved_puzzle::kPreviewPixels - 1], 0x4321);
 
-  BuildSavedList(app.saved, dir.Path());  // a rebuild starts afresh
-  EXPECT_EQ(app.saved.count, 8);
-  FreeSavedList(app.saved);
-  EXPECT_EQ(app.saved.head, nullptr);
-  EXPECT_EQ(app.saved.count, 0);
+  BuildSavedList(app.saved(), dir.Path());  // a rebuild starts afresh
+  EXPECT_EQ(app.saved().count, 8);
+  app.saved().Free();
+  EXPECT_EQ(app.saved().head, nullptr);
+  EXPECT_EQ(app.saved().count, 0);
 
   ScratchDir empty;
-  BuildSavedList(app.saved, empty.Path());
-  EXPECT_EQ(app.saved.head, nullptr);
-  EXPECT_EQ(app.saved.sel, nullptr);
-  EXPECT_EQ(app.saved.count, 0);
+  BuildSavedList(app.saved(), empty.Path());
+  EXPECT_EQ(app.saved().head, nullptr);
+  EXPECT_EQ(app.saved().sel, nullptr);
+  EXPECT_EQ(app.saved().count, 0);
 }
 
 TEST(SavedList, OnlyTheShownRowsAreReadAndAScrolledRowReadsOne) {
@@ -125,18 +131,18 @@ TEST(SavedList, OnlyTheShownRowsAreReadAndAScrolledRowReadsOne) {
     WritePreview(dir / name, 200, 150, static_cast<uint16_t>(i));
   }
   PuzzleApp app;
-  const int before = ReadSavedPreviews();
-  BuildSavedList(app.saved, dir.Path());
-  ASSERT_EQ(app.saved.count, 25);
-  ui::PrepareShownRows(app.saved);
-  EXPECT_EQ(ReadSavedPreviews() - before, 10);
-  app.saved.top = app.saved.top->next;  // one row further down, as the down arrow on row 9 does
-  ++app.saved.topIndex;
-  app.saved.sel = app.saved.top;
-  app.saved.selIndex = app.saved.topIndex;
-  ui::PrepareShownRows(app.saved);
-  EXPECT_EQ(ReadSavedPreviews() - before, 11);
-  FreeSavedList(app.saved);
+  const int before = app.saved().ReadPreviews();
+  BuildSavedList(app.saved(), dir.Path());
+  ASSERT_EQ(app.saved().count, 25);
+  ui::PrepareShownRows(app.saved());
+  EXPECT_EQ(app.saved().ReadPreviews() - before, 10);
+  app.saved().top = app.saved().top->next;  // one row further down, as the down arrow on row 9 does
+  ++app.saved().topIndex;
+  app.saved().sel = app.saved().top;
+  app.saved().selIndex = app.saved().topIndex;
+  ui::PrepareShownRows(app.saved());
+  EXPECT_EQ(app.saved().ReadPreviews() - before, 11);
+  app.saved().Free();
 }
 
 TEST(SavedList, PressesMoveTheSelectionAsInThePictureList) {
@@ -159,15 +165,15 @@ TEST(SavedList, PressesMoveTheSelectionAsInThePictureList) {
     SCOPED_TRACE(c.name);
     PuzzleApp app;
     FillList(app, c.entries);
-    for (int i = 0; i < c.top; ++i) app.saved.top = app.saved.top->next;
-    app.saved.sel = app.saved.top;
-    app.saved.topIndex = app.saved.selIndex = c.top;
+    for (int i = 0; i < c.top; ++i) app.saved().top = app.saved().top->next;
+    app.saved().sel = app.saved().top;
+    app.saved().topIndex = app.saved().selIndex = c.top;
     Press(app, c.x, c.y);
-    EXPECT_EQ(app.saved.selIndex, c.sel);
-    EXPECT_EQ(IndexOf(app, app.saved.sel), c.sel);
-    EXPECT_EQ(app.saved.topIndex, c.newTop);
-    EXPECT_EQ(IndexOf(app, app.saved.top), c.newTop);
-    FreeSavedList(app.saved);
+    EXPECT_EQ(app.saved().selIndex, c.sel);
+    EXPECT_EQ(IndexOf(app, app.saved().sel), c.sel);
+    EXPECT_EQ(app.saved().topIndex, c.newTop);
+    EXPECT_EQ(IndexOf(app, app.saved().top), c.newTop);
+    app.saved().Free();
   }
 }
 
@@ -182,15 +188,15 @@ TEST(SavedList, TheWheelScrollsTheRowsAndLeavesTheSelection) {
     SCOPED_TRACE(testing::Message() << c.entries << " entries from " << c.top << ", " << c.notches << " notches");
     PuzzleApp app;
     FillList(app, c.entries);
-    for (int i = 0; i < c.top; ++i) app.saved.top = app.saved.top->next;
-    app.saved.topIndex = c.top;
-    SavedEntry* sel = app.saved.sel;
-    OpenHandler(app, ScreenInput{msg::MouseWheel, WheelParam(c.notches, 0), 0, 300, 250});
-    EXPECT_EQ(app.saved.topIndex, c.newTop);
-    EXPECT_EQ(IndexOf(app, app.saved.top), c.entries ? c.newTop : -1);
-    EXPECT_EQ(app.saved.sel, sel);
-    EXPECT_EQ(app.saved.selIndex, 0);
-    FreeSavedList(app.saved);
+    for (int i = 0; i < c.top; ++i) app.saved().top = app.saved().top->next;
+    app.saved().topIndex = c.top;
+    SavedEntry* sel = app.saved().sel;
+    OpenScreenInput(app, ScreenInput{msg::MouseWheel, WheelParam(c.notches, 0), 0, 300, 250});
+    EXPECT_EQ(app.saved().topIndex, c.newTop);
+    EXPECT_EQ(IndexOf(app, app.saved().top), c.entries ? c.newTop : -1);
+    EXPECT_EQ(app.saved().sel, sel);
+    EXPECT_EQ(app.saved().selIndex, 0);
+    app.saved().Free();
   }
 }
 
@@ -200,17 +206,17 @@ TEST(SavedList, DrawingShowsTheSelectedThumbnailAndNotesItsRow) {
   ASSERT_EQ(TheDisplay().Init(), 1);
   PuzzleApp app;
   FillList(app, 14);
-  for (int i = 0; i < 5; ++i) app.saved.top = app.saved.top->next;
-  app.saved.topIndex = 5;
-  app.saved.sel = app.saved.top->next->next->next;
-  app.saved.selIndex = 8;
-  ui::DrawList(app.saved, app.res.l_pointer_u, app.res.l_pointer_d, app.res.l_pointer, app.previewRect);
-  EXPECT_EQ(app.saved.selRow, 3);
+  for (int i = 0; i < 5; ++i) app.saved().top = app.saved().top->next;
+  app.saved().topIndex = 5;
+  app.saved().sel = app.saved().top->next->next->next;
+  app.saved().selIndex = 8;
+  ui::DrawList(TheDisplay(), app.saved(), app.res().l_pointer, ui::kPreviewRect);
+  EXPECT_EQ(app.saved().selRow, 3);
   const uint16_t* back = TheDisplay().BackPixels();
   for (int r : {0, 77, 149})
     for (int c : {0, 100, 199})
-      EXPECT_EQ(back[(148 + r) * kScreenWidth + 400 + c], app.saved.sel->thumbnail[r * 200 + c]) << c << "," << r;
-  FreeSavedList(app.saved);
+      EXPECT_EQ(back[(148 + r) * kScreenWidth + 400 + c], app.saved().sel->thumbnail[r * 200 + c]) << c << "," << r;
+  app.saved().Free();
   TheDisplay().Release();
   SetPlatform(nullptr);
 }

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -21,6 +24,8 @@
 #include "platform/paths.h"
 #include "puzzle_fixture.h"
 #include "save/block_file.h"
+#include "save/played_time.h"
+#include "save/settings_file.h"
 
 using namespace savetest;
 
@@ -50,7 +55,7 @@ class SavedPuzzleTest : public ::testing::Test {
   bool Open(const std::string& path) {
     fresh = std::make_unique<PuzzleApp>();
     BlockFile in(path, BlockFile::Mode::Read);
-    bool ok = ReadPuzzleFile(fresh->table, in) && !in.Failed();
+    bool ok = ReadPuzzleFile(fresh->table(), in) && !in.Failed();
     in.Close();
     return ok;
   }
@@ -60,7 +65,7 @@ class SavedPuzzleTest : public ::testing::Test {
     std::vector<uint8_t> before = ReadBytes(path);
     EXPECT_FALSE(Open(path));
     EXPECT_TRUE(TableEmpty(*fresh));
-    const Placement& r = fresh->table.Tray().Rect();
+    const Placement& r = fresh->table().Tray().Rect();
     EXPECT_TRUE(r.x == kDefaultTray.x && r.y == kDefaultTray.y && r.width == kDefaultTray.width &&
                 r.height == kDefaultTray.height);
     EXPECT_EQ(ReadBytes(path), before);
@@ -74,7 +79,7 @@ class SavedPuzzleTest : public ::testing::Test {
 TEST_F(SavedPuzzleTest, PuzzleFileFieldsStandWhereTheFormatPutsThem) {
   PuzzleApp app;
   BuildPuzzle(app);
-  ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()).ok);
+  ASSERT_TRUE(SavePuzzle(app.table(), app.thumbnail(), dir.Path()).ok);
   std::vector<uint8_t> d = StreamData(dir / "pic.prp");
   ASSERT_GE(d.size(), kEnd);
   EXPECT_STREQ(reinterpret_cast<const char*>(&d[0]), "8x6");
@@ -122,22 +127,22 @@ TEST_F(SavedPuzzleTest, PuzzleFileFieldsStandWhereTheFormatPutsThem) {
 TEST_F(SavedPuzzleTest, ReadingBackGivesTheSamePuzzle) {
   PuzzleApp app;
   BuildPuzzle(app);
-  ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()).ok);
+  ASSERT_TRUE(SavePuzzle(app.table(), app.thumbnail(), dir.Path()).ok);
   ASSERT_TRUE(Open(dir / "pic.prp"));
   EXPECT_EQ(Dump(*fresh), Dump(app));
-  EXPECT_TRUE(fresh->table.Picture() && fresh->table.Picture()->IsLoaded());
+  EXPECT_TRUE(fresh->table().Picture() && fresh->table().Picture()->IsLoaded());
   // Saving what was read gives the same stream.
-  ASSERT_TRUE(SavePuzzle(fresh->table, fresh->thumbnail.get(), dir / "again-").ok);
+  ASSERT_TRUE(SavePuzzle(fresh->table(), fresh->thumbnail(), dir / "again-").ok);
   EXPECT_EQ(StreamData(dir / "again-pic.prp"), StreamData(dir / "pic.prp"));
 }
 
 TEST_F(SavedPuzzleTest, PreviewIsOneBlockOf60024BytesIn565) {
   PuzzleApp app;
   BuildPuzzle(app);
-  app.thumbnail = std::make_unique<uint16_t[]>(saved_puzzle::kPreviewPixels);
-  for (int i = 0; i < saved_puzzle::kPreviewPixels; ++i) app.thumbnail[i] = static_cast<uint16_t>(i * 37 & 0x7FFF);
+  std::vector<uint16_t> thumbnail(saved_puzzle::kPreviewPixels);
+  for (int i = 0; i < saved_puzzle::kPreviewPixels; ++i) thumbnail[i] = static_cast<uint16_t>(i * 37 & 0x7FFF);
   SetPixelLayout(0x7C00, 0x03E0, 0x001F);  // a 5-5-5 display: the file still holds 5-6-5
-  ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()).ok);
+  ASSERT_TRUE(SavePuzzle(app.table(), thumbnail.data(), dir.Path()).ok);
   std::vector<uint8_t> file = ReadBytes(dir / "pic.prv");
   ASSERT_GE(file.size(), 8u);
   EXPECT_EQ(8 + Word(file, 4), file.size()) << "one block";
@@ -146,7 +151,7 @@ TEST_F(SavedPuzzleTest, PreviewIsOneBlockOf60024BytesIn565) {
   const uint32_t rect[6] = {252, 212, 0, 0, 200, 150};
   for (int i = 0; i < 6; ++i) EXPECT_EQ(Word(d, 4 * i), rect[i]);
   for (int i : {0, 1, 999, 29999}) {
-    uint16_t v = app.thumbnail[i];
+    uint16_t v = thumbnail[i];
     uint16_t expected = static_cast<uint16_t>((v & 0x7C00) << 1 | (v & 0x03E0) << 1 | (v & 0x001F));
     EXPECT_EQ(ReadLe16(d.data() + 24 + 2 * i), expected) << i;
   }
@@ -155,14 +160,14 @@ TEST_F(SavedPuzzleTest, PreviewIsOneBlockOf60024BytesIn565) {
   std::vector<uint16_t> back(saved_puzzle::kPreviewPixels);
   BlockFile in(dir / "pic.prv", BlockFile::Mode::Read);
   ASSERT_TRUE(ReadPreviewFile(in, back.data()));
-  EXPECT_TRUE(std::equal(back.begin(), back.end(), app.thumbnail.get()));
+  EXPECT_TRUE(std::equal(back.begin(), back.end(), thumbnail.data()));
   SetPixelLayout(0xF800, 0x07E0, 0x001F);
 }
 
 TEST_F(SavedPuzzleTest, FilesThatDoNotFitAreRefused) {
   PuzzleApp app;
   BuildPuzzle(app);
-  ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()).ok);
+  ASSERT_TRUE(SavePuzzle(app.table(), app.thumbnail(), dir.Path()).ok);
   const std::vector<uint8_t> good = StreamData(dir / "pic.prp");
   ASSERT_GE(good.size(), kEnd);
   using Edit = std::function<void(std::vector<uint8_t>&)>;
@@ -247,7 +252,7 @@ TEST_F(SavedPuzzleTest, AChainLongerThanAPuzzleCanBeIsRefused) {
 TEST_F(SavedPuzzleTest, EveryTruncationIsAFailedLoad) {
   PuzzleApp app;
   BuildPuzzle(app);
-  ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()).ok);
+  ASSERT_TRUE(SavePuzzle(app.table(), app.thumbnail(), dir.Path()).ok);
   const std::vector<uint8_t> file = ReadBytes(dir / "pic.prp");
   ASSERT_GT(file.size(), 8u);
   for (size_t n = 0; n < file.size(); ++n) {
@@ -263,7 +268,7 @@ TEST_F(SavedPuzzleTest, EveryTruncationIsAFailedLoad) {
 TEST_F(SavedPuzzleTest, FlippedBytesNeverHalfLoadAPuzzle) {
   PuzzleApp app;
   BuildPuzzle(app);
-  ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()).ok);
+  ASSERT_TRUE(SavePuzzle(app.table(), app.thumbnail(), dir.Path()).ok);
   const std::vector<uint8_t> file = ReadBytes(dir / "pic.prp");
   int refused = 0;
   for (size_t i = 0; i < file.size(); ++i) {
@@ -274,8 +279,8 @@ TEST_F(SavedPuzzleTest, FlippedBytesNeverHalfLoadAPuzzle) {
       WriteBytes(dir / "flip.prp", bad);
       if (Open(dir / "flip.prp")) {
         // DEFLATE carries no checksum: a flip inside a literal can give another valid puzzle.
-        EXPECT_TRUE(fresh->table.HasPuzzle());
-        EXPECT_EQ(fresh->table.Tray().Count() + fresh->table.LooseCount(), 3);
+        EXPECT_TRUE(fresh->table().HasPuzzle());
+        EXPECT_EQ(fresh->table().Tray().Count() + fresh->table().LooseCount(), 3);
       } else {
         ++refused;
         EXPECT_TRUE(TableEmpty(*fresh));
@@ -295,10 +300,10 @@ TEST_F(SavedPuzzleTest, MissingFileIsAFailedLoadAndCreatesNothing) {
 TEST_F(SavedPuzzleTest, SavingAgainReplacesBothFiles) {
   PuzzleApp app;
   BuildPuzzle(app);
-  ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()).ok);
-  app.settings.fetchHintsUsed = 6;
-  MoveTrayTo(app.table, -40);
-  ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()).ok);
+  ASSERT_TRUE(SavePuzzle(app.table(), app.thumbnail(), dir.Path()).ok);
+  app.settings().fetchHintsUsed = 6;
+  MoveTrayTo(app.table(), -40);
+  ASSERT_TRUE(SavePuzzle(app.table(), app.thumbnail(), dir.Path()).ok);
   ASSERT_TRUE(Open(dir / "pic.prp"));
   EXPECT_EQ(Dump(*fresh), Dump(app));
   EXPECT_EQ(FindFiles(dir.Path(), ".prp").size(), 1u);
@@ -306,12 +311,12 @@ TEST_F(SavedPuzzleTest, SavingAgainReplacesBothFiles) {
   EXPECT_TRUE(FindFiles(dir.Path(), kTemporarySuffix).empty());
 }
 
-// A disk that fills up during the save (a file-size limit that refuses the writes): the save
-// reports the full disk, both old files stay as they were and no new file is left.
+// A file-size limit that refuses the writes during the save: the save says the file is too
+// large, both old files stay as they were and no new file is left.
 TEST_F(SavedPuzzleTest, AFailedSaveKeepsBothOldFilesAndLeavesNothingNew) {
   PuzzleApp app;
   BuildPuzzle(app);
-  ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()).ok);
+  ASSERT_TRUE(SavePuzzle(app.table(), app.thumbnail(), dir.Path()).ok);
   const std::vector<uint8_t> prp = ReadBytes(dir / "pic.prp"), prv = ReadBytes(dir / "pic.prv");
   for (rlim_t cap : {rlim_t{0}, rlim_t{100}, static_cast<rlim_t>(prp.size() / 2)}) {
     SCOPED_TRACE(cap);
@@ -319,11 +324,11 @@ TEST_F(SavedPuzzleTest, AFailedSaveKeepsBothOldFilesAndLeavesNothingNew) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       signal(SIGXFSZ, SIG_IGN);
-      app.settings.fetchHintsUsed = 6;
+      app.settings().fetchHintsUsed = 6;
       rlimit limit{cap, cap};
       setrlimit(RLIMIT_FSIZE, &limit);
-      const SaveResult r = SavePuzzle(app.table, app.thumbnail.get(), dir.Path());
-      _exit(r.ok ? 0 : std::string(WriteFailureText(r.error)) == "the disk is full" ? 3 : 4);
+      const SaveResult r = SavePuzzle(app.table(), app.thumbnail(), dir.Path());
+      _exit(r.ok ? 0 : std::string(WriteFailureText(r.error)) == "the file is too large" ? 3 : 4);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -339,7 +344,7 @@ TEST_F(SavedPuzzleTest, AFailedSaveKeepsBothOldFilesAndLeavesNothingNew) {
 TEST_F(SavedPuzzleTest, ASaveCutShortAfterItsFirstBlockLeavesThePreviousSaveReadable) {
   PuzzleApp app;
   BuildPuzzle(app, 150, true);  // four stored pieces: a puzzle file of several blocks
-  ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()).ok);
+  ASSERT_TRUE(SavePuzzle(app.table(), app.thumbnail(), dir.Path()).ok);
   const std::string before = Dump(app);
   const std::vector<uint8_t> prp = ReadBytes(dir / "pic.prp"), prv = ReadBytes(dir / "pic.prv");
   ASSERT_GT(prp.size(), 8 + BlockFile::kBlockSize);
@@ -350,11 +355,11 @@ TEST_F(SavedPuzzleTest, ASaveCutShortAfterItsFirstBlockLeavesThePreviousSaveRead
     ASSERT_GE(child, 0);
     if (child == 0) {
       signal(SIGXFSZ, killed ? SIG_DFL : SIG_IGN);
-      app.settings.fetchHintsUsed = 0;
-      MoveTrayTo(app.table, 0);
+      app.settings().fetchHintsUsed = 0;
+      MoveTrayTo(app.table(), 0);
       rlimit limit{70000, 70000};
       setrlimit(RLIMIT_FSIZE, &limit);
-      _exit(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()).ok ? 0 : 3);
+      _exit(SavePuzzle(app.table(), app.thumbnail(), dir.Path()).ok ? 0 : 3);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -370,17 +375,17 @@ TEST_F(SavedPuzzleTest, ASaveCutShortAfterItsFirstBlockLeavesThePreviousSaveRead
 TEST_F(SavedPuzzleTest, TheTimePlayedTravelsInASideFileBesideTheSave) {
   PuzzleApp app;
   BuildPuzzle(app);
-  app.table.SetPlayedMs(3723456);
-  ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()).ok);
+  app.table().SetPlayedMs(3723456);
+  ASSERT_TRUE(SavePuzzle(app.table(), app.thumbnail(), dir.Path()).ok);
   EXPECT_EQ(ReadBytes(dir / "pic.prt"), std::vector<uint8_t>({'3', '7', '2', '3', '4', '5', '6', '\n'}));
   PuzzleApp back;
-  ASSERT_TRUE(OpenSavedPuzzle(back.table, dir.Path(), "pic"));
-  EXPECT_EQ(back.table.PlayedMs(), 3723456u);
-  EXPECT_EQ(PlayedText(back.table.PlayedMs()), "1 h 02 min");
+  ASSERT_TRUE(OpenSavedPuzzle(back.table(), dir.Path(), "pic"));
+  EXPECT_EQ(back.table().PlayedMs(), 3723456u);
+  EXPECT_EQ(PlayedText(back.table().PlayedMs()), "1 h 02 min");
   // The puzzle file is as it was without the time: its layout does not change.
   const std::vector<uint8_t> prp = StreamData(dir / "pic.prp");
-  app.table.SetPlayedMs(5);
-  ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()).ok);
+  app.table().SetPlayedMs(5);
+  ASSERT_TRUE(SavePuzzle(app.table(), app.thumbnail(), dir.Path()).ok);
   EXPECT_EQ(StreamData(dir / "pic.prp"), prp);
 
   // A side file that is missing or holds no plain number counts as no time, never as a refusal.
@@ -394,8 +399,8 @@ TEST_F(SavedPuzzleTest, TheTimePlayedTravelsInASideFileBesideTheSave) {
     std::remove((dir / "pic.prt").c_str());
     if (c.text) WriteBytes(dir / "pic.prt", std::vector<uint8_t>(c.text, c.text + std::strlen(c.text)));
     PuzzleApp other;
-    ASSERT_TRUE(OpenSavedPuzzle(other.table, dir.Path(), "pic"));
-    EXPECT_EQ(other.table.PlayedMs(), 0u);
+    ASSERT_TRUE(OpenSavedPuzzle(other.table(), dir.Path(), "pic"));
+    EXPECT_EQ(other.table().PlayedMs(), 0u);
   }
 }
 
@@ -405,30 +410,166 @@ namespace {
 TEST_F(SavedPuzzleTest, APictureOfTheSameNameFromAnotherPackGetsASaveOfItsOwn) {
   PuzzleApp app;
   BuildPuzzle(app);
-  ASSERT_TRUE(SavePuzzle(app.table, app.thumbnail.get(), dir.Path()).ok);
+  ASSERT_TRUE(SavePuzzle(app.table(), app.thumbnail(), dir.Path()).ok);
   const std::vector<uint8_t> first = ReadBytes(dir / "pic.prp");
-  EXPECT_EQ(SaveNameFor(app.table, dir.Path()), "pic");
+  EXPECT_EQ(SaveNameFor(app.table(), dir.Path()), "pic");
 
-  Rename(app.table, nullptr, "Holiday.yav");
-  const SaveResult other = SavePuzzle(app.table, app.thumbnail.get(), dir.Path());
+  Rename(app.table(), nullptr, "Holiday.yav");
+  const SaveResult other = SavePuzzle(app.table(), app.thumbnail(), dir.Path());
   ASSERT_TRUE(other.ok);
   EXPECT_EQ(other.name.substr(0, 4), "pic~");
   EXPECT_EQ(other.name.size(), 8u);
   EXPECT_EQ(ReadBytes(dir / "pic.prp"), first) << "the other picture's save stays";
   EXPECT_TRUE(FileExists(dir / (other.name + ".prv")));
   // Saved again, each goes to its own files; the pack's case does not matter, as for packs.
-  Rename(app.table, nullptr, "HOLIDAY.YAV");
-  EXPECT_EQ(SaveNameFor(app.table, dir.Path()), other.name);
-  Rename(app.table, nullptr, "framtga");
-  EXPECT_EQ(SaveNameFor(app.table, dir.Path()), "pic");
+  Rename(app.table(), nullptr, "HOLIDAY.YAV");
+  EXPECT_EQ(SaveNameFor(app.table(), dir.Path()), other.name);
+  Rename(app.table(), nullptr, "framtga");
+  EXPECT_EQ(SaveNameFor(app.table(), dir.Path()), "pic");
 
   // A long picture name is cut so that the tagged name keeps to 15 characters. (The save under
   // its plain name holds another picture: a copy of the first save.)
-  Rename(app.table, "Picos de Europa", nullptr);
-  EXPECT_EQ(SaveNameFor(app.table, dir.Path()), "Picos de Europa") << "no save of that name yet";
+  Rename(app.table(), "Picos de Europa", nullptr);
+  EXPECT_EQ(SaveNameFor(app.table(), dir.Path()), "Picos de Europa") << "no save of that name yet";
   std::filesystem::copy_file(dir / "pic.prp", dir / "Picos de Europa.prp");
-  const std::string tagged = SaveNameFor(app.table, dir.Path());
+  const std::string tagged = SaveNameFor(app.table(), dir.Path());
   EXPECT_EQ(tagged.size(), 15u);
   EXPECT_EQ(tagged.substr(0, 10), "Picos de E");
 }
 }  // namespace
+
+namespace {
+// A small disk of its own for this test process: a tmpfs in a mount namespace of its own, gone
+// with the process. Empty when the system does not allow it (then the test is skipped).
+std::string MountSmallDisk(const std::string& at, const char* size) {
+  if (mkdir(at.c_str(), 0755) != 0) return "";
+  if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return "";
+  const std::string options = std::string("size=") + size;
+  if (mount("tessaro-test", at.c_str(), "tmpfs", 0, options.c_str()) != 0) return "";
+  return at + "/";
+}
+
+// Fills the disk under `folder` and then frees `room` bytes of it again.
+void FillLeaving(const std::string& folder, off_t room) {
+  const int fd = open((folder + "filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(fd, 0);
+  std::vector<char> block(4096, 'f');
+  while (write(fd, block.data(), block.size()) > 0) {
+  }
+  const off_t size = lseek(fd, 0, SEEK_END);
+  ASSERT_EQ(ftruncate(fd, size > room ? size - room : 0), 0);
+  close(fd);
+}
+}  // namespace
+
+// A disk that fills up during a save: the puzzle file no longer fits, though the smaller preview
+// would. Neither replaces its old file, none is left half-written, nothing new is listed; and with
+// no earlier save nothing at all appears.
+TEST_F(SavedPuzzleTest, AFullDiskReplacesNeitherFileAndListsNothingNew) {
+  const std::string disk = MountSmallDisk(dir / "disk", "1m");
+  if (disk.empty()) GTEST_SKIP() << "no tmpfs to fill here";
+  PuzzleApp app;
+  BuildPuzzle(app, 150, true);  // a puzzle file of several blocks, a preview of one small one
+  for (bool earlier : {true, false}) {
+    SCOPED_TRACE(earlier ? "over an earlier save" : "a first save");
+    std::filesystem::remove_all(disk + "filler");
+    for (const char* ext : {".prp", ".prv", ".prt"}) std::filesystem::remove(disk + "pic" + ext);
+    if (earlier) ASSERT_TRUE(SavePuzzle(app.table(), app.thumbnail(), disk).ok);
+    const std::vector<uint8_t> prp = ReadBytes(disk + "pic.prp"), prv = ReadBytes(disk + "pic.prv");
+    FillLeaving(disk, 8192);
+    MoveTrayTo(app.table(), earlier ? 7 : 9);
+    const SaveResult r = SavePuzzle(app.table(), app.thumbnail(), disk);
+    EXPECT_FALSE(r.ok);
+    EXPECT_STREQ(WriteFailureText(r.error), "the disk is full");
+    EXPECT_EQ(FileExists(disk + "pic.prp"), earlier);
+    EXPECT_EQ(FileExists(disk + "pic.prv"), earlier);
+    EXPECT_EQ(ReadBytes(disk + "pic.prp"), prp);
+    EXPECT_EQ(ReadBytes(disk + "pic.prv"), prv);
+    EXPECT_TRUE(FindFiles(disk, kTemporarySuffix).empty());
+  }
+}
+
+// A folder under the preview's (or the puzzle file's) name: the save is refused before anything
+// moves, says why, and the other file keeps what it held, or stays absent.
+TEST_F(SavedPuzzleTest, AFolderInTheWayOfEitherFileRefusesTheWholeSave) {
+  PuzzleApp app;
+  BuildPuzzle(app);
+  for (const char* blocked : {"pic.prv", "pic.prp"}) {
+    for (bool earlier : {true, false}) {
+      SCOPED_TRACE(std::string(blocked) + (earlier ? " over an earlier save" : " on a first save"));
+      for (const char* name : {"pic.prp", "pic.prv", "pic.prt"}) std::filesystem::remove_all(dir / name);
+      if (earlier) ASSERT_TRUE(SavePuzzle(app.table(), app.thumbnail(), dir.Path()).ok);
+      const std::string other = std::string(blocked) == "pic.prv" ? "pic.prp" : "pic.prv";
+      const std::vector<uint8_t> kept = ReadBytes(dir / other);
+      std::filesystem::remove(dir / blocked);
+      ASSERT_TRUE(MakeDirectory(dir / blocked));
+      MoveTrayTo(app.table(), 3);
+      const SaveResult r = SavePuzzle(app.table(), app.thumbnail(), dir.Path());
+      EXPECT_FALSE(r.ok);
+      EXPECT_STREQ(WriteFailureText(r.error), "a folder has its name");
+      EXPECT_EQ(FileExists(dir / other), earlier);
+      EXPECT_EQ(ReadBytes(dir / other), kept);
+      EXPECT_TRUE(std::filesystem::is_directory(dir / blocked));
+      EXPECT_TRUE(FindFiles(dir.Path(), kTemporarySuffix).empty());
+      MoveTrayTo(app.table(), kDefaultTray.x);
+    }
+  }
+}
+
+// Pipes and links under every name a save, its time and the settings once used beside them, and
+// under the files' own names: every write finishes (nothing waits on a pipe), nothing is written
+// through a link to a file outside, and each file ends up a plain file of its own.
+TEST_F(SavedPuzzleTest, PipesAndLinksAtEverySideFileNameNeitherBlockNorLeadOutside) {
+  alarm(60);
+  ScratchDir outside;
+  WriteBytes(outside / "victim", {'v'});
+  PuzzleApp app;
+  BuildPuzzle(app);
+  const char* names[] = {"pic.prp", "pic.prv", "pic.prt", "pic.prt.new", "settings.txt", "settings.txt.new",
+                         "table.resume.prt", "table.resume.prt.new"};
+  for (bool pipes : {true, false}) {
+    SCOPED_TRACE(pipes ? "pipes" : "links");
+    for (const char* name : names) {
+      std::filesystem::remove(dir / name);
+      if (pipes) ASSERT_EQ(mkfifo((dir / name).c_str(), 0600), 0) << name;
+      else ASSERT_EQ(symlink((outside / "victim").c_str(), (dir / name).c_str()), 0) << name;
+    }
+    app.table().SetPlayedMs(1234);
+    EXPECT_TRUE(SavePuzzle(app.table(), app.thumbnail(), dir.Path()).ok);
+    EXPECT_EQ(ReadPlayedTime(dir / "pic.prt"), 1234u);
+    EXPECT_TRUE(WritePlayedTime(dir / "table.resume.prt", 99));
+    EXPECT_TRUE(WriteSettingsFile(dir / "settings.txt", PuzzleSettings{}));
+    for (const char* name : {"pic.prp", "pic.prv", "pic.prt", "settings.txt", "table.resume.prt"}) {
+      struct stat st;
+      EXPECT_TRUE(lstat((dir / name).c_str(), &st) == 0 && S_ISREG(st.st_mode)) << name;
+    }
+    EXPECT_EQ(ReadBytes(outside / "victim"), std::vector<uint8_t>{'v'});
+    // The old fixed names are never used again; start-up clears them.
+    RemoveLeftoverTemporaries(dir.Path());
+    for (const char* name : {"pic.prt.new", "settings.txt.new", "table.resume.prt.new"})
+      EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir / name))) << name;
+    EXPECT_EQ(ReadBytes(outside / "victim"), std::vector<uint8_t>{'v'});
+  }
+  alarm(0);
+}
+
+// A picture whose name is no plain save name ("." would make the hidden "..prp", "v1.2" a file
+// the list names "v1"): its save gets a name of its own that lists and opens like any other.
+TEST_F(SavedPuzzleTest, APictureNameWithADotGetsASaveNameThatListsAndOpens) {
+  PuzzleApp app;
+  BuildPuzzle(app);
+  for (const char* picture : {".", "v1.2", "a.b"}) {
+    SCOPED_TRACE(picture);
+    Rename(app.table(), picture, nullptr);
+    const std::string name = SaveNameFor(app.table(), dir.Path());
+    EXPECT_EQ(name.find('.'), std::string::npos) << name;
+    EXPECT_FALSE(name.empty());
+    EXPECT_LE(name.size(), 15u);
+  }
+  Rename(app.table(), "a.b", nullptr);
+  const std::string ab = SaveNameFor(app.table(), dir.Path());
+  Rename(app.table(), "a_b", nullptr);
+  EXPECT_NE(SaveNameFor(app.table(), dir.Path()), ab) << "two names never share files";
+  Rename(app.table(), "pic", nullptr);
+  EXPECT_EQ(SaveNameFor(app.table(), dir.Path()), "pic") << "a plain name stays as it is";
+}

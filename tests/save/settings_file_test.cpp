@@ -54,6 +54,12 @@ TEST(SettingsFile, EveryOptionComesBackAsWritten) {
   EXPECT_EQ(read.turnHintLimit, 12);
   EXPECT_FALSE(read.rotationEnabled);
   EXPECT_TRUE(read.joinEnabled);
+  // A file saved by an editor that ends its lines with CR LF reads the same.
+  std::string crlf;
+  for (char c : FormatSettings(changed)) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  PuzzleSettings fromCrlf;
+  ASSERT_TRUE(ParseSettings(crlf, fromCrlf));
+  EXPECT_TRUE(SameOptions(fromCrlf, changed));
 }
 
 TEST(SettingsFile, AnyDamageRefusesTheWholeFile) {
@@ -82,7 +88,7 @@ TEST(SettingsFile, AnyDamageRefusesTheWholeFile) {
       {"a leading zero", replaced("999", "099")},
       {"no limit", replaced("turn-hints 0", "turn-hints ")},
       {"a switch not on or off", replaced("rotation off", "rotation yes")},
-      {"carriage returns", replaced("\ncut", "\r\ncut")},
+      {"a lone carriage return", replaced("\ncut", "\rcut")},
       {"two spaces", replaced("cut 12x9", "cut  12x9")},
       {"a trailing space", replaced("joining off", "joining off ")},
       {"a NUL inside", replaced("cut 12x9", std::string("cut 12x9\0", 9))},

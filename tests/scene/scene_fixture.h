@@ -137,7 +137,7 @@ class SceneTest : public ::testing::Test {
   // The scene request for the puzzle "t", whose script lies beside the game.
   void Play(const std::string& script) {
     WriteFile(dir_ + "t.scn", script);
-    ASSERT_TRUE(test_support::EditTable(app().table, [](TableSnapshot& s) { std::snprintf(s.puzzleName, 16, "t"); }));
+    ASSERT_TRUE(test_support::EditTable(app().table(), [](TableSnapshot& s) { std::snprintf(s.puzzleName, 16, "t"); }));
     game.backend().PostMessage(WM_PLAYSCENE, 0, 0);
     game.Pump();
   }
@@ -145,14 +145,14 @@ class SceneTest : public ::testing::Test {
   // A puzzle on the table, as the new-puzzle dialog leaves it.
   void NewPuzzle() {
     PuzzleApp& a = app();
-    ASSERT_TRUE(a.table.BuildPuzzle("8x6", "pint", "pic", "tp"));
-    if (a.menusOpen) a.LeaveMainMenu();
+    ASSERT_TRUE(a.table().BuildPuzzle("8x6", "pint", "pic", "tp"));
+    if (a.menusOpen()) a.LeaveMainMenu();
     a.GoTo(Screen::Play);
     game.Tick();
   }
 
   PuzzleApp& app() { return game.app(); }
-  ScenePlayer* scene() { return app().currentScene.get(); }
+  ScenePlayer* scene() { return app().currentScene(); }
   bool Playing() { return app().screen() == Screen::Scene && scene(); }
 
   // The item made from the command `fromEnd` places before the file's end (0 = the last).
@@ -171,7 +171,7 @@ class SceneTest : public ::testing::Test {
 
   // The middle of the menu button.
   void Knob(int& x, int& y) {
-    const Placement* at = app().res.knopka ? app().res.knopka->GetPlacement() : nullptr;
+    const Placement* at = app().res().knopka ? app().res().knopka->GetPlacement() : nullptr;
     ASSERT_NE(at, nullptr);
     x = at->x + at->offsetX + at->width / 2;
     y = at->y + at->offsetY + at->height / 2;

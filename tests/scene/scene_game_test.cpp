@@ -39,13 +39,13 @@ TEST(SceneGame, ASolvedDefaultPicturePlaysItsSceneUntilTheMenuButton) {
   ASSERT_TRUE(h.Start(GameDataDir(), 1));
   PuzzleApp& app = h.app();
   h.Tick();
-  h.ClickOn(app.res.k_new);
-  h.ClickOn(app.res.n_open);
-  ASSERT_TRUE(app.table.HasPuzzle());
+  h.ClickOn(app.res().k_new);
+  h.ClickOn(app.res().n_open);
+  ASSERT_TRUE(app.table().HasPuzzle());
   ASSERT_EQ(app.screen(), Screen::Play);
   // The scene lies beside the game, not in the folder the tests run in.
-  ASSERT_TRUE(FileExists(GameDataDir() + app.table.PuzzleName() + ".scn")) << app.table.PuzzleName();
-  ASSERT_FALSE(FileExists(std::string(app.table.PuzzleName()) + ".scn"));
+  ASSERT_TRUE(FileExists(GameDataDir() + app.table().PuzzleName() + ".scn")) << app.table().PuzzleName();
+  ASSERT_FALSE(FileExists(std::string(app.table().PuzzleName()) + ".scn"));
 
   h.Key('A');
   int ticks = 0;
@@ -54,9 +54,9 @@ TEST(SceneGame, ASolvedDefaultPicturePlaysItsSceneUntilTheMenuButton) {
     ++ticks;
   }
   ASSERT_EQ(app.screen(), Screen::Scene) << "no scene after " << ticks << " ticks";
-  ASSERT_NE(app.currentScene.get(), nullptr);
-  EXPECT_FALSE(app.table.HasPuzzle());
-  const ScenePlayer& scene = *app.currentScene;
+  ASSERT_NE(app.currentScene(), nullptr);
+  EXPECT_FALSE(app.table().HasPuzzle());
+  const ScenePlayer& scene = *app.currentScene();
   for (const auto& item : scene.Items())
     EXPECT_STREQ(item->picture ? item->picture->PackName() : item->sound->packName, "fest");
 
@@ -98,13 +98,13 @@ TEST(SceneGame, ASolvedDefaultPicturePlaysItsSceneUntilTheMenuButton) {
   EXPECT_GT(red(40 + 376, 28 + 330), blue(40 + 376, 28 + 330) + 8);
   EXPECT_GT(red(40 + 300, 28 + 88), blue(40 + 300, 28 + 88) + 8);
 
-  h.ClickOn(app.res.knopka);
-  EXPECT_EQ(app.currentScene.get(), nullptr);
+  h.ClickOn(app.res().knopka);
+  EXPECT_EQ(app.currentScene(), nullptr);
   EXPECT_EQ(app.screen(), Screen::MainMenu);
-  EXPECT_TRUE(app.menusOpen);
-  EXPECT_FALSE(app.table.HasPuzzle());
-  EXPECT_EQ(app.table.LooseCount(), 0);
-  EXPECT_EQ(app.table.Tray().Count(), 0);
+  EXPECT_TRUE(app.menusOpen());
+  EXPECT_FALSE(app.table().HasPuzzle());
+  EXPECT_EQ(app.table().LooseCount(), 0);
+  EXPECT_EQ(app.table().Tray().Count(), 0);
   EXPECT_FALSE(LoopPlaying("chimes"));
 }
 

@@ -132,7 +132,7 @@ TEST_F(SceneTest, AClickAnywhereOrEscapeEnterOrSpaceEndsTheScene) {
     NewPuzzle();
     Play(Script({"arc0 tp 0", "gla0 red 1", "0", "fon0 back 1", "0"}));
     ASSERT_TRUE(Playing());
-    EXPECT_FALSE(app().table.HasPuzzle());
+    EXPECT_FALSE(app().table().HasPuzzle());
     game.Tick();
     ScenePlayer* playing = scene();
     if (c.key == 0) {
@@ -154,8 +154,8 @@ TEST_F(SceneTest, AClickAnywhereOrEscapeEnterOrSpaceEndsTheScene) {
     }
     EXPECT_EQ(scene(), nullptr);
     EXPECT_EQ(app().screen(), Screen::MainMenu);
-    EXPECT_TRUE(app().menusOpen);
-    EXPECT_FALSE(app().table.HasPuzzle());
+    EXPECT_TRUE(app().menusOpen());
+    EXPECT_FALSE(app().table().HasPuzzle());
     EXPECT_EQ(game.backend().LastCursor(), Cursor::Arrow);
     game.Tick();
     EXPECT_EQ(app().screen(), Screen::MainMenu);
@@ -177,35 +177,37 @@ TEST_F(SceneTest, AScriptWithoutCommandsReturnsToTheMainMenu) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     NewPuzzle();
-    ASSERT_TRUE(app().table.HasPuzzle());
+    ASSERT_TRUE(app().table().HasPuzzle());
     std::filesystem::remove_all(dir_ + "t.scn");
     if (c.folder) std::filesystem::create_directory(dir_ + "t.scn");
     else WriteFile(dir_ + "t.scn", c.file);
-    ASSERT_TRUE(test_support::EditTable(app().table, [](TableSnapshot& s) { std::snprintf(s.puzzleName, 16, "t"); }));
+    ASSERT_TRUE(test_support::EditTable(app().table(), [](TableSnapshot& s) { std::snprintf(s.puzzleName, 16, "t"); }));
     game.backend().PostMessage(WM_PLAYSCENE, 0, 0);
     game.Pump();
-    EXPECT_FALSE(app().table.HasPuzzle());
+    EXPECT_FALSE(app().table().HasPuzzle());
     EXPECT_EQ(scene(), nullptr);
     EXPECT_EQ(app().screen(), Screen::MainMenu);
-    EXPECT_TRUE(app().menusOpen);
+    EXPECT_TRUE(app().menusOpen());
   }
 }
 
 TEST_F(SceneTest, ARequestWithoutASceneFileChangesNothing) {
   Start();
   NewPuzzle();
-  const int loose = app().table.LooseCount();
+  const int loose = app().table().LooseCount();
   game.backend().PostMessage(WM_PLAYSCENE, 0, 0);
   game.Pump();
   game.Tick();
   EXPECT_EQ(app().screen(), Screen::Play);
-  EXPECT_TRUE(app().table.HasPuzzle());
-  EXPECT_EQ(app().table.LooseCount(), loose);
+  EXPECT_TRUE(app().table().HasPuzzle());
+  EXPECT_EQ(app().table().LooseCount(), loose);
   EXPECT_EQ(scene(), nullptr);
-  EXPECT_STREQ(app().table.PuzzleName(), "pic");
+  EXPECT_STREQ(app().table().PuzzleName(), "pic");
 }
 
-TEST_F(SceneTest, TheCurrentDirectoryComesBeforeTheGameFolder) {
+// Only the game's folder holds its scenes: one of the same name where the game was started from is
+// not played.
+TEST_F(SceneTest, OnlyTheGameFolderIsLookedIn) {
   const std::string elsewhere = dir_ + "cwd/";
   std::filesystem::create_directory(elsewhere);
   const auto previous = std::filesystem::current_path();
@@ -214,7 +216,7 @@ TEST_F(SceneTest, TheCurrentDirectoryComesBeforeTheGameFolder) {
   WriteFile(elsewhere + "t.scn", Script({"arc0 tp 0", "gla0 blue 1", "0"}));
   Play(Script({"arc0 tp 0", "gla0 red 1", "0"}));
   ASSERT_TRUE(Playing());
-  EXPECT_STREQ(Item(0).picture->EntryName(), "blue");
+  EXPECT_STREQ(Item(0).picture->EntryName(), "red");
   game.Stop();
   std::filesystem::current_path(previous);
 }

@@ -24,7 +24,10 @@ GameHarness::~GameHarness() {
 
 bool GameHarness::Start(const std::string& dataDir, int64_t seed, const std::string& writableDir) {
   ::KeepPuzzles = keep_;
-  running_ = InitApplication(dataDir.c_str(), seed, writableDir.empty() ? nullptr : writableDir.c_str());
+  app_ = InitApplication(dataDir.c_str(), seed, writableDir.empty() ? nullptr : writableDir.c_str(),
+                         std::move(photos_));
+  photos_.clear();
+  running_ = app_ != nullptr;
   ::KeepPuzzles = false;
   if (!running_) ExitApplication();
   return running_;
@@ -36,9 +39,13 @@ void GameHarness::Stop() {
   Pump();
   ExitApplication();
   running_ = false;
+  app_ = nullptr;
 }
 
-PuzzleApp& GameHarness::app() { return TheApp(); }
+PuzzleApp& GameHarness::app() {
+  if (!app_) ADD_FAILURE() << "the game is not running";
+  return *app_;
+}
 
 void GameHarness::Pump() {
   if (!running_ || closed_) return;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/headless/headless_backend.h"
 
@@ -27,6 +28,8 @@ class GameHarness {
   bool Start(const std::string& dataDir = GameDataDir(), int64_t seed = 1, const std::string& writableDir = "");
   // With true, the next Start keeps the puzzle in the folder's resume slot, as the real game does.
   void KeepPuzzles(bool on) { keep_ = on; }
+  // Photos the next Start adds and plays, as named on the command line.
+  void OpenPhotos(std::vector<std::string> paths) { photos_ = std::move(paths); }
   // Ends the game as a quit would (idempotent).
   void Stop();
 
@@ -69,4 +72,6 @@ class GameHarness {
   bool running_ = false;
   bool closed_ = false;
   bool keep_ = false;
+  std::vector<std::string> photos_;
+  PuzzleApp* app_ = nullptr;
 };

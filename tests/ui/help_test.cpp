@@ -20,19 +20,19 @@ std::string Lines(int n) {
 class HelpTest : public MenuTest {
  protected:
   std::vector<std::string> LoadedLines() {
-    LoadHelpText(app().help, dir_);
+    LoadHelpText(app().help(), dir_);
     std::vector<std::string> lines;
-    for (int i = 0; i < app().help.lineCount; ++i) lines.push_back(app().help.lines[i]);
+    for (int i = 0; i < app().help().lineCount; ++i) lines.push_back(app().help().lines[i]);
     return lines;
   }
   void OpenHelp() {
     Start();
-    game.ClickOn(app().res.k_help);
+    game.ClickOn(app().res().k_help);
     ASSERT_EQ(app().screen(), Screen::Help);
   }
   // True when the marker's opaque pixels lie at (589, y) in the last frame.
   bool MarkerAt(int y) {
-    GlassPicture* marker = app().res.h_point;
+    GlassPicture* marker = app().res().h_point;
     const Placement* p = marker->GetPlacement();
     const uint16_t* palette = marker->GetPalette();
     const uint8_t* pixels = marker->GetPixels();
@@ -80,25 +80,25 @@ TEST_F(HelpTest, MissingEmptyOrOversizedFilesGiveNoLines) {
   EXPECT_TRUE(LoadedLines().empty()) << "above the cap";
   WriteFile("readme.txt", std::string(help_text::kMaxBytes - 1, 'a') + "\n");
   EXPECT_EQ(LoadedLines().size(), 1u) << "at the cap";
-  FreeHelpText(app().help);
-  EXPECT_EQ(app().help.lineCount, 0);
-  EXPECT_FALSE(app().help.lines);
+  FreeHelpText(app().help());
+  EXPECT_EQ(app().help().lineCount, 0);
+  EXPECT_FALSE(app().help().lines);
 }
 
 TEST_F(HelpTest, NinetyFiveLinesPageByThirtyWithTheMarkerAtTheBottom) {
   WriteFile("readme.txt", Lines(95));
   OpenHelp();
-  ResourceSet& r = app().res;
-  EXPECT_EQ(app().help.lineCount, 95);
-  EXPECT_EQ(app().help.top, 0);
+  ResourceSet& r = app().res();
+  EXPECT_EQ(app().help().lineCount, 95);
+  EXPECT_EQ(app().help().top, 0);
   EXPECT_TRUE(MarkerAt(299));
   for (int top : {30, 60, 90, 90}) {
     game.ClickOn(r.h_down);
-    EXPECT_EQ(app().help.top, top);
+    EXPECT_EQ(app().help().top, top);
   }
   EXPECT_TRUE(MarkerAt(363)) << "299 + 90 * 64 / 90";
   game.ClickOn(r.h_up);
-  EXPECT_EQ(app().help.top, 60);
+  EXPECT_EQ(app().help().top, 60);
   EXPECT_TRUE(MarkerAt(299 + 60 * 64 / 90));
 
   // The keys page as the buttons do: Down and Page Down forward, Up and Page Up back.
@@ -109,17 +109,17 @@ TEST_F(HelpTest, NinetyFiveLinesPageByThirtyWithTheMarkerAtTheBottom) {
   for (const Step& s : {Step{key::Down, 90}, Step{key::Down, 90}, Step{key::Up, 60}, Step{key::PageUp, 30},
                         Step{key::PageUp, 0}, Step{key::Up, 0}, Step{key::PageDown, 30}, Step{key::Down, 60}}) {
     Key(s.key);
-    EXPECT_EQ(app().help.top, s.top) << "key " << s.key;
+    EXPECT_EQ(app().help().top, s.top) << "key " << s.key;
   }
   // The wheel: a page a notch, toward the player forward; it stops at either end.
   game.Wheel(-1, 400, 300);
-  EXPECT_EQ(app().help.top, 90);
+  EXPECT_EQ(app().help().top, 90);
   game.Wheel(2, 400, 300);
-  EXPECT_EQ(app().help.top, 30);
+  EXPECT_EQ(app().help().top, 30);
   game.Wheel(5, 400, 300);
-  EXPECT_EQ(app().help.top, 0);
+  EXPECT_EQ(app().help().top, 0);
   game.Wheel(-9, 400, 300);
-  EXPECT_EQ(app().help.top, 90);
+  EXPECT_EQ(app().help().top, 90);
 }
 
 TEST_F(HelpTest, ThirtyLinesDoNotPageAndFewerDrawNoMarker) {
@@ -129,14 +129,14 @@ TEST_F(HelpTest, ThirtyLinesDoNotPageAndFewerDrawNoMarker) {
   game.Tick();
   EXPECT_FALSE(MarkerAt(299));
   Key(key::Down);
-  EXPECT_EQ(app().help.top, 0);
+  EXPECT_EQ(app().help().top, 0);
   Key(key::Escape);
 
   WriteFile("readme.txt", Lines(30));
-  game.ClickOn(app().res.k_help);
+  game.ClickOn(app().res().k_help);
   EXPECT_TRUE(MarkerAt(299));
-  game.ClickOn(app().res.h_down);
-  EXPECT_EQ(app().help.top, 0);
+  game.ClickOn(app().res().h_down);
+  EXPECT_EQ(app().help().top, 0);
 }
 
 TEST_F(HelpTest, LeavingFreesTheTextAndGoesBackWhereTheTableSays) {
@@ -146,17 +146,17 @@ TEST_F(HelpTest, LeavingFreesTheTextAndGoesBackWhereTheTableSays) {
   game.RDown(700, 560);
   game.RUp(700, 560);
   EXPECT_EQ(app().screen(), Screen::MainMenu);
-  EXPECT_EQ(app().help.lineCount, 0);
-  EXPECT_FALSE(app().help.text);
+  EXPECT_EQ(app().help().lineCount, 0);
+  EXPECT_FALSE(app().help().text);
 
   OpenNewPuzzle();
   StartSelectedPuzzle();
-  game.ClickOn(app().res.knopka);
-  game.ClickOn(app().res.k_help);
-  EXPECT_EQ(app().help.lineCount, 40) << "read again on every visit";
-  game.ClickOn(app().res.h_exit);
+  game.ClickOn(app().res().knopka);
+  game.ClickOn(app().res().k_help);
+  EXPECT_EQ(app().help().lineCount, 40) << "read again on every visit";
+  game.ClickOn(app().res().h_exit);
   EXPECT_EQ(app().screen(), Screen::Play);
-  EXPECT_FALSE(app().menusOpen);
+  EXPECT_FALSE(app().menusOpen());
 }
 
 TEST_F(HelpTest, TheInformationScreenShowsThePiecesOfThePuzzleAndGoesBackToPlay) {
@@ -164,36 +164,36 @@ TEST_F(HelpTest, TheInformationScreenShowsThePiecesOfThePuzzleAndGoesBackToPlay)
   Start();
   OpenNewPuzzle();
   StartSelectedPuzzle();
-  game.ClickOn(app().res.knopka);
-  game.ClickOn(app().res.k_info);
+  game.ClickOn(app().res().knopka);
+  game.ClickOn(app().res().k_info);
   ASSERT_EQ(app().screen(), Screen::Information);
   game.Move(700, 560);
   game.Tick();
   const auto label160 = Region(386, 186, 430, 210);
-  std::snprintf(app().settings.cutName, sizeof app().settings.cutName, "8x6");
+  std::snprintf(app().settings().cutName, sizeof app().settings().cutName, "8x6");
   game.Tick();
   EXPECT_EQ(Region(386, 186, 430, 210), label160) << "the count of the puzzle on the table, not of the next cut";
-  const int32_t gridW = app().table.GridW(), gridH = app().table.GridH();
-  ASSERT_TRUE(test_support::EditTable(app().table, [](TableSnapshot& s) {
+  const int32_t gridW = app().table().GridW(), gridH = app().table().GridH();
+  ASSERT_TRUE(test_support::EditTable(app().table(), [](TableSnapshot& s) {
     s.gridW = 20;
     s.gridH = 12;
   }));
   game.Tick();
   EXPECT_NE(Region(386, 186, 430, 210), label160);
-  ASSERT_TRUE(test_support::EditTable(app().table, [&](TableSnapshot& s) {
+  ASSERT_TRUE(test_support::EditTable(app().table(), [&](TableSnapshot& s) {
     s.gridW = gridW;
     s.gridH = gridH;
   }));
-  app().settings.turnHintsUsed = 7;
+  app().settings().turnHintsUsed = 7;
   const auto counts = Region(250, 332, 290, 356);
   game.Tick();
   EXPECT_NE(Region(250, 332, 290, 356), counts) << "the turn hints used are written at (253, 336)";
 
-  game.ClickOn(app().res.opt_pazl);
+  game.ClickOn(app().res().opt_pazl);
   EXPECT_EQ(app().screen(), Screen::Information) << "the cut button is only drawn here";
-  EXPECT_STREQ(app().settings.cutName, "8x6");
+  EXPECT_STREQ(app().settings().cutName, "8x6");
   Key(key::Escape);
   EXPECT_EQ(app().screen(), Screen::Play);
-  EXPECT_FALSE(app().menusOpen);
+  EXPECT_FALSE(app().menusOpen());
 }
 }  // namespace

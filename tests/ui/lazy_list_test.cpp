@@ -19,12 +19,12 @@ class LazyListTest : public MenuTest {
  protected:
   int Prepared() {
     int n = 0;
-    for (PictureEntry* e = app().pictures.head; e; e = e->next) n += e->preview != nullptr;
+    for (PictureEntry* e = app().pictures().head; e; e = e->next) n += e->preview != nullptr;
     return n;
   }
   std::vector<std::string> Names() {
     std::vector<std::string> names;
-    for (PictureEntry* e = app().pictures.head; e; e = e->next) names.push_back(e->Name());
+    for (PictureEntry* e = app().pictures().head; e; e = e->next) names.push_back(e->Name());
     return names;
   }
   void Press(Picture* p) {
@@ -42,25 +42,25 @@ class LazyListTest : public MenuTest {
 TEST_F(LazyListTest, OnlyShownRowsAreDecodedAndScrollingOneRowDecodesOne) {
   WritePictures("a.yav", 25);
   Start();
-  const int before = picture_list::DecodedPictures();
+  const int before = app().pictures().DecodedPictures();
   OpenNewPuzzle();
   game.Tick();
-  EXPECT_EQ(app().pictures.count, 25);
-  EXPECT_EQ(picture_list::DecodedPictures() - before, 10) << "the ten rows shown";
+  EXPECT_EQ(app().pictures().count, 25);
+  EXPECT_EQ(app().pictures().DecodedPictures() - before, 10) << "the ten rows shown";
   EXPECT_EQ(Prepared(), 10);
   EXPECT_EQ(Pixel(500, 223), PictureColour(24)) << "the head's preview, decoded";
   game.Move(250, 335);  // the tenth row
   game.Down(250, 335);
   game.Up(250, 335);
   game.Tick();
-  EXPECT_EQ(app().pictures.selRow, 9);
-  EXPECT_EQ(picture_list::DecodedPictures() - before, 10) << "selecting a shown row decodes nothing";
-  Press(app().res.n_pointer_d);
-  EXPECT_EQ(app().pictures.topIndex, 1);
-  EXPECT_EQ(picture_list::DecodedPictures() - before, 11) << "one row scrolled in, one picture decoded";
-  Press(app().res.n_pointer_u);
-  EXPECT_EQ(app().pictures.topIndex, 0);
-  EXPECT_EQ(picture_list::DecodedPictures() - before, 11) << "previews are kept";
+  EXPECT_EQ(app().pictures().selRow, 9);
+  EXPECT_EQ(app().pictures().DecodedPictures() - before, 10) << "selecting a shown row decodes nothing";
+  Press(app().res().n_pointer_d);
+  EXPECT_EQ(app().pictures().topIndex, 1);
+  EXPECT_EQ(app().pictures().DecodedPictures() - before, 11) << "one row scrolled in, one picture decoded";
+  Press(app().res().n_pointer_u);
+  EXPECT_EQ(app().pictures().topIndex, 0);
+  EXPECT_EQ(app().pictures().DecodedPictures() - before, 11) << "previews are kept";
   game.Move(250, 205);  // back to the head
   game.Down(250, 205);
   game.Up(250, 205);
@@ -85,14 +85,14 @@ TEST_F(LazyListTest, APictureOfAnotherSizeLeavesWhenShownAndTheSelectionStays) {
   OpenNewPuzzle();
   game.Tick();
   // The head is pic14; pic04 is the eleventh entry, below the rows shown.
-  EXPECT_EQ(app().pictures.count, 15);
+  EXPECT_EQ(app().pictures().count, 15);
   PressBar(338);  // the last entry, pic00, with the first row at index 5: pic04 comes into view
-  EXPECT_STREQ(app().pictures.sel->Name(), "pic00");
-  EXPECT_EQ(app().pictures.count, 14);
-  EXPECT_EQ(app().pictures.selIndex, 13);
-  EXPECT_EQ(app().pictures.topIndex, 5);
-  EXPECT_STREQ(app().pictures.top->Name(), "pic09");
-  EXPECT_EQ(app().pictures.selRow, 8);
+  EXPECT_STREQ(app().pictures().sel->Name(), "pic00");
+  EXPECT_EQ(app().pictures().count, 14);
+  EXPECT_EQ(app().pictures().selIndex, 13);
+  EXPECT_EQ(app().pictures().topIndex, 5);
+  EXPECT_STREQ(app().pictures().top->Name(), "pic09");
+  EXPECT_EQ(app().pictures().selRow, 8);
   std::vector<std::string> names = Names();
   EXPECT_EQ(std::count(names.begin(), names.end(), "pic04"), 0);
   EXPECT_EQ(Pixel(500, 223), PictureColour(0));
@@ -125,14 +125,14 @@ TEST_F(LazyListTest, APacksOwnPreviewTableIsShownWithoutDecodingAndLooksTheSame)
     ASSERT_TRUE(w.Write(dir_ + "same.yav"));
   }
   Start();
-  const int before = picture_list::DecodedPictures();
+  const int before = app().pictures().DecodedPictures();
   OpenNewPuzzle();
   game.Tick();
-  EXPECT_EQ(app().pictures.count, 6) << "the table is no picture";
-  EXPECT_EQ(picture_list::DecodedPictures() - before, 3) << "only the pack without a table is decoded";
-  for (PictureEntry* e = app().pictures.head; e; e = e->next) {
+  EXPECT_EQ(app().pictures().count, 6) << "the table is no picture";
+  EXPECT_EQ(app().pictures().DecodedPictures() - before, 3) << "only the pack without a table is decoded";
+  for (PictureEntry* e = app().pictures().head; e; e = e->next) {
     if (std::string(e->PackName()) != "own.yav") continue;
-    PictureEntry* twin = app().pictures.head;
+    PictureEntry* twin = app().pictures().head;
     while (twin && !(std::string(twin->PackName()) == "same.yav" && std::string(twin->Name()) == e->Name())) twin = twin->next;
     ASSERT_NE(twin, nullptr) << e->Name();
     ASSERT_TRUE(e->preview && twin->preview && e->palette && twin->palette);

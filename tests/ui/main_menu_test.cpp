@@ -18,15 +18,15 @@ class MainMenuTest : public MenuTest {
     OpenNewPuzzle();
     StartSelectedPuzzle();
     game.Tick();
-    game.ClickOn(app().res.knopka);
+    game.ClickOn(app().res().knopka);
     ASSERT_EQ(app().screen(), Screen::MainMenu);
-    ASSERT_TRUE(app().table.HasPuzzle());
+    ASSERT_TRUE(app().table().HasPuzzle());
   }
 };
 
 TEST_F(MainMenuTest, WithAnEmptyTableSaveAndInformationAreDeadAndEscapeCloses) {
   Start();
-  ResourceSet& r = app().res;
+  ResourceSet& r = app().res();
   for (Animation* b : {r.k_save, r.k_info}) {
     MoveOnto(b);
     EXPECT_EQ(b->CurrentFrame(), 0) << b->EntryName() << " must not highlight";
@@ -42,7 +42,7 @@ TEST_F(MainMenuTest, WithAnEmptyTableSaveAndInformationAreDeadAndEscapeCloses) {
 TEST_F(MainMenuTest, AClickActsOnTheButtonUnderTheRelease) {
   WriteFile("readme.txt", "line\n");
   Start();
-  ResourceSet& r = app().res;
+  ResourceSet& r = app().res();
   int hx, hy, nx, ny;
   ASSERT_TRUE(Middle(r.k_help, hx, hy));
   ASSERT_TRUE(Middle(r.k_new, nx, ny));
@@ -51,26 +51,26 @@ TEST_F(MainMenuTest, AClickActsOnTheButtonUnderTheRelease) {
   EXPECT_EQ(app().screen(), Screen::MainMenu) << "nothing happens on the press";
   game.Up(nx, ny);
   EXPECT_EQ(app().screen(), Screen::NewPuzzle);
-  EXPECT_EQ(app().help.lineCount, 0) << "the help button under the press did not act";
+  EXPECT_EQ(app().help().lineCount, 0) << "the help button under the press did not act";
 }
 
 TEST_F(MainMenuTest, WithAPuzzleEscapeAndBackReturnToPlayAndQuitClosesWithoutSaving) {
   PuzzleThenMenu();
-  ResourceSet& r = app().res;
+  ResourceSet& r = app().res();
   MoveOnto(r.k_info);
   EXPECT_EQ(r.k_info->CurrentFrame(), 1);
 
   Key(key::Escape);
   EXPECT_EQ(app().screen(), Screen::Play);
-  EXPECT_FALSE(app().menusOpen);
-  EXPECT_TRUE(app().table.HasPuzzle());
+  EXPECT_FALSE(app().menusOpen());
+  EXPECT_TRUE(app().table().HasPuzzle());
 
   game.ClickOn(r.knopka);
   game.ClickOn(r.k_exit);
   ASSERT_EQ(app().screen(), Screen::Exit);
   game.ClickOn(r.exitcancel);
   EXPECT_EQ(app().screen(), Screen::Play);
-  EXPECT_TRUE(app().table.HasPuzzle());
+  EXPECT_TRUE(app().table().HasPuzzle());
   EXPECT_FALSE(game.Closed());
 
   game.ClickOn(r.knopka);
@@ -85,7 +85,7 @@ TEST_F(MainMenuTest, WithAPuzzleEscapeAndBackReturnToPlayAndQuitClosesWithoutSav
 
 TEST_F(MainMenuTest, ExitConfirmationOverAnEmptyTableHasNoSaveAndGoesBackToTheMenu) {
   Start();
-  ResourceSet& r = app().res;
+  ResourceSet& r = app().res();
   game.ClickOn(r.k_exit);
   ASSERT_EQ(app().screen(), Screen::Exit);
   MoveOnto(r.exityes);
@@ -94,7 +94,7 @@ TEST_F(MainMenuTest, ExitConfirmationOverAnEmptyTableHasNoSaveAndGoesBackToTheMe
   EXPECT_EQ(app().screen(), Screen::Exit) << "no puzzle to save";
   game.ClickOn(r.exitcancel);
   EXPECT_EQ(app().screen(), Screen::MainMenu);
-  EXPECT_TRUE(app().menusOpen);
+  EXPECT_TRUE(app().menusOpen());
   game.ClickOn(r.k_exit);
   Key(key::Escape);
   EXPECT_EQ(app().screen(), Screen::MainMenu);
@@ -104,22 +104,22 @@ TEST_F(MainMenuTest, ExitConfirmationOverAnEmptyTableHasNoSaveAndGoesBackToTheMe
 TEST_F(MainMenuTest, TheCloseButtonInsideADialogAsksAndDropsTheDialogsList) {
   PuzzleThenMenu();
   OpenNewPuzzle();
-  ASSERT_EQ(app().pictures.count, 1);
+  ASSERT_EQ(app().pictures().count, 1);
   game.backend().Close();
   game.Pump();
   EXPECT_EQ(app().screen(), Screen::Exit);
-  EXPECT_EQ(app().pictures.count, 0);
-  EXPECT_EQ(app().pictures.head, nullptr);
+  EXPECT_EQ(app().pictures().count, 0);
+  EXPECT_EQ(app().pictures().head, nullptr);
   Key(key::Escape);
   EXPECT_EQ(app().screen(), Screen::Play);
-  EXPECT_TRUE(app().table.HasPuzzle());
+  EXPECT_TRUE(app().table().HasPuzzle());
 }
 }  // namespace
 
 namespace {
 TEST_F(MainMenuTest, SaveAndInformationLookDimmedOnlyWhileTheTableIsEmpty) {
   PuzzleThenMenu();
-  ResourceSet& r = app().res;
+  ResourceSet& r = app().res();
   game.Move(0, 0);
   game.Tick();
   struct Look {
@@ -140,7 +140,7 @@ TEST_F(MainMenuTest, SaveAndInformationLookDimmedOnlyWhileTheTableIsEmpty) {
     return Look{region(r.k_save), region(r.k_info), region(r.k_open)};
   };
   const Look withGame = look();
-  app().table.DiscardPuzzle();
+  app().table().DiscardPuzzle();
   game.Tick();
   const Look empty = look();
   EXPECT_NE(empty.save, withGame.save);

@@ -23,7 +23,6 @@
 #include "res/animation.h"
 #include "res/glass_picture.h"
 #include "res/picture.h"
-#include "ui/dialogs.h"
 
 namespace menutest {
 // A picture entry of `width` x `height` filled with one colour (index 2), or with the pattern
@@ -127,14 +126,14 @@ class MenuTest : public ::testing::Test {
 
   // The main menu's "k_new", then the dialog's first frame.
   void OpenNewPuzzle() {
-    game.ClickOn(app().res.k_new);
+    game.ClickOn(app().res().k_new);
     ASSERT_EQ(app().screen(), Screen::NewPuzzle);
   }
 
   // Starts a puzzle of the selected picture through the dialog.
   void StartSelectedPuzzle() {
-    game.ClickOn(app().res.n_open);
-    ASSERT_TRUE(app().table.HasPuzzle());
+    game.ClickOn(app().res().n_open);
+    ASSERT_TRUE(app().table().HasPuzzle());
     ASSERT_EQ(app().screen(), Screen::Play);
   }
 

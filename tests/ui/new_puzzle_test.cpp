@@ -18,12 +18,12 @@ class NewPuzzleTest : public MenuTest {
  protected:
   std::vector<std::string> ListedNames() {
     std::vector<std::string> names;
-    for (PictureEntry* e = app().pictures.head; e; e = e->next) names.push_back(e->Name());
+    for (PictureEntry* e = app().pictures().head; e; e = e->next) names.push_back(e->Name());
     return names;
   }
   int Index(const PictureEntry* wanted) {
     int i = 0;
-    for (PictureEntry* e = app().pictures.head; e; e = e->next, ++i)
+    for (PictureEntry* e = app().pictures().head; e; e = e->next, ++i)
       if (e == wanted) return i;
     return -1;
   }
@@ -52,9 +52,9 @@ TEST_F(NewPuzzleTest, ListsPicturesNewestFoundFirstAndSkipsWhatIsNoPuzzlePicture
   OpenNewPuzzle();
   // The broken b.yav hides nothing of c.yav; within a pack too the last found heads the list.
   EXPECT_EQ(ListedNames(), (std::vector<std::string>{"third", "second", "first00"}));
-  EXPECT_EQ(app().pictures.count, 3);
-  EXPECT_EQ(app().pictures.sel, app().pictures.head);
-  EXPECT_STREQ(app().pictures.head->PackName(), "c.yav");
+  EXPECT_EQ(app().pictures().count, 3);
+  EXPECT_EQ(app().pictures().sel, app().pictures().head);
+  EXPECT_STREQ(app().pictures().head->PackName(), "c.yav");
 }
 
 TEST_F(NewPuzzleTest, TwoPacksOfOnePictureListTheSecondPacksFirst) {
@@ -85,7 +85,7 @@ TEST_F(NewPuzzleTest, ThePreviewSamplesThePictureAndShowsTheSelectedOne) {
 TEST_F(NewPuzzleTest, OnePictureHasNoScrollThumbAndDarkArrows) {
   WritePictures("a.yav", 1);
   Start();
-  ResourceSet& r = app().res;
+  ResourceSet& r = app().res();
   OpenNewPuzzle();
   for (Animation* arrow : {r.n_pointer_u, r.n_pointer_d}) {
     MoveOnto(arrow);
@@ -95,40 +95,40 @@ TEST_F(NewPuzzleTest, OnePictureHasNoScrollThumbAndDarkArrows) {
   game.Tick();
   const auto withOne = BarRegion();
   // The same bar with an empty list, and with two pictures (thumb at the top).
-  app().pictures.count = 0;
+  app().pictures().count = 0;
   game.Tick();
   EXPECT_EQ(BarRegion(), withOne) << "no thumb with a single picture";
-  app().pictures.count = 2;
+  app().pictures().count = 2;
   game.Tick();
   EXPECT_NE(BarRegion(), withOne) << "the thumb shows from two pictures on";
-  app().pictures.count = 1;
+  app().pictures().count = 1;
 }
 
 TEST_F(NewPuzzleTest, TheBarAndRowsSelectAndTheArrowsScroll) {
   WritePictures("a.yav", 25);
   Start();
   OpenNewPuzzle();
-  ResourceSet& r = app().res;
+  ResourceSet& r = app().res();
 
   // The bottom of the scroll bar: (338 - 212) * 25 / 127 = 24, the last, with entry 15 on top.
   game.Move(382, 338);
   game.Down(382, 338);
   game.Tick();
-  EXPECT_EQ(app().pictures.selIndex, 24);
-  EXPECT_EQ(Index(app().pictures.sel), 24);
-  EXPECT_EQ(app().pictures.topIndex, 15);
-  EXPECT_EQ(Index(app().pictures.top), 15);
-  EXPECT_EQ(app().pictures.selRow, 9);
+  EXPECT_EQ(app().pictures().selIndex, 24);
+  EXPECT_EQ(Index(app().pictures().sel), 24);
+  EXPECT_EQ(app().pictures().topIndex, 15);
+  EXPECT_EQ(Index(app().pictures().top), 15);
+  EXPECT_EQ(app().pictures().selRow, 9);
   game.Up(382, 338);
 
   // A row: the selection is the top plus the row.
   game.Move(382, 213);
   game.Down(382, 213);
   game.Tick();
-  EXPECT_EQ(app().pictures.topIndex, 0);
+  EXPECT_EQ(app().pictures().topIndex, 0);
   PressRow(9);
-  EXPECT_EQ(app().pictures.selIndex, 9);
-  EXPECT_EQ(app().pictures.selRow, 9);
+  EXPECT_EQ(app().pictures().selIndex, 9);
+  EXPECT_EQ(app().pictures().selRow, 9);
 
   // The arrows scroll the rows by one and leave the selection alone.
   MoveOnto(r.n_pointer_d);
@@ -137,24 +137,24 @@ TEST_F(NewPuzzleTest, TheBarAndRowsSelectAndTheArrowsScroll) {
   EXPECT_EQ(r.n_pointer_u->CurrentFrame(), 0) << "nothing above the head";
   PressOn(r.n_pointer_d);
   game.Tick();
-  EXPECT_EQ(app().pictures.selIndex, 9);
-  EXPECT_EQ(app().pictures.topIndex, 1);
-  EXPECT_EQ(Index(app().pictures.top), 1);
-  EXPECT_EQ(app().pictures.selRow, 8) << "drawn one row higher";
+  EXPECT_EQ(app().pictures().selIndex, 9);
+  EXPECT_EQ(app().pictures().topIndex, 1);
+  EXPECT_EQ(Index(app().pictures().top), 1);
+  EXPECT_EQ(app().pictures().selRow, 8) << "drawn one row higher";
   PressRow(0);
-  EXPECT_EQ(app().pictures.selIndex, 1) << "rows count from the first row shown";
+  EXPECT_EQ(app().pictures().selIndex, 1) << "rows count from the first row shown";
   PressOn(r.n_pointer_u);
   game.Tick();
-  EXPECT_EQ(app().pictures.selIndex, 1);
-  EXPECT_EQ(app().pictures.top, app().pictures.head);
+  EXPECT_EQ(app().pictures().selIndex, 1);
+  EXPECT_EQ(app().pictures().top, app().pictures().head);
   PressOn(r.n_pointer_u);
-  EXPECT_EQ(app().pictures.topIndex, 0) << "never above the head";
+  EXPECT_EQ(app().pictures().topIndex, 0) << "never above the head";
   for (int i = 0; i < 20; ++i) PressOn(r.n_pointer_d);
-  EXPECT_EQ(app().pictures.topIndex, 15) << "the last page stays full";
-  EXPECT_EQ(Index(app().pictures.top), 15);
+  EXPECT_EQ(app().pictures().topIndex, 15) << "the last page stays full";
+  EXPECT_EQ(Index(app().pictures().top), 15);
   MoveOnto(r.n_pointer_d);
   EXPECT_EQ(r.n_pointer_d->CurrentFrame(), 0) << "nothing more below";
-  EXPECT_EQ(app().pictures.selIndex, 1);
+  EXPECT_EQ(app().pictures().selIndex, 1);
 }
 
 TEST_F(NewPuzzleTest, TheWheelScrollsThreeRowsANotchAndKeepsTheSelection) {
@@ -167,9 +167,9 @@ TEST_F(NewPuzzleTest, TheWheelScrollsThreeRowsANotchAndKeepsTheSelection) {
   };
   for (const Step& s : {Step{-1, 3}, Step{-2, 9}, Step{-1, 12}, Step{-3, 15}, Step{1, 12}, Step{9, 0}}) {
     game.Wheel(s.notches, 300, 250);
-    EXPECT_EQ(app().pictures.topIndex, s.top) << s.notches;
-    EXPECT_EQ(Index(app().pictures.top), s.top);
-    EXPECT_EQ(app().pictures.selIndex, 2);
+    EXPECT_EQ(app().pictures().topIndex, s.top) << s.notches;
+    EXPECT_EQ(Index(app().pictures().top), s.top);
+    EXPECT_EQ(app().pictures().selIndex, 2);
     game.Tick();
     EXPECT_EQ(Pixel(500, 223), PictureColour(22)) << "the selection keeps its preview, shown or not";
   }
@@ -180,46 +180,46 @@ TEST_F(NewPuzzleTest, AClickBelowTheLastEntrySelectsTheLast) {
   Start();
   OpenNewPuzzle();
   PressRow(8);
-  EXPECT_EQ(app().pictures.selIndex, 2);
-  EXPECT_EQ(app().pictures.sel->next, nullptr);
+  EXPECT_EQ(app().pictures().selIndex, 2);
+  EXPECT_EQ(app().pictures().sel->next, nullptr);
 }
 
 TEST_F(NewPuzzleTest, AnEmptyListDoesNothing) {
   Start();
   OpenNewPuzzle();
-  EXPECT_EQ(app().pictures.count, 0);
+  EXPECT_EQ(app().pictures().count, 0);
   PressRow(3);
   game.Move(382, 300);
   game.Down(382, 300);
-  game.ClickOn(app().res.n_open);
+  game.ClickOn(app().res().n_open);
   EXPECT_EQ(app().screen(), Screen::NewPuzzle);
-  EXPECT_FALSE(app().table.HasPuzzle());
+  EXPECT_FALSE(app().table().HasPuzzle());
 }
 
 TEST_F(NewPuzzleTest, CancelReturnsToTheMenuOrToThePuzzle) {
   WritePictures("a.yav", 2);
   Start();
   OpenNewPuzzle();
-  game.ClickOn(app().res.n_cancel);
+  game.ClickOn(app().res().n_cancel);
   EXPECT_EQ(app().screen(), Screen::MainMenu);
-  EXPECT_TRUE(app().menusOpen);
-  EXPECT_EQ(app().pictures.head, nullptr);
+  EXPECT_TRUE(app().menusOpen());
+  EXPECT_EQ(app().pictures().head, nullptr);
 
   OpenNewPuzzle();
   PressRow(1);
   StartSelectedPuzzle();
-  EXPECT_STREQ(app().table.PuzzleName(), "pic00");
-  EXPECT_STREQ(app().table.PuzzlePack(), "a.yav");
-  EXPECT_TRUE(app().table.HasPuzzle());
-  EXPECT_EQ(app().pictures.head, nullptr);
+  EXPECT_STREQ(app().table().PuzzleName(), "pic00");
+  EXPECT_STREQ(app().table().PuzzlePack(), "a.yav");
+  EXPECT_TRUE(app().table().HasPuzzle());
+  EXPECT_EQ(app().pictures().head, nullptr);
 
-  game.ClickOn(app().res.knopka);
+  game.ClickOn(app().res().knopka);
   OpenNewPuzzle();
   Key(key::Escape);
   EXPECT_EQ(app().screen(), Screen::Play);
-  EXPECT_FALSE(app().menusOpen);
-  EXPECT_TRUE(app().table.HasPuzzle());
-  EXPECT_STREQ(app().table.PuzzleName(), "pic00");
+  EXPECT_FALSE(app().menusOpen());
+  EXPECT_TRUE(app().table().HasPuzzle());
+  EXPECT_STREQ(app().table().PuzzleName(), "pic00");
 }
 
 TEST_F(NewPuzzleTest, APuzzleThatCannotBeCutLeavesAnEmptyTableUnderTheMenu) {
@@ -227,14 +227,14 @@ TEST_F(NewPuzzleTest, APuzzleThatCannotBeCutLeavesAnEmptyTableUnderTheMenu) {
   Start();
   OpenNewPuzzle();
   StartSelectedPuzzle();
-  game.ClickOn(app().res.knopka);
+  game.ClickOn(app().res().knopka);
   OpenNewPuzzle();
-  std::snprintf(app().settings.cutName, sizeof app().settings.cutName, "nocut");
-  game.ClickOn(app().res.n_open);
-  EXPECT_FALSE(app().table.HasPuzzle());
+  std::snprintf(app().settings().cutName, sizeof app().settings().cutName, "nocut");
+  game.ClickOn(app().res().n_open);
+  EXPECT_FALSE(app().table().HasPuzzle());
   EXPECT_EQ(app().screen(), Screen::MainMenu);
-  EXPECT_TRUE(app().menusOpen);
-  EXPECT_EQ(app().pictures.head, nullptr);
+  EXPECT_TRUE(app().menusOpen());
+  EXPECT_EQ(app().pictures().head, nullptr);
   Key(key::Escape);
   EXPECT_TRUE(game.Closed());
 }

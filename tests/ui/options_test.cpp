@@ -45,7 +45,7 @@ TEST(NumberField, AValueAboveTheMaximumIsRefusedAndVanishesAtTheNextDraw) {
   EXPECT_EQ(value, 10);
   EXPECT_EQ(field.Cursor(), 1) << "the cursor moves on all the same";
   EXPECT_STREQ(field.Text(), "90");
-  field.Draw();
+  field.Draw(TheDisplay());
   EXPECT_STREQ(field.Text(), "10");
 }
 
@@ -55,7 +55,7 @@ class OptionsTest : public MenuTest {
     WritePictures("a.yav", 1);
     Start();
     OpenNewPuzzle();
-    game.ClickOn(app().res.n_opt);
+    game.ClickOn(app().res().n_opt);
     ASSERT_EQ(app().screen(), Screen::Options);
   }
   void Press(int x, int y) {
@@ -85,10 +85,10 @@ TEST_F(OptionsTest, TheCutButtonCyclesFourCountsEachWithItsOwnLabel) {
   game.Tick();
   std::vector<std::vector<uint16_t>> labels{CountLabel()};
   for (const char* cut : {"20x12", "8x6", "12x9", "16x10"}) {
-    PressOn(app().res.opt_pazl);
+    PressOn(app().res().opt_pazl);
     game.Move(700, 560);
     game.Tick();
-    EXPECT_STREQ(app().settings.cutName, cut);
+    EXPECT_STREQ(app().settings().cutName, cut);
     labels.push_back(CountLabel());
   }
   EXPECT_EQ(labels.back(), labels.front()) << "round to 160 again";
@@ -107,61 +107,61 @@ TEST_F(OptionsTest, TogglesAndOutlinesFollowTheHotAreas) {
   EXPECT_EQ(Pixel(490, 337), 0xFFFF);
 
   Press(175, 219);
-  EXPECT_FALSE(app().settings.rotationEnabled);
+  EXPECT_FALSE(app().settings().rotationEnabled);
   Press(192, 275);
-  EXPECT_FALSE(app().settings.joinEnabled);
+  EXPECT_FALSE(app().settings().joinEnabled);
   Press(193, 276);
-  EXPECT_FALSE(app().settings.joinEnabled) << "just outside the box";
+  EXPECT_FALSE(app().settings().joinEnabled) << "just outside the box";
   Press(180, 230);
-  EXPECT_TRUE(app().settings.rotationEnabled);
+  EXPECT_TRUE(app().settings().rotationEnabled);
 }
 
 TEST_F(OptionsTest, TheLimitFieldOpensOnReleaseTakesKeysAndClosesOnTheNextPress) {
   OpenOptions();
   Press(470, 345);
-  ASSERT_NE(app().numberField, nullptr);
-  EXPECT_EQ(app().numberField->Target(), &app().settings.turnHintLimit);
-  EXPECT_EQ(app().numberField->X(), 464);
-  EXPECT_EQ(app().numberField->Y(), 338);
+  ASSERT_NE(app().numberField(), nullptr);
+  EXPECT_EQ(app().numberField()->Target(), &app().settings().turnHintLimit);
+  EXPECT_EQ(app().numberField()->X(), 464);
+  EXPECT_EQ(app().numberField()->Y(), 338);
   for (uint32_t k : {'1', '2', '3'}) Key(k);
-  EXPECT_EQ(app().settings.turnHintLimit, 123);
+  EXPECT_EQ(app().settings().turnHintLimit, 123);
   Key(key::Delete);
-  EXPECT_EQ(app().settings.turnHintLimit, 12);
+  EXPECT_EQ(app().settings().turnHintLimit, 12);
 
   // A press anywhere closes it; the release on the other field opens that one.
   Press(470, 380);
-  ASSERT_NE(app().numberField, nullptr);
-  EXPECT_EQ(app().numberField->Target(), &app().settings.fetchHintLimit);
+  ASSERT_NE(app().numberField(), nullptr);
+  EXPECT_EQ(app().numberField()->Target(), &app().settings().fetchHintLimit);
   Key('0');
-  EXPECT_EQ(app().settings.fetchHintLimit, 0);
+  EXPECT_EQ(app().settings().fetchHintLimit, 0);
   Press(700, 560);
-  EXPECT_EQ(app().numberField, nullptr);
-  EXPECT_EQ(app().settings.turnHintLimit, 12);
+  EXPECT_EQ(app().numberField(), nullptr);
+  EXPECT_EQ(app().settings().turnHintLimit, 12);
 }
 
 TEST_F(OptionsTest, BackRightClickAndEscapeReturnToTheListAsItWas) {
   WritePictures("b.yav", 4, "more");
   OpenOptions();
-  game.ClickOn(app().res.opt_exit);
+  game.ClickOn(app().res().opt_exit);
   EXPECT_EQ(app().screen(), Screen::NewPuzzle);
-  ASSERT_EQ(app().pictures.count, 5);
+  ASSERT_EQ(app().pictures().count, 5);
   game.Move(290, 202 + 14 * 3 + 7);
   game.Down(290, 202 + 14 * 3 + 7);
-  PictureEntry* chosen = app().pictures.sel;
+  PictureEntry* chosen = app().pictures().sel;
 
-  game.ClickOn(app().res.n_opt);
+  game.ClickOn(app().res().n_opt);
   Press(470, 345);
-  ASSERT_NE(app().numberField, nullptr);
+  ASSERT_NE(app().numberField(), nullptr);
   game.RDown(600, 500);
   game.RUp(600, 500);
   EXPECT_EQ(app().screen(), Screen::NewPuzzle);
-  EXPECT_EQ(app().numberField, nullptr);
-  EXPECT_EQ(app().pictures.sel, chosen);
+  EXPECT_EQ(app().numberField(), nullptr);
+  EXPECT_EQ(app().pictures().sel, chosen);
 
-  game.ClickOn(app().res.n_opt);
+  game.ClickOn(app().res().n_opt);
   Key(key::Escape);
   EXPECT_EQ(app().screen(), Screen::NewPuzzle);
-  EXPECT_EQ(app().pictures.sel, chosen);
+  EXPECT_EQ(app().pictures().sel, chosen);
 }
 }  // namespace
 
@@ -170,7 +170,7 @@ using menutest::MenuTest;
 
 TEST_F(OptionsTest, TheOptionsAreKeptAcrossARestartAndADamagedFileGivesTheDefaults) {
   OpenOptions();
-  PressOn(app().res.opt_pazl);  // 240 pieces
+  PressOn(app().res().opt_pazl);  // 240 pieces
   Press(175, 219);               // no turning
   Press(470, 345);               // the turn limit: 10 becomes 12
   game.Key('1');
@@ -180,22 +180,22 @@ TEST_F(OptionsTest, TheOptionsAreKeptAcrossARestartAndADamagedFileGivesTheDefaul
   game.Stop();
 
   Start();
-  EXPECT_STREQ(app().settings.cutName, "20x12");
-  EXPECT_FALSE(app().settings.rotationEnabled);
-  EXPECT_TRUE(app().settings.joinEnabled);
-  EXPECT_EQ(app().settings.turnHintLimit, 12);
-  EXPECT_EQ(app().settings.fetchHintLimit, 10);
+  EXPECT_STREQ(app().settings().cutName, "20x12");
+  EXPECT_FALSE(app().settings().rotationEnabled);
+  EXPECT_TRUE(app().settings().joinEnabled);
+  EXPECT_EQ(app().settings().turnHintLimit, 12);
+  EXPECT_EQ(app().settings().fetchHintLimit, 10);
   game.Stop();
 
   for (const std::string& damage : {std::string("tessaro settings 1\ncut 20x12\n"), std::string(),
                                     std::string("\x89PNG\r\n\x1a\n", 8)}) {
     WriteFile("settings.txt", damage);
     Start();
-    EXPECT_STREQ(app().settings.cutName, "16x10");
-    EXPECT_TRUE(app().settings.rotationEnabled);
-    EXPECT_TRUE(app().settings.joinEnabled);
-    EXPECT_EQ(app().settings.turnHintLimit, 10);
-    EXPECT_EQ(app().settings.fetchHintLimit, 10);
+    EXPECT_STREQ(app().settings().cutName, "16x10");
+    EXPECT_TRUE(app().settings().rotationEnabled);
+    EXPECT_TRUE(app().settings().joinEnabled);
+    EXPECT_EQ(app().settings().turnHintLimit, 10);
+    EXPECT_EQ(app().settings().fetchHintLimit, 10);
     game.Stop();
   }
 }

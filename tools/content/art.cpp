@@ -286,6 +286,16 @@ std::vector<ArtEntry> DrawInterface() {
   out.push_back(Button("exityes", {256, 336, 90, 34}, "Save"));
   out.push_back(Button("exitno", {355, 336, 90, 34}, "Quit"));
 
+  // The question before a save replaces unsaved moves: the exit question's panel and places.
+  glass("r_fon", exitPanel, [&](cairo_t* cr) {
+    DrawPanel(cr, exitPanel, "Opening the Save");
+    DrawLabel(cr, 400, 262, "Unsaved moves would be lost.", 15, Face::Sans, kInk, Align::Centre);
+    DrawLabel(cr, 400, 286, "Save keeps them under a new name.", 13, Face::Sans, Colour{0.38, 0.26, 0.16}, Align::Centre);
+  });
+  out.push_back(Button("r_save", {256, 336, 90, 34}, "Save"));
+  out.push_back(Button("r_discard", {355, 336, 90, 34}, "Discard"));
+  out.push_back(Button("r_cancel", {454, 336, 90, 34}, "Back"));
+
   // The table: felt under a walnut frame around the picture area.
   out.push_back(Single("rf", ArtKind::Opaque, {792, 28, 8, 564}, DrawTableFrame));
   out.push_back(Single("lf", ArtKind::Opaque, {0, 28, 40, 564}, DrawTableFrame));

@@ -116,7 +116,7 @@ int MakePhotos(const std::string& out, int argc, char** argv) {
     std::string name(argv[i], static_cast<size_t>(eq - argv[i])), path(eq + 1);
     imaging::RgbaImage image;
     std::string error;
-    if (!imaging::LoadImageFile(path, image, error, true)) {
+    if (!imaging::LoadImageFile(path, image, error, imaging::kPuzzleWidth)) {
       std::fprintf(stderr, "tessaro-content: %s left out: %s\n", path.c_str(), error.c_str());
       continue;
     }

@@ -52,13 +52,13 @@ bool ReadAll(const std::string& path, std::string& text) {
 // Builds a puzzle the way the new-puzzle dialog does and shows the table.
 bool StartPuzzle(PuzzleApp& app, const std::string& name, const std::string& pack, const std::string& cut) {
   if (name.size() > 15 || pack.size() > 15 || cut.size() > 15) return false;
-  app.table.DiscardPuzzle();
+  app.table().DiscardPuzzle();
   char cutPackName[16];
-  std::snprintf(cutPackName, sizeof cutPackName, "%s", app.settings.cutPack);
-  bool built = app.table.BuildPuzzle(cut.c_str(), cutPackName, name.c_str(), pack.c_str());
-  if (app.menusOpen) app.LeaveMainMenu();
+  std::snprintf(cutPackName, sizeof cutPackName, "%s", app.settings().cutPack);
+  bool built = app.table().BuildPuzzle(cut.c_str(), cutPackName, name.c_str(), pack.c_str());
+  if (app.menusOpen()) app.LeaveMainMenu();
   app.GoTo(Screen::Play);
-  return built && app.table.HasPuzzle();
+  return built && app.table().HasPuzzle();
 }
 
 // FNV-1a over the frame's bytes: a stable fingerprint for comparing runs.
@@ -132,10 +132,14 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  // A folder named with --dir is the driver's own, to be written like a build's runnable folder.
+  std::string exeDir = dir;
   if (dir.empty()) {
-    dir = ReadDataFolder(argv[0]);
+    exeDir = ReadExeDirectory(argv[0]);
+    dir = DataFolderFor(exeDir);
   } else if (dir.back() != '/') {
     dir += '/';
+    exeDir = dir;
   }
   std::string damaged;
   if (!CheckResourcePack(dir, damaged)) {
@@ -145,10 +149,17 @@ int main(int argc, char** argv) {
   HeadlessBackend backend;
   if (layout555) backend.SetMasks(PixelMasks{0x7C00, 0x03E0, 0x001F});
   SetPlatform(&backend);
+  // As the game: a file-size limit fails a write (EFBIG, told) instead of ending the process.
+  std::signal(SIGXFSZ, SIG_IGN);
   // The same folder to write in as the game's: its own when it may be written, else the player's.
-  const std::string writable = WritableFolderFor(dir);
-  SetPhotosToOpen(std::move(photos));
-  if (!InitApplication(dir.c_str(), seed, writable.c_str())) {
+  const std::string writable = WritableFolderFor(dir, exeDir);
+  if (writable.empty()) {
+    std::fprintf(stderr, "tessaro-headless: no folder to write in: %s may not be written and HOME names none\n",
+                 dir.c_str());
+    return 1;
+  }
+  PuzzleApp* app = InitApplication(dir.c_str(), seed, writable.c_str(), std::move(photos));
+  if (!app) {
     ExitApplication();
     return 1;
   }
@@ -192,10 +203,10 @@ int main(int argc, char** argv) {
         }
         break;
       case ScriptCommand::State:
-        std::printf("%s\n", StateJson(TheApp()).c_str());
+        std::printf("%s\n", StateJson(*app).c_str());
         break;
       case ScriptCommand::Puzzle:
-        if (!StartPuzzle(TheApp(), c.words[0], c.words[1], c.words[2])) {
+        if (!StartPuzzle(*app, c.words[0], c.words[1], c.words[2])) {
           std::fprintf(stderr, "tessaro-headless: line %d: cannot build the puzzle %s from %s with the cut %s\n",
                        c.line, c.words[0].c_str(), c.words[1].c_str(), c.words[2].c_str());
           status = 1;

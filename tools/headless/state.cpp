@@ -45,20 +45,19 @@ std::string StateJson(const PuzzleApp& app) {
   std::string json = "{\"screen\":\"";
   json += ScreenName(app.screen());
   json += '"';
-  // Two names the report has always had for the one fact.
-  AppendBool(json, "puzzlePresent", app.table.HasPuzzle());
-  AppendBool(json, "noGame", !app.table.HasPuzzle());
-  AppendJsonString(json, "puzzleName", app.table.PuzzleName());
-  AppendJsonString(json, "puzzlePack", app.table.PuzzlePack());
+  AppendBool(json, "puzzlePresent", app.table().HasPuzzle());
+  AppendBool(json, "noGame", !app.table().HasPuzzle());
+  AppendJsonString(json, "puzzleName", app.table().PuzzleName());
+  AppendJsonString(json, "puzzlePack", app.table().PuzzlePack());
   AppendInt(json, "mouseX", MouseX);
   AppendInt(json, "mouseY", MouseY);
   AppendBool(json, "displayLost", DisplayLost);
   if (AppendPuzzleState) {
     AppendPuzzleState(app, json);
   } else {
-    AppendInt(json, "looseCount", app.table.LooseCount());
+    AppendInt(json, "looseCount", app.table().LooseCount());
     AppendInt(json, "trayCount", 0);
-    AppendInt(json, "largestGroup", app.table.LooseCount() > 0 ? 1 : 0);
+    AppendInt(json, "largestGroup", app.table().LooseCount() > 0 ? 1 : 0);
   }
   if (AppendUiState) AppendUiState(app, json);
   if (AppendSaveState) AppendSaveState(app, json);

@@ -44,11 +44,11 @@ void AppendJsonText(std::string& json, std::string_view s) {
 }  // namespace
 
 void AppendSaveState(const PuzzleApp& app, std::string& json) {
-  json += ",\"savedCount\":" + std::to_string(app.saved.count);
-  json += ",\"savedSelIndex\":" + std::to_string(app.saved.selIndex);
+  json += ",\"savedCount\":" + std::to_string(app.saved().count);
+  json += ",\"savedSelIndex\":" + std::to_string(app.saved().selIndex);
   json += ",\"savedNames\":[";
   bool first = true;
-  for (const SavedEntry* e = app.saved.head; e; e = e->next) {
+  for (const SavedEntry* e = app.saved().head; e; e = e->next) {
     if (!first) json += ',';
     first = false;
     AppendJsonText(json, std::string_view(e->name, strnlen(e->name, sizeof e->name)));

@@ -21,7 +21,7 @@ const char* KindName(SceneKind kind, bool looping) {
 }  // namespace
 
 void AppendSceneState(const PuzzleApp& app, std::string& json) {
-  const ScenePlayer* scene = app.currentScene.get();
+  const ScenePlayer* scene = app.currentScene();
   json += scene ? ",\"scenePlaying\":true" : ",\"scenePlaying\":false";
   json += ",\"sceneItems\":[";
   if (scene) {

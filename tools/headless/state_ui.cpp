@@ -21,18 +21,18 @@ void AppendFlag(std::string& json, const char* key, bool value) {
 }  // namespace
 
 void AppendUiState(const PuzzleApp& app, std::string& json) {
-  AppendNumber(json, "pictureCount", app.pictures.count);
-  AppendNumber(json, "pictureSelIndex", app.pictures.selIndex);
-  AppendNumber(json, "pictureTopIndex", app.pictures.topIndex);
-  AppendNumber(json, "pictureSelRow", app.pictures.selRow);
-  AppendNumber(json, "helpTop", app.help.top);
-  AppendNumber(json, "helpLineCount", app.help.lineCount);
-  AppendJsonString(json, "cutName", app.settings.cutName);
-  AppendFlag(json, "rotationEnabled", app.settings.rotationEnabled);
-  AppendFlag(json, "joinEnabled", app.settings.joinEnabled);
-  AppendNumber(json, "turnHintLimit", app.settings.turnHintLimit);
-  AppendNumber(json, "fetchHintLimit", app.settings.fetchHintLimit);
-  if (const NumberField* field = app.numberField.get()) {
+  AppendNumber(json, "pictureCount", app.pictures().count);
+  AppendNumber(json, "pictureSelIndex", app.pictures().selIndex);
+  AppendNumber(json, "pictureTopIndex", app.pictures().topIndex);
+  AppendNumber(json, "pictureSelRow", app.pictures().selRow);
+  AppendNumber(json, "helpTop", app.help().top);
+  AppendNumber(json, "helpLineCount", app.help().lineCount);
+  AppendJsonString(json, "cutName", app.settings().cutName);
+  AppendFlag(json, "rotationEnabled", app.settings().rotationEnabled);
+  AppendFlag(json, "joinEnabled", app.settings().joinEnabled);
+  AppendNumber(json, "turnHintLimit", app.settings().turnHintLimit);
+  AppendNumber(json, "fetchHintLimit", app.settings().fetchHintLimit);
+  if (const NumberField* field = app.numberField()) {
     json += ",\"numberField\":{\"x\":" + std::to_string(field->X()) + ",\"y\":" + std::to_string(field->Y()) +
             ",\"cursor\":" + std::to_string(field->Cursor()) +
             ",\"value\":" + std::to_string(field->Target() ? *field->Target() : 0) + "}";

@@ -12,6 +12,10 @@ class Animation;
   X(exitcancel, Animation, Menu)      \
   X(exityes, Animation, Menu)         \
   X(exitno, Animation, Menu)          \
+  X(r_fon, GlassPicture, Menu)        \
+  X(r_save, Animation, Menu)          \
+  X(r_discard, Animation, Menu)       \
+  X(r_cancel, Animation, Menu)        \
   X(rf, Picture, Always)              \
   X(lf, Picture, Always)              \
   X(bf, Picture, Always)              \

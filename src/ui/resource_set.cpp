@@ -1,5 +1,5 @@
 // Construction, destruction and the menu-time loading of the resource set.
-#include "app/resource_set.h"
+#include "ui/resource_set.h"
 
 #include <new>
 

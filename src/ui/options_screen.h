@@ -1,0 +1,40 @@
+// The options of a new puzzle: the cut, rotation and joining toggles and the two hint limits,
+// typed into a number field. Reached from the new-puzzle dialog and back to it.
+#pragma once
+
+#include <memory>
+
+#include "ui/button_bar.h"
+#include "ui/number_field.h"
+#include "ui/screen.h"
+
+namespace ui {
+class OptionsScreen : public ScreenHandler {
+ public:
+  explicit OptionsScreen(const Services& s);
+  // The buttons at rest and no field open.
+  void Open() override;
+  void ResetButtons() override { buttons_.Reset(); }
+  void Drop() override { CloseField(); }
+
+  // The limit field being edited, or null.
+  const NumberField* Field() const { return field_.get(); }
+  // Closes the open field; the value stays as typed.
+  void CloseField() { field_.reset(); }
+
+ protected:
+  void OnTick(int x, int y) override;
+  void OnPointerMove(int x, int y) override { buttons_.Highlight(x, y); }
+  void OnLeftDown(int x, int y) override;
+  void OnLeftUp(int x, int y) override;
+  void OnRightUp(int, int) override { GoBack(); }
+  void OnKeyUp(uint32_t key) override;
+
+ private:
+  void GoBack();
+
+  Services s_;
+  std::unique_ptr<NumberField> field_;
+  ButtonBar buttons_;
+};
+}  // namespace ui

@@ -1,0 +1,35 @@
+// Building the open dialog's list from the preview files' names, and reading each thumbnail when
+// its row is first shown.
+#include "ui/saved_list.h"
+
+#include <cstring>
+
+#include "pack/pack.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "save/block_file.h"
+#include "save/saved_puzzle.h"
+
+bool SavedList::Prepare(SavedEntry& e) {
+  if (e.thumbnail) return true;
+  auto pixels = std::make_unique<uint16_t[]>(saved_puzzle::kPreviewPixels);
+  ++readPreviews_;
+  BlockFile stream(e.path, BlockFile::Mode::Read);
+  if (!ReadPreviewFile(stream, pixels.get())) return false;
+  e.thumbnail = std::move(pixels);
+  return true;
+}
+
+void BuildSavedList(SavedList& list, const std::string& directory) {
+  list.Free();
+  for (const std::string& file : FindFiles(directory, ".prv")) {
+    // The puzzle's name is the file's name up to its first dot.
+    std::string name = file.substr(0, file.find('.'));
+    if (name.empty() || name.size() > 15 || !IsPlainName(name.c_str())) continue;
+    auto* e = new SavedEntry;
+    std::memcpy(e->name, name.c_str(), name.size() + 1);
+    e->path = directory + file;
+    list.PushFront(e);
+  }
+  list.Rewind();
+}

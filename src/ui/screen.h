@@ -1,0 +1,92 @@
+// A screen of the game: an object that owns its state and answers the input routed to it while it
+// is the active one. The screens of the menus live here; the game object (src/app) owns every
+// screen, hands each the services it uses and switches between them.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/messages.h"
+#include "res/table_layer.h"
+
+class Display;
+class PackLibrary;
+class PuzzleTable;
+struct PuzzleSettings;
+struct ResourceSet;
+
+enum class Screen {
+  Idle, MainMenu, Exit, NewPuzzle, Open, Save, Options, Help, Information, Play, Scene, PhotoImport, Replace
+};
+
+namespace ui {
+// What the screens ask of the game object that owns them.
+class ScreenHost {
+ public:
+  virtual ~ScreenHost() = default;
+  // Makes `next` the active screen as it stands (its state untouched).
+  virtual void GoTo(Screen next) = 0;
+  // Prepares `next` (its buttons at rest, its list or text made) and makes it the active screen.
+  virtual void Open(Screen next) = 0;
+  virtual Screen Current() const = 0;
+  virtual void DrawTable() = 0;
+  // What a frame of the table is drawn from; a screen over it adds what it draws.
+  virtual LayerKey TableFrameKey() = 0;
+  virtual void EnterMainMenu() = 0;
+  virtual void LeaveMainMenu() = 0;
+  // Every button of the menus and the dialogs at rest.
+  virtual void ResetButtons() = 0;
+  virtual bool MenusOpen() const = 0;
+  // The table as the menus were entered, 200 x 150 in the display layout; null outside them.
+  virtual const uint16_t* Thumbnail() const = 0;
+  // The player quit without saving: the kept table goes.
+  virtual void ForgetKeptPuzzle() = 0;
+  // The table as it stands is in a save (just saved, opened or cut): nothing on it would be lost.
+  virtual void NoteTableSaved() = 0;
+  // A puzzle lies on the table with moves made since it was last saved, opened or cut.
+  virtual bool HasUnsavedMoves() const = 0;
+};
+
+// The folders of the game: its data (packs, the help text) and the one it writes in (saves,
+// options, the player's photos), each with its trailing '/'.
+struct Folders {
+  const char* game = "";
+  const char* data = "";
+};
+
+// Everything a screen works with, handed to it by its owner.
+struct Services {
+  ScreenHost& host;
+  ResourceSet& res;
+  PuzzleTable& table;
+  PuzzleSettings& settings;
+  Display& display;
+  PackLibrary* packs;
+  Folders files;
+  TableLayer& menuLayer;  // a frame over the table as last drawn, kept by the screens that draw one
+};
+
+// A screen. Handle routes each input to the operation of its kind, with the pointer position the
+// input refers to (that of the last pointer move).
+class ScreenHandler {
+ public:
+  virtual ~ScreenHandler() = default;
+  virtual void Handle(const ScreenInput& in);
+  // Prepares the screen and makes it the active one (the default: buttons at rest, then active).
+  virtual void Open() {}
+  // Every button at rest.
+  virtual void ResetButtons() {}
+  // Lets go of what the screen holds (a list, a text, a field); the screen can no longer be
+  // returned to as it was.
+  virtual void Drop() {}
+
+ protected:
+  virtual void OnTick(int /*x*/, int /*y*/) {}
+  virtual void OnPointerMove(int /*x*/, int /*y*/) {}
+  virtual void OnLeftDown(int /*x*/, int /*y*/) {}
+  virtual void OnLeftUp(int /*x*/, int /*y*/) {}
+  virtual void OnRightUp(int /*x*/, int /*y*/) {}
+  virtual void OnKeyUp(uint32_t /*key*/) {}
+  // Notches of a wheel turn, positive away from the player.
+  virtual void OnWheel(int /*notches*/, int /*x*/, int /*y*/) {}
+};
+}  // namespace ui

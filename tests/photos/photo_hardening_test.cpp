@@ -1,0 +1,300 @@
+// Photos that attack the import: files that declare huge pictures in a few bytes, files cut short,
+// names the index cannot hold, a start that dies converting, and a large folder of kept photos
+// with one changed.
+#include <gtest/gtest.h>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <utime.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
+#include "../save/save_test_util.h"
+#include "app/puzzle_app.h"
+#include "game_harness.h"
+#include "gfx/notice.h"
+#include "pack/encoders.h"
+#include "pack/pack.h"
+#include "pack/pack_writer.h"
+#include "photos/photo_folder.h"
+#include "photos/photo_import.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "res/picture_previews.h"
+#include "ui/photo_import_screen.h"
+
+namespace {
+using savetest::ScratchDir;
+
+const std::string kBombs = std::string(TESSARO_SOURCE_DIR) + "/fuzz/corpus/photo/";
+const char* const kBombNames[] = {"bomb-20000x20000.bmp", "bomb-20000x20000.tga", "bomb-20000x20000.gif",
+                                  "bomb-20000x20000.png", "bomb-20000x20000.jpg", "bomb-16384x16384.webp"};
+
+std::vector<uint8_t> Collect(void (*write)(stbi_write_func*, void*)) {
+  std::vector<uint8_t> out;
+  write([](void* context, void* data, int size) {
+    auto* bytes = static_cast<std::vector<uint8_t>*>(context);
+    bytes->insert(bytes->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+  }, &out);
+  return out;
+}
+
+constexpr int kW = 64, kH = 48;
+const std::vector<uint8_t>& Pixels() {
+  static const std::vector<uint8_t> rgb = [] {
+    std::vector<uint8_t> p(static_cast<size_t>(kW) * kH * 3);
+    for (size_t i = 0; i < p.size(); ++i) p[i] = static_cast<uint8_t>(i * 13 + i / 191);
+    return p;
+  }();
+  return rgb;
+}
+
+// An 8 x 8 GIF of four colours, its LZW codes kept at 3 bits by a clear code every two pixels.
+std::vector<uint8_t> Gif() {
+  std::vector<uint8_t> g = {'G', 'I', 'F', '8', '9', 'a', 8, 0, 8, 0, 0x81, 0, 0};
+  for (int c : {0x000000, 0xFF0000, 0x00FF00, 0x0000FF})
+    for (int s : {16, 8, 0}) g.push_back(static_cast<uint8_t>(c >> s));
+  for (int b : {int{','}, 0, 0, 0, 0, 8, 0, 8, 0, 0, 2}) g.push_back(static_cast<uint8_t>(b));
+  std::vector<uint8_t> data;
+  uint32_t acc = 0;
+  int bits = 0;
+  auto put = [&](int code) {
+    acc |= static_cast<uint32_t>(code) << bits;
+    for (bits += 3; bits >= 8; bits -= 8, acc >>= 8) data.push_back(static_cast<uint8_t>(acc));
+  };
+  for (int i = 0; i < 64; ++i) {
+    if (i % 2 == 0) put(4);
+    put((i / 3) % 4);
+  }
+  put(5);
+  if (bits > 0) data.push_back(static_cast<uint8_t>(acc));
+  g.push_back(static_cast<uint8_t>(data.size()));
+  g.insert(g.end(), data.begin(), data.end());
+  g.push_back(0);
+  g.push_back(';');
+  return g;
+}
+
+bool Reads(const std::string& path, std::string& error, imaging::RgbaImage* image = nullptr, int keep = 0) {
+  imaging::RgbaImage local;
+  return imaging::LoadImageFile(path, image ? *image : local, error, keep);
+}
+
+TEST(PhotoBombs, HugeDeclaredSizesAreRefusedBeforeAnyPixel) {
+  for (const char* name : kBombNames) {
+    SCOPED_TRACE(name);
+    std::string error;
+    EXPECT_FALSE(Reads(kBombs + name, error));
+    EXPECT_NE(error.find("too large"), std::string::npos) << error;
+  }
+}
+
+TEST(PhotoBombs, EachBombIsToldOnceAndNotTriedAgain) {
+  for (const char* name : kBombNames) {
+    SCOPED_TRACE(name);
+    ScratchDir dir;
+    ASSERT_TRUE(MakeDirectory(dir / "Pictures"));
+    savetest::WriteBytes(dir / "Pictures/" + name, savetest::ReadBytes(kBombs + name));
+    for (int start = 0; start < 2; ++start) {
+      ClearNotice();
+      GameHarness game;
+      ASSERT_TRUE(game.Start(GameDataDir(), 1, dir.Path()));
+      const bool imported = game.app().screen() == Screen::PhotoImport;
+      for (int i = 0; i < 20 && game.app().screen() == Screen::PhotoImport; ++i) game.Tick();
+      EXPECT_EQ(ScreenName(game.app().screen()), std::string("menu"));
+      const std::string notice = CurrentNotice() ? CurrentNotice() : "";
+      if (start == 0) {
+        EXPECT_TRUE(imported);
+        EXPECT_NE(notice.find(name), std::string::npos) << notice;
+        EXPECT_NE(notice.find("too large"), std::string::npos) << notice;
+      } else {
+        EXPECT_FALSE(imported) << "the bomb is not read again until it changes";
+        EXPECT_EQ(notice, "");
+      }
+    }
+  }
+}
+
+TEST(PhotoReader, FilesCutShortAreRefusedWholeOnesRead) {
+  const std::vector<uint8_t> jpeg = Collect([](stbi_write_func* f, void* c) {
+    stbi_write_jpg_to_func(f, c, kW, kH, 3, Pixels().data(), 90);
+  });
+  const std::vector<uint8_t> bmp = Collect([](stbi_write_func* f, void* c) {
+    stbi_write_bmp_to_func(f, c, kW, kH, 3, Pixels().data());
+  });
+  const std::vector<uint8_t> tga = Collect([](stbi_write_func* f, void* c) {
+    stbi_write_tga_to_func(f, c, kW, kH, 3, Pixels().data());
+  });
+  const std::vector<uint8_t> gif = Gif();
+  ScratchDir dir;
+  for (const auto& [what, bytes, w] : {std::tuple{"jpeg", jpeg, kW}, std::tuple{"bmp", bmp, kW},
+                                       std::tuple{"tga", tga, kW}, std::tuple{"gif", gif, 8}}) {
+    SCOPED_TRACE(what);
+    const std::string path = dir / "p";
+    savetest::WriteBytes(path, bytes);
+    std::string error;
+    imaging::RgbaImage image;
+    ASSERT_TRUE(Reads(path, error, &image)) << error;
+    EXPECT_EQ(image.width, w);
+    for (size_t cut : {bytes.size() * 2 / 3, bytes.size() - 3}) {
+      savetest::WriteBytes(path, std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(cut)));
+      error.clear();
+      EXPECT_FALSE(Reads(path, error)) << cut << " of " << bytes.size() << " bytes";
+      EXPECT_EQ(error, "the file is cut short") << cut;
+    }
+  }
+}
+
+TEST(PhotoReader, ALargeJpegIsReducedNoFurtherThanTheKeptWidthNeeds) {
+  // 6400 x 3600: its 4:3 crop is 4800 x 3600.
+  const int w = 6400, h = 3600;
+  std::vector<uint8_t> rgb(static_cast<size_t>(w) * h * 3, 90);
+  ScratchDir dir;
+  ASSERT_TRUE(stbi_write_jpg((dir / "big.jpg").c_str(), w, h, 3, rgb.data(), 50));
+  struct Case {
+    int keep, width;
+  } cases[] = {{0, 6400}, {imaging::kKeptWidth, 6400}, {2400, 3200}, {imaging::kPuzzleWidth, 1600}, {1, 800}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keep);
+    imaging::RgbaImage image;
+    std::string error;
+    ASSERT_TRUE(Reads(dir / "big.jpg", error, &image, c.keep)) << error;
+    EXPECT_EQ(image.width, c.width);
+    EXPECT_EQ(image.height, c.width * h / w);
+  }
+}
+
+int Threads() {
+  int n = 0;
+  DIR* d = opendir("/proc/self/task");
+  while (dirent* e = readdir(d)) n += e->d_name[0] != '.';
+  closedir(d);
+  return n;
+}
+
+TEST(PhotoImportTest, TheColourReductionStartsNoTeamOfThreads) {
+  ScratchDir dir;
+  ASSERT_TRUE(MakeDirectory(dir / "Pictures"));
+  ASSERT_TRUE(stbi_write_jpg((dir / "Pictures/a.jpg").c_str(), kW, kH, 3, Pixels().data(), 90));
+  const int before = Threads();
+  photos::PhotoImport import(dir.Path());
+  ASSERT_TRUE(import.Commit());
+  EXPECT_EQ(import.Done(), 1);
+  EXPECT_EQ(Threads(), before);
+}
+
+TEST(PhotoImportTest, AStartThatDiesConvertingDoesNotTryThatFileAgain) {
+  ScratchDir dir;
+  SetDataFolders("", dir.Path().c_str());
+  ASSERT_TRUE(MakeDirectory(dir / "Pictures"));
+  for (const char* name : {"a.jpg", "b.jpg"})
+    ASSERT_TRUE(stbi_write_jpg((dir / "Pictures/" + name).c_str(), kW, kH, 3, Pixels().data(), 90));
+  {
+    photos::PhotoImport dying(dir.Path());
+    dying.Step();
+    dying.Step();  // b was named as under way before its conversion; nothing is committed
+    std::vector<photos::IndexRecord> index;
+    ASSERT_TRUE(photos::ReadIndex(dir / photos::kIndexName, index));
+    ASSERT_EQ(index.size(), 2u);
+    EXPECT_EQ(index[0].entry, "a");
+    EXPECT_TRUE(index[1].interrupted);
+  }
+  photos::PhotoImport next(dir.Path());
+  EXPECT_EQ(next.Total(), 1) << "a is converted again (its picture never reached a pack), b is not";
+  ASSERT_EQ(next.Failures().size(), 1u);
+  EXPECT_EQ(next.Failures()[0].file, "b.jpg");
+  ASSERT_TRUE(next.Commit());
+  photos::PhotoImport third(dir.Path());
+  EXPECT_TRUE(third.UpToDate());
+  EXPECT_TRUE(third.Failures().empty()) << "told once";
+  SetDataFolders("");
+}
+
+TEST(PhotoImportTest, NamesTheIndexCannotHoldAndPhotosInFoldersAreTold) {
+  ScratchDir dir;
+  ASSERT_TRUE(MakeDirectory(dir / "Pictures"));
+  ASSERT_TRUE(MakeDirectory(dir / "Pictures/Trip"));
+  ASSERT_TRUE(MakeDirectory(dir / "Pictures/notes"));
+  for (const char* name : {"line\nbreak.jpg", "tab\there.png", "Trip/beach.jpg"})
+    savetest::WriteBytes(dir / "Pictures/" + name, {1, 2, 3});
+  savetest::WriteBytes(dir / "Pictures/notes/list.txt", {1});
+  photos::PhotoImport import(dir.Path());
+  std::vector<std::string> told;
+  for (const photos::Skipped& s : import.Failures()) told.push_back(s.file + ": " + s.reason);
+  EXPECT_EQ(told, (std::vector<std::string>{"line?break.jpg: its name holds a line break or another control character",
+                                            "tab?here.png: its name holds a line break or another control character",
+                                            "Trip/beach.jpg: pictures in folders inside Pictures are not read"}));
+}
+
+// A folder of many kept photos (stand-ins the pack already holds) and one photo changed: the first
+// frame shows the progress before any of the work, the kept pictures come over as they were
+// stored, and only the changed photo is converted (a stand-in converted would fail: it is no picture).
+TEST(PhotoImportTest, ManyKeptPhotosAndOneChangedConvertOnlyThatOneBehindTheProgress) {
+  constexpr int kKept = 1000;
+  ScratchDir dir;
+  ASSERT_TRUE(MakeDirectory(dir / "Pictures"));
+  ASSERT_TRUE(stbi_write_jpg((dir / "Pictures/changed.jpg").c_str(), kW, kH, 3, Pixels().data(), 90));
+  {
+    photos::PhotoImport first(dir.Path());
+    ASSERT_TRUE(first.Commit());
+  }
+  std::vector<uint8_t> picture;
+  {
+    Pack pack;
+    ASSERT_TRUE(pack.Open((dir / photos::kPackName).c_str(), 0));
+    uint32_t tag = 0, size = 0;
+    const uint8_t* bytes = pack.GetEntry("changed", tag, &size);
+    ASSERT_TRUE(bytes);
+    picture.assign(bytes, bytes + size);
+  }
+  // Encoded once: the pack holds the same picture under every name.
+  const std::vector<uint8_t> stored = EncodeStream(picture, StreamMethod::Smallest);
+  const std::vector<uint8_t> storedPreview = EncodeStream(picture_previews::PreviewBlock(picture), StreamMethod::Smallest);
+  PackWriter writer;
+  picture_previews::PreviewTableWriter previews;
+  std::vector<photos::IndexRecord> index;
+  for (int i = 0; i < kKept; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "p%04d", i);
+    const std::string file = dir / "Pictures/" + name + ".jpg";
+    savetest::WriteBytes(file, {0xFF, 0xD8, 0xFF, static_cast<uint8_t>(i)});
+    photos::IndexRecord r{std::string(name) + ".jpg", 0, 0, name};
+    ASSERT_TRUE(FileStamp(file, r.size, r.mtime));
+    index.push_back(r);
+    ASSERT_TRUE(writer.AddStoredEntry(name, MakeTag("fons"), static_cast<uint32_t>(picture.size()), stored));
+    ASSERT_TRUE(previews.AddStored(writer, name, storedPreview));
+  }
+  ASSERT_TRUE(previews.WriteTo(writer));
+  ASSERT_TRUE(writer.Write(dir / photos::kPackName));
+  ASSERT_TRUE(photos::WriteIndex(dir / photos::kIndexName, index));
+  // changed.jpg is not in that index: it is new to it.
+  const std::vector<uint8_t> packBefore = savetest::ReadBytes(dir / photos::kPackName);
+
+  ClearNotice();
+  GameHarness game;
+  ASSERT_TRUE(game.Start(GameDataDir(), 1, dir.Path()));
+  ASSERT_EQ(game.app().screen(), Screen::PhotoImport);
+  ASSERT_TRUE(game.Frame()) << "the progress is presented at start-up";
+  EXPECT_EQ(savetest::ReadBytes(dir / photos::kPackName), packBefore) << "before any of the work";
+  for (int i = 0; i < 200 && game.app().screen() == Screen::PhotoImport; ++i) game.Tick();
+  EXPECT_EQ(ScreenName(game.app().screen()), std::string("menu"));
+  EXPECT_EQ(CurrentNotice() ? std::string(CurrentNotice()) : "", "") << "no stand-in was converted";
+
+  Pack pack;
+  ASSERT_TRUE(pack.Open((dir / photos::kPackName).c_str(), 0));
+  int pictures = 0;
+  for (int i = 0; i < pack.EntryCount(); ++i) pictures += pack.Entry(i).tag == MakeTag("fons");
+  EXPECT_EQ(pictures, kKept + 1);
+  EXPECT_EQ(picture_previews::ReadTable(pack).size(), static_cast<size_t>(kKept + 1));
+  uint32_t tag = 0, size = 0;
+  const uint8_t* kept = pack.GetEntry("p0999", tag, &size);
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(std::vector<uint8_t>(kept, kept + size), picture);
+}
+
+}  // namespace
