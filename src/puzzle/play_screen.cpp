@@ -92,11 +92,6 @@ void PlayController::ResetSelection(PuzzleTable& table) {
   movingSelection_ = false;
 }
 
-void PlayController::Fetch(PuzzleTable& table, PlayHost& host) {
-  table.Fetch();
-  (void)host;
-}
-
 void PlayController::OnKeyDown(PuzzleTable& table, uint32_t vk) {
   if (vk == kKeyV) {
     table.ShowPicture(true);
@@ -118,10 +113,10 @@ void PlayController::OnKeyUp(PuzzleTable& table, PlayHost& host, const ScreenInp
       host.AskToExit();
       break;
     case kKeyA:
-      if (table.ToggleAssembly()) Fetch(table, host);
+      if (table.ToggleAssembly()) table.Fetch();
       break;
     case kKeyG:
-      Fetch(table, host);
+      table.Fetch();
       break;
     case kKeyR:
       table.TurnHint(in.x, in.y);
@@ -159,7 +154,7 @@ void PlayController::OnTimer(PuzzleTable& table, PlayHost& host) {
     TheDisplay().Flip();
   }
   // The assembly's next step comes after the frame that shows the last one.
-  if (outcome.fetchNext && table.Assembling()) Fetch(table, host);
+  if (outcome.fetchNext && table.Assembling()) table.Fetch();
 }
 
 void PlayController::OnMouseMove(PuzzleTable& table, PlayHost& host, const ScreenInput& in) {

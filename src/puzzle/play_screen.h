@@ -61,7 +61,6 @@ class PlayController {
   void OnLeftUp(PuzzleTable& table, PlayHost& host, const ScreenInput& in);
   void OnRightDown(PuzzleTable& table, PlayHost& host, const ScreenInput& in);
   void OnRightUp(PuzzleTable& table, const ScreenInput& in);
-  void Fetch(PuzzleTable& table, PlayHost& host);
   void StartTrayDrag(int32_t zone, int x, int y);
   void EndTrayDrag();
   void DropSelection(PuzzleTable& table);

@@ -120,6 +120,7 @@ void DrawTableLayer(const PuzzleTable& table) {
 }
 
 void DrawTableTop(const PuzzleTable& table) {
+  // Drawing changes nothing of the picture; resource objects draw through a non-const call.
   if (table.PictureShown() && table.Picture()) const_cast<PuzzlePicture*>(table.Picture())->Draw();
   const Piece* active = table.Active();
   if (!active) return;
