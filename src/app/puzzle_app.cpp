@@ -33,7 +33,7 @@ PuzzleApp::PuzzleApp(const GameServices& services)
                       services_.files, menuLayer_},
       play_(table_, *this),
       scene_(*this, services_.files.game),
-      exit_(screenServices_),
+      exit_(screenServices_, save_),
       newPuzzle_(screenServices_),
       open_(screenServices_),
       save_(screenServices_),

@@ -130,7 +130,7 @@ class PuzzleApp : public PlayHost, public ui::ScreenHost {
   GlassPicture* levelBadge_ = nullptr;
   std::unique_ptr<uint16_t[]> thumbnail_;  // kThumbWidth x kThumbHeight, display layout
   bool menusOpen_ = false;  // the menu images are loaded (between EnterMainMenu and LeaveMainMenu)
-  PuzzleSettings settings_;
+  PuzzleSettings settings_;  // the next puzzle's (the options screen's); the table keeps its own
   PuzzleTable table_{settings_};
   ResumeSlot resume_;
   uint64_t savedFingerprint_ = 0;  // the table as last saved, opened or cut (ResumeSlot::Fingerprint)

@@ -5,7 +5,8 @@
 
 #include <string>
 
-// Opens `folder` + "pint" and reads every entry the game needs. True when all are there and
-// unpack; else false, with `message` naming the file and what to do. Sets the game's folders to
-// `folder` (SetDataFolders), as start-up does.
+// Opens `folder` + "pint" and checks every entry, frame and sample in it against the pack's
+// digests, and that every entry the game needs is among them. True when all are whole; else
+// false, with `message` naming the file and what to do. Sets the game's folders to `folder` (SetDataFolders), as
+// start-up does.
 bool CheckResourcePack(const std::string& folder, std::string& message);

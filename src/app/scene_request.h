@@ -17,7 +17,8 @@ class SceneScreen : public ui::ScreenHandler {
   // Scenes are read from `gameFolder` (the game's data).
   SceneScreen(PuzzleApp& app, const char* gameFolder);
   ~SceneScreen() override;
-  // Plays the scene named after the puzzle, if there is one; otherwise changes nothing.
+  // Plays the scene named after the puzzle, or the default celebration for a puzzle whose picture
+  // has none; changes nothing when there is neither.
   void Play();
   // Ends the scene, if any.
   void Destroy();

@@ -15,7 +15,7 @@ GlassPicture* LevelBadge(PuzzleApp& app) {
   const PuzzleTable& t = app.table();
   if (!t.HasPuzzle()) return nullptr;
   if (t.GridW() * t.GridH() <= kEasyPieces) return app.res().u_easy;
-  return app.settings().rotationEnabled ? app.res().u_expert : app.res().u_master;
+  return t.Settings().rotationEnabled ? app.res().u_expert : app.res().u_master;
 }
 
 void DrawProgress(const Progress& progress) {

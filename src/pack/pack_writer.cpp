@@ -90,7 +90,9 @@ BlockRef PackWriter::AddBlock(std::span<const uint8_t> bytes) {
     error_ = "block larger than 64 MiB";
     return {};
   }
-  return Store(bytes, method_);
+  const BlockRef b = Store(bytes, method_);
+  blocks_.push_back(b);
+  return b;
 }
 
 std::vector<uint8_t> PackWriter::Bytes() const {

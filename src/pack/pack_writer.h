@@ -38,16 +38,20 @@ class PackWriter {
   // The whole pack file in memory.
   std::vector<uint8_t> Bytes() const;
 
-  size_t EntryCount() const { return entries_.size(); }
-  // Why the last call failed.
-  const std::string& Error() const { return error_; }
-
- private:
+  // An added entry: its name, tag and where its data lie (for digests of what is written).
   struct Record {
     std::string name;
     uint32_t tag = 0;
     BlockRef block;
   };
+  size_t EntryCount() const { return entries_.size(); }
+  const std::vector<Record>& Records() const { return entries_; }
+  // Every block added, in order.
+  const std::vector<BlockRef>& Blocks() const { return blocks_; }
+  // Why the last call failed.
+  const std::string& Error() const { return error_; }
+
+ private:
   BlockRef Store(std::span<const uint8_t> bytes, StreamMethod method);
   BlockRef Append(uint32_t unpackedSize, std::span<const uint8_t> stored);
   bool CheckName(const std::string& name);
@@ -55,6 +59,7 @@ class PackWriter {
   StreamMethod method_ = StreamMethod::Smallest;
   StreamMethod directoryMethod_ = StreamMethod::Smallest;
   std::vector<Record> entries_;
+  std::vector<BlockRef> blocks_;
   std::vector<uint8_t> data_;  // everything after the data origin
   std::string error_;
   bool tooLarge_ = false;

@@ -12,7 +12,7 @@
 #include "puzzle/table_area.h"
 #include "res/puzzle_picture.h"
 
-PuzzleTable::PuzzleTable(PuzzleSettings& s) : settings_(s) {}
+PuzzleTable::PuzzleTable(const PuzzleSettings& s) : settings_(s) {}
 
 PuzzleTable::~PuzzleTable() {
   // The cut is given back to its pack as a discarded puzzle gives it.
@@ -26,6 +26,11 @@ void PuzzleTable::SetTrayColours(uint16_t body, uint16_t frame, uint16_t corners
 }
 
 void PuzzleTable::SetPlayedMs(uint64_t ms) { playedMs_ = ms; }
+
+void PuzzleTable::SetSettings(const PuzzleSettings& settings) {
+  settings_ = settings;
+  ChangedAll();  // the level badge and what turns follow the options
+}
 
 const uint16_t* PuzzleTable::Palette() const { return picture_ ? picture_->GetPalette() : nullptr; }
 

@@ -21,8 +21,8 @@ class PuzzleTable {
   static constexpr int kMaxGroups = 256;
   static constexpr uint64_t kTickMs = 66;  // the frame timer's period
 
-  // The table reads and fills in the settings of the puzzle it makes.
-  explicit PuzzleTable(PuzzleSettings& settings);
+  // The table keeps the settings of its puzzle: those it was made or opened with.
+  explicit PuzzleTable(const PuzzleSettings& settings = {});
   ~PuzzleTable();
   PuzzleTable(const PuzzleTable&) = delete;
   PuzzleTable& operator=(const PuzzleTable&) = delete;
@@ -103,6 +103,8 @@ class PuzzleTable {
   void ShowPicture(bool shown);
   void SetTrayColours(uint16_t body, uint16_t frame, uint16_t corners);
   void SetPlayedMs(uint64_t ms);
+  // The options the next BuildPuzzle makes its puzzle with (the table keeps them, hints and all).
+  void SetSettings(const PuzzleSettings& settings);
 
   // --- What the table holds.
   // A puzzle lies on the table (made, opened or resumed, and not discarded).
@@ -172,7 +174,7 @@ class PuzzleTable {
   void KeepOnTable();
   TableOutcome TickMotion();
 
-  PuzzleSettings& settings_;
+  PuzzleSettings settings_;  // the puzzle's own, not the next one's
   PieceTray tray_;  // outlives puzzles
   std::unique_ptr<PuzzlePicture> picture_;
   GroupList loose_;      // the first is the active group

@@ -9,6 +9,7 @@
 
 #include "gfx/display.h"
 #include "platform/messages.h"
+#include "platform/text.h"
 #include "res/animation.h"
 #include "res/glass_picture.h"
 #include "res/masked_picture.h"
@@ -79,6 +80,23 @@ void ScenePlayer::Parse(std::string_view fileBytes) {
   items_ = std::move(list);
 }
 
+void ScenePlayer::AddBackdropPicture(std::unique_ptr<Picture> picture, int32_t showAt) {
+  if (!picture) return;
+  auto item = std::unique_ptr<SceneItem>(new (std::nothrow) SceneItem);
+  if (!item) return;
+  item->kind = SceneKind::Simp;
+  item->picture = std::move(picture);
+  item->times = {showAt};
+  item->timeCount = 1;
+  item->nextDue = showAt;
+  // The list is drawn from its front: the backdrop first, then this.
+  items_.insert(items_.begin() + (items_.empty() ? 0 : 1), std::move(item));
+}
+
+void ScenePlayer::AddCaption(std::string text, int centreX, int y, uint32_t colour, int32_t showAt) {
+  captions_.push_back({std::move(text), centreX, y, colour, showAt});
+}
+
 void ScenePlayer::Show(SceneItem& item) {
   item.shown = true;
   switch (item.kind) {
@@ -134,6 +152,7 @@ void ScenePlayer::Perform(SceneItem& item) {
 }
 
 void ScenePlayer::Tick() {
+  if (ticks_ < std::numeric_limits<int32_t>::max()) ++ticks_;
   for (std::unique_ptr<SceneItem>& item : items_) {
     if (item->nextAction != SceneAction::None && item->counter == item->nextDue) Perform(*item);
     // Years of ticks would overflow: the counter rests at its largest value instead.
@@ -150,7 +169,15 @@ void ScenePlayer::Draw(std::span<Picture* const> frame) {
     item->picture->Draw();
     if (item->kind == SceneKind::Anim) static_cast<Animation&>(*item->picture).NextFrame();
   }
-  TheDisplay().Flip();
+  Display& display = TheDisplay();
+  for (const Caption& c : captions_) {
+    // The tick that shows an item at time t is the scene's (t + 1)-th.
+    if (ticks_ <= c.showAt) continue;
+    const TextExtent size = MeasureText(c.text.c_str(), nullptr);
+    display.SetTextBackMode(1);
+    display.DrawShadowText(c.centreX - size.width / 2, c.y, c.text.c_str(), c.colour, 0);
+  }
+  display.Flip();
 }
 
 bool ScenePlayer::HandleMessage(const ScreenInput& in, std::span<Picture* const> frame, Animation* menuButton) {

@@ -58,6 +58,13 @@ class ScenePlayer {
   // front of the list.
   void Parse(std::string_view fileBytes);
 
+  // Adds an item for `picture`, shown at tick `showAt` and never hidden, drawn just above the
+  // item of the script's last command (its backdrop) and under every other.
+  void AddBackdropPicture(std::unique_ptr<Picture> picture, int32_t showAt);
+  // A line of text centred on `centreX` with its top at `y`, written over everything the scene
+  // draws from tick `showAt` on (colour reference 0x00BBGGRR, with a black shadow).
+  void AddCaption(std::string text, int centreX, int y, uint32_t colour, int32_t showAt);
+
   bool IsEmpty() const { return items_.empty(); }
   // The scene screen's work: a tick draws the frame pictures (the table's edges and the menu
   // button) and the items; the pointer lights the menu button. True when the scene is to end (a
@@ -76,5 +83,14 @@ class ScenePlayer {
   static void Show(SceneItem& item);
   static void Hide(SceneItem& item);
 
+  struct Caption {
+    std::string text;
+    int centreX = 0, y = 0;
+    uint32_t colour = 0;
+    int32_t showAt = 0;
+  };
+
   std::vector<std::unique_ptr<SceneItem>> items_;
+  std::vector<Caption> captions_;
+  int32_t ticks_ = 0;  // ticks seen by the scene
 };

@@ -1,5 +1,7 @@
-// The information screen: the settings and hint counts of the puzzle on the table.
+// The information screen: the picture, settings and hint counts of the puzzle on the table.
 #include "ui/information_screen.h"
+
+#include <string>
 
 #include "gfx/display.h"
 #include "puzzle/progress.h"
@@ -11,6 +13,11 @@
 #include "ui/screen_util.h"
 
 namespace ui {
+namespace {
+constexpr int kPictureX = 202;
+constexpr int kPictureY = 298;
+}  // namespace
+
 InformationScreen::InformationScreen(const Services& s)
     : s_(s), buttons_({{&s.res.opt_exit, [this] { Leave(); }}}) {}
 
@@ -21,7 +28,7 @@ void InformationScreen::Open() {
 
 void InformationScreen::OnTick(int, int) {
   const ResourceSet& r = s_.res;
-  const PuzzleSettings& o = s_.settings;
+  const PuzzleSettings& o = s_.table.Settings();  // the puzzle's own, not the next one's
   s_.host.DrawTable();
   Draw(r.opt_fon);
   buttons_.Draw(s_.display);
@@ -36,6 +43,8 @@ void InformationScreen::OnTick(int, int) {
   WriteCount(s_.display, 253, 372, o.fetchHintsUsed);
   WriteCount(s_.display, 464, 336, o.turnHintLimit);
   WriteCount(s_.display, 464, 372, o.fetchHintLimit);
+  // The picture's name in the free row under the two options, lined up with their labels.
+  s_.display.DrawShadowText(kPictureX, kPictureY, ("Picture: " + std::string(s_.table.PuzzleName())).c_str(), 0, 0);
   s_.display.DrawShadowText(253, 408, ("Time played: " + PlayedText(s_.table.PlayedMs())).c_str(), 0, 0);
   s_.display.Flip();
 }

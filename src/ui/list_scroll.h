@@ -1,5 +1,5 @@
 // Scrolling a dialog's list without moving its selection: the scroll arrows move the rows shown by
-// one, the wheel by three a notch.
+// one, the wheel by three a notch, and the thumb follows the rows.
 #pragma once
 
 #include "platform/messages.h"

@@ -130,8 +130,18 @@ inline void DrawEmptyListText(Display& display, const char* text, const Placemen
                               previewRect.y + (previewRect.height - size.height) / 2, text, 0xD8ECF4, 0);
 }
 
-// Up to ten names from the first row with the selected one in yellow on a dark
-// bar and its preview in `previewRect`, and the scroll thumb when there are two entries or more.
+// Where the scroll thumb stands below the top of the bar. It stands for the rows shown, so the
+// wheel and the arrows move it; in a list that fits its rows nothing scrolls, and there it marks
+// the selection.
+template <class Entry>
+int ThumbOffset(const ListState<Entry>& v) {
+  constexpr int kTravel = 115;
+  if (v.count > kListRows) return v.topIndex * kTravel / (v.count - kListRows);
+  return v.count > 1 ? v.selIndex * kTravel / (v.count - 1) : 0;
+}
+
+// Up to ten names from the first row with the selected one in yellow on a dark bar and its
+// preview in `previewRect`, and the scroll thumb (ThumbOffset) when there are two entries or more.
 // The shown entries are prepared first; `emptyText`, when given, stands in an empty list.
 // The arrows are buttons of the dialog's bar and drawn with it.
 template <class List>
@@ -152,6 +162,6 @@ void DrawList(Display& display, List& list, Picture* thumb, const Placement& pre
     }
   }
   if (!list.head && emptyText) DrawEmptyListText(display, emptyText, previewRect);
-  if (list.count > 1 && thumb) thumb->DrawAt(kListBarX, kListBarTop + list.selIndex * 115 / (list.count - 1));
+  if (list.count > 1 && thumb) thumb->DrawAt(kListBarX, kListBarTop + ThumbOffset(list));
 }
 }  // namespace ui

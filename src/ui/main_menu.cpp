@@ -7,6 +7,7 @@
 #include "res/animation.h"
 #include "res/glass_picture.h"
 #include "ui/resource_set.h"
+#include "ui/save_dialog.h"
 #include "ui/screen_util.h"
 
 namespace ui {
@@ -51,13 +52,15 @@ void MainMenuScreen::OnKeyUp(uint32_t key) {
   }
 }
 
-ExitScreen::ExitScreen(const Services& s)
+ExitScreen::ExitScreen(const Services& s, SaveScreen& save)
     : s_(s),
+      save_(save),
       buttons_({
           {&s.res.exitcancel, [this] { GoBack(); }},
           {&s.res.exityes,
            [this] {
              s_.host.ResetButtons();
+             save_.QuitWhenSaved();
              s_.host.Open(Screen::Save);
            },
            [this] { return !!s_.table.HasPuzzle(); }},

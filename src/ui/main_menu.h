@@ -21,9 +21,12 @@ class MainMenuScreen : public ScreenHandler {
   ButtonBar buttons_;
 };
 
+class SaveScreen;
+
 class ExitScreen : public ScreenHandler {
  public:
-  explicit ExitScreen(const Services& s);
+  // `save` is the save dialog its Save opens, which then ends the game once it has saved.
+  ExitScreen(const Services& s, SaveScreen& save);
   void Open() override;
   void ResetButtons() override { buttons_.Reset(); }
 
@@ -39,6 +42,7 @@ class ExitScreen : public ScreenHandler {
   void QuitWithoutSaving();
 
   Services s_;
+  SaveScreen& save_;
   ButtonBar buttons_;
 };
 

@@ -78,7 +78,7 @@ void NewPuzzleScreen::StartSelected() {
   }
   PuzzleTable& table = s_.table;
   table.DiscardPuzzle();
-  table.BuildPuzzle(s_.settings.cutName, s_.settings.cutPack, chosen->Name(), chosen->PackName());
+  BuildNewPuzzle(table, s_.settings, chosen->Name(), chosen->PackName());
   if (!table.HasPuzzle()) {
     // The picture or the cut could not be used: the old puzzle is gone, so the menu comes back
     // over an empty table.

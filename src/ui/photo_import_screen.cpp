@@ -15,6 +15,7 @@
 #include "puzzle/puzzle_settings.h"
 #include "puzzle/puzzle_table.h"
 #include "ui/puzzle_keeping.h"
+#include "ui/screen_util.h"
 
 namespace {
 void DrawCentred(Display& display, int y, const std::string& text, uint32_t colour) {
@@ -51,7 +52,7 @@ void PhotoImportScreen::PlayFirstPhoto(const std::string& entry) {
   if (!KeepBeforeReplacing(s_)) return;  // the puzzle on the table (a kept one, too) is saved first
   PuzzleTable& table = s_.table;
   table.DiscardPuzzle();
-  if (!table.BuildPuzzle(s_.settings.cutName, s_.settings.cutPack, entry.c_str(), photos::kPackName) ||
+  if (!BuildNewPuzzle(table, s_.settings, entry.c_str(), photos::kPackName) ||
       !table.HasPuzzle()) {
     table.DiscardPuzzle();
     return;

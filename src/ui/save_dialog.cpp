@@ -1,9 +1,10 @@
-// The save dialog: shows the thumbnail and name of the puzzle on the table and saves it; both of
-// its ways out return to the play screen.
+// The save dialog: shows the thumbnail and name of the puzzle on the table and saves it; its ways
+// out return to the play screen, except a save asked for by the exit question, which ends the game.
 #include "ui/save_dialog.h"
 
 #include "gfx/blit.h"
 #include "gfx/display.h"
+#include "platform/platform.h"
 #include "puzzle/puzzle_table.h"
 #include "res/animation.h"
 #include "res/glass_picture.h"
@@ -39,20 +40,26 @@ void SaveScreen::OnKeyUp(uint32_t key) {
 
 void SaveScreen::BackToPlay() {
   name_.clear();
+  quitWhenSaved_ = false;
   s_.host.GoTo(Screen::Play);
   s_.host.LeaveMainMenu();
 }
 
 void SaveScreen::SaveAndPlay() {
   ShowCursor(Cursor::Wait);
-  // A failed save leaves the earlier one and says why.
-  if (name_.empty())
-    SaveWithNotice(s_);
-  else
-    SaveWithNotice(s_, name_);
+  // A failed save leaves the earlier one, says why and stays with the player.
+  const bool saved = name_.empty() ? SaveWithNotice(s_) : SaveWithNotice(s_, name_);
+  const bool quit = saved && quitWhenSaved_;
   name_.clear();
-  s_.host.LeaveMainMenu();
+  quitWhenSaved_ = false;
   ShowCursor(Cursor::Arrow);
+  if (quit) {
+    s_.host.GoTo(Screen::Idle);
+    s_.host.LeaveMainMenu();
+    Platform().PostMessage(msg::Close, 0, 0);
+    return;
+  }
+  s_.host.LeaveMainMenu();
   s_.host.GoTo(Screen::Play);
 }
 }  // namespace ui

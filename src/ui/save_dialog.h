@@ -1,5 +1,5 @@
 // The save dialog: the thumbnail and name of the puzzle on the table; "s_save" writes it and play
-// goes on, also when the dialog was reached from the exit confirmation.
+// goes on, or, when the dialog was reached from the exit confirmation, the game ends once saved.
 #pragma once
 
 #include <string>
@@ -17,7 +17,13 @@ class SaveScreen : public ScreenHandler {
   explicit SaveScreen(const Services& s);
   void Open() override;
   void ResetButtons() override { buttons_.Reset(); }
-  void Drop() override { name_.clear(); }
+  void Drop() override {
+    name_.clear();
+    quitWhenSaved_ = false;
+  }
+  // The next save, once it succeeds, ends the game (the exit question's Save; until the dialog
+  // is left).
+  void QuitWhenSaved() { quitWhenSaved_ = true; }
   // The next save goes under `name` instead of the puzzle's own (until the dialog is left).
   void SaveAs(std::string name) { name_ = std::move(name); }
 
@@ -33,6 +39,7 @@ class SaveScreen : public ScreenHandler {
 
   Services s_;
   std::string name_;  // empty: the puzzle's own save name
+  bool quitWhenSaved_ = false;
   ButtonBar buttons_;
 };
 }  // namespace ui

@@ -4,9 +4,23 @@
 #include <cstdio>
 
 #include "gfx/display.h"
+#include "puzzle/puzzle_settings.h"
 #include "puzzle/puzzle_table.h"
 
 namespace ui {
+bool BuildNewPuzzle(PuzzleTable& table, const PuzzleSettings& next, const char* picture, const char* pack,
+                    const char* cut) {
+  // The old puzzle gives its cut back under its own settings before the new ones replace them.
+  table.DiscardPuzzle();
+  char cutName[16], cutPack[16], name[16], packName[16];
+  std::snprintf(cutName, sizeof cutName, "%s", cut ? cut : next.cutName);
+  std::snprintf(cutPack, sizeof cutPack, "%s", next.cutPack);
+  std::snprintf(name, sizeof name, "%s", picture);
+  std::snprintf(packName, sizeof packName, "%s", pack);
+  table.SetSettings(next);
+  return table.BuildPuzzle(cutName, cutPack, name, packName) && table.HasPuzzle();
+}
+
 void ReturnFromDialog(const Services& s) {
   if (!s.table.HasPuzzle()) {
     s.host.ResetButtons();

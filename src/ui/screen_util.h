@@ -39,4 +39,10 @@ void DrawOverTable(const Services& s, LayerKey key, const std::function<void()>&
 void WritePieceCount(Display& display, int pieces);
 // A count in three characters, right-aligned, in the options' black.
 void WriteCount(Display& display, int x, int y, int32_t value);
+
+// A new puzzle of the picture, made with the next puzzle's options (with `cut` instead of theirs,
+// when given). The table keeps a copy: the options screen changes only the puzzles after it.
+// True when the puzzle lies on the table.
+bool BuildNewPuzzle(PuzzleTable& table, const PuzzleSettings& next, const char* picture, const char* pack,
+                    const char* cut = nullptr);
 }  // namespace ui

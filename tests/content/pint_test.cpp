@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/resource_pack_check.h"
 #include "ui/resource_set.h"
 #include "content_fixture.h"
 #include "platform/platform.h"
@@ -267,4 +268,13 @@ TEST_F(GameData, SnapSoundIsAShortPcmClick) {
   pack->ReleaseEntry("w_slip");
 }
 
+}  // namespace
+
+namespace {
+// The generator writes the digests the game checks before it starts: the pack it makes passes,
+// and names every entry the game needs.
+TEST(PintDigests, ThePintAsMadePassesTheStartUpCheck) {
+  std::string message;
+  EXPECT_TRUE(CheckResourcePack(GameDir(), message)) << message;
+}
 }  // namespace

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/puzzle_app.h"
+#include "table_edit.h"
 #include "pack/bytes.h"
 #include "pack/pack.h"
 #include "pack/pack_library.h"
@@ -314,7 +315,7 @@ TEST_F(ManifestKinds, SoundsPlayThroughTheSoundSystem) {
 TEST_F(ManifestKinds, PieceSetMakesAPuzzle) {
   BuildAll();
   PuzzleApp app;
-  app.settings().rotationEnabled = false;  // every piece stays upright, so each can be compared as drawn
+  test_support::ChangeSettings(app.table(), [&](PuzzleSettings& s) { s.rotationEnabled = false; });  // every piece stays upright, so each can be compared as drawn
   ASSERT_TRUE(app.table().BuildPuzzle("2x2", "kinds", "pic", "kinds"));
   EXPECT_EQ(app.table().GridW(), 2);
   EXPECT_EQ(app.table().GridH(), 2);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "pack/pack.h"
+#include "pack/pack_digests.h"
 #include "pack/unpack.h"
 #include "pack_fixtures.h"
 
@@ -62,7 +63,12 @@ TEST(PackTool, BuildListAndExtract) {
 
   Pack pack;
   ASSERT_TRUE(pack.Open((dir / "out.pack").c_str(), 0));
-  ASSERT_EQ(pack.EntryCount(), 2);
+  ASSERT_EQ(pack.EntryCount(), 3);
+  // Last, the digests the game checks its own pack against: a pint made so starts the game.
+  EXPECT_STREQ(pack.Entry(2).name, pack_digests::kEntryName);
+  const char* const required[] = {"k_new", "my notes"};
+  std::string bad;
+  EXPECT_EQ(pack_digests::Check(ReadFile(dir / "out.pack"), pack, required, bad), pack_digests::Result::Whole) << bad;
   uint32_t tag = 0, size = 0;
   const uint8_t* d = pack.GetEntry("k_new", tag, &size);
   ASSERT_NE(d, nullptr);

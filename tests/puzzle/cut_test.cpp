@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app_fixture.h"
+#include "table_edit.h"
 #include "pack/pack.h"
 #include "pack/pack_library.h"
 #include "pack/pack_writer.h"
@@ -154,7 +155,7 @@ class CutTest : public AppTest {
 
 TEST_F(CutTest, DealsOnePieceToTheTableAndStampsThePicture) {
   WritePack(CutSpec{});
-  app.settings().rotationEnabled = false;
+  test_support::ChangeSettings(app.table(), [&](PuzzleSettings& s) { s.rotationEnabled = false; });
   SeedRandom(11);
   ASSERT_TRUE(Build());
   EXPECT_EQ(RandomDrawCount(), 2u * 2 + 3u * 1 + 2);
@@ -163,8 +164,8 @@ TEST_F(CutTest, DealsOnePieceToTheTableAndStampsThePicture) {
   EXPECT_EQ(app.table().Tray().Count(), 1);
   EXPECT_EQ(app.table().GridW(), 2);
   EXPECT_EQ(app.table().GridH(), 1);
-  EXPECT_STREQ(app.settings().cutName, "two");
-  EXPECT_STREQ(app.settings().cutPack, "cuts");
+  EXPECT_STREQ(app.table().Settings().cutName, "two");
+  EXPECT_STREQ(app.table().Settings().cutPack, "cuts");
   ASSERT_NE(app.table().Picture(), nullptr);
   EXPECT_EQ(app.table().Picture()->GetPlacement()->x + app.table().Picture()->GetPlacement()->offsetX, 40);
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/globals.h"
+#include "table_edit.h"
 #include "app/puzzle_app.h"
 #include "game_harness.h"
 #include "scratch_game_folder.h"
@@ -48,7 +49,7 @@ class GameTest : public testing::Test {
   void NewPuzzle(const char* cut, uint32_t seed, bool rotation = true) {
     PuzzleApp& a = app();
     a.table().DiscardPuzzle();
-    a.settings().rotationEnabled = rotation;
+    test_support::ChangeSettings(a.table(), [&](PuzzleSettings& s) { s.rotationEnabled = rotation; });
     SeedRandom(seed);
     ASSERT_TRUE(a.table().BuildPuzzle(cut, "pint", picture.c_str(), "tessaro.yav"));
     if (a.menusOpen()) a.LeaveMainMenu();
@@ -375,13 +376,13 @@ TEST_F(GameTest, TheTrayLiesOverTheLooseGroupsAndUnderTheActiveOne) {
 
 TEST_F(GameTest, TheEleventhFetchWithALimitOfTenDoesNothing) {
   NewPuzzle("8x6", 3);
-  app().settings().fetchHintLimit = 10;
+  test_support::ChangeSettings(app().table(), [&](PuzzleSettings& s) { s.fetchHintLimit = 10; });
   for (int i = 1; i <= 11; ++i) {
     SCOPED_TRACE(i);
     const int sizeBefore = Active()->groupSize;
     h.Key('G');
     EXPECT_EQ(app().table().Animating(), i <= 10);
-    EXPECT_EQ(app().settings().fetchHintsUsed, std::min(i, 10));
+    EXPECT_EQ(app().table().Settings().fetchHintsUsed, std::min(i, 10));
     ASSERT_GT(TickUntilStill(200), 0);
     if (i <= 10) {
       EXPECT_EQ(Active()->groupSize, sizeBefore + 1);
@@ -392,11 +393,11 @@ TEST_F(GameTest, TheEleventhFetchWithALimitOfTenDoesNothing) {
 
 TEST_F(GameTest, TheTurnHintCountsEvenOnAnUprightGroup) {
   NewPuzzle("8x6", 3);
-  app().settings().turnHintLimit = 2;
+  test_support::ChangeSettings(app().table(), [&](PuzzleSettings& s) { s.turnHintLimit = 2; });
   const Piece* a = Active();
   ASSERT_EQ(a->shape->turn, 0);
   h.Key('R');
-  EXPECT_EQ(app().settings().turnHintsUsed, 1);
+  EXPECT_EQ(app().table().Settings().turnHintsUsed, 1);
   EXPECT_EQ(a->shape->turn, 0);
 
   TurnBy(a, 300, 300);
@@ -405,20 +406,20 @@ TEST_F(GameTest, TheTurnHintCountsEvenOnAnUprightGroup) {
   const int refY = a->shape->RefY();
   h.Move(5, 5);  // not on the group: it turns about its reference point
   h.Key('R');
-  EXPECT_EQ(app().settings().turnHintsUsed, 2);
+  EXPECT_EQ(app().table().Settings().turnHintsUsed, 2);
   EXPECT_EQ(a->shape->turn, 0);
   EXPECT_EQ(a->shape->RefX(), refX);
   EXPECT_EQ(a->shape->RefY(), refY);
 
   TurnBy(a, 300, 300);
   h.Key('R');  // the limit is used up
-  EXPECT_EQ(app().settings().turnHintsUsed, 2);
+  EXPECT_EQ(app().table().Settings().turnHintsUsed, 2);
   EXPECT_EQ(a->shape->turn, 1);
 
-  app().settings().rotationEnabled = false;
-  app().settings().turnHintLimit = 10;
+  test_support::ChangeSettings(app().table(), [&](PuzzleSettings& s) { s.rotationEnabled = false; });
+  test_support::ChangeSettings(app().table(), [&](PuzzleSettings& s) { s.turnHintLimit = 10; });
   h.Key('R');
-  EXPECT_EQ(app().settings().turnHintsUsed, 2);
+  EXPECT_EQ(app().table().Settings().turnHintsUsed, 2);
   EXPECT_EQ(a->shape->turn, 1);
 }
 
@@ -433,7 +434,7 @@ TEST_F(GameTest, TheRightButtonTurnsTheGroupItTakesOnlyWithRotation) {
   EXPECT_EQ(a->shape->turn, 1);
   EXPECT_FALSE(app().table().Held());
   EXPECT_FALSE(app().play().RubberBanding());
-  app().settings().rotationEnabled = false;
+  test_support::ChangeSettings(app().table(), [&](PuzzleSettings& s) { s.rotationEnabled = false; });
   ASSERT_TRUE(OpaquePoint(*a, x, y));
   h.RDown(x, y);
   h.RUp(x, y);
@@ -562,8 +563,10 @@ TEST_F(GameTest, VShowsThePictureWhileHeld) {
 
 
 TEST_F(GameTest, ASolvedPuzzleShowsThePictureExactlyButForItsOuterOutline) {
-  // No scene for this picture: the solved puzzle stays on the table.
+  // No scene for this picture and no scene pack for the default celebration: the solved puzzle
+  // stays on the table.
   std::filesystem::remove(folder.path / (picture + ".scn"));
+  std::filesystem::remove(folder.path / "fest");
   for (const char* cut : {"8x6", "16x10"}) {
     SCOPED_TRACE(cut);
     NewPuzzle(cut, 5);  // turned pieces: groups are joined while turned

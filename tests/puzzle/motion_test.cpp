@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/globals.h"
+#include "table_edit.h"
 #include "app/scene_request.h"
 #include "app_fixture.h"
 #include "platform/random.h"
@@ -194,7 +195,7 @@ TEST_F(MotionTest, AFetchAtTheEdgeLeavesTheJoinedGroupOnTheTable) {
 }
 
 TEST_F(MotionTest, AGroupTallerThanThePictureIsTurnedOnceEvenWithoutRotation) {
-  app.settings().rotationEnabled = false;
+  test_support::ChangeSettings(app.table(), [&](PuzzleSettings& s) { s.rotationEnabled = false; });
   PieceSpec tall;
   tall.x = 100;
   tall.y = 10;

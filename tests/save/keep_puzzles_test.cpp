@@ -22,6 +22,7 @@
 #include "gfx/notice.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "pack/bytes.h"
 #include "pack/pack.h"
 #include "pack/pack_library.h"
 #include "pack/pack_writer.h"
@@ -436,8 +437,9 @@ TEST(KeepBeforeReplacing, TwoProcessesSavingAtOnceLeaveOnlyFilesThatOpen) {
   }
 }
 
-// A game's own pack that is missing, empty, cut short, with a bad directory, or without an entry
-// the screens need: the driver says which file and to reinstall, and ends with status 1.
+// A game's own pack that is missing, empty, cut short, with a bad directory, without an entry the
+// screens need, or damaged where it still unpacks: the driver says which file and to reinstall,
+// and ends with status 1.
 TEST(ResourcePack, ADamagedPintStopsTheGameWithAMessage) {
   const std::vector<uint8_t> pint = ReadBytes(GameDataDir() + "pint");
   ASSERT_GT(pint.size(), 4096u);
@@ -464,11 +466,40 @@ TEST(ResourcePack, ADamagedPintStopsTheGameWithAMessage) {
     }
     return writer.Bytes();
   };
+  // Damage that still unpacks: the first frame of the menu's New button zeroed (the game started
+  // without the button), and one stored byte of the table's background changed.
+  const uint64_t origin = ReadLe32(pint.data() + 36);
+  auto damaged = [&](const char* entry, bool firstFrame) {
+    Pack real;
+    EXPECT_TRUE(real.Open((GameDataDir() + "pint").c_str(), 0));
+    std::vector<uint8_t> bytes = pint;
+    for (int i = 0; i < real.EntryCount(); ++i) {
+      const PackEntry& e = real.Entry(i);
+      if (std::string(e.name) != entry) continue;
+      uint32_t tag = 0, size = 0;
+      const uint8_t* data = real.GetEntry(entry, tag, &size);
+      EXPECT_TRUE(data && size >= 24);
+      if (!data || size < 24) break;
+      const uint64_t at = origin + (firstFrame ? ReadLe32(data + 12) : e.dataOffset);
+      const uint32_t stored = firstFrame ? ReadLe32(data + 20) : e.storedSize;
+      real.ReleaseEntry(entry);
+      EXPECT_LE(at + stored, bytes.size());
+      if (firstFrame)
+        std::fill(bytes.begin() + static_cast<long>(at), bytes.begin() + static_cast<long>(at + stored), 0);
+      else
+        bytes[at + stored / 2] ^= 0x10;
+      break;
+    }
+    EXPECT_NE(bytes, pint) << entry;
+    return bytes;
+  };
   struct Case {
     const char* what;
     bool present;
     std::vector<uint8_t> bytes;
   } cases[] = {
+      {"the first frame of a button zeroed", true, damaged("k_new", true)},
+      {"a byte of a picture changed", true, damaged("mainfon", false)},
       {"missing", false, {}},
       {"empty", true, {}},
       {"cut short", true, std::vector<uint8_t>(pint.begin(), pint.begin() + static_cast<long>(pint.size() / 3))},

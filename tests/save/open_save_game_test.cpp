@@ -1,6 +1,6 @@
 // The open and save dialogs in the running game: a puzzle half done is saved, the game restarts,
 // the puzzle is opened as it was and the automatic assembly finishes it; a damaged save opens as
-// an empty table; saving from the exit confirmation goes on with the game.
+// an empty table; saving from the exit confirmation ends the game once saved.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -94,8 +94,8 @@ TEST(OpenSaveGame, AHalfDonePuzzleComesBackAfterARestartAndCanBeFinished) {
     EXPECT_EQ(rect.width, start.width - 80);
     game.Tick();
 
-    EXPECT_EQ(app.settings().fetchHintsUsed, 4);
-    EXPECT_EQ(app.settings().turnHintsUsed, 1);
+    EXPECT_EQ(app.table().Settings().fetchHintsUsed, 4);
+    EXPECT_EQ(app.table().Settings().turnHintsUsed, 1);
     int largest = 0, turned = 0;
     for (int i = 0; i < app.table().LooseCount(); ++i) {
       largest = std::max(largest, Pieces(app.table().Loose(i)));
@@ -173,7 +173,7 @@ TEST(OpenSaveGame, APuzzleOf240PiecesSavesAndOpensExactly) {
   OpenThroughTheMenu(game);
   ASSERT_EQ(app.screen(), Screen::Play);
   EXPECT_EQ(app.table().GridW() * app.table().GridH(), 240);
-  EXPECT_STREQ(app.settings().cutName, "20x12");
+  EXPECT_STREQ(app.table().Settings().cutName, "20x12");
   EXPECT_EQ(Dump(app), saved);
 }
 
@@ -257,28 +257,44 @@ TEST(OpenSaveGame, OpeningTheSameSaveOverUnsavedMovesAsksFirst) {
   EXPECT_EQ(Dump(app), saved) << "Discard opens the save";
 }
 
-TEST(OpenSaveGame, SavingFromTheExitConfirmationGoesOnWithTheGame) {
-  GameFolder folder;
-  GameHarness game;
-  ASSERT_TRUE(game.Start(folder.Path(), 6));
-  PuzzleApp& app = game.app();
-  game.Tick();
-  StartPuzzle(game);
-  game.ClickOn(app.res().knopka, GameHarness::Aim::Opaque, true, false);
-  game.Tick();
-  game.ClickOn(app.res().k_exit, GameHarness::Aim::Opaque, true, false);
-  ASSERT_EQ(app.screen(), Screen::Exit);
-  game.Tick();
-  game.ClickOn(app.res().exityes, GameHarness::Aim::Opaque, true, false);
-  ASSERT_EQ(app.screen(), Screen::Save);
-  game.Tick();
-  game.ClickOn(app.res().s_save, GameHarness::Aim::Opaque, true, false);
-  EXPECT_EQ(app.screen(), Screen::Play);
-  EXPECT_TRUE(app.table().HasPuzzle());
-  game.Tick(3);
-  EXPECT_FALSE(game.Closed());
-  EXPECT_TRUE(FileExists(folder / (std::string(app.table().PuzzleName()) + ".prp")));
-  EXPECT_TRUE(FileExists(folder / (std::string(app.table().PuzzleName()) + ".prv")));
+// Save from the exit question ends the game once the puzzle is saved; a save that fails (here a
+// folder where the save's file must go) says why and leaves the player at the table.
+TEST(OpenSaveGame, SavingFromTheExitConfirmationEndsTheGameOnceSaved) {
+  for (const bool fails : {false, true}) {
+    SCOPED_TRACE(fails ? "the save fails" : "the save succeeds");
+    GameFolder folder;
+    GameHarness game;
+    ASSERT_TRUE(game.Start(folder.Path(), 6));
+    PuzzleApp& app = game.app();
+    game.Tick();
+    StartPuzzle(game);
+    const std::string prp = folder / (std::string(app.table().PuzzleName()) + ".prp");
+    if (fails) std::filesystem::create_directory(prp);
+    game.ClickOn(app.res().knopka, GameHarness::Aim::Opaque, true, false);
+    game.Tick();
+    game.ClickOn(app.res().k_exit, GameHarness::Aim::Opaque, true, false);
+    ASSERT_EQ(app.screen(), Screen::Exit);
+    game.Tick();
+    game.ClickOn(app.res().exityes, GameHarness::Aim::Opaque, true, false);
+    ASSERT_EQ(app.screen(), Screen::Save);
+    game.Tick();
+    game.ClickOn(app.res().s_save, GameHarness::Aim::Opaque, true, false);
+    game.Tick(3);
+    EXPECT_EQ(game.Closed(), !fails);
+    if (fails) {
+      EXPECT_EQ(app.screen(), Screen::Play);
+      EXPECT_TRUE(app.table().HasPuzzle());
+      ASSERT_NE(CurrentNotice(), nullptr);
+      EXPECT_EQ(std::string(CurrentNotice()).rfind("Not saved: ", 0), 0u) << CurrentNotice();
+      // Saved later through the menu's Save, play goes on: only the exit question ends the game.
+      std::filesystem::remove(prp);
+      SaveThroughTheMenu(game);
+      game.Tick(3);
+      EXPECT_FALSE(game.Closed());
+      EXPECT_EQ(app.screen(), Screen::Play);
+    }
+    EXPECT_TRUE(std::filesystem::is_regular_file(prp));
+  }
 }
 
 TEST(OpenSaveGame, CancellingTheSaveDialogWritesNothing) {
@@ -346,3 +362,78 @@ TEST(OpenSaveGame, TheDriverReportsTheSavedList) {
   EXPECT_NE(out.find(",\"savedCount\":2,\"savedSelIndex\":0,\"savedNames\":[\"b\",\"a\\\"q\"]"), std::string::npos) << out;
 }
 }  // namespace
+
+namespace {
+// A right-button click on the active group; its turn after it.
+int TurnActive(GameHarness& game) {
+  PuzzleApp& app = game.app();
+  const Piece* g = app.table().Active();
+  int x = 0, y = 0;
+  if (!g || !PointOnGroup(app, g, x, y)) return -1;
+  game.Move(x, y);
+  game.RDown(x, y);
+  game.RUp(x, y);
+  game.Tick();
+  return app.table().Active() ? app.table().Active()->shape->turn : -1;
+}
+
+// New puzzle, Options, the rotation box, Back, then the new-puzzle dialog's Cancel or Open.
+void ToggleTurningForTheNextPuzzle(GameHarness& game, bool startIt) {
+  PuzzleApp& app = game.app();
+  game.ClickOn(app.res().knopka, GameHarness::Aim::Opaque, true, false);
+  game.Tick();
+  game.ClickOn(app.res().k_new, GameHarness::Aim::Opaque, true, false);
+  game.Tick();
+  game.ClickOn(app.res().n_opt, GameHarness::Aim::Opaque, true, false);
+  ASSERT_EQ(app.screen(), Screen::Options);
+  game.Move(180, 228);
+  game.Down(180, 228);
+  game.Up(180, 228);
+  game.Tick();
+  game.ClickOn(app.res().opt_exit, GameHarness::Aim::Opaque, true, false);
+  ASSERT_EQ(app.screen(), Screen::NewPuzzle);
+  game.ClickOn(startIt ? app.res().n_open : app.res().n_cancel, GameHarness::Aim::Opaque, true, false);
+  ASSERT_EQ(app.screen(), Screen::Play);
+}
+}  // namespace
+
+// The options screen sets the next puzzle's options; the puzzle on the table keeps those it was
+// started or opened with: its pieces still turn and its badge stays, and opening it again later
+// brings its own options back whatever the options screen says.
+TEST(OpenSaveGame, OptionsForTheNextPuzzleLeaveThePuzzleOnTheTableAlone) {
+  GameFolder folder;
+  GameHarness game;
+  ASSERT_TRUE(game.Start(folder.Path(), 8));
+  PuzzleApp& app = game.app();
+  game.Tick();
+  ASSERT_TRUE(app.settings().rotationEnabled);
+  StartPuzzle(game, "16x10");
+  ASSERT_EQ(app.table().GridW() * app.table().GridH(), 160);
+  const int turned = TurnActive(game);
+  ASSERT_GE(turned, 0);
+  EXPECT_EQ(app.levelBadge(), app.res().u_expert);
+
+  ToggleTurningForTheNextPuzzle(game, false);
+  EXPECT_FALSE(app.settings().rotationEnabled) << "the next puzzle's";
+  EXPECT_TRUE(app.table().Settings().rotationEnabled) << "the one on the table";
+  EXPECT_EQ(TurnActive(game), (turned + 1) % 4);
+  EXPECT_EQ(app.levelBadge(), app.res().u_expert);
+  const std::string first = app.table().PuzzleName();
+
+  // The next puzzle is made without turning; the first is saved as it goes.
+  ToggleTurningForTheNextPuzzle(game, false);  // turning on again ...
+  ToggleTurningForTheNextPuzzle(game, true);   // ... and off, and starts the next puzzle
+  ASSERT_FALSE(app.table().Settings().rotationEnabled);
+  const int upright = app.table().Active()->shape->turn;
+  EXPECT_EQ(TurnActive(game), upright);
+  EXPECT_EQ(app.levelBadge(), app.res().u_master);
+
+  OpenThroughTheMenu(game);
+  ASSERT_EQ(app.screen(), Screen::Play);
+  ASSERT_EQ(app.table().PuzzleName(), first);
+  game.Tick();
+  EXPECT_TRUE(app.table().Settings().rotationEnabled);
+  EXPECT_FALSE(app.settings().rotationEnabled);
+  EXPECT_EQ(app.levelBadge(), app.res().u_expert);
+  game.Stop();
+}

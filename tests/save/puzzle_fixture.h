@@ -148,9 +148,9 @@ inline std::string Dump(const PuzzleApp& app) {
   char line[256];
   std::snprintf(line, sizeof line,
                 "present %d names %s %s %s %s grid %dx%d rot %d join %d hints %d/%d %d/%d picture %s\n",
-                app.table().HasPuzzle(), app.settings().cutName, app.settings().cutPack, app.table().PuzzleName(), app.table().PuzzlePack(), app.table().GridW(), app.table().GridH(),
-                app.settings().rotationEnabled, app.settings().joinEnabled, app.settings().fetchHintsUsed, app.settings().fetchHintLimit, app.settings().turnHintsUsed,
-                app.settings().turnHintLimit, app.table().Picture() && app.table().Picture()->IsLoaded() ? "loaded" : "none");
+                app.table().HasPuzzle(), app.table().Settings().cutName, app.table().Settings().cutPack, app.table().PuzzleName(), app.table().PuzzlePack(), app.table().GridW(), app.table().GridH(),
+                app.table().Settings().rotationEnabled, app.table().Settings().joinEnabled, app.table().Settings().fetchHintsUsed, app.table().Settings().fetchHintLimit, app.table().Settings().turnHintsUsed,
+                app.table().Settings().turnHintLimit, app.table().Picture() && app.table().Picture()->IsLoaded() ? "loaded" : "none");
   out += line;
   const Placement& r = app.table().Tray().Rect();
   std::snprintf(line, sizeof line, "tray %d,%d,%d,%d,%dx%d count %d\n", r.x, r.y, r.offsetX, r.offsetY, r.width,

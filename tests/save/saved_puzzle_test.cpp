@@ -2,6 +2,7 @@
 // that does not fit (leaving the table empty and the file as it was), and saves that fail or are
 // cut short without harming the previous save.
 #include "save/saved_puzzle.h"
+#include "table_edit.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -301,7 +302,7 @@ TEST_F(SavedPuzzleTest, SavingAgainReplacesBothFiles) {
   PuzzleApp app;
   BuildPuzzle(app);
   ASSERT_TRUE(SavePuzzle(app.table(), app.thumbnail(), dir.Path()).ok);
-  app.settings().fetchHintsUsed = 6;
+  test_support::ChangeSettings(app.table(), [&](PuzzleSettings& s) { s.fetchHintsUsed = 6; });
   MoveTrayTo(app.table(), -40);
   ASSERT_TRUE(SavePuzzle(app.table(), app.thumbnail(), dir.Path()).ok);
   ASSERT_TRUE(Open(dir / "pic.prp"));
@@ -324,7 +325,7 @@ TEST_F(SavedPuzzleTest, AFailedSaveKeepsBothOldFilesAndLeavesNothingNew) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       signal(SIGXFSZ, SIG_IGN);
-      app.settings().fetchHintsUsed = 6;
+      test_support::ChangeSettings(app.table(), [&](PuzzleSettings& s) { s.fetchHintsUsed = 6; });
       rlimit limit{cap, cap};
       setrlimit(RLIMIT_FSIZE, &limit);
       const SaveResult r = SavePuzzle(app.table(), app.thumbnail(), dir.Path());
@@ -355,7 +356,7 @@ TEST_F(SavedPuzzleTest, ASaveCutShortAfterItsFirstBlockLeavesThePreviousSaveRead
     ASSERT_GE(child, 0);
     if (child == 0) {
       signal(SIGXFSZ, killed ? SIG_DFL : SIG_IGN);
-      app.settings().fetchHintsUsed = 0;
+      test_support::ChangeSettings(app.table(), [&](PuzzleSettings& s) { s.fetchHintsUsed = 0; });
       MoveTrayTo(app.table(), 0);
       rlimit limit{70000, 70000};
       setrlimit(RLIMIT_FSIZE, &limit);

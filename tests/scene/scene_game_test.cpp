@@ -1,14 +1,17 @@
 // The celebration in the whole game, headless, on the build's own data: a default picture solved
 // by the automatic assembly plays its scene, and the menu button brings back the main menu with an
-// empty table. Three moments of the scene are written as PNG files for a look.
+// empty table; a picture without a scene plays the default celebration. Moments of the scenes are
+// written as PNG files for a look.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "app/puzzle_app.h"
 #include "app/scene_request.h"
 #include "game_harness.h"
+#include "scratch_game_folder.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "puzzle/piece_tray.h"
@@ -106,6 +109,85 @@ TEST(SceneGame, ASolvedDefaultPicturePlaysItsSceneUntilTheMenuButton) {
   EXPECT_EQ(app.table().LooseCount(), 0);
   EXPECT_EQ(app.table().Tray().Count(), 0);
   EXPECT_FALSE(LoopPlaying("chimes"));
+}
+
+// Solves the puzzle on the table by the automatic assembly; false when no scene came.
+bool SolveByAssembly(GameHarness& h, Screen until) {
+  h.Key('A');
+  for (int ticks = 0; ticks < 20000 && h.app().screen() != until; ++ticks) h.Tick();
+  return h.app().screen() == until;
+}
+
+// A picture without a scene of its own (a player's photo, a pack of the player's) gets the default
+// celebration: the built-in night, banner, fireworks and music, the finished picture at half size
+// in a gilded frame, and the time taken on a plaque under it. Without the scene pack the solved
+// puzzle stays on the table, as before.
+TEST(SceneGame, APictureWithoutASceneGetsTheDefaultCelebration) {
+  ScratchGameFolder folder;
+  for (const auto& e : std::filesystem::directory_iterator(folder.path))
+    if (e.path().extension() == ".scn") std::filesystem::remove(e.path());
+  {
+    GameHarness h;
+    ASSERT_TRUE(h.Start(folder.Dir(), 1));
+    PuzzleApp& app = h.app();
+    h.Tick();
+    std::snprintf(app.settings().cutName, sizeof app.settings().cutName, "8x6");  // a quick assembly
+    h.ClickOn(app.res().k_new);
+    h.ClickOn(app.res().n_open);
+    ASSERT_TRUE(app.table().HasPuzzle());
+    const std::string name = app.table().PuzzleName(), pack = app.table().PuzzlePack();
+    ASSERT_TRUE(SolveByAssembly(h, Screen::Scene));
+    const ScenePlayer& scene = *app.currentScene();
+    EXPECT_EQ(Find(scene, "star"), nullptr) << "the picture stands where the star would";
+    const SceneItem* picture = Find(scene, name.c_str());
+    ASSERT_NE(picture, nullptr);
+    EXPECT_STREQ(picture->picture->PackName(), pack.c_str());
+    h.Tick(240);  // every burst has come and gone
+    const std::string shots = std::string(TESSARO_GAME_DIR) + "/../test-shots/";
+    std::filesystem::create_directories(shots);
+    EXPECT_TRUE(h.Shot(shots + "scene_default.png"));
+    for (const char* shown : {"banner", "frame", "plaque", "sky"}) {
+      const SceneItem* item = Find(scene, shown);
+      ASSERT_NE(item, nullptr) << shown;
+      EXPECT_TRUE(item->shown && item->picture->IsLoaded()) << shown;
+    }
+    EXPECT_TRUE(LoopPlaying("chimes"));
+
+    // The window holds every second pixel of every second row of the picture.
+    Picture whole(name.c_str(), pack.c_str());
+    whole.Load();
+    ASSERT_TRUE(whole.IsLoaded());
+    ASSERT_EQ(whole.Width(), 752);
+    const uint16_t* frame = h.Frame();
+    int differing = 0;
+    for (int y = 0; y < 282; ++y)
+      for (int x = 0; x < 376; ++x)
+        differing += frame[(28 + 124 + y) * kScreenWidth + 40 + 188 + x] !=
+                     whole.GetPalette()[whole.GetPixels()[2 * y * 752 + 2 * x]];
+    EXPECT_EQ(differing, 0);
+    // The time in the banner's gold on the plaque's red, below the frame.
+    int gold = 0;
+    for (int y = 28 + 428 + 8; y < 28 + 428 + 32; ++y)
+      for (int x = 40 + 188 + 40; x < 40 + 188 + 336; ++x) {
+        const uint16_t c = frame[y * kScreenWidth + x];
+        gold += (c >> 11) > 24 && ((c >> 5) & 63) > 40 && (c & 31) < 24;
+      }
+    EXPECT_GT(gold, 30) << "the time taken is written on the plaque";
+
+    h.ClickOn(app.res().knopka);
+    EXPECT_EQ(app.screen(), Screen::MainMenu);
+    EXPECT_FALSE(LoopPlaying("chimes"));
+  }
+  std::filesystem::remove(folder.path / "fest");
+  GameHarness h;
+  ASSERT_TRUE(h.Start(folder.Dir(), 1));
+  h.Tick();
+  std::snprintf(h.app().settings().cutName, sizeof h.app().settings().cutName, "8x6");
+  h.ClickOn(h.app().res().k_new);
+  h.ClickOn(h.app().res().n_open);
+  EXPECT_FALSE(SolveByAssembly(h, Screen::Scene));
+  EXPECT_EQ(h.app().screen(), Screen::Play);
+  EXPECT_TRUE(h.app().table().HasPuzzle());
 }
 
 }  // namespace

@@ -20,4 +20,12 @@ bool EditTable(PuzzleTable& table, F edit) {
   return table.Restore(std::move(s), std::move(picture));
 }
 
+// Changes the options of the table's puzzle (and of the next one it builds).
+template <class F>
+void ChangeSettings(PuzzleTable& table, F change) {
+  PuzzleSettings s = table.Settings();
+  change(s);
+  table.SetSettings(s);
+}
+
 }  // namespace test_support

@@ -159,7 +159,7 @@ TEST_F(HelpTest, LeavingFreesTheTextAndGoesBackWhereTheTableSays) {
   EXPECT_FALSE(app().menusOpen());
 }
 
-TEST_F(HelpTest, TheInformationScreenShowsThePiecesOfThePuzzleAndGoesBackToPlay) {
+TEST_F(HelpTest, TheInformationScreenShowsThePicturePiecesAndHintsOfThePuzzleAndGoesBackToPlay) {
   WritePictures("a.yav", 1);
   Start();
   OpenNewPuzzle();
@@ -184,7 +184,7 @@ TEST_F(HelpTest, TheInformationScreenShowsThePiecesOfThePuzzleAndGoesBackToPlay)
     s.gridW = gridW;
     s.gridH = gridH;
   }));
-  app().settings().turnHintsUsed = 7;
+  test_support::ChangeSettings(app().table(), [](PuzzleSettings& s) { s.turnHintsUsed = 7; });
   const auto counts = Region(250, 332, 290, 356);
   game.Tick();
   EXPECT_NE(Region(250, 332, 290, 356), counts) << "the turn hints used are written at (253, 336)";

@@ -1,6 +1,9 @@
 // The new-puzzle dialog: which pictures are listed and in what order, the previews, scrolling by
 // the arrows, the rows and the scroll bar, and the ways out.
+#include <map>
+
 #include "menu_fixture.h"
+#include "ui/list_state.h"
 #include "res/animation.h"
 #include "res/glass_picture.h"
 #include "ui/main_menu.h"
@@ -157,21 +160,45 @@ TEST_F(NewPuzzleTest, TheBarAndRowsSelectAndTheArrowsScroll) {
   EXPECT_EQ(app().pictures().selIndex, 1);
 }
 
+// The wheel moves the rows and the scroll thumb with them; the selection stays.
 TEST_F(NewPuzzleTest, TheWheelScrollsThreeRowsANotchAndKeepsTheSelection) {
   WritePictures("a.yav", 25);
   Start();
   OpenNewPuzzle();
   PressRow(2);
+  game.Tick();
+  std::map<int, std::vector<uint16_t>> barAtTop{{0, BarRegion()}};
   struct Step {
     int notches, top;
   };
   for (const Step& s : {Step{-1, 3}, Step{-2, 9}, Step{-1, 12}, Step{-3, 15}, Step{1, 12}, Step{9, 0}}) {
+    SCOPED_TRACE(s.top);
     game.Wheel(s.notches, 300, 250);
     EXPECT_EQ(app().pictures().topIndex, s.top) << s.notches;
     EXPECT_EQ(Index(app().pictures().top), s.top);
     EXPECT_EQ(app().pictures().selIndex, 2);
     game.Tick();
     EXPECT_EQ(Pixel(500, 223), PictureColour(22)) << "the selection keeps its preview, shown or not";
+    const auto [seen, fresh] = barAtTop.emplace(s.top, BarRegion());
+    if (!fresh) {
+      EXPECT_EQ(BarRegion(), seen->second) << "the thumb stands where it stood for these rows";
+    }
+  }
+  for (auto a = barAtTop.begin(); a != barAtTop.end(); ++a)
+    for (auto b = std::next(a); b != barAtTop.end(); ++b)
+      EXPECT_NE(a->second, b->second) << "the thumb follows the rows: first rows " << a->first << " and " << b->first;
+}
+
+TEST(ListThumb, StandsForTheRowsShownOrInAShortListForTheSelection) {
+  struct Case {
+    int count, top, sel, offset;
+  } cases[] = {{25, 0, 24, 0}, {25, 15, 0, 115}, {25, 6, 2, 46}, {11, 1, 0, 115}, {10, 0, 9, 115}, {5, 0, 2, 57}, {1, 0, 0, 0}};
+  for (const Case& c : cases) {
+    ui::ListState<PictureEntry> list;
+    list.count = c.count;
+    list.topIndex = c.top;
+    list.selIndex = c.sel;
+    EXPECT_EQ(ui::ThumbOffset(list), c.offset) << c.count << " entries, first row " << c.top << ", selected " << c.sel;
   }
 }
 

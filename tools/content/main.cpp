@@ -11,6 +11,7 @@
 #include "contact_sheet.h"
 #include "cuts.h"
 #include "pack/pack.h"
+#include "pack/pack_digests.h"
 #include "packlib/entry_bytes.h"
 #include "pack/pack_writer.h"
 #include "photos/photo_import.h"
@@ -41,7 +42,8 @@ bool AddArt(PackWriter& pack, const ArtEntry& e) {
   return pack.AddEntry(e.name, MakeTag("ani0"), descriptor);
 }
 
-bool AddPieceSet(PackWriter& pack, const char* name, int gridW, int gridH, uint64_t seed) {
+bool AddPieceSet(PackWriter& pack, const char* name, int gridW, int gridH,
+                 uint64_t seed) {
   PieceSetOut set;
   std::string error;
   if (!MakePieceSet(gridW, gridH, seed, set, error)) {
@@ -79,10 +81,12 @@ int MakePint(const std::string& out) {
       return 1;
     }
   // Seeds chosen once; a new seed is a new cut for every player.
-  if (!AddPieceSet(pack, "16x10", 16, 10, 0x16100001ull) || !AddPieceSet(pack, "8x6", 8, 6, 0x08060001ull) ||
-      !AddPieceSet(pack, "12x9", 12, 9, 0x12090001ull) || !AddPieceSet(pack, "20x12", 20, 12, 0x20120001ull))
+  if (!AddPieceSet(pack, "16x10", 16, 10, 0x16100001ull) ||
+      !AddPieceSet(pack, "8x6", 8, 6, 0x08060001ull) || !AddPieceSet(pack, "12x9", 12, 9, 0x12090001ull) ||
+      !AddPieceSet(pack, "20x12", 20, 12, 0x20120001ull))
     return 1;
-  if (!AddSnapSound(pack)) return 1;
+  // Last, over everything above: the game checks the digests before it starts.
+  if (!AddSnapSound(pack) || !pack_digests::AddDigestEntry(pack)) return 1;
   return Finish(pack, out) ? 0 : 1;
 }
 

@@ -16,6 +16,7 @@
 #include "platform/files.h"
 #include "platform/headless/headless_backend.h"
 #include "ui/photo_import_screen.h"
+#include "ui/screen_util.h"
 #include "script.h"
 #include "state.h"
 
@@ -53,12 +54,10 @@ bool ReadAll(const std::string& path, std::string& text) {
 bool StartPuzzle(PuzzleApp& app, const std::string& name, const std::string& pack, const std::string& cut) {
   if (name.size() > 15 || pack.size() > 15 || cut.size() > 15) return false;
   app.table().DiscardPuzzle();
-  char cutPackName[16];
-  std::snprintf(cutPackName, sizeof cutPackName, "%s", app.settings().cutPack);
-  bool built = app.table().BuildPuzzle(cut.c_str(), cutPackName, name.c_str(), pack.c_str());
+  const bool built = ui::BuildNewPuzzle(app.table(), app.settings(), name.c_str(), pack.c_str(), cut.c_str());
   if (app.menusOpen()) app.LeaveMainMenu();
   app.GoTo(Screen::Play);
-  return built && app.table().HasPuzzle();
+  return built;
 }
 
 // FNV-1a over the frame's bytes: a stable fingerprint for comparing runs.

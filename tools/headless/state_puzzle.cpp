@@ -42,11 +42,11 @@ void AppendPuzzleState(const PuzzleApp& app, std::string& json) {
   for (int i = 0; i < table.LooseCount(); ++i) AppendGroup(json, *table.Loose(i), false, first);
   for (int i = 0; i < trayCount; ++i) AppendGroup(json, *tray.Group(i), true, first);
   json += ']';
-  json += ",\"fetchHintsUsed\":" + std::to_string(app.settings().fetchHintsUsed);
-  json += ",\"turnHintsUsed\":" + std::to_string(app.settings().turnHintsUsed);
+  json += ",\"fetchHintsUsed\":" + std::to_string(app.table().Settings().fetchHintsUsed);
+  json += ",\"turnHintsUsed\":" + std::to_string(app.table().Settings().turnHintsUsed);
   json += table.Assembling() ? ",\"autoAssemble\":true" : ",\"autoAssemble\":false";
   json += table.Animating() ? ",\"animating\":true" : ",\"animating\":false";
   json += table.Solved() ? ",\"scenePosted\":true" : ",\"scenePosted\":false";
-  json += ",\"progressPercent\":" + std::to_string(TableProgress(table).Percent());
-  json += ",\"playedMs\":" + std::to_string(table.PlayedMs());
+  json += ",\"progressPercent\":" + std::to_string(TableProgress(app.table()).Percent());
+  json += ",\"playedMs\":" + std::to_string(app.table().PlayedMs());
 }

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "pack/pack_digests.h"
+
 #define TESSARO_MANIFEST_KIND(id) extern const ManifestKind kManifestKind_##id;
 #include "pack/bytes.h"
 #include "packlib/manifest_kinds.inc"
@@ -217,6 +219,12 @@ bool AddManifest(const std::string& manifestPath, PackWriter& writer, std::strin
 bool BuildPackFromManifest(const std::string& manifestPath, const std::string& outPath, std::string& error) {
   PackWriter writer;
   if (!AddManifest(manifestPath, writer, error)) return false;
+  // The digests the game checks its own pack against before it starts: a pint made from a
+  // manifest starts the game as the generated one does.
+  if (!pack_digests::AddDigestEntry(writer)) {
+    error = "cannot add the digests" + (writer.Error().empty() ? "" : ": " + writer.Error());
+    return false;
+  }
   if (!writer.Write(outPath)) {
     error = "cannot write " + outPath + (writer.Error().empty() ? "" : ": " + writer.Error());
     return false;

@@ -25,6 +25,10 @@ struct Placed {
 Placed Sky();
 Placed Banner();
 Placed GoldBase();  // the full-area picture the star is cut from
+// The default celebration's gilded frame round the picture window and the plaque under it that
+// the game writes the time taken on.
+Placed PictureFrame();
+Placed Plaque();
 // The star's mask entry bytes (tag "bitm" layout) over the base picture named `baseName`.
 std::vector<uint8_t> StarMaskEntry(const char* baseName);
 
@@ -43,7 +47,16 @@ std::vector<int16_t> Fanfare();
 // A loop whose end runs straight into its start.
 std::vector<int16_t> Chimes();
 
-// The script, with carriage return and line feed ends.
+// The scripts, with carriage return and line feed ends: the celebration of a default picture, and
+// the default celebration the game plays for any picture without a scene of its own (stored in the
+// pack as kDefaultScript; the game adds the picture in kPictureWindow and the time on the plaque).
 std::string CelebrationScript();
+std::string DefaultCelebrationScript();
+constexpr const char* kDefaultScript = "celebrate";
+constexpr const char* kDefaultScriptTag = "scn0";
+struct Window {
+  int x, y, w, h;
+};
+constexpr Window kPictureWindow{188, 124, 376, 282};  // half the picture, in scene coordinates
 
 }  // namespace fest

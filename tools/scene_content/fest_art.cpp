@@ -230,6 +230,69 @@ Placed Banner() {
   return Glass(c);
 }
 
+Placed PictureFrame() {
+  const Window w = kPictureWindow;
+  constexpr int kBand = 12;
+  Canvas c(Rect{w.x - kBand - 2, w.y - kBand - 2, w.w + 2 * kBand + 4, w.h + 2 * kBand + 4});
+  cairo_t* cr = c.cr();
+  // A shadow on the sky, the gilded band lit from the upper left, a dark inner lip.
+  // The window stays clear: the game draws the picture there, under the frame.
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+  content::RoundedRect(cr, w.x - kBand + 2, w.y - kBand + 3, w.w + 2 * kBand, w.h + 2 * kBand, 4);
+  cairo_rectangle(cr, w.x, w.y, w.w, w.h);
+  SetColour(cr, Colour{0, 0, 0.02}, 0.55);
+  cairo_fill(cr);
+  content::RoundedRect(cr, w.x - kBand, w.y - kBand, w.w + 2 * kBand, w.h + 2 * kBand, 4);
+  cairo_rectangle(cr, w.x, w.y, w.w, w.h);
+  cairo_pattern_t* gold = cairo_pattern_create_linear(w.x - kBand, w.y - kBand, w.x + w.w + kBand, w.y + w.h + kBand);
+  cairo_pattern_add_color_stop_rgb(gold, 0, 1.0, 0.88, 0.52);
+  cairo_pattern_add_color_stop_rgb(gold, 0.45, 0.86, 0.62, 0.22);
+  cairo_pattern_add_color_stop_rgb(gold, 1, 0.52, 0.33, 0.08);
+  cairo_set_source(cr, gold);
+  cairo_fill(cr);
+  cairo_pattern_destroy(gold);
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+  cairo_set_line_width(cr, 2);
+  content::RoundedRect(cr, w.x - kBand + 1, w.y - kBand + 1, w.w + 2 * kBand - 2, w.h + 2 * kBand - 2, 4);
+  SetColour(cr, content::kDarkGold);
+  cairo_stroke(cr);
+  cairo_rectangle(cr, w.x - 1, w.y - 1, w.w + 2, w.h + 2);
+  SetColour(cr, Colour{0.30, 0.18, 0.04});
+  cairo_stroke(cr);
+  // The corners' rosettes.
+  for (double x : {w.x - kBand / 2.0, w.x + w.w + kBand / 2.0})
+    for (double y : {w.y - kBand / 2.0, w.y + w.h + kBand / 2.0}) {
+      cairo_arc(cr, x, y, 4.5, 0, 2 * kPi);
+      SetColour(cr, Colour{1.0, 0.93, 0.66});
+      cairo_fill_preserve(cr);
+      SetColour(cr, content::kDarkGold);
+      cairo_set_line_width(cr, 1.2);
+      cairo_stroke(cr);
+    }
+  return Glass(c);
+}
+
+Placed Plaque() {
+  const Window w = kPictureWindow;
+  const Rect area{w.x + w.w / 2 - 140, w.y + w.h + 22, 280, 40};
+  Canvas c(area);
+  cairo_t* cr = c.cr();
+  // The banner's red lacquer and gold rim, small.
+  content::RoundedRect(cr, area.x + 1, area.y + 1, area.w - 2, area.h - 2, 8);
+  cairo_pattern_t* band = cairo_pattern_create_linear(0, area.y, 0, area.y + area.h);
+  cairo_pattern_add_color_stop_rgb(band, 0, 0.82, 0.22, 0.16);
+  cairo_pattern_add_color_stop_rgb(band, 0.45, 0.62, 0.12, 0.09);
+  cairo_pattern_add_color_stop_rgb(band, 1, 0.42, 0.07, 0.06);
+  cairo_set_source(cr, band);
+  cairo_fill(cr);
+  cairo_pattern_destroy(band);
+  content::RoundedRect(cr, area.x + 4.5, area.y + 4.5, area.w - 9, area.h - 9, 5);
+  SetColour(cr, content::kGold);
+  cairo_set_line_width(cr, 1.5);
+  cairo_stroke(cr);
+  return Glass(c);
+}
+
 Placed GoldBase() {
   Canvas c(Rect{0, 0, kAreaW, kAreaH});
   cairo_t* cr = c.cr();

@@ -44,9 +44,13 @@ int MakePack(const std::string& out) {
   PackWriter pack;
   bool ok = AddPicture(pack, "sky", "fon0", fest::Sky()) && AddPicture(pack, "banner", "gla0", fest::Banner()) &&
             AddPicture(pack, "goldbase", "fon0", fest::GoldBase()) &&
+            AddPicture(pack, "frame", "gla0", fest::PictureFrame()) && AddPicture(pack, "plaque", "gla0", fest::Plaque()) &&
             pack.AddEntry("star", MakeTag("bitm"), fest::StarMaskEntry("goldbase"));
   for (const fest::Burst& b : fest::Bursts()) ok = ok && AddAnimation(pack, b.name, fest::FireworkFrames(b));
   ok = ok && AddSound(pack, "fanfare", fest::Fanfare()) && AddSound(pack, "chimes", fest::Chimes());
+  const std::string script = fest::DefaultCelebrationScript();
+  ok = ok && pack.AddEntry(fest::kDefaultScript, ReadLe32(reinterpret_cast<const uint8_t*>(fest::kDefaultScriptTag)),
+                           std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(script.data()), script.size()));
   if (!ok || !pack.Write(out)) {
     std::fprintf(stderr, "tessaro-scene-content: cannot make %s: %s\n", out.c_str(), pack.Error().c_str());
     return 1;
