@@ -10,6 +10,7 @@
 #include "puzzle/piece.h"
 #include "puzzle/piece_tray.h"
 #include "puzzle/puzzle_table.h"
+#include "res/puzzle_picture.h"
 #include "save/block_file.h"
 #include "save/played_time.h"
 #include "save/saved_puzzle.h"
@@ -80,6 +81,8 @@ bool ResumeSlot::Restore(PuzzleApp& app) {
   app.table().DiscardPuzzle();
   if (!PlaceLoadedPuzzle(loaded, app.table())) return false;
   app.table().SetPlayedMs(ReadPlayedTime(TimePath()));
+  // Loaded, so the fingerprint file, if there is one, names this picture.
+  pictureKnown_ = ReadFingerprintFile(Path(), picture_);
   written_ = seen_ = Fingerprint(app.table());
   kept_ = true;
   pendingTicks_ = quietTicks_ = 0;
@@ -120,6 +123,8 @@ void ResumeSlot::Clear(const PuzzleTable& table) {
   if (!enabled_) return;
   DeleteFile(Path());
   DeleteFile(TimePath());
+  DeleteFile(PicturePath());
+  pictureKnown_ = false;
   // Let go: the way out that follows keeps neither the table nor its time.
   kept_ = false;
   written_ = seen_ = Fingerprint(table);
@@ -130,10 +135,26 @@ bool ResumeSlot::Write(PuzzleApp& app, uint64_t fingerprint) {
   // Written every few seconds of play: the fast compression keeps a write well inside a frame.
   BlockFile stream(Path(), BlockFile::Mode::Write, 1);
   WritePuzzleFile(app.table(), stream);
-  const bool ok = stream.Close();
+  // A new picture's fingerprint goes in with the table, first, as beside a save.
+  const uint64_t picture = PictureFingerprint(app.table().Picture());
+  bool ok = false;
+  int error = 0;
+  if (pictureKnown_ && picture == picture_) {
+    ok = stream.Close();
+    error = stream.Error();
+  } else {
+    ReplacedFile side;
+    const bool prepared = PrepareFingerprintFile(Path(), picture, side);
+    ok = stream.Finish() && prepared && CommitTogether({&side, stream.Output()});
+    stream.Committed();
+    if (!ok) stream.Abandon();
+    error = stream.Error() ? stream.Error() : side.Error();
+    pictureKnown_ = ok;
+    picture_ = picture;
+  }
   // A failure is told once, not every tick; the next change tries again.
   if (!ok && !lastWriteFailed_)
-    ShowNotice(std::string("Your puzzle cannot be kept: ") + WriteFailureText(stream.Error()));
+    ShowNotice(std::string("Your puzzle cannot be kept: ") + WriteFailureText(error));
   lastWriteFailed_ = !ok;
   if (ok) {
     written_ = fingerprint;

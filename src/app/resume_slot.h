@@ -25,6 +25,9 @@ class ResumeSlot {
   std::string Path() const { return directory_ + kFileName; }
   // The time played on the kept puzzle, in a side file as beside a save.
   std::string TimePath() const { return Path() + ".prt"; }
+  // The fingerprint of its picture, in a side file too (FingerprintPath): a kept puzzle whose
+  // picture has changed since stays in its files and the game starts at the menu.
+  std::string PicturePath() const { return Path() + ".prf"; }
 
   // At start-up, with the menus not yet entered: the kept puzzle onto the empty table. True
   // when it is there (the caller then shows the menu over it).
@@ -52,4 +55,7 @@ class ResumeSlot {
   int quietTicks_ = 0;    // ticks since the table last changed
   bool lastWriteFailed_ = false;
   bool kept_ = false;  // the slot's file holds the table of `written_` (not cleared since)
+  // What the fingerprint file holds, when known: it is written only when the picture changes.
+  bool pictureKnown_ = false;
+  uint64_t picture_ = 0;
 };

@@ -36,6 +36,13 @@ bool PlainFileName(const std::string& name) {
   return std::none_of(name.begin(), name.end(), [](unsigned char c) { return c < 32 || c == 127 || c == '/'; });
 }
 
+// An entry name as EntryNameForFile makes them: a plain pack name, whole in its 15 bytes (no NUL
+// cuts it short) and without control characters.
+bool PlainEntryName(const std::string& name) {
+  return name.size() <= static_cast<size_t>(pack_limits::kMaxName) && IsPlainName(name.c_str()) &&
+         std::none_of(name.begin(), name.end(), [](unsigned char c) { return c < 32 || c == 127; });
+}
+
 bool ParseNumber(const std::string& text, size_t& at, char end, int64_t& value) {
   size_t stop = text.find(end, at);
   if (stop == std::string::npos || stop == at) return false;
@@ -68,10 +75,9 @@ bool WriteWholeFile(const std::string& path, const std::string& bytes) {
 // One header line, then "SIZE MTIME ENTRY/FILE" a line. Entry names and file names hold no '/'
 // and no line break, so each line splits without quoting. A file whose conversion was under way
 // has the entry "\\", which no entry name can be.
-bool ReadIndex(const std::string& path, std::vector<IndexRecord>& records) {
+bool ParseIndex(std::string_view bytes, std::vector<IndexRecord>& records) {
   records.clear();
-  std::string text;
-  if (!ReadWholeFile(path, kIndexCap, text)) return false;
+  const std::string text(bytes);
   const std::string header(kIndexHeader);
   if (text.compare(0, header.size(), header) != 0) return false;
   std::vector<IndexRecord> read;
@@ -94,21 +100,31 @@ bool ReadIndex(const std::string& path, std::vector<IndexRecord>& records) {
       r.entry.clear();
       r.interrupted = true;
     }
-    if (!PlainFileName(r.file) || (!r.entry.empty() && !IsPlainName(r.entry.c_str()))) return false;
+    if (!PlainFileName(r.file) || (!r.entry.empty() && !PlainEntryName(r.entry))) return false;
     read.push_back(std::move(r));
   }
   records = std::move(read);
   return true;
 }
 
-bool WriteIndex(const std::string& path, const std::vector<IndexRecord>& records) {
+bool ReadIndex(const std::string& path, std::vector<IndexRecord>& records) {
+  records.clear();
+  std::string text;
+  return ReadWholeFile(path, kIndexCap, text) && ParseIndex(text, records);
+}
+
+std::string IndexText(const std::vector<IndexRecord>& records) {
   std::string text(kIndexHeader);
   char numbers[48];
   for (const IndexRecord& r : records) {
     std::snprintf(numbers, sizeof numbers, "%" PRIu64 " %" PRId64 " ", r.size, r.mtime);
     text += numbers + (r.interrupted ? std::string(kInterruptedEntry) : r.entry) + "/" + r.file + "\n";
   }
-  return WriteWholeFile(path, text);
+  return text;
+}
+
+bool WriteIndex(const std::string& path, const std::vector<IndexRecord>& records) {
+  return WriteWholeFile(path, IndexText(records));
 }
 
 std::vector<std::string> ListPhotoFiles(const std::string& folder, std::vector<Skipped>* unfit) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pack/pack.h"
@@ -40,6 +41,10 @@ struct Skipped {
 // The records of an index file; false (and none) when it is missing or damaged in any way.
 bool ReadIndex(const std::string& path, std::vector<IndexRecord>& records);
 bool WriteIndex(const std::string& path, const std::vector<IndexRecord>& records);
+// The same on the file's bytes (ReadIndex is ReadWholeFile and ParseIndex): what IndexText
+// makes parses back to the same records.
+bool ParseIndex(std::string_view bytes, std::vector<IndexRecord>& records);
+std::string IndexText(const std::vector<IndexRecord>& records);
 
 // The extensions the import takes, lower case.
 inline constexpr const char* kPhotoExtensions[] = {".jpg", ".jpeg", ".png", ".bmp", ".gif",

@@ -291,6 +291,30 @@ int StbEof(void* user) {
   return r.at >= r.file.size();
 }
 
+// True when an uncompressed BMP or TGA of w x h is shorter than its pixels alone: stb_image
+// would take room for all of them and read them past the end first (a file of a few hundred
+// bytes could cost 160 MB and a quarter of a second before it is refused as cut short).
+bool ShorterThanItsPixels(const std::string& file, int w, int h) {
+  const auto byte = [&](size_t i) { return static_cast<uint32_t>(static_cast<uint8_t>(file[i])); };
+  uint64_t bits = 0;
+  if (file.size() >= 34 && file.compare(0, 2, "BM") == 0) {
+    const uint32_t header = byte(14) | byte(15) << 8 | byte(16) << 16 | byte(17) << 24;
+    if (header < 40) return false;  // the old OS/2 header: left to the reader
+    const uint32_t compression = byte(30) | byte(31) << 8 | byte(32) << 16 | byte(33) << 24;
+    if (compression != 0 && compression != 3 && compression != 6) return false;  // run lengths may be short
+    bits = byte(28) | byte(29) << 8;
+    // Rows are padded to four bytes.
+    return static_cast<uint64_t>((static_cast<uint64_t>(w) * bits + 31) / 32 * 4) * static_cast<uint64_t>(h) > file.size();
+  }
+  if (file.size() >= 18 && !IsPng(file) && file.compare(0, 4, "GIF8") != 0) {
+    const uint32_t type = byte(2);
+    if (type < 1 || type > 3) return false;  // only the uncompressed kinds
+    bits = byte(16);
+    return static_cast<uint64_t>(w) * static_cast<uint64_t>(h) * ((bits + 7) / 8) > file.size() - 18;
+  }
+  return false;
+}
+
 bool LoadStb(std::string& bytes, Decoded& out, std::string& error) {
   if (!ReadyPng(bytes)) {
     error = "the picture cannot be decoded (its image data runs past the end of the file)";
@@ -305,6 +329,10 @@ bool LoadStb(std::string& bytes, Decoded& out, std::string& error) {
   }
   if (!Declarable(w, h)) {
     error = kTooLarge;
+    return false;
+  }
+  if (ShorterThanItsPixels(bytes, w, h)) {
+    error = kCutShort;
     return false;
   }
   uint8_t* pixels = nullptr;

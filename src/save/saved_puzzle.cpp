@@ -17,6 +17,7 @@
 #include "gfx/pixel_layout.h"
 #include "pack/bytes.h"
 #include "pack/pack.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
 #include "puzzle/puzzle_table.h"
@@ -205,9 +206,70 @@ const char* LoadFailureText(LoadFailure failure) {
     case LoadFailure::None: return "";
     case LoadFailure::Missing: return "the file is missing";
     case LoadFailure::PictureMissing: return "its picture is missing";
+    case LoadFailure::PictureChanged: return "the picture has changed since";
     case LoadFailure::Damaged: break;
   }
   return "the file is damaged";
+}
+
+std::string FingerprintPath(const std::string& puzzlePath) {
+  const size_t n = puzzlePath.size();
+  if (n > 4 && puzzlePath.compare(n - 4, 4, ".prp") == 0) return puzzlePath.substr(0, n - 4) + ".prf";
+  return puzzlePath + ".prf";
+}
+
+uint64_t PictureFingerprint(const Picture* picture) {
+  const uint16_t* palette = picture ? picture->GetPalette() : nullptr;
+  const uint8_t* pixels = picture ? picture->GetPixels() : nullptr;
+  if (!palette || !pixels) return 0;
+  uint64_t h = 0xcbf29ce484222325ull;
+  auto add = [&h](uint64_t v) {
+    h = (h ^ v) * 0x9E3779B97F4A7C15ull;
+    h ^= h >> 29;
+  };
+  const int w = picture->Width(), ht = picture->Height();
+  add(static_cast<uint64_t>(static_cast<uint32_t>(w)) << 32 | static_cast<uint32_t>(ht));
+  // The 5-6-5 colours without green's lowest bit, which a 5-5-5 display does not keep.
+  uint16_t colours[256];
+  std::memcpy(colours, palette, sizeof colours);
+  ToFileLayout(colours, 256);
+  for (int i = 0; i < 256; i += 4) {
+    uint64_t word = 0;
+    for (int k = 0; k < 4; ++k) word |= static_cast<uint64_t>(colours[i + k] & ~0x0020u) << (16 * k);
+    add(word);
+  }
+  // A word at a time: the resume slot takes it at every write.
+  const size_t count = w > 0 && ht > 0 ? static_cast<size_t>(w) * static_cast<size_t>(ht) : 0;
+  size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, pixels + i, 8);
+    add(word);
+  }
+  uint64_t tail = 0;
+  for (size_t k = 0; i + k < count; ++k) tail |= static_cast<uint64_t>(pixels[i + k]) << (8 * k);
+  add(tail);
+  return h == 0 ? 1 : h;
+}
+
+bool PrepareFingerprintFile(const std::string& puzzlePath, uint64_t fingerprint, ReplacedFile& out) {
+  char text[24];
+  const int n = std::snprintf(text, sizeof text, "%016llx\n", static_cast<unsigned long long>(fingerprint));
+  return out.Open(FingerprintPath(puzzlePath)) && out.Write(text, static_cast<size_t>(n));
+}
+
+bool ReadFingerprintFile(const std::string& puzzlePath, uint64_t& fingerprint) {
+  std::string text;
+  if (!ReadWholeFile(FingerprintPath(puzzlePath), 32, text) || text.size() != 17 || text[16] != '\n') return false;
+  uint64_t v = 0;
+  for (int i = 0; i < 16; ++i) {
+    const char c = text[static_cast<size_t>(i)];
+    const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+    if (digit < 0) return false;
+    v = v << 4 | static_cast<uint64_t>(digit);
+  }
+  fingerprint = v;
+  return true;
 }
 
 LoadFailure LoadSavedPuzzle(const std::string& path, LoadedPuzzle& out) {
@@ -215,6 +277,13 @@ LoadFailure LoadSavedPuzzle(const std::string& path, LoadedPuzzle& out) {
   if (stream.Failed()) return LoadFailure::Missing;
   LoadFailure failure = LoadPuzzleFile(stream, out);
   stream.Close();
+  uint64_t kept = 0;
+  // 0 stands for no picture at all: nothing to compare.
+  if (failure == LoadFailure::None && ReadFingerprintFile(path, kept) && kept != 0 &&
+      kept != PictureFingerprint(out.parts->picture.get())) {
+    out.parts.reset();
+    failure = LoadFailure::PictureChanged;
+  }
   return failure;
 }
 
@@ -292,19 +361,27 @@ SaveResult SavePuzzleAs(const PuzzleTable& table, const uint16_t* thumbnail, con
   // crash there) a first save is not listed yet and a later one shows its old thumbnail over the
   // new state, never a listed save that fails to open. A failure on the way leaves both old
   // files, undoing a move already made, and no new file.
-  BlockFile puzzle(SavedPuzzlePath(directory, result.name.c_str(), ".prp"), BlockFile::Mode::Write);
+  // The fingerprint moves first: should the moves stop after it, the old puzzle file stays
+  // beside the fingerprint of the picture now of its name, which refuses it only when that
+  // picture is not the one it was cut from.
+  const std::string puzzlePath = SavedPuzzlePath(directory, result.name.c_str(), ".prp");
+  BlockFile puzzle(puzzlePath, BlockFile::Mode::Write);
   BlockFile preview(SavedPuzzlePath(directory, result.name.c_str(), ".prv"), BlockFile::Mode::Write);
+  ReplacedFile fingerprint;
+  const bool fingerprintWritten = PrepareFingerprintFile(puzzlePath, PictureFingerprint(table.Picture()), fingerprint);
   WritePuzzleFile(table, puzzle);
   WritePreviewFile(thumbnail, preview);
   const bool puzzleWritten = puzzle.Finish();
   const bool previewWritten = preview.Finish();  // also after a failed puzzle file: it is deleted
-  result.ok = puzzleWritten && previewWritten && CommitTogether({puzzle.Output(), preview.Output()});
+  result.ok = fingerprintWritten && puzzleWritten && previewWritten &&
+              CommitTogether({&fingerprint, puzzle.Output(), preview.Output()});
   puzzle.Committed();
   preview.Committed();
   if (!result.ok) {
-    result.error = puzzle.Error() ? puzzle.Error() : preview.Error();
+    result.error = puzzle.Error() ? puzzle.Error() : preview.Error() ? preview.Error() : fingerprint.Error();
     puzzle.Abandon();
     preview.Abandon();
+    fingerprint.Abandon();
     return result;
   }
   // The time played is a comfort: a side file that fails to write costs the time, not the save.

@@ -7,7 +7,9 @@
 #include <string>
 
 class BlockFile;
+class Picture;
 class PuzzleTable;
+class ReplacedFile;
 struct TableSnapshot;
 
 namespace saved_puzzle {
@@ -36,9 +38,10 @@ struct SaveResult {
   explicit operator bool() const { return ok; }
 };
 // Writes both files of the puzzle on the table, with the thumbnail (kPreviewPixels, display
-// layout; black when null) as its preview, into `directory`. Both are written under names of
-// their own and synced before the puzzle file, then the preview, replace the old ones; if any
-// step fails, both old files stay as they were and no new file is left.
+// layout; black when null) as its preview, into `directory`, and its picture's fingerprint file.
+// All are written under names of their own and synced before the fingerprint, the puzzle file,
+// then the preview replace the old ones; if any step fails, the old files stay as they were and
+// no new file is left.
 SaveResult SavePuzzle(const PuzzleTable& table, const uint16_t* thumbnail, const std::string& directory);
 // The same under `name` (a plain name of at most 15 characters) instead of SaveNameFor's.
 SaveResult SavePuzzleAs(const PuzzleTable& table, const uint16_t* thumbnail, const std::string& directory,
@@ -54,9 +57,23 @@ bool ReadPreviewFile(BlockFile& stream, uint16_t* pixels);
 // loose groups.
 void WritePuzzleFile(const TableSnapshot& table, BlockFile& stream);
 void WritePuzzleFile(const PuzzleTable& table, BlockFile& stream);
-// Why a saved puzzle could not be opened.
-enum class LoadFailure { None, Missing, Damaged, PictureMissing };
+// Why a saved puzzle could not be opened. PictureChanged: the picture of that name is not the one
+// the puzzle was cut from (a player's photo replaced since), so its pieces do not fit it.
+enum class LoadFailure { None, Missing, Damaged, PictureMissing, PictureChanged };
 const char* LoadFailureText(LoadFailure failure);  // "the file is damaged", ...
+
+// The picture a puzzle file was cut from is named, not stored: a fingerprint of its content lies
+// beside it in a side file of its own ("NAME.prf" beside "NAME.prp", PATH + ".prf" beside any
+// other puzzle file, as the resume slot's), so that the puzzle file keeps its layout. A puzzle
+// file without one (an older save) opens on the names alone.
+std::string FingerprintPath(const std::string& puzzlePath);
+// The picture's size, pixels and colours (as 5-5-5, whatever the display's layout); 0 for none.
+uint64_t PictureFingerprint(const Picture* picture);
+// The side file for `fingerprint`, opened and written in `out` for a commit together with its
+// puzzle file; false when it cannot be (then `out` has failed and says why).
+bool PrepareFingerprintFile(const std::string& puzzlePath, uint64_t fingerprint, ReplacedFile& out);
+// The fingerprint beside `puzzlePath`; false when there is none or the file is not one.
+bool ReadFingerprintFile(const std::string& puzzlePath, uint64_t& fingerprint);
 
 // A puzzle read and checked whole, not yet on the table.
 struct LoadedPuzzle {
@@ -67,7 +84,8 @@ struct LoadedPuzzle {
 };
 // Reads and checks a whole puzzle file (the checks of ReadPuzzleFile) without touching any table.
 LoadFailure LoadPuzzleFile(BlockFile& stream, LoadedPuzzle& out);
-// LoadPuzzleFile on the file at `path`.
+// LoadPuzzleFile on the file at `path`, refused as PictureChanged when its fingerprint file names
+// another picture than the one now loaded.
 LoadFailure LoadSavedPuzzle(const std::string& path, LoadedPuzzle& out);
 // Puts a loaded puzzle on the table in place of its groups; false when there is none.
 bool PlaceLoadedPuzzle(LoadedPuzzle& loaded, PuzzleTable& table);

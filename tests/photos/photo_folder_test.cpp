@@ -12,6 +12,7 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
+#include "../save/game_steps.h"
 #include "../save/save_test_util.h"
 #include "app/puzzle_app.h"
 #include "pack/pack_library.h"
@@ -233,7 +234,66 @@ TEST(PlayerPhotos, OnlyNewOrChangedFilesAreConvertedAndDamageMeansConvertingAgai
   SetDataFolders("");
 }
 
+// A photo replaced by another of the same name between runs: the puzzle kept in the resume slot
+// and the one saved from it were cut from the old picture. Once a start has converted the new
+// one, neither comes back over it: the game starts at the menu, the save is refused, both say
+// why, and the player's files stay as they were.
+TEST(PlayerPhotos, AReplacedPhotoKeepsItsOldPuzzlesOffTheNewPicture) {
+  ScratchDir dir;
+  ASSERT_TRUE(MakeDirectory(dir / "Pictures"));
+  WriteJpeg(dir / "Pictures/lake.jpg");
+  const char* const kept[] = {"table.resume", "table.resume.prf", "table.resume.prt", "lake.prp", "lake.prv",
+                              "lake.prf", "lake.prt"};
+  std::vector<std::vector<uint8_t>> before;
+  {
+    GameHarness game;
+    game.KeepPuzzles(true);
+    ASSERT_TRUE(game.Start(GameDataDir(), 1, dir.Path()));
+    for (int i = 0; i < 100 && game.app().screen() == Screen::PhotoImport; ++i) game.Tick();
+    savetest::StartPuzzle(game);  // the player's pictures head the list
+    ASSERT_STREQ(game.app().table().PuzzlePack(), photos::kPackName);
+    savetest::SaveThroughTheMenu(game);
+    game.Tick(5);
+    game.Stop();
+    for (const char* name : kept) {
+      ASSERT_TRUE(FileExists(dir / name)) << name;
+      before.push_back(savetest::ReadBytes(dir / name));
+    }
+  }
+  WriteJpeg(dir / "Pictures/lake.jpg", 200);
+  // The start that converts the new picture. Whether it brings the old puzzle back first, over
+  // the old picture still in the pack, depends on the order of start-up; the next start must
+  // not bring it back in any case.
+  {
+    GameHarness game;
+    game.KeepPuzzles(true);
+    ASSERT_TRUE(game.Start(GameDataDir(), 1, dir.Path()));
+    EXPECT_EQ(game.app().screen(), Screen::PhotoImport);
+    for (int i = 0; i < 100 && game.app().screen() == Screen::PhotoImport; ++i) game.Tick();
+    game.Stop();
+  }
+  for (int start = 0; start < 2; ++start) {
+    SCOPED_TRACE(start);
+    ClearNotice();
+    GameHarness game;
+    game.KeepPuzzles(true);
+    ASSERT_TRUE(game.Start(GameDataDir(), 1, dir.Path()));
+    PuzzleApp& app = game.app();
+    EXPECT_EQ(ScreenName(app.screen()), std::string("menu"));
+    EXPECT_FALSE(app.table().HasPuzzle());
+    EXPECT_STREQ(CurrentNotice(), "Your last puzzle could not be kept: the picture has changed since");
+    game.Tick();
+    ClearNotice();
+    savetest::OpenThroughTheMenu(game);
+    EXPECT_FALSE(app.table().HasPuzzle());
+    EXPECT_STREQ(CurrentNotice(), "Cannot open lake: the picture has changed since");
+    game.Stop();
+    for (size_t i = 0; i < std::size(kept); ++i) EXPECT_EQ(savetest::ReadBytes(dir / kept[i]), before[i]) << kept[i];
+  }
+}
+
 TEST(PhotoIndex, KeepsOddNamesAndRefusesDamagedFiles) {
+  using namespace std::string_view_literals;
   ScratchDir dir;
   const std::vector<photos::IndexRecord> records = {
       {"Ünïcode name with spaces.jpg", 123456789012ull, -5, "Ünïcode name"},
@@ -244,7 +304,7 @@ TEST(PhotoIndex, KeepsOddNamesAndRefusesDamagedFiles) {
   ASSERT_TRUE(photos::ReadIndex(dir / "i", back));
   EXPECT_EQ(back, records);
 
-  const char* damaged[] = {
+  const std::string_view damaged[] = {
       "",                                          // no header
       "tessaro photos 2\n",                        // another layout
       "tessaro photos 1\n12 34 a/a.jpg",           // the last line cut
@@ -256,9 +316,12 @@ TEST(PhotoIndex, KeepsOddNamesAndRefusesDamagedFiles) {
       "tessaro photos 1\n12 34 a/sub/a.jpg\n",     // not a plain file name
       "tessaro photos 1\n12 34 ../x/a.jpg\n",      // not a plain entry name
       "tessaro photos 1\n12 34 a/\n",              // no file name
+      "tessaro photos 1\n12 34 sixteen-letters!/a.jpg\n",  // an entry name too long for a pack
+      "tessaro photos 1\n12 34 a\tb/a.jpg\n",     // a control character in the entry name
+      "tessaro photos 1\n12 34 a\0b/a.jpg\n"sv,    // a NUL inside it
   };
-  for (const char* text : damaged) {
-    savetest::WriteBytes(dir / "i", std::vector<uint8_t>(text, text + std::strlen(text)));
+  for (const std::string_view text : damaged) {
+    savetest::WriteBytes(dir / "i", std::vector<uint8_t>(text.begin(), text.end()));
     back = records;
     EXPECT_FALSE(photos::ReadIndex(dir / "i", back)) << text;
     EXPECT_TRUE(back.empty()) << text;

@@ -148,6 +148,13 @@ TEST(PhotoReader, FilesCutShortAreRefusedWholeOnesRead) {
       EXPECT_EQ(error, "the file is cut short") << cut;
     }
   }
+  // Uncompressed pictures of 36 megapixels in a few hundred bytes: refused as cut short by their
+  // size, before room is taken for their pixels.
+  for (const char* name : {"cut-6000x6000.bmp", "cut-6000x6000.tga"}) {
+    std::string error;
+    EXPECT_FALSE(Reads(kBombs + name, error)) << name;
+    EXPECT_EQ(error, "the file is cut short") << name;
+  }
 }
 
 TEST(PhotoReader, ALargeJpegIsReducedNoFurtherThanTheKeptWidthNeeds) {

@@ -130,6 +130,49 @@ TEST(ResumeSlot, FocusLossAndQuittingKeepTheTableAtOnce) {
   EXPECT_EQ(KeptFingerprint(g.folder.Path()), before);
 }
 
+// The picture's fingerprint lies beside the slot: written with the first table of a picture and
+// again only for another picture. A slot kept before there were fingerprints still comes back,
+// and gets one with its next write.
+TEST(ResumeSlot, ThePicturesFingerprintIsKeptBesideTheSlotOncePerPicture) {
+  const auto inode = [](const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 ? st.st_ino : ino_t{0};
+  };
+  const auto stored = [](const std::string& folder) {
+    uint64_t f = 0;
+    return ReadFingerprintFile(folder + ResumeSlot::kFileName, f) ? f : uint64_t{0};
+  };
+  KeepingGame g;
+  g.Start();
+  const std::string side = g.folder / (std::string(ResumeSlot::kFileName) + ".prf");
+  g.game.Tick(ResumeSlot::kSettleTicks + 1);
+  const uint64_t first = PictureFingerprint(g.app->table().Picture());
+  EXPECT_EQ(stored(g.folder.Path()), first);
+  const ino_t written = inode(side);
+  const std::vector<uint8_t> slot = ReadBytes(g.folder / ResumeSlot::kFileName);
+  FetchHint(g.game);
+  g.game.Tick(ResumeSlot::kSettleTicks + 1);
+  EXPECT_NE(ReadBytes(g.folder / ResumeSlot::kFileName), slot);
+  EXPECT_EQ(inode(side), written) << "the same picture: its fingerprint is not written again";
+  StartPuzzle(g.game, "8x6", 1);
+  g.game.Tick(ResumeSlot::kSettleTicks + 1);
+  const uint64_t second = PictureFingerprint(g.app->table().Picture());
+  EXPECT_NE(second, first);
+  EXPECT_EQ(stored(g.folder.Path()), second);
+  g.game.Stop();
+
+  ASSERT_TRUE(DeleteFile(side));
+  GameHarness again;
+  again.KeepPuzzles(true);
+  ASSERT_TRUE(again.Start(g.folder.Path(), 7));
+  ASSERT_TRUE(again.app().table().HasPuzzle());
+  again.Key(key::Escape);  // from the menu it comes back under, to the puzzle
+  ASSERT_EQ(again.app().screen(), Screen::Play);
+  FetchHint(again);
+  again.Tick(ResumeSlot::kSettleTicks + 1);
+  EXPECT_EQ(stored(g.folder.Path()), second);
+}
+
 TEST(ResumeSlot, QuitWithoutSavingAndASolvedPuzzleEmptyTheSlot) {
   {
     KeepingGame g;
@@ -144,6 +187,7 @@ TEST(ResumeSlot, QuitWithoutSavingAndASolvedPuzzleEmptyTheSlot) {
     g.game.Stop();
     EXPECT_FALSE(FileExists(g.folder / ResumeSlot::kFileName));
     EXPECT_FALSE(FileExists(g.folder / (std::string(ResumeSlot::kFileName) + ".prt"))) << "nor its time";
+    EXPECT_FALSE(FileExists(g.folder / (std::string(ResumeSlot::kFileName) + ".prf"))) << "nor its picture";
   }
   KeepingGame g;
   g.Start();

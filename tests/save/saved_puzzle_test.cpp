@@ -318,7 +318,8 @@ TEST_F(SavedPuzzleTest, AFailedSaveKeepsBothOldFilesAndLeavesNothingNew) {
   PuzzleApp app;
   BuildPuzzle(app);
   ASSERT_TRUE(SavePuzzle(app.table(), app.thumbnail(), dir.Path()).ok);
-  const std::vector<uint8_t> prp = ReadBytes(dir / "pic.prp"), prv = ReadBytes(dir / "pic.prv");
+  const std::vector<uint8_t> prp = ReadBytes(dir / "pic.prp"), prv = ReadBytes(dir / "pic.prv"),
+                             prf = ReadBytes(dir / "pic.prf");
   for (rlim_t cap : {rlim_t{0}, rlim_t{100}, static_cast<rlim_t>(prp.size() / 2)}) {
     SCOPED_TRACE(cap);
     pid_t child = fork();
@@ -337,8 +338,10 @@ TEST_F(SavedPuzzleTest, AFailedSaveKeepsBothOldFilesAndLeavesNothingNew) {
     EXPECT_EQ(WEXITSTATUS(status), 3);
     EXPECT_EQ(ReadBytes(dir / "pic.prp"), prp);
     EXPECT_EQ(ReadBytes(dir / "pic.prv"), prv);
+    EXPECT_EQ(ReadBytes(dir / "pic.prf"), prf);
     EXPECT_TRUE(FindFiles(dir.Path(), kTemporarySuffix).empty());
-    EXPECT_EQ(FindFiles(dir.Path(), "").size(), 4u);  // the picture, the two files and the time played
+    // The picture, the two files, the picture's fingerprint and the time played.
+    EXPECT_EQ(FindFiles(dir.Path(), "").size(), 5u);
   }
 }
 
@@ -372,6 +375,58 @@ TEST_F(SavedPuzzleTest, ASaveCutShortAfterItsFirstBlockLeavesThePreviousSaveRead
   }
 }
 }  // namespace
+
+// The picture is named in the save, not stored: the fingerprint of its content beside it refuses
+// the save once another picture has taken that name. Older saves, without one, open on the names,
+// and so does a save whose fingerprint file is damaged.
+TEST_F(SavedPuzzleTest, AnotherPictureUnderTheSameNameRefusesTheSaveAndLeavesItsFiles) {
+  PuzzleApp app;
+  BuildPuzzle(app);
+  const uint64_t fingerprint = PictureFingerprint(app.table().Picture());
+  EXPECT_NE(fingerprint, 0u);
+  {
+    // A 5-5-5 display holds the same picture in other colour words.
+    SetPixelLayout(0x7C00, 0x03E0, 0x001F);
+    PuzzlePicture again("pic", kTgaMarkerPack);
+    again.Load();
+    const uint64_t in555 = PictureFingerprint(&again);
+    SetPixelLayout(0xF800, 0x07E0, 0x001F);
+    EXPECT_EQ(in555, fingerprint);
+  }
+  ASSERT_TRUE(SavePuzzle(app.table(), app.thumbnail(), dir.Path()).ok);
+  uint64_t stored = 0;
+  ASSERT_TRUE(ReadFingerprintFile(dir / "pic.prp", stored));
+  EXPECT_EQ(stored, fingerprint);
+  PuzzleApp same;
+  ASSERT_TRUE(OpenSavedPuzzle(same.table(), dir.Path(), "pic"));
+
+  std::vector<uint8_t> tga = ReadBytes(dir / "pic");
+  tga[18 + 3 * 5] ^= 0x40;  // one pixel of another colour
+  WriteBytes(dir / "pic", tga);
+  const std::vector<uint8_t> prp = ReadBytes(dir / "pic.prp"), prf = ReadBytes(dir / "pic.prf");
+  LoadedPuzzle loaded;
+  EXPECT_EQ(LoadSavedPuzzle(dir / "pic.prp", loaded), LoadFailure::PictureChanged);
+  EXPECT_STREQ(LoadFailureText(LoadFailure::PictureChanged), "the picture has changed since");
+  PuzzleApp other;
+  EXPECT_FALSE(OpenSavedPuzzle(other.table(), dir.Path(), "pic"));
+  EXPECT_TRUE(TableEmpty(other));
+  EXPECT_EQ(ReadBytes(dir / "pic.prp"), prp);
+  EXPECT_EQ(ReadBytes(dir / "pic.prf"), prf);
+
+  struct Case {
+    const char* what;
+    const char* text;  // nullptr: no file
+  };
+  for (const Case& c : {Case{"an older save", nullptr}, Case{"empty", ""}, Case{"short", "12345\n"},
+                        Case{"not hex", "0123456789abcdeg\n"}, Case{"too long", "0123456789abcdef0\n"},
+                        Case{"no line feed", "0123456789abcdef"}}) {
+    SCOPED_TRACE(c.what);
+    std::remove((dir / "pic.prf").c_str());
+    if (c.text) WriteBytes(dir / "pic.prf", std::vector<uint8_t>(c.text, c.text + std::strlen(c.text)));
+    PuzzleApp opened;
+    EXPECT_TRUE(OpenSavedPuzzle(opened.table(), dir.Path(), "pic"));
+  }
+}
 
 TEST_F(SavedPuzzleTest, TheTimePlayedTravelsInASideFileBesideTheSave) {
   PuzzleApp app;
@@ -526,8 +581,8 @@ TEST_F(SavedPuzzleTest, PipesAndLinksAtEverySideFileNameNeitherBlockNorLeadOutsi
   WriteBytes(outside / "victim", {'v'});
   PuzzleApp app;
   BuildPuzzle(app);
-  const char* names[] = {"pic.prp", "pic.prv", "pic.prt", "pic.prt.new", "settings.txt", "settings.txt.new",
-                         "table.resume.prt", "table.resume.prt.new"};
+  const char* names[] = {"pic.prp", "pic.prv", "pic.prt", "pic.prf", "pic.prt.new", "settings.txt",
+                         "settings.txt.new", "table.resume.prt", "table.resume.prt.new"};
   for (bool pipes : {true, false}) {
     SCOPED_TRACE(pipes ? "pipes" : "links");
     for (const char* name : names) {
@@ -540,7 +595,7 @@ TEST_F(SavedPuzzleTest, PipesAndLinksAtEverySideFileNameNeitherBlockNorLeadOutsi
     EXPECT_EQ(ReadPlayedTime(dir / "pic.prt"), 1234u);
     EXPECT_TRUE(WritePlayedTime(dir / "table.resume.prt", 99));
     EXPECT_TRUE(WriteSettingsFile(dir / "settings.txt", PuzzleSettings{}));
-    for (const char* name : {"pic.prp", "pic.prv", "pic.prt", "settings.txt", "table.resume.prt"}) {
+    for (const char* name : {"pic.prp", "pic.prv", "pic.prt", "pic.prf", "settings.txt", "table.resume.prt"}) {
       struct stat st;
       EXPECT_TRUE(lstat((dir / name).c_str(), &st) == 0 && S_ISREG(st.st_mode)) << name;
     }
