@@ -28,7 +28,7 @@ void InformationScreen::Open() {
 
 void InformationScreen::OnTick(int, int) {
   const ResourceSet& r = s_.res;
-  const PuzzleSettings& o = s_.table.settings;  // the puzzle's own, not the next one's
+  const PuzzleSettings& o = s_.table.Settings();  // the puzzle's own, not the next one's
   s_.host.DrawTable();
   Draw(r.opt_fon);
   buttons_.Draw(s_.display);
@@ -38,14 +38,14 @@ void InformationScreen::OnTick(int, int) {
     Draw(p);
   if (o.rotationEnabled) Draw(r.opt_galr);
   if (o.joinEnabled) Draw(r.opt_galj);
-  WritePieceCount(s_.display, s_.table.gridW * s_.table.gridH);
+  WritePieceCount(s_.display, s_.table.GridW() * s_.table.GridH());
   WriteCount(s_.display, 253, 336, o.turnHintsUsed);
   WriteCount(s_.display, 253, 372, o.fetchHintsUsed);
   WriteCount(s_.display, 464, 336, o.turnHintLimit);
   WriteCount(s_.display, 464, 372, o.fetchHintLimit);
   // The picture's name in the free row under the two options, lined up with their labels.
-  s_.display.DrawShadowText(kPictureX, kPictureY, ("Picture: " + std::string(s_.table.puzzleName)).c_str(), 0, 0);
-  s_.display.DrawShadowText(253, 408, ("Time played: " + PlayedText(s_.table.playedMs)).c_str(), 0, 0);
+  s_.display.DrawShadowText(kPictureX, kPictureY, ("Picture: " + std::string(s_.table.PuzzleName())).c_str(), 0, 0);
+  s_.display.DrawShadowText(253, 408, ("Time played: " + PlayedText(s_.table.PlayedMs())).c_str(), 0, 0);
   s_.display.Flip();
 }
 
