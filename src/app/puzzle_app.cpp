@@ -62,7 +62,8 @@ void PuzzleApp::Init() {
                      static_cast<Picture*>(res_.u_expert)}) {
     if (p) p->Load();
   }
-  table_.SetTrayColours(MakeColour(170, 200, 200), MakeColour(0, 0, 180), MakeColour(0, 0, 240));
+  const PixelLayout& l = services_.display->Layout();
+  table_.SetTrayColours(MakeColour(l, 170, 200, 200), MakeColour(l, 0, 0, 180), MakeColour(l, 0, 0, 240));
   settings_.turnHintLimit = 10;
   settings_.fetchHintLimit = 10;
 }
@@ -84,7 +85,8 @@ LayerKey PuzzleApp::TableLayerKey() {
   Picture* const backdrop[] = {res_.mainfon, res_.rf, res_.lf, res_.bf, res_.tf, levelBadge_, res_.knopka};
   for (Picture* p : backdrop) key.Add(p);
   key.Add(play_.Controller().MenuHover() ? 1u : 0u);
-  key.Add(static_cast<uint64_t>(redMask) << 32 | static_cast<uint64_t>(greenMask) << 16 | blueMask);
+  const PixelLayout& l = services_.display->Layout();
+  key.Add(static_cast<uint64_t>(l.redMask) << 32 | static_cast<uint64_t>(l.greenMask) << 16 | l.blueMask);
   // Everything of the table the layer draws, the progress included, raises this version.
   key.Add(table_.HasPuzzle() ? table_.LayerVersion() : 0u);
   return key;

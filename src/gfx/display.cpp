@@ -21,7 +21,7 @@ int Display::Init() {
   active = true;
   width = kScreenWidth;
   height = kScreenHeight;
-  SetPixelLayout(masks.red, masks.green, masks.blue);
+  layout = PixelLayout::FromMasks(masks.red, masks.green, masks.blue);
   if (!frame) {
     frame = std::make_unique<uint16_t[]>(static_cast<size_t>(kScreenWidth) * kScreenHeight);
   }
@@ -58,10 +58,10 @@ void Display::SetFontParameter(int index, int value) {
 }
 
 namespace {
-TextSurface SurfaceOf(uint16_t* pixels) {
+TextSurface SurfaceOf(uint16_t* pixels, const PixelLayout& layout) {
   TextSurface s;
   s.pixels = pixels;
-  s.masks = PixelMasks{redMask, greenMask, blueMask};
+  s.masks = layout.Masks();
   return s;
 }
 }  // namespace
@@ -76,7 +76,7 @@ void Display::DrawText(int x, int y, const char* text) {
   request.italic = font[5] != 0;
   request.underline = font[6] != 0;
   request.strikeOut = font[7] != 0;
-  const TextSurface surface = SurfaceOf(backPixels);
+  const TextSurface surface = SurfaceOf(backPixels, layout);
   std::string_view rest(text);
   int pen = 0;
   for (;;) {
@@ -93,7 +93,7 @@ void Display::DrawText(int x, int y, const char* text) {
 void Display::DrawShadowText(int x, int y, const char* text, uint32_t colour, uint32_t backColour) {
   if (!backPixels || !text) return;
   bool opaque = textBackMode == 2;
-  TextSurface surface = SurfaceOf(backPixels);
+  TextSurface surface = SurfaceOf(backPixels, layout);
   if (colour != 0) NoteDrawn(backPixels, RasterizeText(surface, x + 1, y + 1, text, nullptr, 0, opaque, backColour));
   NoteDrawn(backPixels, RasterizeText(surface, x, y, text, nullptr, colour, opaque, backColour));
 }

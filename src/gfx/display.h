@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "gfx/damage.h"
+#include "gfx/pixel_layout.h"
 #include "platform/platform.h"
 
 class Display {
@@ -24,6 +25,10 @@ class Display {
   int Flip();
   uint16_t* BackPixels() const { return backPixels; }
   bool IsActive() const { return active; }
+  // The presenter's pixel layout (5-6-5 until Init learns it); everything that makes or converts
+  // colours for this display reads it here.
+  const PixelLayout& Layout() const { return layout; }
+  void SetLayout(const PixelLayout& l) { layout = l; }
 
   void SetTextColour(uint32_t colour) { textColour = colour; }
   void SetTextBackColour(uint32_t colour) { textBackColour = colour; }
@@ -52,6 +57,7 @@ class Display {
   std::unique_ptr<uint16_t[]> frame;
   uint16_t* backPixels = nullptr;
   bool active = false;
+  PixelLayout layout;
   DamageLog::Mark presented = 0;  // the log's end at the last present (0: none since Init)
   bool noticeShown = false;       // the last frame presented had the notice drawn over it
 };

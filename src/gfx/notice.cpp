@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "gfx/blit.h"
+#include "gfx/display.h"
 #include "gfx/pixel_layout.h"
 #include "platform/platform.h"
 #include "platform/text.h"
@@ -46,14 +47,14 @@ const uint16_t* WithNotice(const uint16_t* source) {
 
   uint16_t* surface = DrawSurface();
   SetDrawSurface(frame);
-  FillRect(x1, y1, x2, y2, MakeColour(0x4A, 0x2C, 0x16));          // walnut edge
-  FillRect(x1 + 2, y1 + 2, x2 - 2, y2 - 2, MakeColour(0xF4, 0xE8, 0xC8));  // parchment
-  FrameRect(x1 + 3, y1 + 3, x2 - 3, y2 - 3, MakeColour(0xC8, 0x9A, 0x3C));  // gold line
+  FillRect(x1, y1, x2, y2, MakeColour(TheDisplay().Layout(), 0x4A, 0x2C, 0x16));          // walnut edge
+  FillRect(x1 + 2, y1 + 2, x2 - 2, y2 - 2, MakeColour(TheDisplay().Layout(), 0xF4, 0xE8, 0xC8));  // parchment
+  FrameRect(x1 + 3, y1 + 3, x2 - 3, y2 - 3, MakeColour(TheDisplay().Layout(), 0xC8, 0x9A, 0x3C));  // gold line
   SetDrawSurface(surface);
 
   TextSurface out;
   out.pixels = frame;
-  out.masks = PixelMasks{redMask, greenMask, blueMask};
+  out.masks = TheDisplay().Layout().Masks();
   int textX = x1 + std::max(kPadX, (w - size.width) / 2);
   RasterizeText(out, textX, y1 + kPadY, text_, nullptr, 0x00183050, false, 0);  // dark brown, 0x00BBGGRR
   return frame;

@@ -7,6 +7,7 @@
 
 #include "gfx/blit.h"
 #include "gfx/damage.h"
+#include "gfx/display.h"
 #include "gfx/pixel_layout.h"
 #include "platform/platform.h"
 #include "puzzle/piece.h"
@@ -114,7 +115,8 @@ void DrawGroupShadow(const Piece& lead, const uint16_t* palette, bool lifted) {
     Make(*kept, lead, palette, lifted ? kLifted : kResting);
   }
   // The three channels spread over 32 bits with room between them, so one multiply scales all.
-  const uint32_t spread = static_cast<uint32_t>(greenMask) << 16 | redMask | blueMask;
+  const PixelLayout l = TheDisplay().Layout();
+  const uint32_t spread = static_cast<uint32_t>(l.greenMask) << 16 | l.redMask | l.blueMask;
   const int64_t left = int64_t{ls.x} + kept->left;
   const int64_t top = int64_t{ls.y} + kept->top;
   const uint8_t* factors = kept->factors.data();

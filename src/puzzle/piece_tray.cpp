@@ -4,10 +4,11 @@
 
 #include <algorithm>
 
+#include "gfx/display.h"
 #include "gfx/pixel_layout.h"
 #include "puzzle/table_area.h"
 
-PieceTray::PieceTray() : frameColour_(MakeColour(0, 0, 255)), bodyColour_(MakeColour(0, 200, 200)) {}
+PieceTray::PieceTray() : frameColour_(MakeColour(TheDisplay().Layout(), 0, 0, 255)), bodyColour_(MakeColour(TheDisplay().Layout(), 0, 200, 200)) {}
 
 void PieceTray::SetColours(uint16_t body, uint16_t frame, uint16_t corner) {
   bodyColour_ = body;

@@ -5,6 +5,7 @@
 
 #include "gfx/blit.h"
 #include "gfx/damage.h"
+#include "gfx/display.h"
 #include "gfx/pixel_layout.h"
 #include "platform/platform.h"
 
@@ -19,10 +20,11 @@ void TintRect(int left, int top, int right, int bottom) {
   NoteDrawn(surface, left, top, right + 1, bottom + 1);
   // Three quarters of each channel plus a quarter of the tint: the low bits go before each shift.
   const auto low = [](uint16_t m) { return static_cast<uint16_t>(m & (~m + 1)); };
-  const uint16_t lows = static_cast<uint16_t>(low(redMask) | low(greenMask) | low(blueMask));
+  const PixelLayout l = TheDisplay().Layout();
+  const uint16_t lows = static_cast<uint16_t>(low(l.redMask) | low(l.greenMask) | low(l.blueMask));
   const uint16_t keep1 = static_cast<uint16_t>(~lows);
   const uint16_t keep2 = static_cast<uint16_t>(~(lows | lows << 1));
-  const uint16_t tint = static_cast<uint16_t>((MakeColour(225, 240, 255) & keep2) >> 2);
+  const uint16_t tint = static_cast<uint16_t>((MakeColour(l, 225, 240, 255) & keep2) >> 2);
   const uint16_t half = static_cast<uint16_t>(keep1 >> 1);
   const uint16_t quarter = static_cast<uint16_t>(keep2 >> 2);
   // Four pixels at a time in one 64-bit word: the masks also drop what a shift brings over from

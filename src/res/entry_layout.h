@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "gfx/blit.h"
+#include "gfx/display.h"
 #include "gfx/pixel_layout.h"
 #include "pack/bytes.h"
 #include "pack/pack.h"
@@ -35,6 +36,6 @@ inline bool PixelsFit(const Placement& p, uint64_t available) {
   return SaneCoordinates(p) && static_cast<uint64_t>(p.width) * static_cast<uint64_t>(p.height) <= available;
 }
 
-inline void ConvertPalette(uint16_t* palette) { PaletteToDisplayLayout(palette); }
+inline void ConvertPalette(uint16_t* palette) { PaletteToDisplayLayout(TheDisplay().Layout(), palette); }
 
 }  // namespace entry_layout

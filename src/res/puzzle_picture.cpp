@@ -5,6 +5,7 @@
 #include <new>
 #include <string>
 
+#include "gfx/display.h"
 #include "gfx/pixel_layout.h"
 #include "pack/pack.h"
 #include "platform/paths.h"
@@ -32,7 +33,7 @@ bool PuzzlePicture::LoadTga() {
   // The reduction needed the full colours; the picture keeps only its indices.
   tga.rgb.reset();
   std::copy(reduced, reduced + 256, tgaPalette);
-  PaletteToDisplayLayout(tgaPalette);
+  PaletteToDisplayLayout(TheDisplay().Layout(), tgaPalette);
   tgaIndices = std::move(indices);
   header = nullptr;
   placement = &tga.placement;

@@ -10,6 +10,7 @@
 #include <new>
 
 #include "gfx/blit.h"
+#include "gfx/display.h"
 #include "gfx/pixel_layout.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -51,11 +52,12 @@ std::string ScreenshotWriter::Save(const char* prefix) {
   std::unique_ptr<uint8_t[]> body(new (std::nothrow) uint8_t[bodySize]);
   if (!body) return "";
   uint8_t* o = body.get();
+  const PixelLayout l = TheDisplay().Layout();
   for (int i = 0; i < kWidth * kHeight; ++i, o += 3) {
     const uint16_t p = surface[i];
-    o[0] = Channel(p, blueMask, blueShift);
-    o[1] = Channel(p, greenMask, greenShift);
-    o[2] = Channel(p, redMask, redShift);
+    o[0] = Channel(p, l.blueMask, l.blueShift);
+    o[1] = Channel(p, l.greenMask, l.greenShift);
+    o[2] = Channel(p, l.redMask, l.redShift);
   }
 
   // Absolute, so that the notice tells the player where to look whatever folder the game ran from.

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <new>
 
+#include "gfx/display.h"
 #include "gfx/pixel_layout.h"
 #include "pack/bytes.h"
 #include "platform/files.h"
@@ -159,6 +160,7 @@ int TgaImage::ReadBytes(const uint8_t* data, size_t size) {
   std::unique_ptr<uint8_t[]> full(new (std::nothrow) uint8_t[n * 3]);
   if (!full) return 0;
   const uint8_t* s = ordered.get();
+  const PixelLayout layout = TheDisplay().Layout();
 
   if (kind == Kind::TrueColour) {
     std::unique_ptr<uint16_t[]> out(new (std::nothrow) uint16_t[n]);
@@ -170,7 +172,7 @@ int TgaImage::ReadBytes(const uint8_t* data, size_t size) {
       if (depth == 16) {
         const unsigned v = ReadLe16(s);
         const unsigned r5 = (v >> 10) & 31, g5 = (v >> 5) & 31, b5 = v & 31;
-        out[i] = MakeColour(Top5(r5), Top5(g5), Top5(b5));
+        out[i] = MakeColour(layout, Top5(r5), Top5(g5), Top5(b5));
         r = Full5(r5);
         g = Full5(g5);
         b = Full5(b5);
@@ -178,7 +180,7 @@ int TgaImage::ReadBytes(const uint8_t* data, size_t size) {
         b = s[0];
         g = s[1];
         r = s[2];
-        out[i] = MakeColour(r, g, b);
+        out[i] = MakeColour(layout, r, g, b);
         if (alpha) alpha[i] = s[3];
       }
       full[i * 3] = r;
@@ -194,7 +196,7 @@ int TgaImage::ReadBytes(const uint8_t* data, size_t size) {
     uint8_t mapRgb[256][3] = {};
     if (kind == Kind::Grey) {
       for (int i = 0; i < 256; ++i) {
-        cmap[i] = MakeColour(i, i, i);
+        cmap[i] = MakeColour(layout, i, i, i);
         mapRgb[i][0] = mapRgb[i][1] = mapRgb[i][2] = static_cast<uint8_t>(i);
       }
     } else {
@@ -206,7 +208,7 @@ int TgaImage::ReadBytes(const uint8_t* data, size_t size) {
         if (mapEntryBytes == 2) {
           const unsigned v = ReadLe16(e);
           const unsigned r5 = (v >> 10) & 31, g5 = (v >> 5) & 31, b5 = v & 31;
-          cmap[mapFirst + k] = MakeColour(Top5(r5), Top5(g5), Top5(b5));
+          cmap[mapFirst + k] = MakeColour(layout, Top5(r5), Top5(g5), Top5(b5));
           c[0] = Full5(r5);
           c[1] = Full5(g5);
           c[2] = Full5(b5);
@@ -214,7 +216,7 @@ int TgaImage::ReadBytes(const uint8_t* data, size_t size) {
           c[0] = e[2];
           c[1] = e[1];
           c[2] = e[0];
-          cmap[mapFirst + k] = MakeColour(c[0], c[1], c[2]);
+          cmap[mapFirst + k] = MakeColour(layout, c[0], c[1], c[2]);
         }
       }
     }

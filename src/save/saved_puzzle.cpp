@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "gfx/display.h"
 #include "gfx/pixel_layout.h"
 #include "pack/bytes.h"
 #include "pack/pack.h"
@@ -103,7 +104,7 @@ void WritePreviewFile(const uint16_t* thumbnail, BlockFile& f) {
   WritePlacement(f, Placement{kPreviewX, kPreviewY, 0, 0, kPreviewWidth, kPreviewHeight});
   std::vector<uint16_t> pixels(kPreviewPixels, 0);
   if (thumbnail) std::memcpy(pixels.data(), thumbnail, kPreviewPixels * sizeof(uint16_t));
-  ToFileLayout(pixels.data(), kPreviewPixels);
+  ToFileLayout(TheDisplay().Layout(), pixels.data(), kPreviewPixels);
   std::vector<uint8_t> bytes(kPreviewPixels * 2);
   for (int i = 0; i < kPreviewPixels; ++i) {
     bytes[2 * i] = static_cast<uint8_t>(pixels[i]);
@@ -119,7 +120,7 @@ bool ReadPreviewFile(BlockFile& f, uint16_t* pixels) {
   if (!f.Read(bytes.data(), bytes.size())) return false;
   for (int i = 0; i < kPreviewPixels; ++i)
     pixels[i] = ReadLe16(bytes.data() + 2 * i);
-  ToDisplayLayout(pixels, kPreviewPixels);
+  ToDisplayLayout(TheDisplay().Layout(), pixels, kPreviewPixels);
   return true;
 }
 
@@ -232,7 +233,7 @@ uint64_t PictureFingerprint(const Picture* picture) {
   // The 5-6-5 colours without green's lowest bit, which a 5-5-5 display does not keep.
   uint16_t colours[256];
   std::memcpy(colours, palette, sizeof colours);
-  ToFileLayout(colours, 256);
+  ToFileLayout(TheDisplay().Layout(), colours, 256);
   for (int i = 0; i < 256; i += 4) {
     uint64_t word = 0;
     for (int k = 0; k < 4; ++k) word |= static_cast<uint64_t>(colours[i + k] & ~0x0020u) << (16 * k);

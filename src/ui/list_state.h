@@ -124,7 +124,7 @@ void PrepareShownRows(List& list) {
 // The selected row's bar: dark enough under the light name to read on the list's pale paper.
 inline void DrawSelectedRowBar(int y) {
   uint16_t colour = 0x6061;  // 5-6-5: a deep red-brown
-  ToDisplayLayout(&colour, 1);
+  ToDisplayLayout(TheDisplay().Layout(), &colour, 1);
   FillRect(kListRowX - 13, y - 1, kListRowX + 135, y + kListRowStep - 2, colour);
 }
 

@@ -53,12 +53,12 @@ TEST(StartUp, TakesThePixelLayoutFromThePresenter) {
   GameHarness game;
   game.backend().SetMasks(PixelMasks{0x7C00, 0x03E0, 0x001F});
   ASSERT_TRUE(game.Start());
-  EXPECT_EQ(redShift, 1);
-  EXPECT_EQ(greenShift, 6);
-  EXPECT_EQ(blueShift, 11);
-  EXPECT_EQ(MakeColour(255, 255, 0), 0x7FE0);
+  EXPECT_EQ(TheDisplay().Layout().redShift, 1);
+  EXPECT_EQ(TheDisplay().Layout().greenShift, 6);
+  EXPECT_EQ(TheDisplay().Layout().blueShift, 11);
+  EXPECT_EQ(MakeColour(TheDisplay().Layout(), 255, 255, 0), 0x7FE0);
   game.Stop();
-  SetPixelLayout(0xF800, 0x07E0, 0x001F);
+  TheDisplay().SetLayout(PixelLayout::FromMasks(0xF800, 0x07E0, 0x001F));
 }
 
 TEST(FocusLoss, WithholdsEveryEventUntilTheDisplayIsBack) {

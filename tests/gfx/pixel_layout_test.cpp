@@ -4,24 +4,23 @@
 #include "gfx/pixel_layout.h"
 
 namespace {
-class Layout : public ::testing::Test {
- protected:
-  void TearDown() override { SetPixelLayout(0xF800, 0x07E0, 0x001F); }
-  static void Use555() { SetPixelLayout(0x7C00, 0x03E0, 0x001F); }
-};
+const PixelLayout k565 = PixelLayout::FromMasks(0xF800, 0x07E0, 0x001F);
+const PixelLayout k555 = PixelLayout::FromMasks(0x7C00, 0x03E0, 0x001F);
 
-TEST_F(Layout, ShiftsFollowTheMasks) {
-  SetPixelLayout(0xF800, 0x07E0, 0x001F);
-  EXPECT_EQ(redShift, 0);
-  EXPECT_EQ(greenShift, 5);
-  EXPECT_EQ(blueShift, 11);
-  Use555();
-  EXPECT_EQ(redShift, 1);
-  EXPECT_EQ(greenShift, 6);
-  EXPECT_EQ(blueShift, 11);
+TEST(Layout, ShiftsFollowTheMasks) {
+  EXPECT_EQ(k565.redShift, 0);
+  EXPECT_EQ(k565.greenShift, 5);
+  EXPECT_EQ(k565.blueShift, 11);
+  EXPECT_EQ(k555.redShift, 1);
+  EXPECT_EQ(k555.greenShift, 6);
+  EXPECT_EQ(k555.blueShift, 11);
+  const PixelLayout plain;
+  EXPECT_EQ(plain.Masks().red, k565.redMask) << "the default is 5-6-5";
+  EXPECT_EQ(plain.redShift, k565.redShift);
+  EXPECT_EQ(plain.greenShift, k565.greenShift);
 }
 
-TEST_F(Layout, MakeColourOnBothLayouts) {
+TEST(Layout, MakeColourOnBothLayouts) {
   struct Case {
     int r, g, b;
     uint16_t on565, on555;
@@ -33,36 +32,32 @@ TEST_F(Layout, MakeColourOnBothLayouts) {
       {0x1FF, 0x100, 0x2FF, 0xF81F, 0x7C1F},  // only the low byte counts
   };
   for (const Case& c : cases) {
-    SetPixelLayout(0xF800, 0x07E0, 0x001F);
-    EXPECT_EQ(MakeColour(c.r, c.g, c.b), c.on565) << c.r << "," << c.g << "," << c.b;
-    Use555();
-    EXPECT_EQ(MakeColour(c.r, c.g, c.b), c.on555) << c.r << "," << c.g << "," << c.b;
+    EXPECT_EQ(MakeColour(k565, c.r, c.g, c.b), c.on565) << c.r << "," << c.g << "," << c.b;
+    EXPECT_EQ(MakeColour(k555, c.r, c.g, c.b), c.on555) << c.r << "," << c.g << "," << c.b;
   }
 }
 
-TEST_F(Layout, FileColoursRoundTripOn565AndLoseTheLowGreenBitOn555) {
+TEST(Layout, FileColoursRoundTripOn565AndLoseTheLowGreenBitOn555) {
   uint16_t values[] = {0x0000, 0xFFFF, 0x0841, 0xAE59, 0x0020, 0x1234};
   uint16_t copy[6];
   std::copy(std::begin(values), std::end(values), copy);
-  ToDisplayLayout(copy, 6);
+  ToDisplayLayout(k565, copy, 6);
   for (int i = 0; i < 6; ++i) EXPECT_EQ(copy[i], values[i]);
-  ToFileLayout(copy, 6);
+  ToFileLayout(k565, copy, 6);
   for (int i = 0; i < 6; ++i) EXPECT_EQ(copy[i], values[i]);
 
-  Use555();
   std::copy(std::begin(values), std::end(values), copy);
-  ToDisplayLayout(copy, 6);
+  ToDisplayLayout(k555, copy, 6);
   EXPECT_EQ(copy[1], 0x7FFF);
   EXPECT_EQ(copy[4], 0x0000) << "only the lowest green bit set becomes transparent black";
-  ToFileLayout(copy, 6);
+  ToFileLayout(k555, copy, 6);
   for (int i = 0; i < 6; ++i) EXPECT_EQ(copy[i], values[i] & ~0x0020) << i;
 }
 
-TEST_F(Layout, PaletteConversionCoversAll256Entries) {
-  Use555();
+TEST(Layout, PaletteConversionCoversAll256Entries) {
   uint16_t palette[256];
   for (int i = 0; i < 256; ++i) palette[i] = 0xFFFF;
-  PaletteToDisplayLayout(palette);
+  PaletteToDisplayLayout(k555, palette);
   for (int i = 0; i < 256; ++i) ASSERT_EQ(palette[i], 0x7FFF) << i;
 }
 }  // namespace

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "gfx/display.h"
 #include "gfx/pixel_layout.h"
 #include "res/tga_image.h"
 
@@ -105,7 +106,7 @@ TEST_F(ImageMagickTga, EveryFormReadsToImageMagicksColours) {
     for (int i = 0; i < kW * kH; ++i) {
       const uint16_t mine = t.IsIndexed() ? t.colourMap[t.indices[i]] : t.pixels16[i];
       const Steps a = StepsOf(mine);
-      const Steps b = StepsOf(MakeColour(theirs[i * 3], theirs[i * 3 + 1], theirs[i * 3 + 2]));
+      const Steps b = StepsOf(MakeColour(TheDisplay().Layout(), theirs[i * 3], theirs[i * 3 + 1], theirs[i * 3 + 2]));
       worst = std::max({worst, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
     }
     EXPECT_LE(worst, slack);

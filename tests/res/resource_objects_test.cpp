@@ -13,6 +13,7 @@
 
 #include "gfx/blit.h"
 #include "gfx/palette_lookup.h"
+#include "gfx/display.h"
 #include "gfx/pixel_layout.h"
 #include "pack/pack_library.h"
 #include "platform/paths.h"
@@ -102,7 +103,7 @@ class ResourceTest : public ::testing::Test {
     library_.reset();
     SetLibrary(nullptr);
     SetDrawSurface(nullptr);
-    SetPixelLayout(0xF800, 0x07E0, 0x001F);
+    TheDisplay().SetLayout(PixelLayout::FromMasks(0xF800, 0x07E0, 0x001F));
     fs::remove_all(dir_);
   }
 
@@ -183,7 +184,7 @@ class ResourceTest : public ::testing::Test {
 
 TEST_F(ResourceTest, ObjectsOnOneEntryShareDataPaletteAndPlace) {
   // On 5-5-5 a second conversion would change the colours, so it shows.
-  SetPixelLayout(0x7C00, 0x03E0, 0x001F);
+  TheDisplay().SetLayout(PixelLayout::FromMasks(0x7C00, 0x03E0, 0x001F));
   Picture a("glass", "pint");
   Picture b("glass", "pint");
   a.Load();
@@ -278,7 +279,7 @@ TEST_F(ResourceTest, PicturesDrawAsThePerPixelLookupInBothLayoutsAndOnEveryPath)
   for (const Layout layout : {Layout{0xF800, 0x07E0, 0x001F}, Layout{0x7C00, 0x03E0, 0x001F}}) {
     for (const bool plain : {false, true}) {
       SCOPED_TRACE(testing::Message() << "red mask " << layout.red << (plain ? ", plain loops" : ", vector units"));
-      SetPixelLayout(layout.red, layout.green, layout.blue);
+      TheDisplay().SetLayout(PixelLayout::FromMasks(layout.red, layout.green, layout.blue));
       UsePlainLookups(plain);
       // Freshly read, so that the palettes are converted to this layout.
       library_ = std::make_unique<PackLibrary>(dir_.c_str());

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "gfx/blit.h"
+#include "gfx/display.h"
 #include "gfx/pixel_layout.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
@@ -31,7 +32,7 @@ class ScreenshotTest : public ::testing::Test {
   }
   void TearDown() override {
     SetDrawSurface(nullptr);
-    SetPixelLayout(0xF800, 0x07E0, 0x001F);
+    TheDisplay().SetLayout(PixelLayout::FromMasks(0xF800, 0x07E0, 0x001F));
     fs::remove_all(dir_);
   }
   fs::path Shot(int n) const {
@@ -83,8 +84,8 @@ TEST_F(ScreenshotTest, AllHundredTakenWritesNothing) {
 
 TEST_F(ScreenshotTest, FileHoldsHeaderAndTopRowFirstPixels) {
   surface_[0] = 0xFFFF;                         // white, top-left
-  surface_[799] = MakeColour(255, 0, 0);        // red, top-right
-  surface_[599 * 800] = MakeColour(0, 0, 255);  // blue, bottom-left
+  surface_[799] = MakeColour(TheDisplay().Layout(), 255, 0, 0);        // red, top-right
+  surface_[599 * 800] = MakeColour(TheDisplay().Layout(), 0, 0, 255);  // blue, bottom-left
   surface_[1] = 0x0841;                         // the lowest bit of each channel
   ScreenshotWriter w;
   ASSERT_NE(w.Save(""), "");
@@ -104,9 +105,9 @@ TEST_F(ScreenshotTest, FileHoldsHeaderAndTopRowFirstPixels) {
 }
 
 TEST_F(ScreenshotTest, FiveFiveFiveDisplayWritesItsChannels) {
-  SetPixelLayout(0x7C00, 0x03E0, 0x001F);
+  TheDisplay().SetLayout(PixelLayout::FromMasks(0x7C00, 0x03E0, 0x001F));
   surface_[0] = 0x7FFF;
-  surface_[1] = MakeColour(0, 255, 0);
+  surface_[1] = MakeColour(TheDisplay().Layout(), 0, 255, 0);
   ScreenshotWriter w;
   ASSERT_NE(w.Save(nullptr), "");
   const std::vector<uint8_t> b = Bytes(0);

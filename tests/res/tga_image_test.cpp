@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "gfx/display.h"
 #include "gfx/pixel_layout.h"
 #include "tga_files.h"
 
@@ -47,8 +48,8 @@ Bytes Stored(int depth) {
 
 uint16_t Expected(int depth, int i) {
   const Rgb c = Colour(i);
-  if (depth == 16) return MakeColour(c.r & 0xF8, c.g & 0xF8, c.b & 0xF8);
-  return MakeColour(c.r, c.g, c.b);
+  if (depth == 16) return MakeColour(TheDisplay().Layout(), c.r & 0xF8, c.g & 0xF8, c.b & 0xF8);
+  return MakeColour(TheDisplay().Layout(), c.r, c.g, c.b);
 }
 
 Header TrueColourHeader(int depth, int type, bool topFirst) {
@@ -174,8 +175,8 @@ std::vector<uint16_t> DecodePackets(const Bytes& packets, int width, int height,
 }
 
 TEST(TgaImage, RunLengthPackets) {
-  const uint16_t p = MakeColour(200, 10, 20), a = MakeColour(1, 2, 3), b = MakeColour(40, 50, 60),
-                 c = MakeColour(70, 80, 90), d = MakeColour(250, 250, 250);
+  const uint16_t p = MakeColour(TheDisplay().Layout(), 200, 10, 20), a = MakeColour(TheDisplay().Layout(), 1, 2, 3), b = MakeColour(TheDisplay().Layout(), 40, 50, 60),
+                 c = MakeColour(TheDisplay().Layout(), 70, 80, 90), d = MakeColour(TheDisplay().Layout(), 250, 250, 250);
   int ok = 0;
   // 0x83: one pixel four times; 0x03: four raw pixels.
   EXPECT_EQ(DecodePackets({0x83, 20, 10, 200, 0x03, 3, 2, 1, 60, 50, 40, 90, 80, 70, 250, 250, 250}, 8, 1, &ok),
@@ -283,7 +284,7 @@ TEST(TgaImage, GreyGetsTheGreyRampEvenWithAMapOfItsOwn) {
       TgaImage t;
       ASSERT_EQ(t.ReadBytes(f.data(), f.size()), 1) << type << ownMap;
       EXPECT_EQ(std::vector<uint8_t>(t.indices.get(), t.indices.get() + kW * kH), Indices());
-      for (int i = 0; i < 256; ++i) ASSERT_EQ(t.colourMap[i], MakeColour(i, i, i)) << type << ownMap << i;
+      for (int i = 0; i < 256; ++i) ASSERT_EQ(t.colourMap[i], MakeColour(TheDisplay().Layout(), i, i, i)) << type << ownMap << i;
     }
   }
 }

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "gfx/display.h"
 #include "gfx/pixel_layout.h"
 #include "pack/bytes.h"
 #include "puzzle/progress.h"
@@ -142,7 +143,7 @@ TEST_F(SavedPuzzleTest, PreviewIsOneBlockOf60024BytesIn565) {
   BuildPuzzle(app);
   std::vector<uint16_t> thumbnail(saved_puzzle::kPreviewPixels);
   for (int i = 0; i < saved_puzzle::kPreviewPixels; ++i) thumbnail[i] = static_cast<uint16_t>(i * 37 & 0x7FFF);
-  SetPixelLayout(0x7C00, 0x03E0, 0x001F);  // a 5-5-5 display: the file still holds 5-6-5
+  TheDisplay().SetLayout(PixelLayout::FromMasks(0x7C00, 0x03E0, 0x001F));  // a 5-5-5 display: the file still holds 5-6-5
   ASSERT_TRUE(SavePuzzle(app.table(), thumbnail.data(), dir.Path()).ok);
   std::vector<uint8_t> file = ReadBytes(dir / "pic.prv");
   ASSERT_GE(file.size(), 8u);
@@ -162,7 +163,7 @@ TEST_F(SavedPuzzleTest, PreviewIsOneBlockOf60024BytesIn565) {
   BlockFile in(dir / "pic.prv", BlockFile::Mode::Read);
   ASSERT_TRUE(ReadPreviewFile(in, back.data()));
   EXPECT_TRUE(std::equal(back.begin(), back.end(), thumbnail.data()));
-  SetPixelLayout(0xF800, 0x07E0, 0x001F);
+  TheDisplay().SetLayout(PixelLayout::FromMasks(0xF800, 0x07E0, 0x001F));
 }
 
 TEST_F(SavedPuzzleTest, FilesThatDoNotFitAreRefused) {
@@ -386,11 +387,11 @@ TEST_F(SavedPuzzleTest, AnotherPictureUnderTheSameNameRefusesTheSaveAndLeavesIts
   EXPECT_NE(fingerprint, 0u);
   {
     // A 5-5-5 display holds the same picture in other colour words.
-    SetPixelLayout(0x7C00, 0x03E0, 0x001F);
+    TheDisplay().SetLayout(PixelLayout::FromMasks(0x7C00, 0x03E0, 0x001F));
     PuzzlePicture again("pic", kTgaMarkerPack);
     again.Load();
     const uint64_t in555 = PictureFingerprint(&again);
-    SetPixelLayout(0xF800, 0x07E0, 0x001F);
+    TheDisplay().SetLayout(PixelLayout::FromMasks(0xF800, 0x07E0, 0x001F));
     EXPECT_EQ(in555, fingerprint);
   }
   ASSERT_TRUE(SavePuzzle(app.table(), app.thumbnail(), dir.Path()).ok);

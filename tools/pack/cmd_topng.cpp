@@ -15,6 +15,7 @@
 
 #include "command.h"
 #include "gfx/blit.h"
+#include "gfx/display.h"
 #include "gfx/pixel_layout.h"
 #include "pack/pack_library.h"
 #include "platform/paths.h"
@@ -205,7 +206,7 @@ int FromPack(const std::string& packPath, const std::string& entry, const std::s
 
 int Run(const std::vector<std::string>& args) {
   if (args.size() != 2) return Usage(kPackCommand_topng);
-  SetPixelLayout(0xF800, 0x07E0, 0x001F);
+  TheDisplay().SetLayout(PixelLayout::FromMasks(0xF800, 0x07E0, 0x001F));
   const std::string& source = args[0];
   const size_t colon = source.rfind(':');
   if (colon != std::string::npos && colon > 0 && fs::is_regular_file(source.substr(0, colon)))
