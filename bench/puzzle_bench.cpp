@@ -141,14 +141,14 @@ void UnchangedTick(benchmark::State& state, bool told) {
   ChangeTracker tracker;
   app.DrawTable();
   tracker.Update(frame);
-  DamageLog::Mark mark = BackDamage().Now();
+  DamageLog::Mark mark = TheDisplay().Damage().Now();
   size_t shown = 0;
   for (auto _ : state) {
     app.DrawTable();
     FrameChanges changes;
-    const bool known = told && BackDamage().Since(mark, changes);
+    const bool known = told && TheDisplay().Damage().Since(mark, changes);
     shown += tracker.Update(frame, known ? &changes : nullptr).size();
-    mark = BackDamage().Now();
+    mark = TheDisplay().Damage().Now();
   }
   if (shown > 0) state.SkipWithError("an unchanged tick showed something");
 }

@@ -80,16 +80,11 @@ void DamageLog::Forget() {
   open_ = 0;
 }
 
-DamageLog& BackDamage() {
-  static DamageLog log;
-  return log;
-}
-
 bool DamageLogged(const uint16_t* surface) { return surface && surface == TheDisplay().BackPixels(); }
 
 void NoteDrawn(const uint16_t* surface, int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
   if (!DamageLogged(surface)) return;
   const auto clampX = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, 0, kScreenWidth)); };
   const auto clampY = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, 0, kScreenHeight)); };
-  BackDamage().Add(clampX(x0), clampY(y0), clampX(x1), clampY(y1));
+  TheDisplay().Damage().Add(clampX(x0), clampY(y0), clampX(x1), clampY(y1));
 }

@@ -34,10 +34,8 @@ class DamageLog {
   size_t open_ = 0;     // boxes_[open_..] were added since the last mark
 };
 
-// The log of the display's back buffer.
-DamageLog& BackDamage();
 // Logs a box drawn into `surface` when that is the back buffer; drawing elsewhere is not logged.
 void NoteDrawn(const uint16_t* surface, int64_t x0, int64_t y0, int64_t x1, int64_t y1);
 inline void NoteDrawn(const uint16_t* surface, const PresentRect& r) { NoteDrawn(surface, r.x, r.y, r.x + r.w, r.y + r.h); }
-// True when what is drawn into `surface` is logged in BackDamage.
+// True when what is drawn into `surface` is logged in the display's log.
 bool DamageLogged(const uint16_t* surface);

@@ -42,14 +42,14 @@ void Display::Release() {
 
 int Display::Flip() {
   if (!active || !backPixels) return 1;
-  const uint16_t* shown = WithNotice(backPixels);
+  const uint16_t* shown = notice.Over(backPixels, layout);
   // The notice is drawn over a copy: while it shows, and on the frame after, the changes are
   // not the log's.
   FrameChanges changes;
-  const bool known = shown == backPixels && !noticeShown && BackDamage().Since(presented, changes);
+  const bool known = shown == backPixels && !noticeShown && damage.Since(presented, changes);
   Platform().Present(shown, known ? &changes : nullptr);
   noticeShown = shown != backPixels;
-  presented = BackDamage().Now();
+  presented = damage.Now();
   return 1;
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "gfx/damage.h"
+#include "gfx/notice.h"
 #include "gfx/pixel_layout.h"
 #include "platform/platform.h"
 
@@ -29,6 +30,9 @@ class Display {
   // colours for this display reads it here.
   const PixelLayout& Layout() const { return layout; }
   void SetLayout(const PixelLayout& l) { layout = l; }
+  // What has been drawn into the back buffer, and the notice drawn over the presented frame.
+  DamageLog& Damage() { return damage; }
+  Notice& Notices() { return notice; }
 
   void SetTextColour(uint32_t colour) { textColour = colour; }
   void SetTextBackColour(uint32_t colour) { textBackColour = colour; }
@@ -58,6 +62,8 @@ class Display {
   uint16_t* backPixels = nullptr;
   bool active = false;
   PixelLayout layout;
+  DamageLog damage;
+  Notice notice;
   DamageLog::Mark presented = 0;  // the log's end at the last present (0: none since Init)
   bool noticeShown = false;       // the last frame presented had the notice drawn over it
 };

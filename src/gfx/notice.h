@@ -4,17 +4,33 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
+
+struct PixelLayout;
 
 // About 3 s at the frame timer's 66 ms.
 constexpr int kNoticeFrames = 45;
 
-// Shows `text` (at most one line; longer text is cut) for `frames` frames; replaces any notice.
+class Notice {
+ public:
+  // Shows `text` (at most one line; longer text is cut) for `frames` frames; replaces any notice.
+  void Show(std::string_view text, int frames = kNoticeFrames);
+  void Clear();
+  // The text now shown, or null when there is none.
+  const char* Current() const;
+  // The frame to present: `frame` itself when no notice shows, else a copy of it with the notice
+  // drawn over in `layout`, so that the back buffer (and a screenshot of it) never holds the
+  // notice. Counts one frame of the notice off.
+  const uint16_t* Over(const uint16_t* frame, const PixelLayout& layout);
+
+ private:
+  char text_[96] = "";
+  int framesLeft_ = 0;
+  std::unique_ptr<uint16_t[]> copy_;  // the presented frame while a notice shows
+};
+
+// The notice of the display.
 void ShowNotice(std::string_view text, int frames = kNoticeFrames);
 void ClearNotice();
-// The text now shown, or null when there is none.
 const char* CurrentNotice();
-// The frame to present: `frame` itself when no notice shows, else a copy of it with the notice
-// drawn over, so that the back buffer (and a screenshot of it) never holds the notice. Counts one
-// frame of the notice off.
-const uint16_t* WithNotice(const uint16_t* frame);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "gfx/blit.h"
+#include "gfx/display.h"
 #include "platform/platform.h"
 #include "res/picture.h"
 
@@ -28,7 +29,7 @@ void LayerKey::Add(const Picture* p) {
 bool TableLayer::Restore(uint64_t key, uint16_t* frame) {
   if (!valid_ || key != key_ || !frame) return false;
   FrameChanges drawn;
-  if (frame == frame_ && DamageLogged(frame) && BackDamage().Since(since_, drawn)) {
+  if (frame == frame_ && DamageLogged(frame) && TheDisplay().Damage().Since(since_, drawn)) {
     boxes_.assign(drawn.rects, drawn.rects + drawn.count);  // noting what is put back adds to the log
     for (const PresentRect& box : boxes_) {
       Copy(frame, box);
@@ -39,7 +40,7 @@ bool TableLayer::Restore(uint64_t key, uint16_t* frame) {
     NoteDrawn(frame, 0, 0, kScreenWidth, kScreenHeight);
   }
   frame_ = frame;
-  since_ = BackDamage().Now();
+  since_ = TheDisplay().Damage().Now();
   return true;
 }
 
@@ -62,5 +63,5 @@ void TableLayer::Keep(uint64_t key, const uint16_t* frame) {
   key_ = key;
   valid_ = true;
   frame_ = frame;
-  since_ = BackDamage().Now();
+  since_ = TheDisplay().Damage().Now();
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "gfx/notice.h"
+#include "gfx/pixel_layout.h"
 #include "platform/platform.h"
 
 namespace {
@@ -20,32 +21,34 @@ int Changed(const std::vector<uint16_t>& a, const std::vector<uint16_t>& b, int*
 }  // namespace
 
 TEST(Notice, ShowsForItsFramesOverTheBottomOfTheScreenThenGoes) {
-  ClearNotice();
+  Notice notice;
+  const PixelLayout layout;
   const std::vector<uint16_t> blank(kScreenWidth * kScreenHeight, 0x1234);
-  EXPECT_EQ(WithNotice(blank.data()), blank.data());  // nothing to show: the frame itself
+  EXPECT_EQ(notice.Over(blank.data(), layout), blank.data());  // nothing to show: the frame itself
 
-  ShowNotice("Saved: Sunset", 3);
-  ASSERT_STREQ(CurrentNotice(), "Saved: Sunset");
+  notice.Show("Saved: Sunset", 3);
+  ASSERT_STREQ(notice.Current(), "Saved: Sunset");
   for (int i = 0; i < 3; ++i) {
-    const uint16_t* shown = WithNotice(blank.data());
+    const uint16_t* shown = notice.Over(blank.data(), layout);
     ASSERT_NE(shown, blank.data());
     std::vector<uint16_t> frame(shown, shown + blank.size());
     int top = -1;
     EXPECT_GT(Changed(frame, blank, &top), 1000) << "frame " << i;
     EXPECT_GT(top, kScreenHeight / 2);  // low on the screen, clear of the title and the menu knob
   }
-  EXPECT_EQ(CurrentNotice(), nullptr);
-  EXPECT_EQ(WithNotice(blank.data()), blank.data());
+  EXPECT_EQ(notice.Current(), nullptr);
+  EXPECT_EQ(notice.Over(blank.data(), layout), blank.data());
   EXPECT_EQ(blank, std::vector<uint16_t>(blank.size(), 0x1234));  // the source is never drawn on
 }
 
 TEST(Notice, ANewNoticeReplacesTheOldAndLongTextStaysOnTheScreen) {
-  ShowNotice("first");
-  ShowNotice(std::string(300, 'W'));
-  ASSERT_NE(CurrentNotice(), nullptr);
-  EXPECT_LT(std::string(CurrentNotice()).size(), 100u);
+  Notice notice;
+  notice.Show("first");
+  notice.Show(std::string(300, 'W'));
+  ASSERT_NE(notice.Current(), nullptr);
+  EXPECT_LT(std::string(notice.Current()).size(), 100u);
   std::vector<uint16_t> frame(kScreenWidth * kScreenHeight, 0);
-  WithNotice(frame.data());  // a sanitizer run shows any write outside the frame
-  ShowNotice("");
-  EXPECT_EQ(CurrentNotice(), nullptr);
+  notice.Over(frame.data(), PixelLayout{});  // a sanitizer run shows any write outside the frame
+  notice.Show("");
+  EXPECT_EQ(notice.Current(), nullptr);
 }

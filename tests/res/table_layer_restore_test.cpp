@@ -108,14 +108,14 @@ TEST_F(TableLayerRestore, AnotherLayerAForgottenLogAndAnotherKeyAreHandled) {
 
   // The log gave up (drawing it cannot follow): the layer is put back whole.
   Piece();
-  BackDamage().Forget();
+  TheDisplay().Damage().Forget();
   ASSERT_TRUE(layer.Restore(1, frame));
   EXPECT_TRUE(FrameIsTable()) << "after the log forgot";
 
   // More frames than the log keeps since the layer's mark.
   Piece();
   for (size_t i = 0; i < 2 * DamageLog::kCapacity; ++i) {
-    BackDamage().Now();
+    TheDisplay().Damage().Now();
     FillRect(static_cast<int>(i % 700), 500, static_cast<int>(i % 700) + 3, 503, 0x1010);
   }
   ASSERT_TRUE(layer.Restore(1, frame));
