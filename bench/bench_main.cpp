@@ -7,7 +7,7 @@
 #include <map>
 
 #include "bench_game.h"
-#include "gfx/palette_lookup.h"
+#include "gfx/display.h"
 #include "ratio.h"
 
 std::vector<RatioPair>& RatioPairs() {
@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   // TESSARO_PLAIN_BLITS=1 measures the plain loops that machines without the vector units run.
   const char* plain = std::getenv("TESSARO_PLAIN_BLITS");
-  if (plain && *plain && *plain != '0') UsePlainLookups(true);
+  if (plain && *plain && *plain != '0') TheDisplay().UsePlainBlits(true);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatios();

@@ -2,6 +2,7 @@
 #include "gfx/blit.h"
 
 #include "gfx/damage.h"
+#include "gfx/display.h"
 #include "gfx/opaque_spans.h"
 #include "gfx/palette_lookup.h"
 #include "platform/platform.h"
@@ -63,7 +64,7 @@ void BlitIndexedTransparent(const Placement& p, const uint16_t* palette, const u
   const int n = c.right - c.left + 1;
   const uint8_t* src = pixels + static_cast<size_t>(c.srcY) * p.width + c.srcX;
   uint16_t* dst = g_surface + c.top * kScreenWidth + c.left;
-  LookupRect(dst, kScreenWidth, src, p.width, palette, n, c.bottom - c.top + 1, true);
+  LookupRect(dst, kScreenWidth, src, p.width, palette, n, c.bottom - c.top + 1, true, TheDisplay().PlainBlits());
 }
 
 void BlitIndexed(const Placement& p, const uint16_t* palette, const uint8_t* pixels) {
@@ -72,7 +73,7 @@ void BlitIndexed(const Placement& p, const uint16_t* palette, const uint8_t* pix
   const int n = c.right - c.left + 1;
   const uint8_t* src = pixels + static_cast<size_t>(c.srcY) * p.width + c.srcX;
   uint16_t* dst = g_surface + c.top * kScreenWidth + c.left;
-  LookupRect(dst, kScreenWidth, src, p.width, palette, n, c.bottom - c.top + 1, false);
+  LookupRect(dst, kScreenWidth, src, p.width, palette, n, c.bottom - c.top + 1, false, TheDisplay().PlainBlits());
 }
 
 void Blit16(const Placement& p, const uint16_t* pixels16) {
@@ -91,9 +92,10 @@ void Blit16Transparent(const Placement& p, const uint16_t* pixels16, const Opaqu
   const uint32_t from = static_cast<uint32_t>(c.srcX);
   const uint32_t to = from + static_cast<uint32_t>(c.right - c.left + 1);
   const OpaqueSpan* all = spans.spans.data();
+  const bool plain = TheDisplay().PlainBlits();
   for (int row = c.top, r = c.srcY; row <= c.bottom; ++row, ++r) {
     CopySpansRow(g_surface + row * kScreenWidth + c.left, pixels16 + static_cast<size_t>(r) * p.width, all + spans.rowStart[r],
-                 all + spans.rowStart[r + 1], from, to);
+                 all + spans.rowStart[r + 1], from, to, plain);
   }
 }
 

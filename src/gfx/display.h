@@ -33,6 +33,9 @@ class Display {
   // What has been drawn into the back buffer, and the notice drawn over the presented frame.
   DamageLog& Damage() { return damage; }
   Notice& Notices() { return notice; }
+  // Blits take the plain loops even where vector units are there (tests and benchmarks compare).
+  void UsePlainBlits(bool plain) { plainBlits = plain; }
+  bool PlainBlits() const { return plainBlits; }
 
   void SetTextColour(uint32_t colour) { textColour = colour; }
   void SetTextBackColour(uint32_t colour) { textBackColour = colour; }
@@ -64,6 +67,7 @@ class Display {
   PixelLayout layout;
   DamageLog damage;
   Notice notice;
+  bool plainBlits = false;
   DamageLog::Mark presented = 0;  // the log's end at the last present (0: none since Init)
   bool noticeShown = false;       // the last frame presented had the notice drawn over it
 };

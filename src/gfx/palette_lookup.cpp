@@ -119,25 +119,25 @@ __attribute__((target("avx512bw,avx512vl"))) void WideRect(uint16_t* dst, int ds
   }
 }
 
-bool g_plain = false;
-
 bool HasWide() {
   static const bool has = __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
-  return has && !g_plain;
+  return has;
 }
 
 bool HasAvx2() {
   static const bool has = __builtin_cpu_supports("avx2");
-  return has && !g_plain;
+  return has;
 }
 #endif
 }  // namespace
 
 void LookupRect(uint16_t* dst, int dstStride, const uint8_t* src, int srcStride, const uint16_t* palette, int n,
-                int rows, bool transparent) {
+                int rows, bool transparent, bool plain) {
   if (n <= 0 || rows <= 0) return;
 #if defined(__x86_64__)
-  if (n >= 16 && HasWide()) return WideRect(dst, dstStride, src, srcStride, palette, n, rows, transparent);
+  if (n >= 16 && !plain && HasWide()) return WideRect(dst, dstStride, src, srcStride, palette, n, rows, transparent);
+#else
+  (void)plain;
 #endif
   for (int r = 0; r < rows; ++r, dst += dstStride, src += srcStride) {
     if (transparent)
@@ -148,17 +148,11 @@ void LookupRect(uint16_t* dst, int dstStride, const uint8_t* src, int srcStride,
 }
 
 void CopySpansRow(uint16_t* dst, const uint16_t* src, const OpaqueSpan* spans, const OpaqueSpan* end, uint32_t from,
-                  uint32_t to) {
+                  uint32_t to, bool plain) {
 #if defined(__x86_64__)
-  if (HasAvx2()) return Avx2SpansRow(dst, src, spans, end, from, to);
-#endif
-  PlainSpansRow(dst, src, spans, end, from, to);
-}
-
-void UsePlainLookups(bool plain) {
-#if defined(__x86_64__)
-  g_plain = plain;
+  if (!plain && HasAvx2()) return Avx2SpansRow(dst, src, spans, end, from, to);
 #else
   (void)plain;
 #endif
+  PlainSpansRow(dst, src, spans, end, from, to);
 }

@@ -5,9 +5,10 @@
 #include <cstdint>
 
 // For each of `rows` rows: dst[i] = palette[src[i]] for i < n; then dst += dstStride, src += srcStride.
-// With `transparent`, pixels whose palette colour is 0 are skipped.
+// With `transparent`, pixels whose palette colour is 0 are skipped. With `plain` the kernels use
+// the plain loop even where the vector path exists (tests and benchmarks compare the two).
 void LookupRect(uint16_t* dst, int dstStride, const uint8_t* src, int srcStride, const uint16_t* palette, int n,
-                int rows, bool transparent);
+                int rows, bool transparent, bool plain = false);
 
 struct OpaqueSpan;
 
@@ -15,7 +16,4 @@ struct OpaqueSpan;
 // [from, to) goes to dst + (column - from), whole where the span holds no 0, else only its
 // non-zero pixels. Spans run left to right.
 void CopySpansRow(uint16_t* dst, const uint16_t* src, const OpaqueSpan* spans, const OpaqueSpan* end, uint32_t from,
-                  uint32_t to);
-
-// Makes the kernels use the plain loop even where the vector path exists (tests compare the two).
-void UsePlainLookups(bool plain);
+                  uint32_t to, bool plain = false);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "gfx/display.h"
 #include "gfx/palette_lookup.h"
 
 const uint16_t* ConvertedPixels::For(const uint16_t* palette, const uint8_t* pixels, int width, int height) {
@@ -19,7 +20,7 @@ const uint16_t* ConvertedPixels::For(const uint16_t* palette, const uint8_t* pix
     count_ = data_ ? count : 0;
     if (!data_) return nullptr;
   }
-  LookupRect(data_.get(), width, pixels, width, palette, width, height, false);
+  LookupRect(data_.get(), width, pixels, width, palette, width, height, false, TheDisplay().PlainBlits());
   std::memcpy(palette_, palette, sizeof palette_);
   source_ = pixels;
   width_ = width;

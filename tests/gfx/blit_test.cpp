@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "gfx/blit.h"
+#include "gfx/display.h"
 #include "gfx/opaque_spans.h"
 #include "gfx/palette_lookup.h"
 #include "platform/platform.h"
@@ -92,10 +93,10 @@ class BlitPaths : public Blits, public ::testing::WithParamInterface<bool> {
  protected:
   void SetUp() override {
     Blits::SetUp();
-    UsePlainLookups(GetParam());
+    TheDisplay().UsePlainBlits(GetParam());
   }
   void TearDown() override {
-    UsePlainLookups(false);
+    TheDisplay().UsePlainBlits(false);
     Blits::TearDown();
   }
 };

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "gfx/blit.h"
-#include "gfx/palette_lookup.h"
 #include "gfx/display.h"
+#include "gfx/palette_lookup.h"
 #include "gfx/pixel_layout.h"
 #include "pack/pack_library.h"
 #include "platform/paths.h"
@@ -280,7 +280,7 @@ TEST_F(ResourceTest, PicturesDrawAsThePerPixelLookupInBothLayoutsAndOnEveryPath)
     for (const bool plain : {false, true}) {
       SCOPED_TRACE(testing::Message() << "red mask " << layout.red << (plain ? ", plain loops" : ", vector units"));
       TheDisplay().SetLayout(PixelLayout::FromMasks(layout.red, layout.green, layout.blue));
-      UsePlainLookups(plain);
+      TheDisplay().UsePlainBlits(plain);
       // Freshly read, so that the palettes are converted to this layout.
       library_ = std::make_unique<PackLibrary>(dir_.c_str());
       SetLibrary(library_.get());
@@ -342,7 +342,7 @@ TEST_F(ResourceTest, PicturesDrawAsThePerPixelLookupInBothLayoutsAndOnEveryPath)
       SetLibrary(nullptr);
     }
   }
-  UsePlainLookups(false);
+  TheDisplay().UsePlainBlits(false);
 }
 
 TEST_F(ResourceTest, DrawAtLeavesTheStoredPlace) {
