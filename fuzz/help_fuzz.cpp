@@ -20,13 +20,14 @@ std::vector<uint16_t>& Surface() {
 // across the surface's corner, where the rasterizer must clip.
 void DrawPage(const HelpState& help, int first) {
   static const FontRequest font{"Times New Roman Cyr", 8, 8, 400, false, false, false};
+  static FontCache fonts;  // one for every input: opening the font library per input would be most of the run
   const TextSurface surface{Surface().data(), PixelMasks{}};
   int last = first;
   for (int i = 0; i < help_text::kPageLines && first + i < help.lineCount; ++i) {
     last = first + i;
-    if (MeasureText(help.lines[last], &font).width < 0) __builtin_trap();
+    if (fonts.Measure(help.lines[last], &font).width < 0) __builtin_trap();
   }
-  RasterizeText(surface, 760, 590, help.lines[last], &font, 0xFFFFFF, true, 0);
+  fonts.Rasterize(surface, 760, 590, help.lines[last], &font, 0xFFFFFF, true, 0);
 }
 }  // namespace
 

@@ -42,7 +42,7 @@ void Display::Release() {
 
 int Display::Flip() {
   if (!active || !backPixels) return 1;
-  const uint16_t* shown = notice.Over(backPixels, layout);
+  const uint16_t* shown = notice.Over(backPixels, layout, fonts);
   // The notice is drawn over a copy: while it shows, and on the frame after, the changes are
   // not the log's.
   FrameChanges changes;
@@ -83,9 +83,9 @@ void Display::DrawText(int x, int y, const char* text) {
     const size_t tab = rest.find('\t');
     const std::string_view part = rest.substr(0, tab);
     if (!part.empty())
-      NoteDrawn(backPixels, RasterizeText(surface, x + pen, y, part, &request, textColour, textBackMode == 2, textBackColour));
+      NoteDrawn(backPixels, fonts.Rasterize(surface, x + pen, y, part, &request, textColour, textBackMode == 2, textBackColour));
     if (tab == std::string_view::npos) break;
-    pen = NextTabStop(part.empty() ? pen : pen + MeasureText(part, &request).width);
+    pen = NextTabStop(part.empty() ? pen : pen + fonts.Measure(part, &request).width);
     rest.remove_prefix(tab + 1);
   }
 }
@@ -94,8 +94,8 @@ void Display::DrawShadowText(int x, int y, const char* text, uint32_t colour, ui
   if (!backPixels || !text) return;
   bool opaque = textBackMode == 2;
   TextSurface surface = SurfaceOf(backPixels, layout);
-  if (colour != 0) NoteDrawn(backPixels, RasterizeText(surface, x + 1, y + 1, text, nullptr, 0, opaque, backColour));
-  NoteDrawn(backPixels, RasterizeText(surface, x, y, text, nullptr, colour, opaque, backColour));
+  if (colour != 0) NoteDrawn(backPixels, fonts.Rasterize(surface, x + 1, y + 1, text, nullptr, 0, opaque, backColour));
+  NoteDrawn(backPixels, fonts.Rasterize(surface, x, y, text, nullptr, colour, opaque, backColour));
 }
 
 Display& TheDisplay() {

@@ -9,6 +9,7 @@
 #include "gfx/notice.h"
 #include "gfx/pixel_layout.h"
 #include "platform/platform.h"
+#include "platform/text.h"
 
 class Display {
  public:
@@ -33,6 +34,8 @@ class Display {
   // What has been drawn into the back buffer, and the notice drawn over the presented frame.
   DamageLog& Damage() { return damage; }
   Notice& Notices() { return notice; }
+  // The fonts every text routine of this display draws with.
+  FontCache& Fonts() { return fonts; }
   // Blits take the plain loops even where vector units are there (tests and benchmarks compare).
   void UsePlainBlits(bool plain) { plainBlits = plain; }
   bool PlainBlits() const { return plainBlits; }
@@ -66,6 +69,7 @@ class Display {
   bool active = false;
   PixelLayout layout;
   DamageLog damage;
+  FontCache fonts;
   Notice notice;
   bool plainBlits = false;
   DamageLog::Mark presented = 0;  // the log's end at the last present (0: none since Init)

@@ -30,13 +30,13 @@ void Notice::Clear() {
 
 const char* Notice::Current() const { return framesLeft_ > 0 ? text_ : nullptr; }
 
-const uint16_t* Notice::Over(const uint16_t* source, const PixelLayout& layout) {
+const uint16_t* Notice::Over(const uint16_t* source, const PixelLayout& layout, FontCache& fonts) {
   if (framesLeft_ <= 0 || !source) return source;
   --framesLeft_;  // this frame shows it; Current goes null once the last one is drawn
   if (!copy_) copy_.reset(new uint16_t[kScreenWidth * kScreenHeight]);
   uint16_t* frame = copy_.get();
   std::memcpy(frame, source, sizeof(uint16_t) * kScreenWidth * kScreenHeight);
-  TextExtent size = MeasureText(text_, nullptr);
+  TextExtent size = fonts.Measure(text_, nullptr);
   int w = std::min(size.width + 2 * kPadX, kScreenWidth - 40);
   int h = size.height + 2 * kPadY;
   int x1 = (kScreenWidth - w) / 2, y1 = kBottom - h;
@@ -53,7 +53,7 @@ const uint16_t* Notice::Over(const uint16_t* source, const PixelLayout& layout) 
   out.pixels = frame;
   out.masks = layout.Masks();
   int textX = x1 + std::max(kPadX, (w - size.width) / 2);
-  RasterizeText(out, textX, y1 + kPadY, text_, nullptr, 0x00183050, false, 0);  // dark brown, 0x00BBGGRR
+  fonts.Rasterize(out, textX, y1 + kPadY, text_, nullptr, 0x00183050, false, 0);  // dark brown, 0x00BBGGRR
   return frame;
 }
 

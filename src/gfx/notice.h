@@ -7,6 +7,7 @@
 #include <memory>
 #include <string_view>
 
+class FontCache;
 struct PixelLayout;
 
 // About 3 s at the frame timer's 66 ms.
@@ -20,9 +21,9 @@ class Notice {
   // The text now shown, or null when there is none.
   const char* Current() const;
   // The frame to present: `frame` itself when no notice shows, else a copy of it with the notice
-  // drawn over in `layout`, so that the back buffer (and a screenshot of it) never holds the
-  // notice. Counts one frame of the notice off.
-  const uint16_t* Over(const uint16_t* frame, const PixelLayout& layout);
+  // drawn over in `layout` with `fonts`, so that the back buffer (and a screenshot of it) never
+  // holds the notice. Counts one frame of the notice off.
+  const uint16_t* Over(const uint16_t* frame, const PixelLayout& layout, FontCache& fonts);
 
  private:
   char text_[96] = "";

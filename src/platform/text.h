@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include "platform/platform.h"
@@ -22,19 +23,32 @@ struct TextSurface {
   PixelMasks masks;
 };
 
-// Colours are references 0x00BBGGRR. With `opaque` the text's cell is first filled with
-// `backColour`. `font` null means the default interface font: a bold sans of about 16 pixels line
-// height. (x, y) is the top-left corner of the text's cell. Returns the box of the surface that
-// it may have written (empty when nothing).
-PresentRect RasterizeText(const TextSurface& surface, int x, int y, std::string_view text, const FontRequest* font,
-                   uint32_t colour, bool opaque, uint32_t backColour);
-
 // Width of the text's cell in pixels and its height (one line).
 struct TextExtent {
   int width = 0;
   int height = 0;
 };
-TextExtent MeasureText(std::string_view text, const FontRequest* font);
 
-// True when the rasterizer found fonts to draw with (fontconfig and FreeType are usable).
-bool TextAvailable();
+// The fonts and glyphs made so far, owned by whoever draws text. The font library is opened on
+// first use.
+class FontCache {
+ public:
+  FontCache();
+  ~FontCache();
+  FontCache(const FontCache&) = delete;
+  FontCache& operator=(const FontCache&) = delete;
+
+  // Colours are references 0x00BBGGRR. With `opaque` the text's cell is first filled with
+  // `backColour`. `font` null means the default interface font: a bold sans of about 16 pixels
+  // line height. (x, y) is the top-left corner of the text's cell. Returns the box of the surface
+  // that it may have written (empty when nothing).
+  PresentRect Rasterize(const TextSurface& surface, int x, int y, std::string_view text, const FontRequest* font,
+                        uint32_t colour, bool opaque, uint32_t backColour);
+  TextExtent Measure(std::string_view text, const FontRequest* font);
+  // True when the rasterizer found fonts to draw with (fontconfig and FreeType are usable).
+  bool Available();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};

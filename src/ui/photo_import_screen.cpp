@@ -19,7 +19,7 @@
 
 namespace {
 void DrawCentred(Display& display, int y, const std::string& text, uint32_t colour) {
-  TextExtent size = MeasureText(text, nullptr);
+  TextExtent size = TheDisplay().Fonts().Measure(text, nullptr);
   display.DrawShadowText((kScreenWidth - size.width) / 2, y, text.c_str(), colour, 0);
 }
 

@@ -25,7 +25,7 @@ bool ValidUtf8(std::string_view s) {
 }  // namespace
 
 std::string FitText(std::string_view text, int width, const FontRequest* font) {
-  if (MeasureText(text, font).width <= width) return std::string(text);
+  if (TheDisplay().Fonts().Measure(text, font).width <= width) return std::string(text);
   const bool utf8 = ValidUtf8(text);
   const std::string_view ellipsis = utf8 ? "\xE2\x80\xA6" : "\x85";
   // The places a cut may fall: before each character (in UTF-8 never inside a sequence).
@@ -41,7 +41,7 @@ std::string FitText(std::string_view text, int width, const FontRequest* font) {
   size_t lo = 0, hi = cuts.size();  // cuts[0, lo) fit; cuts[hi, end) do not
   while (lo < hi) {
     const size_t mid = (lo + hi) / 2;
-    if (MeasureText(shortened(cuts[mid]), font).width <= width)
+    if (TheDisplay().Fonts().Measure(shortened(cuts[mid]), font).width <= width)
       lo = mid + 1;
     else
       hi = mid;

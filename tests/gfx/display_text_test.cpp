@@ -20,7 +20,7 @@ class DisplayText : public ::testing::Test {
     ASSERT_EQ(display.Init(), 1);
     px = display.BackPixels();
     Clear();
-    if (!TextAvailable()) GTEST_SKIP() << "no fonts on this machine";
+    if (!TheDisplay().Fonts().Available()) GTEST_SKIP() << "no fonts on this machine";
   }
   void TearDown() override {
     display.Release();

@@ -50,36 +50,39 @@ struct Canvas {
 }  // namespace
 
 TEST(Text, FontsAreFoundAndCellsHaveTheAskedHeight) {
-  ASSERT_TRUE(TextAvailable());
-  TextExtent ui = MeasureText("Menu", nullptr);
+  FontCache fonts;
+  ASSERT_TRUE(fonts.Available());
+  TextExtent ui = fonts.Measure("Menu", nullptr);
   EXPECT_EQ(ui.height, 16);
   EXPECT_GT(ui.width, 20);
   FontRequest times = TimesRequest();
-  EXPECT_EQ(MeasureText("x", &times).height, 16);
+  EXPECT_EQ(fonts.Measure("x", &times).height, 16);
   times.height = 30;
-  EXPECT_EQ(MeasureText("x", &times).height, 30);
-  EXPECT_EQ(MeasureText("", nullptr).width, 0);
+  EXPECT_EQ(fonts.Measure("x", &times).height, 30);
+  EXPECT_EQ(fonts.Measure("", nullptr).width, 0);
 }
 
 TEST(Text, WidthSetsTheAverageCharacterWidth) {
+  FontCache fonts;
   const char* sample = "The quick brown fox jumps over the lazy dog 0123456789";
   const int n = static_cast<int>(std::string_view(sample).size());
   FontRequest f = TimesRequest();
-  int wide = MeasureText(sample, &f).width;
+  int wide = fonts.Measure(sample, &f).width;
   EXPECT_GT(wide, n * 6);
   EXPECT_LT(wide, n * 10);
   f.width = 4;
-  int narrow = MeasureText(sample, &f).width;
+  int narrow = fonts.Measure(sample, &f).width;
   EXPECT_LT(narrow * 3, wide * 2);
   f.width = 0;  // the face's own proportions: between the two
-  int natural = MeasureText(sample, &f).width;
+  int natural = fonts.Measure(sample, &f).width;
   EXPECT_GT(natural, narrow);
   EXPECT_LT(natural, wide);
 }
 
 TEST(Text, InterfaceFontInkFitsTheLineStep) {
+  FontCache fonts;
   Canvas c;
-  RasterizeText(c.surface, 100, 200, "Hgjy|", nullptr, kWhite, false, 0);
+  fonts.Rasterize(c.surface, 100, 200, "Hgjy|", nullptr, kWhite, false, 0);
   int x0, y0, x1, y1;
   ASSERT_TRUE(c.Changed(x0, y0, x1, y1));
   EXPECT_GE(y0, 200);
@@ -88,13 +91,14 @@ TEST(Text, InterfaceFontInkFitsTheLineStep) {
 }
 
 TEST(Text, TransparentChangesOnlyGlyphsOpaqueFillsTheCell) {
+  FontCache fonts;
   const int x = 50, y = 60;
   const char* text = "Open 123";
-  TextExtent e = MeasureText(text, nullptr);
+  TextExtent e = fonts.Measure(text, nullptr);
   ASSERT_GT(e.width, 0);
 
   Canvas transparent;
-  RasterizeText(transparent.surface, x, y, text, nullptr, kWhite, false, 0x00FF0000);
+  fonts.Rasterize(transparent.surface, x, y, text, nullptr, kWhite, false, 0x00FF0000);
   int x0, y0, x1, y1;
   ASSERT_TRUE(transparent.Changed(x0, y0, x1, y1));
   EXPECT_GE(x0, x - 1);
@@ -111,7 +115,7 @@ TEST(Text, TransparentChangesOnlyGlyphsOpaqueFillsTheCell) {
   EXPECT_GT(untouched, 100);  // and the background shows between the glyphs
 
   Canvas opaque;
-  RasterizeText(opaque.surface, x, y, text, nullptr, kWhite, true, 0x00FF0000);  // blue back
+  fonts.Rasterize(opaque.surface, x, y, text, nullptr, kWhite, true, 0x00FF0000);  // blue back
   ASSERT_TRUE(opaque.Changed(x0, y0, x1, y1));
   EXPECT_EQ(x0, x);
   EXPECT_EQ(y0, y);
@@ -131,9 +135,10 @@ TEST(Text, TransparentChangesOnlyGlyphsOpaqueFillsTheCell) {
 }
 
 TEST(Text, FiveFiveFiveLayoutNeverSetsTheTopBit) {
+  FontCache fonts;
   Canvas c(PixelMasks{0x7C00, 0x03E0, 0x001F});
   std::fill(c.buffer.begin(), c.buffer.end(), uint16_t{0});
-  RasterizeText(c.surface, 10, 10, "Tessaro", nullptr, 0x0000FFFF, true, 0x00808080);  // yellow on grey
+  fonts.Rasterize(c.surface, 10, 10, "Tessaro", nullptr, 0x0000FFFF, true, 0x00808080);  // yellow on grey
   bool yellow = false;
   for (uint16_t p : c.buffer) {
     EXPECT_EQ(p & 0x8000, 0);
@@ -144,6 +149,7 @@ TEST(Text, FiveFiveFiveLayoutNeverSetsTheTopBit) {
 }
 
 TEST(Text, DrawingAtTheEdgesStaysOnTheSurface) {
+  FontCache fonts;
   struct Case {
     int x, y;
     int minX, minY, maxX, maxY;  // where changes may appear
@@ -172,7 +178,7 @@ TEST(Text, DrawingAtTheEdgesStaysOnTheSurface) {
     for (bool opaque : {false, true}) {
       for (const FontRequest* font : {static_cast<const FontRequest*>(nullptr), &big, &decorated}) {
         Canvas c;
-        const PresentRect wrote = RasterizeText(c.surface, k.x, k.y, "WMWMWMWMWMWM", font, kWhite, opaque, 0x000000FF);
+        const PresentRect wrote = fonts.Rasterize(c.surface, k.x, k.y, "WMWMWMWMWMWM", font, kWhite, opaque, 0x000000FF);
         int x0, y0, x1, y1;
         if (!c.Changed(x0, y0, x1, y1)) {
           EXPECT_GT(k.minX, k.maxX) << k.x << "," << k.y;
@@ -220,36 +226,39 @@ TEST(TextDecode, Utf8WhenValidElseWindows1251) {
 }
 
 TEST(Text, Windows1251AndUtf8DrawTheSame) {
+  FontCache fonts;
   Canvas a, b;
   FontRequest f = TimesRequest();
-  RasterizeText(a.surface, 20, 20, "\xCF\xF0\xE8\xE2\xE5\xF2", &f, kWhite, false, 0);  // "Привет"
-  RasterizeText(b.surface, 20, 20, "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82", &f, kWhite, false, 0);
+  fonts.Rasterize(a.surface, 20, 20, "\xCF\xF0\xE8\xE2\xE5\xF2", &f, kWhite, false, 0);  // "Привет"
+  fonts.Rasterize(b.surface, 20, 20, "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82", &f, kWhite, false, 0);
   int x0, y0, x1, y1;
   ASSERT_TRUE(a.Changed(x0, y0, x1, y1));
   EXPECT_EQ(a.buffer, b.buffer);
-  EXPECT_EQ(MeasureText("\xCF\xF0\xE8\xE2\xE5\xF2", &f).width,
-            MeasureText("\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82", &f).width);
+  EXPECT_EQ(fonts.Measure("\xCF\xF0\xE8\xE2\xE5\xF2", &f).width,
+            fonts.Measure("\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82", &f).width);
 }
 
 TEST(Text, FaceSuffixIsDroppedSoTheSerifFaceIsUsed) {
+  FontCache fonts;
   // "Times New Roman Cyr" and "Times New Roman" must draw alike; a sans face draws differently.
   FontRequest cyr = TimesRequest(), plain = TimesRequest(), sans = TimesRequest();
   plain.face = "Times New Roman";
   sans.face = "DejaVu Sans";
   Canvas a, b, c;
-  RasterizeText(a.surface, 5, 5, "Serif text", &cyr, kWhite, false, 0);
-  RasterizeText(b.surface, 5, 5, "Serif text", &plain, kWhite, false, 0);
-  RasterizeText(c.surface, 5, 5, "Serif text", &sans, kWhite, false, 0);
+  fonts.Rasterize(a.surface, 5, 5, "Serif text", &cyr, kWhite, false, 0);
+  fonts.Rasterize(b.surface, 5, 5, "Serif text", &plain, kWhite, false, 0);
+  fonts.Rasterize(c.surface, 5, 5, "Serif text", &sans, kWhite, false, 0);
   EXPECT_EQ(a.buffer, b.buffer);
   EXPECT_NE(a.buffer, c.buffer);
 }
 
 TEST(Text, StylesAndNullSurface) {
+  FontCache fonts;
   FontRequest f = TimesRequest();
   f.underline = true;
   Canvas u;
-  RasterizeText(u.surface, 10, 10, "ab", &f, kWhite, false, 0);
-  TextExtent e = MeasureText("ab", &f);
+  fonts.Rasterize(u.surface, 10, 10, "ab", &f, kWhite, false, 0);
+  TextExtent e = fonts.Measure("ab", &f);
   int fullRows = 0;  // the underline: one row solid across the cell
   for (int y = 10; y < 10 + e.height; ++y) {
     bool full = true;
@@ -259,14 +268,14 @@ TEST(Text, StylesAndNullSurface) {
   EXPECT_GE(fullRows, 1);
   f.underline = false;
   f.weight = 700;
-  EXPECT_GT(MeasureText("bold", &f).width, 0);
-  RasterizeText(TextSurface{}, 0, 0, "nothing", &f, kWhite, true, 0);  // no pixels: no crash
+  EXPECT_GT(fonts.Measure("bold", &f).width, 0);
+  fonts.Rasterize(TextSurface{}, 0, 0, "nothing", &f, kWhite, true, 0);  // no pixels: no crash
 
   f.height = 1 << 30;  // a wild size is capped at the screen
   f.width = -(1 << 30);
-  EXPECT_EQ(MeasureText("W", &f).height, kH);
+  EXPECT_EQ(fonts.Measure("W", &f).height, kH);
   Canvas huge;
-  RasterizeText(huge.surface, -50, -50, "WMW\xC0\xDF", &f, kWhite, false, 0);
+  fonts.Rasterize(huge.surface, -50, -50, "WMW\xC0\xDF", &f, kWhite, false, 0);
   int x0, y0, x1, y1;
   ASSERT_TRUE(huge.Changed(x0, y0, x1, y1));
   EXPECT_GE(y0, 0);
@@ -282,11 +291,12 @@ int DrawWithoutFonts() {
   bool wrote = fd >= 0 && write(fd, conf, sizeof conf - 1) == static_cast<ssize_t>(sizeof conf - 1);
   if (fd >= 0) close(fd);
   setenv("FONTCONFIG_FILE", path, 1);
+  FontCache fonts;
   Canvas c;
-  RasterizeText(c.surface, 10, 10, "Nothing", nullptr, kWhite, true, 0);
+  fonts.Rasterize(c.surface, 10, 10, "Nothing", nullptr, kWhite, true, 0);
   int x0, y0, x1, y1;
   bool drew = c.Changed(x0, y0, x1, y1);
-  bool ok = wrote && !TextAvailable() && !drew && MeasureText("Nothing", nullptr).width == 0;
+  bool ok = wrote && !fonts.Available() && !drew && fonts.Measure("Nothing", nullptr).width == 0;
   unlink(path);
   return ok ? 0 : 1;
 }

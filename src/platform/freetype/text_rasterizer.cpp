@@ -107,11 +107,6 @@ struct TextState {
   }
 };
 
-TextState& State() {
-  static TextState state;
-  return state;
-}
-
 struct FaceFile {
   std::string path;
   int index = 0;
@@ -270,8 +265,7 @@ std::unique_ptr<SizedFont> MakeFont(TextState& state, const FontKey& key) {
 
 // The font for a request, made on first use; a font that could not be made is kept as well, so a
 // missing face costs one match, not one per frame.
-SizedFont* FontFor(const FontRequest* request) {
-  TextState& state = State();
+SizedFont* FontFor(TextState& state, const FontRequest* request) {
   if (!state.Init()) return nullptr;
   FontKey key = KeyOf(request);
   for (auto& font : state.fonts)
@@ -423,10 +417,15 @@ int64_t TextWidth(SizedFont& font, const std::vector<uint32_t>& chars) {
 }
 }  // namespace
 
-PresentRect RasterizeText(const TextSurface& surface, int x, int y, std::string_view text, const FontRequest* font,
-                          uint32_t colour, bool opaque, uint32_t backColour) {
+struct FontCache::State : TextState {};
+
+FontCache::FontCache() : state_(std::make_unique<State>()) {}
+FontCache::~FontCache() = default;
+
+PresentRect FontCache::Rasterize(const TextSurface& surface, int x, int y, std::string_view text, const FontRequest* font,
+                                 uint32_t colour, bool opaque, uint32_t backColour) {
   if (!surface.pixels) return {};
-  SizedFont* f = FontFor(font);
+  SizedFont* f = FontFor(*state_, font);
   if (!f || !f->face) return {};
   // The box written, [x0, x1) x [y0, y1), grown by every fill and glyph.
   int64_t x0 = INT64_MAX, y0 = INT64_MAX, x1 = INT64_MIN, y1 = INT64_MIN;
@@ -467,14 +466,14 @@ PresentRect RasterizeText(const TextSurface& surface, int x, int y, std::string_
   return PresentRect{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
 }
 
-TextExtent MeasureText(std::string_view text, const FontRequest* font) {
-  SizedFont* f = FontFor(font);
+TextExtent FontCache::Measure(std::string_view text, const FontRequest* font) {
+  SizedFont* f = FontFor(*state_, font);
   if (!f || !f->face) return {};
   int64_t width = TextWidth(*f, DecodeText(text));
   return TextExtent{static_cast<int>(std::min<int64_t>(width, INT32_MAX)), f->cellHeight};
 }
 
-bool TextAvailable() {
-  SizedFont* f = FontFor(nullptr);
+bool FontCache::Available() {
+  SizedFont* f = FontFor(*state_, nullptr);
   return f && f->face;
 }
