@@ -173,7 +173,7 @@ void ScenePlayer::Draw(std::span<Picture* const> frame) {
   for (const Caption& c : captions_) {
     // The tick that shows an item at time t is the scene's (t + 1)-th.
     if (ticks_ <= c.showAt) continue;
-    const TextExtent size = TheDisplay().Fonts().Measure(c.text.c_str(), nullptr);
+    const TextExtent size = display.Fonts().Measure(c.text.c_str(), nullptr);
     display.SetTextBackMode(1);
     display.DrawShadowText(c.centreX - size.width / 2, c.y, c.text.c_str(), c.colour, 0);
   }

@@ -130,7 +130,7 @@ inline void DrawSelectedRowBar(int y) {
 
 // Light text centred in the empty preview frame.
 inline void DrawEmptyListText(Display& display, const char* text, const Placement& previewRect) {
-  const TextExtent size = TheDisplay().Fonts().Measure(text, nullptr);
+  const TextExtent size = display.Fonts().Measure(text, nullptr);
   display.DrawShadowText(previewRect.x + (previewRect.width - size.width) / 2,
                               previewRect.y + (previewRect.height - size.height) / 2, text, 0xD8ECF4, 0);
 }

@@ -19,7 +19,7 @@
 
 namespace {
 void DrawCentred(Display& display, int y, const std::string& text, uint32_t colour) {
-  TextExtent size = TheDisplay().Fonts().Measure(text, nullptr);
+  TextExtent size = display.Fonts().Measure(text, nullptr);
   display.DrawShadowText((kScreenWidth - size.width) / 2, y, text.c_str(), colour, 0);
 }
 
@@ -117,12 +117,12 @@ void PhotoImportScreen::Handle(const ScreenInput& in) {
 void DrawImportProgress(Display& display, int done, int total, const std::string& current) {
   uint16_t* surface = DrawSurface();
   SetDrawSurface(display.BackPixels());
-  FillRect(0, 0, kScreenWidth - 1, kScreenHeight - 1, MakeColour(TheDisplay().Layout(), 0x2A, 0x1A, 0x0E));  // dark walnut
+  FillRect(0, 0, kScreenWidth - 1, kScreenHeight - 1, MakeColour(display.Layout(), 0x2A, 0x1A, 0x0E));  // dark walnut
   const int left = 200, right = kScreenWidth - 200, top = 300, bottom = 318;
-  FrameRect(left - 2, top - 2, right + 2, bottom + 2, MakeColour(TheDisplay().Layout(), 0xC8, 0x9A, 0x3C));
-  FillRect(left, top, right, bottom, MakeColour(TheDisplay().Layout(), 0x4A, 0x2C, 0x16));
+  FrameRect(left - 2, top - 2, right + 2, bottom + 2, MakeColour(display.Layout(), 0xC8, 0x9A, 0x3C));
+  FillRect(left, top, right, bottom, MakeColour(display.Layout(), 0x4A, 0x2C, 0x16));
   if (total > 0 && done > 0)
-    FillRect(left, top, left + (right - left) * done / total, bottom, MakeColour(TheDisplay().Layout(), 0xF4, 0xE8, 0xC8));
+    FillRect(left, top, left + (right - left) * done / total, bottom, MakeColour(display.Layout(), 0xF4, 0xE8, 0xC8));
   SetDrawSurface(surface);
   DrawCentred(display, 240, "Preparing your pictures", 0x00C8E8F4);
   DrawCentred(display, 340, std::to_string(done) + " of " + std::to_string(total), 0x00C8E8F4);
