@@ -33,7 +33,7 @@ struct Table {
 
   Table() {
     if (!StartBenchGame()) return;
-    Pack* pictures = Library()->GetPack("tessaro.yav");
+    Pack* pictures = BenchApp().packs().GetPack("tessaro.yav");
     for (int i = 0; pictures && i < pictures->EntryCount() && picture.empty(); ++i) {
       if (pictures->Entry(i).tag == MakeTag("fons")) picture = pictures->Entry(i).name;
     }

@@ -59,7 +59,7 @@ bool PuzzleTable::TryJoin() {
     for (int i = 1; i < looseCount; ++i) {
       Piece* g = looseGroups[i];
       if (!g || !g->shape || !FindSnap(*a->shape, g, ex, ey)) continue;
-      SoundSystem::PlayOnce("w_slip", "pint", 100);
+      if (sound) sound->PlayOnce("w_slip", "pint", 100);
       active->Move(-ex, -ey);
       // The lowest id leads, so a finished puzzle is led by the piece at the picture's corner.
       if (active->shape->id > g->shape->id) std::swap(looseGroups[0], looseGroups[i]);
@@ -80,7 +80,7 @@ bool PuzzleTable::TryJoin() {
     for (int i = 0; i < trayCount && i < tray->count; ++i) {
       Piece* g = tray->list[i];
       if (!g || !g->shape || !FindSnap(*a->shape, g, ex, ey)) continue;
-      SoundSystem::PlayOnce("w_slip", "pint", 100);
+      if (sound) sound->PlayOnce("w_slip", "pint", 100);
       active->Move(-ex, -ey);
       tray->Remove(g);
       if (active->shape->id > g->shape->id) {

@@ -2,11 +2,9 @@
 // the hint and assembly keys, the screenshot key and the Menu button.
 #include <algorithm>
 #include <memory>
-#include <string>
 
 #include "gfx/blit.h"
 #include "gfx/display.h"
-#include "gfx/notice.h"
 #include "gfx/pixel_layout.h"
 #include "platform/events.h"
 #include "platform/platform.h"
@@ -17,7 +15,6 @@
 #include "puzzle/table_area.h"
 #include "res/animation.h"
 #include "res/puzzle_picture.h"
-#include "res/screenshot_writer.h"
 #include "res/table_layer.h"
 
 namespace {
@@ -124,17 +121,11 @@ void TurnHint(PuzzleTable& table, const ScreenInput& in) {
   for (int i = 0; i < 4 && active->shape->turn != 0; ++i) active->Turn(px, py);
 }
 
-void OnKeyDown(PuzzleTable& table, Key k) {
+void OnKeyDown(PuzzleTable& table, PlayHost& host, Key k) {
   if (k == Key::V) {
     table.showPicture = true;
   } else if (k == Key::F12) {
-    ScreenshotWriter writer;
-    std::string path = writer.Save(nullptr);
-    if (path.empty()) {
-      ShowNotice(std::string("Screenshot not saved: ") + writer.Failure());
-    } else {
-      ShowNotice("Screenshot saved: Screenshots/" + path.substr(path.rfind('/') + 1));
-    }
+    host.TakeScreenshot();
   }
 }
 
@@ -360,7 +351,7 @@ PlayOutcome PuzzleTable::PlayScreen(const ScreenInput& in, PlayHost& host) {
   const Event& e = in.event;
   switch (e.type) {
     case EventType::KeyDown:
-      if (!selecting) OnKeyDown(*this, e.key);
+      if (!selecting) OnKeyDown(*this, host, e.key);
       break;
     case EventType::KeyUp:
       if (!selecting) OnKeyUp(*this, host, in);

@@ -72,7 +72,7 @@ bool PiecesFitGrid(const PuzzleTable& table) {
 void AbandonPuzzle(PuzzleTable& table, bool entryHeld) {
   table.DestroyGroups();
   if (entryHeld) {
-    if (PackLibrary* library = Library()) {
+    if (PackLibrary* library = table.packs) {
       if (Pack* pack = library->GetPack(table.settings.cutPack)) pack->ReleaseEntry(table.settings.cutName);
     }
   }
@@ -104,7 +104,7 @@ bool PuzzleTable::BuildPuzzle(const char* cut, const char* cutPackName, const ch
   CopyName(puzzlePack, pack);
   solved = false;
 
-  picture.reset(new (std::nothrow) PuzzlePicture(puzzleName, puzzlePack));
+  picture.reset(new (std::nothrow) PuzzlePicture(packs, puzzleName, puzzlePack));
   if (picture) picture->Load();
   const bool entryHeld = LoadPieceSet(cutCopy, cutPackCopy);
   settings.fetchHintsUsed = 0;
@@ -128,7 +128,7 @@ bool PuzzleTable::LoadPieceSet(const char* cut, const char* cutPackName) {
   gridH = 0;
   looseCount = 0;
 
-  PackLibrary* library = Library();
+  PackLibrary* library = packs;
   Pack* pack = library ? library->GetPack(settings.cutPack) : nullptr;
   if (!pack || !IsPlainName(settings.cutName)) return false;
   uint32_t tag = 0;

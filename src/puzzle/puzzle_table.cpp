@@ -10,8 +10,8 @@
 #include "res/puzzle_picture.h"
 #include "res/table_layer.h"
 
-PuzzleTable::PuzzleTable(const PuzzleSettings& s, RandomGenerator& r)
-    : settings(s), random(r), tray(std::make_unique<PieceTray>(looseGroups, &looseCount)) {}
+PuzzleTable::PuzzleTable(const PuzzleSettings& s, RandomGenerator& r, PackLibrary* p, SoundSystem* snd)
+    : settings(s), random(r), packs(p), sound(snd), tray(std::make_unique<PieceTray>(looseGroups, &looseCount)) {}
 
 PuzzleTable::~PuzzleTable() {
   DestroyGroups();
@@ -112,7 +112,7 @@ void PuzzleTable::DiscardPuzzle() {
   ++puzzleSerial;
   picture.reset();
   DestroyGroups();
-  if (PackLibrary* library = Library()) {
+  if (PackLibrary* library = packs) {
     if (Pack* pack = library->GetPack(settings.cutPack)) pack->ReleaseEntry(settings.cutName);
   }
   puzzlePresent = false;

@@ -11,6 +11,8 @@
 
 class Animation;
 class LayerKey;
+class PackLibrary;
+class SoundSystem;
 class TableLayer;
 class Piece;
 class PieceTray;
@@ -28,6 +30,8 @@ class PlayHost {
   virtual void OpenMenu() = 0;
   // Escape: leaving must be confirmed.
   virtual void AskToExit() = 0;
+  // F12: the screen as a picture file, and a notice of how that went.
+  virtual void TakeScreenshot() = 0;
 };
 
 // What an event on the play screen leaves to the screens around it.
@@ -38,8 +42,9 @@ class PuzzleTable {
   static constexpr int kMaxGroups = 256;
 
   // The table keeps the settings of its puzzle: those it was made or opened with. Its deals and
-  // fetches draw from `random`.
-  PuzzleTable(const PuzzleSettings& settings, RandomGenerator& random);
+  // fetches draw from `random`; its cuts and pictures come from `packs`, and a snap sounds on
+  // `sound` (either may be null: no puzzle can be made, nothing is heard).
+  PuzzleTable(const PuzzleSettings& settings, RandomGenerator& random, PackLibrary* packs, SoundSystem* sound);
   // Whatever groups are left go with the tray.
   ~PuzzleTable();
   PuzzleTable(const PuzzleTable&) = delete;
@@ -93,6 +98,8 @@ class PuzzleTable {
 
   PuzzleSettings settings;
   RandomGenerator& random;
+  PackLibrary* const packs;
+  SoundSystem* const sound;
   std::unique_ptr<PieceTray> tray;  // outlives puzzles
   std::unique_ptr<PuzzlePicture> picture;
   Piece* looseGroups[kMaxGroups] = {};  // owned; the first is the active group

@@ -164,13 +164,13 @@ struct LoadedPuzzle::Parts {
 LoadedPuzzle::LoadedPuzzle() = default;
 LoadedPuzzle::~LoadedPuzzle() = default;
 
-LoadFailure LoadPuzzleFile(BlockFile& f, LoadedPuzzle& out) {
+LoadFailure LoadPuzzleFile(BlockFile& f, PackLibrary* packs, LoadedPuzzle& out) {
   out.parts.reset();
   auto p = std::make_unique<LoadedPuzzle::Parts>();
   for (auto& name : p->names) {
     if (!f.Read(name, 16) || !PlainNameField(name)) return LoadFailure::Damaged;
   }
-  p->picture = std::make_unique<PuzzlePicture>(p->names[2], p->names[3]);
+  p->picture = std::make_unique<PuzzlePicture>(packs, p->names[2], p->names[3]);
   p->picture->Load();
   if (!p->picture->IsLoaded() || !p->picture->GetPalette()) return LoadFailure::PictureMissing;
 
@@ -234,7 +234,7 @@ bool PlaceLoadedPuzzle(LoadedPuzzle& loaded, PuzzleTable& table) {
 bool ReadPuzzleFile(PuzzleTable& table, BlockFile& f) {
   if (!table.tray) return false;
   LoadedPuzzle loaded;
-  return LoadPuzzleFile(f, loaded) == LoadFailure::None && PlaceLoadedPuzzle(loaded, table);
+  return LoadPuzzleFile(f, table.packs, loaded) == LoadFailure::None && PlaceLoadedPuzzle(loaded, table);
 }
 
 const char* LoadFailureText(LoadFailure failure) {
@@ -308,10 +308,10 @@ bool ReadFingerprintFile(const std::string& puzzlePath, uint64_t& fingerprint) {
   return true;
 }
 
-LoadFailure LoadSavedPuzzle(const std::string& path, LoadedPuzzle& out) {
+LoadFailure LoadSavedPuzzle(const std::string& path, PackLibrary* packs, LoadedPuzzle& out) {
   BlockFile stream(path, BlockFile::Mode::Read);
   if (stream.Failed()) return LoadFailure::Missing;
-  LoadFailure failure = LoadPuzzleFile(stream, out);
+  LoadFailure failure = LoadPuzzleFile(stream, packs, out);
   stream.Close();
   uint64_t kept = 0;
   // 0 stands for no picture at all: nothing to compare.
@@ -427,7 +427,7 @@ SaveResult SavePuzzleAs(const PuzzleTable& table, const uint16_t* thumbnail, con
 
 bool OpenSavedPuzzle(PuzzleTable& table, const std::string& directory, const char* name) {
   LoadedPuzzle loaded;
-  if (LoadSavedPuzzle(SavedPuzzlePath(directory, name, ".prp"), loaded) != LoadFailure::None ||
+  if (LoadSavedPuzzle(SavedPuzzlePath(directory, name, ".prp"), table.packs, loaded) != LoadFailure::None ||
       !PlaceLoadedPuzzle(loaded, table))
     return false;
   table.playedMs = ReadPlayedTime(SavedPuzzlePath(directory, name, ".prt"));

@@ -13,7 +13,16 @@ if [ "${1:-}" = --update ]; then update=1; shift; fi
 here=$(cd "$(dirname "$0")" && pwd)
 expected=$here/expected/$name.txt
 
-work=$(mktemp -d)
+# A fixed folder per case, the same on every machine whatever TMPDIR says: the game shows absolute
+# paths (a screenshot's notice), so a random one would change the frames. Runs of the same case
+# (from other checkouts too) take turns on it.
+base=/tmp/tessaro-golden
+mkdir -p "$base"
+exec 9>"$base/$name.lock"
+flock 9
+work=$base/$name
+rm -rf "$work"
+mkdir "$work"
 trap 'rm -rf "$work"' EXIT
 # Only the generated data: the photo pack depends on what the machine has installed.
 for f in pint tessaro.yav fest readme.txt; do ln -s "$game_dir/$f" "$work/"; done

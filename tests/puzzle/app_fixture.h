@@ -32,5 +32,5 @@ class AppTest : public testing::Test {
   }
 
   HeadlessBackend backend;
-  PuzzleApp app;
+  PuzzleApp app{ProcessServices()};
 };

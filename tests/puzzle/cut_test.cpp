@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -97,13 +98,12 @@ class CutTest : public AppTest {
   CutTest() {
     dir = testing::TempDir() + "/puzzle_cut_" + std::to_string(::getpid());
     ::mkdir(dir.c_str(), 0755);
-    previous = Library();
-    SetLibrary(new PackLibrary((dir + "/").c_str()));
+    OpenPacks();
   }
   ~CutTest() override {
-    app.table().DiscardPuzzle();
-    delete Library();
-    SetLibrary(previous);
+    table().DiscardPuzzle();
+    table_.reset();
+    packs_.reset();
     std::remove((dir + "/cuts").c_str());
     ::rmdir(dir.c_str());
   }
@@ -132,42 +132,50 @@ class CutTest : public AppTest {
     ASSERT_TRUE(w.AddEntry("two", MakeTag("cut0"), set));
     ASSERT_TRUE(w.AddEntry("pic", MakeTag("fons"), PictureEntry()));
     ASSERT_TRUE(w.Write(dir + "/cuts"));
-    delete Library();
-    SetLibrary(new PackLibrary((dir + "/").c_str()));
+    OpenPacks();
   }
 
+  // A table of its own on a fresh library of the test's folder, drawing from the game's generator.
+  void OpenPacks() {
+    table_.reset();
+    packs_ = std::make_unique<PackLibrary>((dir + "/").c_str());
+    table_ = std::make_unique<PuzzleTable>(app.settings(), app.random(), packs_.get(), nullptr);
+  }
+  PuzzleTable& table() { return *table_; }
+
   bool Build(const char* cut = "two", const char* cutPack = "cuts", const char* picture = "pic") {
-    return app.table().BuildPuzzle(cut, cutPack, picture, "cuts");
+    return table().BuildPuzzle(cut, cutPack, picture, "cuts");
   }
 
   Piece* PieceById(int id) {
-    for (int i = 0; i < app.table().looseCount; ++i)
-      if (app.table().looseGroups[i]->shape->id == id) return app.table().looseGroups[i];
-    for (int i = 0; i < app.table().tray->count; ++i)
-      if (app.table().tray->list[i]->shape->id == id) return app.table().tray->list[i];
+    for (int i = 0; i < table().looseCount; ++i)
+      if (table().looseGroups[i]->shape->id == id) return table().looseGroups[i];
+    for (int i = 0; i < table().tray->count; ++i)
+      if (table().tray->list[i]->shape->id == id) return table().tray->list[i];
     return nullptr;
   }
 
   std::string dir;
-  PackLibrary* previous = nullptr;
+  std::unique_ptr<PackLibrary> packs_;
+  std::unique_ptr<PuzzleTable> table_;
 };
 
 TEST_F(CutTest, DealsOnePieceToTheTableAndStampsThePicture) {
   WritePack(PieceSetToMake{});
-  app.table().settings.rotationEnabled = false;
+  table().settings.rotationEnabled = false;
   app.random().Seed(11);
   ASSERT_TRUE(Build());
   EXPECT_EQ(app.random().DrawCount(), 2u * 2 + 3u * 1 + 2);
-  EXPECT_TRUE(app.table().puzzlePresent);
-  EXPECT_FALSE(app.table().noGame);
-  EXPECT_EQ(app.table().looseCount, 1);
-  EXPECT_EQ(app.table().tray->count, 1);
-  EXPECT_EQ(app.table().gridW, 2);
-  EXPECT_EQ(app.table().gridH, 1);
-  EXPECT_STREQ(app.table().settings.cutName, "two");
-  EXPECT_STREQ(app.table().settings.cutPack, "cuts");
-  ASSERT_NE(app.table().picture, nullptr);
-  EXPECT_EQ(app.table().picture->GetPlacement()->x + app.table().picture->GetPlacement()->offsetX, 40);
+  EXPECT_TRUE(table().puzzlePresent);
+  EXPECT_FALSE(table().noGame);
+  EXPECT_EQ(table().looseCount, 1);
+  EXPECT_EQ(table().tray->count, 1);
+  EXPECT_EQ(table().gridW, 2);
+  EXPECT_EQ(table().gridH, 1);
+  EXPECT_STREQ(table().settings.cutName, "two");
+  EXPECT_STREQ(table().settings.cutPack, "cuts");
+  ASSERT_NE(table().picture, nullptr);
+  EXPECT_EQ(table().picture->GetPlacement()->x + table().picture->GetPlacement()->offsetX, 40);
 
   for (int id : {0, 1}) {
     SCOPED_TRACE(id);
@@ -184,17 +192,17 @@ TEST_F(CutTest, DealsOnePieceToTheTableAndStampsThePicture) {
     }
   }
   // The table piece's reference point lands in 100..599 by 100..499, the tray piece's in the tray.
-  const PieceShape& table = *app.table().looseGroups[0]->shape;
-  EXPECT_GE(table.RefX(), 100);
-  EXPECT_LT(table.RefX(), 600);
-  EXPECT_GE(table.RefY(), 100);
-  EXPECT_LT(table.RefY(), 500);
-  const PieceShape& inTray = *app.table().tray->list[0]->shape;
+  const PieceShape& onTable = *table().looseGroups[0]->shape;
+  EXPECT_GE(onTable.RefX(), 100);
+  EXPECT_LT(onTable.RefX(), 600);
+  EXPECT_GE(onTable.RefY(), 100);
+  EXPECT_LT(onTable.RefY(), 500);
+  const PieceShape& inTray = *table().tray->list[0]->shape;
   EXPECT_GE(inTray.RefX(), 100);
   EXPECT_LT(inTray.RefX(), 100 + 560);
   EXPECT_GE(inTray.RefY(), 120);
   EXPECT_LT(inTray.RefY(), 120 + 360);
-  EXPECT_EQ(app.table().looseGroups[0]->bounds.x, table.x);
+  EXPECT_EQ(table().looseGroups[0]->bounds.x, onTable.x);
 }
 
 TEST_F(CutTest, ASetOfOnePieceLeavesTheTrayEmpty) {
@@ -204,8 +212,8 @@ TEST_F(CutTest, ASetOfOnePieceLeavesTheTrayEmpty) {
   one.pieces.resize(1);
   WritePack(one);
   ASSERT_TRUE(Build());
-  EXPECT_EQ(app.table().looseCount, 1);
-  EXPECT_EQ(app.table().tray->count, 0);
+  EXPECT_EQ(table().looseCount, 1);
+  EXPECT_EQ(table().tray->count, 0);
 }
 
 TEST_F(CutTest, APieceSetThatDoesNotHoldTogetherStartsNoPuzzle) {
@@ -250,16 +258,16 @@ TEST_F(CutTest, APieceSetThatDoesNotHoldTogetherStartsNoPuzzle) {
     c.change(spec);
     WritePack(spec);
     EXPECT_FALSE(Build(c.cut, c.cutPack, c.picture));
-    EXPECT_FALSE(app.table().puzzlePresent);
-    EXPECT_TRUE(app.table().noGame);
-    EXPECT_EQ(app.table().looseCount, 0);
-    EXPECT_EQ(app.table().tray->count, 0);
-    EXPECT_EQ(app.table().picture, nullptr);
+    EXPECT_FALSE(table().puzzlePresent);
+    EXPECT_TRUE(table().noGame);
+    EXPECT_EQ(table().looseCount, 0);
+    EXPECT_EQ(table().tray->count, 0);
+    EXPECT_EQ(table().picture, nullptr);
     // The cut's entry is not left in use.
-    if (Pack* pack = Library()->GetPack("cuts")) {
+    if (Pack* pack = packs_->GetPack("cuts")) {
       EXPECT_EQ(pack->CachedUses("two"), -1);
     }
-    app.table().DiscardPuzzle();  // a case that wrongly built must not leave its puzzle to the next
+    table().DiscardPuzzle();  // a case that wrongly built must not leave its puzzle to the next
   }
 }
 

@@ -33,7 +33,7 @@ class GameTest : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(h.Start(folder.Dir(), 1));
-    Pack* pictures = Library() ? Library()->GetPack("tessaro.yav") : nullptr;
+    Pack* pictures = h.app().packs().GetPack("tessaro.yav");
     ASSERT_NE(pictures, nullptr) << "the runnable folder has no tessaro.yav";
     for (int i = 0; i < pictures->EntryCount() && picture.empty(); ++i) {
       if (pictures->Entry(i).tag == MakeTag("fons")) picture = pictures->Entry(i).name;

@@ -64,13 +64,13 @@ inline std::unique_ptr<Piece> MakePiece(const PieceDef& d, bool noisy) {
   return test_support::MakePiece(spec, [&](size_t i) { return noisy ? noise[i] : static_cast<uint8_t>(i % 7 == 0 ? 1 : 2 + d.id); });
 }
 
-// The picture "pic" must lie in ExeDirectory. Pieces of `side` x `side` pixels.
+// The picture "pic" must lie in the game object's folder. Pieces of `side` x `side` pixels.
 inline void BuildPuzzle(PuzzleApp& app, int side = 12, bool noisy = false) {
   std::snprintf(app.table().settings.cutName, 16, "%s", "8x6");
   std::snprintf(app.table().settings.cutPack, 16, "%s", "pint");
   std::snprintf(app.table().puzzleName, 16, "%s", "pic");
   std::snprintf(app.table().puzzlePack, 16, "%s", "framtga");
-  app.table().picture = std::make_unique<PuzzlePicture>("pic", "framtga");
+  app.table().picture = std::make_unique<PuzzlePicture>(&app.packs(), "pic", "framtga");
   app.table().picture->Load();
   app.table().gridW = 2;
   app.table().gridH = 2;

@@ -95,6 +95,7 @@ int main(int argc, char** argv) {
   std::string scriptPath;
   bool layout555 = false;
   bool frames = false;
+  bool keep = false;
   std::vector<std::string> photos;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
@@ -111,7 +112,7 @@ int main(int argc, char** argv) {
     } else if (arg == "--frames") {
       frames = true;
     } else if (arg == "--keep") {
-      KeepPuzzles = true;
+      keep = true;
     } else if (scriptPath.empty() && (arg == "-" || arg[0] != '-')) {
       scriptPath = arg;
     } else {
@@ -158,7 +159,7 @@ int main(int argc, char** argv) {
                  dir.c_str());
     return 1;
   }
-  std::unique_ptr<PuzzleApp> app = InitApplication(dir.c_str(), seed, writable.c_str(), std::move(photos));
+  std::unique_ptr<PuzzleApp> app = InitApplication(StartOptions{GameFolders{dir, writable}, seed, std::move(photos), keep});
   if (!app) {
     ExitApplication(std::move(app));
     return 1;
