@@ -38,7 +38,7 @@ NewPuzzleScreen::NewPuzzleScreen(const Services& s)
 void NewPuzzleScreen::Open() {
   buttons_.Reset();
   ShowCursor(Cursor::Wait);
-  BuildPictureList(pictures_, s_.packs);
+  BuildPictureList(pictures_, s_.packs, s_.files.data);
   ShowCursor(Cursor::Arrow);
   s_.host.GoTo(Screen::NewPuzzle);
 }

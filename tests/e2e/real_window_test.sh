@@ -8,10 +8,10 @@ game_dir=$(cd "${1:?usage: real_window_test.sh GAME_DIR [surface|gpu]}" && pwd)
 export TESSARO_PRESENT=${2:-surface}
 . "$(dirname "$0")/../support/real_game.sh"
 
-# A copy of the runnable folder without scene files and the scene pack (no default celebration
-# either), so that the solved table stays on screen.
+# A copy of the runnable folder without scene files: a solved puzzle then plays the default
+# celebration, which ends on a still frame.
 . "$(dirname "$0")/../support/game_copy.sh"
-game_copy "$game_dir" "$work/game" '*.scn' fest
+game_copy "$game_dir" "$work/game" '*.scn'
 
 # What the screens must look like: the headless driver with the same input.
 { menu_and_new_script; cat <<SCRIPT; } >"$work/expected.txt"
@@ -25,7 +25,8 @@ shot $work/want-solved.png
 state
 SCRIPT
 "$work/game/tessaro-headless" --seed 1 "$work/expected.txt" >"$work/expected.log"
-grep -q '"largestGroup":160' "$work/expected.log" || { echo "headless run did not solve the puzzle"; exit 1; }
+grep -q '"screen":"scene".*"scenePlaying":true' "$work/expected.log" ||
+  { echo "headless run did not solve the puzzle (no celebration)"; exit 1; }
 
 start_x
 start_game "$work/game/tessaro"
@@ -38,19 +39,14 @@ case $TESSARO_PRESENT/$gl in
 esac
 
 xdotool mousemove 448 334 click 1
-sleep 1
-shot live-play
-n=$(differing live-play want-new)
-[ "$n" -gt 20000 ] || { echo "FAIL: the puzzle did not start"; exit 1; }
+# The table replaces the dialog: most of the screen changes.
+left_dialog() { shot live-play && [ "$(differing live-play want-new)" -gt 20000 ]; }
+wait_until 20 left_dialog || { echo "FAIL: the puzzle did not start"; exit 1; }
 
 xdotool key a
-solved=no
-for _ in $(seq 120); do
-  sleep 1
-  shot live-solved
-  if [ "$(differing live-solved want-solved)" -le 4000 ]; then solved=yes; break; fi
-done
+# The assembly takes a minute of the game's timer; a screen taken and compared costs about 0.4 s of
+# processor time, so this long wait looks twice a second.
+poll=0.5 wait_until 120 looks_like live-solved want-solved 4000 || true
 expect_like live-solved want-solved 4000
-[ "$solved" = yes ]
 kill -0 "$game_pid" || { echo "FAIL: the game is gone"; cat "$work/game.log"; exit 1; }
 echo "1 passed, 0 failed"

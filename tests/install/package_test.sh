@@ -40,8 +40,9 @@ menu_and_new_script >"$work/expected.txt"
 "$build/game/tessaro-headless" --seed 1 --dir "$usr/share/tessaro" "$work/expected.txt" >/dev/null
 start_x
 start_game "$usr/games/tessaro"
-# The window icon comes from the installed data as well.
-xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (64 x 64)' || fail "the window has no icon"
+# The window icon comes from the installed data as well; it may be set just after the window shows.
+has_icon() { xprop -id "$window" _NET_WM_ICON | grep 'Icon (64 x 64)' >/dev/null; }  # reads it all: no SIGPIPE
+wait_until 10 has_icon || fail "the window has no icon"
 expect_menu_and_new
 kill -0 "$game_pid" || { cat "$work/game.log"; fail "the game is gone"; }
 echo "1 passed, 0 failed"

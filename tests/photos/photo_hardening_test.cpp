@@ -239,7 +239,7 @@ TEST(PhotoImportTest, NamesTheIndexCannotHoldAndPhotosInFoldersAreTold) {
 // frame shows the progress before any of the work, the kept pictures come over as they were
 // stored, and only the changed photo is converted (a stand-in converted would fail: it is no picture).
 TEST(PhotoImportTest, ManyKeptPhotosAndOneChangedConvertOnlyThatOneBehindTheProgress) {
-  constexpr int kKept = 1000;
+  constexpr int kKept = 200;  // many; a thousand took the same paths at three times the cost
   ScratchDir dir;
   ASSERT_TRUE(MakeDirectory(dir / "Pictures"));
   ASSERT_TRUE(stbi_write_jpg((dir / "Pictures/changed.jpg").c_str(), kW, kH, 3, Pixels().data(), 90));
@@ -296,7 +296,7 @@ TEST(PhotoImportTest, ManyKeptPhotosAndOneChangedConvertOnlyThatOneBehindTheProg
   EXPECT_EQ(pictures, kKept + 1);
   EXPECT_EQ(picture_previews::ReadTable(pack).size(), static_cast<size_t>(kKept + 1));
   uint32_t tag = 0, size = 0;
-  const uint8_t* kept = pack.GetEntry("p0999", tag, &size);
+  const uint8_t* kept = pack.GetEntry("p0199", tag, &size);
   ASSERT_TRUE(kept);
   EXPECT_EQ(std::vector<uint8_t>(kept, kept + size), picture);
 }

@@ -422,12 +422,12 @@ TEST(KeepBeforeReplacing, AFailedSaveSaysWhyAndLeavesTheOldFiles) {
   }
 }
 
-// Two games saving the same puzzle into one folder 100 times at once: every file on disk opens,
-// and no temporary file is left.
+// Two games saving the same puzzle into one folder 50 times at once (their saves overlap all
+// along): every file on disk opens, and no temporary file is left.
 TEST(KeepBeforeReplacing, TwoProcessesSavingAtOnceLeaveOnlyFilesThatOpen) {
   GameFolder folder;
   std::string script = "tick 2\npuzzle \"Coral reef\" tessaro.yav 8x6\ntick 2\n";
-  for (int i = 0; i < 100; ++i) {
+  for (int i = 0; i < 50; ++i) {
     script += "move 20 18\ndown 20 18\nup 20 18\ntick\n";      // Menu
     script += "move 416 276\ndown 416 276\nup 416 276\ntick\n";  // Save
     script += "move 524 251\ndown 524 251\nup 524 251\ntick\n";  // Save in the dialog

@@ -8,17 +8,28 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# Runs COMMAND until it succeeds, every 0.05 s (every $poll s if set), for at most SECONDS; false
+# when time ran out.
+wait_until() {  # SECONDS COMMAND...
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep "${poll:-0.05}"
+  done
+}
+
 # An 800 x 600 X server on a display of its own, whose number the server picks among the free
 # ones (so two runs never meet on one display); exports DISPLAY.
 start_x() {
   : >"$work/display"
   Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
   xvfb_pid=$!
-  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-  [ -s "$work/display" ] || { echo "Xvfb did not start"; exit 1; }
+  wait_until 10 test -s "$work/display" || { echo "Xvfb did not start"; exit 1; }
   display=:$(tr -d '\n' <"$work/display")
   export DISPLAY=$display
-  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  answers() { xdpyinfo >/dev/null 2>&1; }
+  wait_until 10 answers || { echo "Xvfb does not answer on $display"; exit 1; }
 }
 
 # Starts the game executable $1 (log in $work/game.log) and waits for its window over the screen;
@@ -49,14 +60,12 @@ menu_and_new_script() {
   printf '%s\n' "tick 2" "shot $work/want-menu.png" "move 416 163" "down 416 163" "up 416 163" "tick 2" \
     "shot $work/want-new.png"
 }
+# Takes the live screen as $1 and tells whether it looks like the wanted frame $2, within $3 pixels.
+looks_like() { shot "$1" && [ "$(differing "$1" "$2")" -le "$3" ]; }
 # Waits up to 20 s (a loaded machine) for the live screen to look like the wanted frame $2, then
 # judges it.
 expect_soon() {
-  for _ in $(seq 20); do
-    sleep 1
-    shot "$1"
-    [ "$(differing "$1" "$2")" -le "$3" ] && break
-  done
+  wait_until 20 looks_like "$@" || true
   expect_like "$@"
 }
 # The same input on the live game: each screen must look like its wanted frame.

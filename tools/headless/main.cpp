@@ -24,12 +24,13 @@
 namespace {
 int Usage() {
   std::fprintf(stderr,
-               "usage: tessaro-headless [--seed N] [--dir DIR] [--photo FILE]... [--555] [--frames] [--keep] SCRIPT\n"
+               "usage: tessaro-headless [--seed N] [--dir DIR] [--photo FILE]... [--555] [--frames] [--dump-frame TICK FILE.png] [--keep] SCRIPT\n"
                "  SCRIPT lines: move X Y | down X Y | up X Y | rdown X Y | rup X Y | key K | keydown K |\n"
                "                keyup K | tick N | shot FILE.png | state | puzzle NAME PACK CUT |\n"
                "                wheel NOTCHES X Y (positive away from the player) |\n"
                "                close | focus 0|1 | # comment      (SCRIPT '-' reads standard input)\n"
                "  --frames prints 'frame TICK HASH' whenever a presented frame differs from the one before\n"
+               "  --dump-frame writes the frame --frames would report at TICK (the first there) as PNG\n"
                "  --photo adds a photo and plays it, as the game does with files on its command line\n"
                "  --keep keeps the puzzle in DIR's resume slot and brings it back at start, as the game does\n"
                "  kill ends the process at once with SIGKILL, as a crash would\n");
@@ -69,22 +70,39 @@ uint64_t FrameHash(const uint16_t* pixels) {
   return h;
 }
 
-// With --frames, reports each presented frame that differs from the last one reported.
+// With --frames, reports each presented frame that differs from the last one reported; with
+// --dump-frame, writes the first such frame of one tick as PNG (a failed golden case shows it).
 class FrameTrace {
  public:
-  explicit FrameTrace(bool on) : on_(on) {}
-  void Check(const HeadlessBackend& backend, uint64_t tick) {
-    if (!on_ || backend.PresentCount() == presents_ || !backend.LastFrame()) return;
+  FrameTrace(bool print, int64_t dumpTick, std::string dumpPath)
+      : print_(print), dumpTick_(dumpTick), dumpPath_(std::move(dumpPath)) {}
+  // False when the frame to dump could not be written.
+  bool Check(const HeadlessBackend& backend, uint64_t tick) {
+    if ((!print_ && dumpTick_ < 0) || backend.PresentCount() == presents_ || !backend.LastFrame()) return true;
     presents_ = backend.PresentCount();
+    // Most presents repeat the frame before (the backend counts those that do not): hashing
+    // them was most of a golden run's time.
+    if (backend.ChangedPresentCount() == changed_) return true;
+    changed_ = backend.ChangedPresentCount();
     uint64_t h = FrameHash(backend.LastFrame());
-    if (h == last_) return;
+    if (h == last_) return true;
     last_ = h;
-    std::printf("frame %llu %016llx\n", static_cast<unsigned long long>(tick), static_cast<unsigned long long>(h));
+    if (print_)
+      std::printf("frame %llu %016llx\n", static_cast<unsigned long long>(tick), static_cast<unsigned long long>(h));
+    if (dumpTick_ < 0 || tick != static_cast<uint64_t>(dumpTick_)) return true;
+    dumpTick_ = -1;
+    dumped_ = true;
+    return backend.WritePng(dumpPath_);
   }
+  bool MissedDump() const { return !dumpPath_.empty() && !dumped_; }
 
  private:
-  bool on_;
+  bool print_;
+  int64_t dumpTick_;
+  std::string dumpPath_;
+  bool dumped_ = false;
   int presents_ = 0;
+  int changed_ = -1;
   uint64_t last_ = 0;
 };
 }  // namespace
@@ -96,6 +114,8 @@ int main(int argc, char** argv) {
   bool layout555 = false;
   bool frames = false;
   bool keep = false;
+  int64_t dumpTick = -1;
+  std::string dumpPath;
   std::vector<std::string> photos;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
@@ -111,6 +131,11 @@ int main(int argc, char** argv) {
       layout555 = true;
     } else if (arg == "--frames") {
       frames = true;
+    } else if (arg == "--dump-frame" && i + 2 < argc) {
+      char* end = nullptr;
+      dumpTick = std::strtoll(argv[++i], &end, 10);
+      if (*end || dumpTick < 0) return Usage();
+      dumpPath = argv[++i];
     } else if (arg == "--keep") {
       keep = true;
     } else if (scriptPath.empty() && (arg == "-" || arg[0] != '-')) {
@@ -167,7 +192,13 @@ int main(int argc, char** argv) {
 
   int status = 0;
   bool open = true;
-  FrameTrace trace(frames);
+  FrameTrace trace(frames, dumpTick, dumpPath);
+  auto check = [&](uint64_t tick) {
+    if (trace.Check(backend, tick)) return;
+    std::fprintf(stderr, "tessaro-headless: cannot write the frame of tick %llu to %s\n",
+                 static_cast<unsigned long long>(tick), dumpPath.c_str());
+    status = 1;
+  };
   uint64_t ticks = 0;
   for (const ScriptCommand& c : script) {
     switch (c.kind) {
@@ -194,7 +225,7 @@ int main(int argc, char** argv) {
         for (int i = 0; i < c.a && open; ++i) {
           backend.FireTimer();
           open = ProcessPendingEvents(*app);
-          trace.Check(backend, ++ticks);
+          check(++ticks);
         }
         break;
       case ScriptCommand::Shot:
@@ -215,7 +246,7 @@ int main(int argc, char** argv) {
         break;
     }
     if (open) open = ProcessPendingEvents(*app);
-    trace.Check(backend, ticks);
+    check(ticks);
     if (!open || status != 0) break;
   }
   std::fflush(stdout);
@@ -223,6 +254,11 @@ int main(int argc, char** argv) {
   ExitApplication(std::move(app));
   SetPlatform(nullptr);
   std::printf("%s\n", open ? "end of script" : "window closed");
+  if (trace.MissedDump()) {
+    std::fprintf(stderr, "tessaro-headless: no new frame at tick %lld to write to %s\n",
+                 static_cast<long long>(dumpTick), dumpPath.c_str());
+    status = 1;
+  }
   if (backend.ChangesMissed() > 0) {
     // A presenter that trusts the changes it is told would have shown a stale frame.
     std::fprintf(stderr, "tessaro-headless: %d frames changed outside the changes they were presented with\n",
