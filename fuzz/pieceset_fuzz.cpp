@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   {
     PuzzleSettings settings;
     RandomGenerator random;
-    PuzzleTable table{settings, random, &library, nullptr};
+    PuzzleTable table{settings, random, &library};
     fuzz::CheckTable(table, BuildFromCut(table, File().Name().c_str()));
   }
   return 0;

@@ -109,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   {
     PuzzleSettings settings;
     RandomGenerator random;
-    PuzzleTable table{settings, random, &library, nullptr};
+    PuzzleTable table{settings, random, &library};
     BlockFile in(File().Path(), BlockFile::Mode::Read);
     fuzz::CheckTable(table, ReadPuzzleFile(table, in) && !in.Failed());
   }

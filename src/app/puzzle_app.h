@@ -13,6 +13,7 @@
 #include "platform/events.h"
 #include "platform/random.h"
 #include "puzzle/puzzle_settings.h"
+#include "puzzle/play_screen.h"
 #include "puzzle/puzzle_table.h"
 #include "res/picture_previews.h"
 #include "res/table_layer.h"
@@ -69,10 +70,10 @@ class PuzzleApp : public PlayHost, public ui::ScreenHost {
   void DestroyResources();
   void Shutdown();
 
-  // Everything DrawTable draws from: the kept table layer's part, then all of it with what is
-  // drawn on top (the picture shown, the active group). A screen that draws over the table keeps
-  // its whole frame under TableFrameKey and what it adds.
-  LayerKey TableLayerKey(const Progress& progress);
+  // What DrawTable draws from: the kept table layer's part (the frame images, the Menu text, the
+  // table's layer version), then all of it with the table's top version. A screen that draws
+  // over the table keeps its whole frame under TableFrameKey and what it adds.
+  LayerKey TableLayerKey();
 
   // The screens' host.
   void GoTo(Screen next) override;
@@ -96,6 +97,8 @@ class PuzzleApp : public PlayHost, public ui::ScreenHost {
   void OpenMenu() override { EnterMainMenu(); }
   // Shows the exit confirmation from any screen, entering the menus first when they are closed.
   void AskToExit() override;
+  // The one place where what the table did becomes sound and scene.
+  void Apply(const TableOutcome& outcome) override;
   // F12 on the table: the screen into the folder the game writes in, with a notice of where.
   void TakeScreenshot() override;
 
@@ -110,6 +113,9 @@ class PuzzleApp : public PlayHost, public ui::ScreenHost {
   ResourceSet& res() { return res_; }
   const ResourceSet& res() const { return res_; }
   PuzzleTable& table() { return table_; }
+  // The play screen's input state (the Menu hover, the drags), for the driver and tests.
+  PlayController& play() { return play_.Controller(); }
+  const PlayController& play() const { return play_.Controller(); }
   const PuzzleTable& table() const { return table_; }
   PuzzleSettings& settings() { return settings_; }
   const PuzzleSettings& settings() const { return settings_; }
@@ -155,7 +161,7 @@ class PuzzleApp : public PlayHost, public ui::ScreenHost {
   bool menusOpen_ = false;  // the menu images are loaded (between EnterMainMenu and LeaveMainMenu)
   PuzzleSettings settings_;  // the next puzzle's (the options screen's); the table keeps its own
   RandomGenerator random_;
-  PuzzleTable table_{settings_, random_, &packs_, &sound_};
+  PuzzleTable table_{settings_, random_, &packs_};
   ResumeSlot resume_;
   WindowState window_;
   uint64_t savedFingerprint_ = 0;  // the table as last saved, opened or cut (ResumeSlot::Fingerprint)

@@ -24,8 +24,7 @@ constexpr int kPictureY = 298;
 constexpr int kPictureLineWidth = 390;
 
 std::string PuzzleKey(const PuzzleTable& table) {
-  return std::string(table.puzzleName, strnlen(table.puzzleName, sizeof table.puzzleName)) + "/" +
-         std::string(table.puzzlePack, strnlen(table.puzzlePack, sizeof table.puzzlePack));
+  return std::string(table.PuzzleName()) + "/" + table.PuzzlePack();
 }
 }  // namespace
 
@@ -36,8 +35,8 @@ void InformationScreen::Open() {
   buttons_.Reset();
   // A player's photo is named as in the list: its whole name from the photo index.
   const PuzzleTable& table = s_.table;
-  std::string name(table.puzzleName, strnlen(table.puzzleName, sizeof table.puzzleName));
-  if (strcasecmp(table.puzzlePack, photos::kPackName) == 0) {
+  std::string name(table.PuzzleName());
+  if (strcasecmp(table.PuzzlePack(), photos::kPackName) == 0) {
     const auto titles = photos::ReadDisplayNames(s_.files.data);
     if (auto title = titles.find(name); title != titles.end()) name = title->second;
   }
@@ -48,7 +47,7 @@ void InformationScreen::Open() {
 
 void InformationScreen::OnTick(int, int) {
   const ResourceSet& r = s_.res;
-  const PuzzleSettings& o = s_.table.settings;  // the puzzle's own, not the next one's
+  const PuzzleSettings& o = s_.table.Settings();  // the puzzle's own, not the next one's
   s_.host.DrawTable();
   Draw(r.opt_fon);
   buttons_.Draw(s_.display);
@@ -58,18 +57,18 @@ void InformationScreen::OnTick(int, int) {
     Draw(p);
   if (o.rotationEnabled) Draw(r.opt_galr);
   if (o.joinEnabled) Draw(r.opt_galj);
-  WritePieceCount(s_.display, s_.table.gridW * s_.table.gridH);
+  WritePieceCount(s_.display, s_.table.GridW() * s_.table.GridH());
   WriteCount(s_.display, 253, 336, o.turnHintsUsed);
   WriteCount(s_.display, 253, 372, o.fetchHintsUsed);
   WriteCount(s_.display, 464, 336, o.turnHintLimit);
   WriteCount(s_.display, 464, 372, o.fetchHintLimit);
   // The picture's name in the free row under the two options, lined up with their labels.
   if (lineFor_ != PuzzleKey(s_.table)) {
-    pictureLine_ = FitText("Picture: " + std::string(s_.table.puzzleName), kPictureLineWidth);
+    pictureLine_ = FitText("Picture: " + std::string(s_.table.PuzzleName()), kPictureLineWidth);
     lineFor_ = PuzzleKey(s_.table);
   }
   s_.display.DrawShadowText(kPictureX, kPictureY, pictureLine_.c_str(), 0, 0);
-  s_.display.DrawShadowText(253, 408, ("Time played: " + PlayedText(s_.table.playedMs)).c_str(), 0, 0);
+  s_.display.DrawShadowText(253, 408, ("Time played: " + PlayedText(s_.table.PlayedMs())).c_str(), 0, 0);
   s_.display.Flip();
 }
 

@@ -58,12 +58,12 @@ bool BuildNewPuzzle(PuzzleTable& table, const PuzzleSettings& next, const char* 
   std::snprintf(cutPack, sizeof cutPack, "%s", next.cutPack);
   std::snprintf(name, sizeof name, "%s", picture);
   std::snprintf(packName, sizeof packName, "%s", pack);
-  table.settings = next;
-  return table.BuildPuzzle(cutName, cutPack, name, packName) && table.puzzlePresent;
+  table.SetSettings(next);
+  return table.BuildPuzzle(cutName, cutPack, name, packName) && table.HasPuzzle();
 }
 
 void ReturnFromDialog(const Services& s) {
-  if (s.table.noGame) {
+  if (!s.table.HasPuzzle()) {
     s.host.ResetButtons();
     s.host.GoTo(Screen::MainMenu);
   } else {
@@ -73,7 +73,7 @@ void ReturnFromDialog(const Services& s) {
 }
 
 void DrawOverTable(const Services& s, LayerKey key, const std::function<void()>& draw) {
-  key.Add(s.table.noGame ? 1u : 0u);
+  key.Add(!s.table.HasPuzzle() ? 1u : 0u);
   uint16_t* frame = s.display.BackPixels();
   if (!frame || !s.menuLayer.Restore(key.Value(), frame)) {
     s.host.DrawTable();

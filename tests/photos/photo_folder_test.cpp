@@ -77,7 +77,7 @@ StartSeen StartOnce(const std::string& folder, std::vector<std::string> photos =
   for (int i = 0; i < 100 && app.screen() == Screen::PhotoImport; ++i) game.Tick();
   seen.notice = CurrentNotice() ? CurrentNotice() : "";
   seen.screenAfter = ScreenName(app.screen());
-  if (app.table().puzzlePresent) seen.puzzle = std::string(app.table().puzzleName) + "@" + app.table().puzzlePack;
+  if (app.table().HasPuzzle()) seen.puzzle = std::string(app.table().PuzzleName()) + "@" + app.table().PuzzlePack();
   BuildPictureList(app.pictures(), &app.packs());
   for (PictureEntry* e = app.pictures().head; e; e = e->next)
     ++(SameName(e->PackName(), photos::kPackName) ? seen.ownPictures : seen.otherPictures);
@@ -247,7 +247,7 @@ TEST(PlayerPhotos, AReplacedPhotoKeepsItsOldPuzzlesOffTheNewPicture) {
     ASSERT_TRUE(game.Start(GameDataDir(), 1, dir.Path()));
     for (int i = 0; i < 100 && game.app().screen() == Screen::PhotoImport; ++i) game.Tick();
     savetest::StartPuzzle(game);  // the player's pictures head the list
-    ASSERT_STREQ(game.app().table().puzzlePack, photos::kPackName);
+    ASSERT_STREQ(game.app().table().PuzzlePack(), photos::kPackName);
     savetest::SaveThroughTheMenu(game);
     game.Tick(5);
     game.Stop();
@@ -276,12 +276,12 @@ TEST(PlayerPhotos, AReplacedPhotoKeepsItsOldPuzzlesOffTheNewPicture) {
     ASSERT_TRUE(game.Start(GameDataDir(), 1, dir.Path()));
     PuzzleApp& app = game.app();
     EXPECT_EQ(ScreenName(app.screen()), std::string("menu"));
-    EXPECT_FALSE(app.table().puzzlePresent);
+    EXPECT_FALSE(app.table().HasPuzzle());
     EXPECT_STREQ(CurrentNotice(), "Your last puzzle could not be kept: the picture has changed since");
     game.Tick();
     ClearNotice();
     savetest::OpenThroughTheMenu(game);
-    EXPECT_FALSE(app.table().puzzlePresent);
+    EXPECT_FALSE(app.table().HasPuzzle());
     EXPECT_STREQ(CurrentNotice(), "Cannot open lake: the picture has changed since");
     game.Stop();
     for (size_t i = 0; i < std::size(kept); ++i) EXPECT_EQ(savetest::ReadBytes(dir / kept[i]), before[i]) << kept[i];

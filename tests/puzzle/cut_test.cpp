@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app_fixture.h"
+#include "table_edit.h"
 #include "pack/pack.h"
 #include "pack/pack_library.h"
 #include "pack/pack_writer.h"
@@ -139,7 +140,7 @@ class CutTest : public AppTest {
   void OpenPacks() {
     table_.reset();
     packs_ = std::make_unique<PackLibrary>((dir + "/").c_str());
-    table_ = std::make_unique<PuzzleTable>(app.settings(), app.random(), packs_.get(), nullptr);
+    table_ = std::make_unique<PuzzleTable>(app.settings(), app.random(), packs_.get());
   }
   PuzzleTable& table() { return *table_; }
 
@@ -147,11 +148,11 @@ class CutTest : public AppTest {
     return table().BuildPuzzle(cut, cutPack, picture, "cuts");
   }
 
-  Piece* PieceById(int id) {
-    for (int i = 0; i < table().looseCount; ++i)
-      if (table().looseGroups[i]->shape->id == id) return table().looseGroups[i];
-    for (int i = 0; i < table().tray->count; ++i)
-      if (table().tray->list[i]->shape->id == id) return table().tray->list[i];
+  const Piece* PieceById(int id) {
+    for (int i = 0; i < table().LooseCount(); ++i)
+      if (table().Loose(i)->shape->id == id) return table().Loose(i);
+    for (int i = 0; i < table().Tray().Count(); ++i)
+      if (table().Tray().Group(i)->shape->id == id) return table().Tray().Group(i);
     return nullptr;
   }
 
@@ -162,20 +163,19 @@ class CutTest : public AppTest {
 
 TEST_F(CutTest, DealsOnePieceToTheTableAndStampsThePicture) {
   WritePack(PieceSetToMake{});
-  table().settings.rotationEnabled = false;
+  test_support::ChangeSettings(table(), [&](PuzzleSettings& s) { s.rotationEnabled = false; });
   app.random().Seed(11);
   ASSERT_TRUE(Build());
   EXPECT_EQ(app.random().DrawCount(), 2u * 2 + 3u * 1 + 2);
-  EXPECT_TRUE(table().puzzlePresent);
-  EXPECT_FALSE(table().noGame);
-  EXPECT_EQ(table().looseCount, 1);
-  EXPECT_EQ(table().tray->count, 1);
-  EXPECT_EQ(table().gridW, 2);
-  EXPECT_EQ(table().gridH, 1);
-  EXPECT_STREQ(table().settings.cutName, "two");
-  EXPECT_STREQ(table().settings.cutPack, "cuts");
-  ASSERT_NE(table().picture, nullptr);
-  EXPECT_EQ(table().picture->GetPlacement()->x + table().picture->GetPlacement()->offsetX, 40);
+  EXPECT_TRUE(table().HasPuzzle());
+  EXPECT_EQ(table().LooseCount(), 1);
+  EXPECT_EQ(table().Tray().Count(), 1);
+  EXPECT_EQ(table().GridW(), 2);
+  EXPECT_EQ(table().GridH(), 1);
+  EXPECT_STREQ(table().Settings().cutName, "two");
+  EXPECT_STREQ(table().Settings().cutPack, "cuts");
+  ASSERT_NE(table().Picture(), nullptr);
+  EXPECT_EQ(table().Picture()->GetPlacement()->x + table().Picture()->GetPlacement()->offsetX, 40);
 
   for (int id : {0, 1}) {
     SCOPED_TRACE(id);
@@ -192,17 +192,17 @@ TEST_F(CutTest, DealsOnePieceToTheTableAndStampsThePicture) {
     }
   }
   // The table piece's reference point lands in 100..599 by 100..499, the tray piece's in the tray.
-  const PieceShape& onTable = *table().looseGroups[0]->shape;
+  const PieceShape& onTable = *table().Loose(0)->shape;
   EXPECT_GE(onTable.RefX(), 100);
   EXPECT_LT(onTable.RefX(), 600);
   EXPECT_GE(onTable.RefY(), 100);
   EXPECT_LT(onTable.RefY(), 500);
-  const PieceShape& inTray = *table().tray->list[0]->shape;
+  const PieceShape& inTray = *table().Tray().Group(0)->shape;
   EXPECT_GE(inTray.RefX(), 100);
   EXPECT_LT(inTray.RefX(), 100 + 560);
   EXPECT_GE(inTray.RefY(), 120);
   EXPECT_LT(inTray.RefY(), 120 + 360);
-  EXPECT_EQ(table().looseGroups[0]->bounds.x, onTable.x);
+  EXPECT_EQ(table().Loose(0)->bounds.x, onTable.x);
 }
 
 TEST_F(CutTest, ASetOfOnePieceLeavesTheTrayEmpty) {
@@ -212,8 +212,8 @@ TEST_F(CutTest, ASetOfOnePieceLeavesTheTrayEmpty) {
   one.pieces.resize(1);
   WritePack(one);
   ASSERT_TRUE(Build());
-  EXPECT_EQ(table().looseCount, 1);
-  EXPECT_EQ(table().tray->count, 0);
+  EXPECT_EQ(table().LooseCount(), 1);
+  EXPECT_EQ(table().Tray().Count(), 0);
 }
 
 TEST_F(CutTest, APieceSetThatDoesNotHoldTogetherStartsNoPuzzle) {
@@ -258,11 +258,10 @@ TEST_F(CutTest, APieceSetThatDoesNotHoldTogetherStartsNoPuzzle) {
     c.change(spec);
     WritePack(spec);
     EXPECT_FALSE(Build(c.cut, c.cutPack, c.picture));
-    EXPECT_FALSE(table().puzzlePresent);
-    EXPECT_TRUE(table().noGame);
-    EXPECT_EQ(table().looseCount, 0);
-    EXPECT_EQ(table().tray->count, 0);
-    EXPECT_EQ(table().picture, nullptr);
+    EXPECT_FALSE(table().HasPuzzle());
+    EXPECT_EQ(table().LooseCount(), 0);
+    EXPECT_EQ(table().Tray().Count(), 0);
+    EXPECT_EQ(table().Picture(), nullptr);
     // The cut's entry is not left in use.
     if (Pack* pack = packs_->GetPack("cuts")) {
       EXPECT_EQ(pack->CachedUses("two"), -1);
