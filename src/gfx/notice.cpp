@@ -14,6 +14,7 @@
 namespace {
 constexpr int kBottom = 586;  // just above the bottom frame
 constexpr int kPadX = 16, kPadY = 7;
+constexpr int kMaxWidth = kScreenWidth - 40;
 }  // namespace
 
 void Notice::Show(std::string_view text, int frames) {
@@ -28,6 +29,10 @@ void Notice::Clear() {
   framesLeft_ = 0;
 }
 
+bool Notice::Fits(std::string_view text, FontCache& fonts) const {
+  return text.size() < sizeof text_ && fonts.Measure(text, nullptr).width + 2 * kPadX <= kMaxWidth;
+}
+
 const char* Notice::Current() const { return framesLeft_ > 0 ? text_ : nullptr; }
 
 const uint16_t* Notice::Over(const uint16_t* source, const PixelLayout& layout, FontCache& fonts) {
@@ -37,7 +42,7 @@ const uint16_t* Notice::Over(const uint16_t* source, const PixelLayout& layout, 
   uint16_t* frame = copy_.get();
   std::memcpy(frame, source, sizeof(uint16_t) * kScreenWidth * kScreenHeight);
   TextExtent size = fonts.Measure(text_, nullptr);
-  int w = std::min(size.width + 2 * kPadX, kScreenWidth - 40);
+  int w = std::min(size.width + 2 * kPadX, kMaxWidth);
   int h = size.height + 2 * kPadY;
   int x1 = (kScreenWidth - w) / 2, y1 = kBottom - h;
   int x2 = x1 + w - 1, y2 = kBottom - 1;
@@ -59,4 +64,5 @@ const uint16_t* Notice::Over(const uint16_t* source, const PixelLayout& layout, 
 
 void ShowNotice(std::string_view text, int frames) { TheDisplay().Notices().Show(text, frames); }
 void ClearNotice() { TheDisplay().Notices().Clear(); }
+bool NoticeFits(std::string_view text) { return TheDisplay().Notices().Fits(text, TheDisplay().Fonts()); }
 const char* CurrentNotice() { return TheDisplay().Notices().Current(); }

@@ -18,6 +18,8 @@ class Notice {
   // Shows `text` (at most one line; longer text is cut) for `frames` frames; replaces any notice.
   void Show(std::string_view text, int frames = kNoticeFrames);
   void Clear();
+  // True when `text` would show whole: within the length kept and the widest slip.
+  bool Fits(std::string_view text, FontCache& fonts) const;
   // The text now shown, or null when there is none.
   const char* Current() const;
   // The frame to present: `frame` itself when no notice shows, else a copy of it with the notice
@@ -34,4 +36,5 @@ class Notice {
 // The notice of the display.
 void ShowNotice(std::string_view text, int frames = kNoticeFrames);
 void ClearNotice();
+bool NoticeFits(std::string_view text);
 const char* CurrentNotice();

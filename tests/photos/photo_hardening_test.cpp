@@ -24,7 +24,6 @@
 #include "photos/photo_folder.h"
 #include "photos/photo_import.h"
 #include "platform/files.h"
-#include "platform/paths.h"
 #include "res/picture_previews.h"
 #include "ui/photo_import_screen.h"
 
@@ -197,7 +196,6 @@ TEST(PhotoImportTest, TheColourReductionStartsNoTeamOfThreads) {
 
 TEST(PhotoImportTest, AStartThatDiesConvertingDoesNotTryThatFileAgain) {
   ScratchDir dir;
-  SetDataFolders("", dir.Path().c_str());
   ASSERT_TRUE(MakeDirectory(dir / "Pictures"));
   for (const char* name : {"a.jpg", "b.jpg"})
     ASSERT_TRUE(stbi_write_jpg((dir / "Pictures/" + name).c_str(), kW, kH, 3, Pixels().data(), 90));
@@ -219,7 +217,6 @@ TEST(PhotoImportTest, AStartThatDiesConvertingDoesNotTryThatFileAgain) {
   photos::PhotoImport third(dir.Path());
   EXPECT_TRUE(third.UpToDate());
   EXPECT_TRUE(third.Failures().empty()) << "told once";
-  SetDataFolders("");
 }
 
 TEST(PhotoImportTest, NamesTheIndexCannotHoldAndPhotosInFoldersAreTold) {
