@@ -250,7 +250,7 @@ TEST(PhotoImportTest, ManyKeptPhotosAndOneChangedConvertOnlyThatOneBehindTheProg
     photos::PhotoImport first(dir.Path());
     ASSERT_TRUE(first.Commit());
   }
-  std::vector<uint8_t> picture;
+  std::vector<uint8_t> picture, colour;
   {
     Pack pack;
     ASSERT_TRUE(pack.Open((dir / photos::kPackName).c_str(), 0));
@@ -258,6 +258,8 @@ TEST(PhotoImportTest, ManyKeptPhotosAndOneChangedConvertOnlyThatOneBehindTheProg
     const uint8_t* bytes = pack.GetEntry("changed", tag, &size);
     ASSERT_TRUE(bytes);
     picture.assign(bytes, bytes + size);
+    const PackEntry* full = pack.FindEntry("changed", kColourPictureTag);
+    ASSERT_TRUE(full && pack.ReadStored(full->dataOffset, full->storedSize, colour));
   }
   // Encoded once: the pack holds the same picture under every name.
   const std::vector<uint8_t> stored = EncodeStream(picture, StreamMethod::Smallest);
@@ -274,6 +276,7 @@ TEST(PhotoImportTest, ManyKeptPhotosAndOneChangedConvertOnlyThatOneBehindTheProg
     ASSERT_TRUE(FileStamp(file, r.size, r.mtime));
     index.push_back(r);
     ASSERT_TRUE(writer.AddStoredEntry(name, MakeTag("fons"), static_cast<uint32_t>(picture.size()), stored));
+    ASSERT_TRUE(writer.AddStoredEntry(name, kColourPictureTag, static_cast<uint32_t>(colour.size()), colour));
     ASSERT_TRUE(previews.AddStored(writer, name, storedPreview));
   }
   ASSERT_TRUE(previews.WriteTo(writer));
@@ -302,6 +305,10 @@ TEST(PhotoImportTest, ManyKeptPhotosAndOneChangedConvertOnlyThatOneBehindTheProg
   const uint8_t* kept = pack.GetEntry("p0199", tag, &size);
   ASSERT_TRUE(kept);
   EXPECT_EQ(std::vector<uint8_t>(kept, kept + size), picture);
+  std::vector<uint8_t> keptColour;
+  const PackEntry* full = pack.FindEntry("p0199", kColourPictureTag);
+  ASSERT_TRUE(full && pack.ReadStored(full->dataOffset, full->storedSize, keptColour));
+  EXPECT_EQ(keptColour, colour) << "the full colour comes over as stored too";
 }
 
 }  // namespace
