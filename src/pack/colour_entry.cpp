@@ -103,12 +103,20 @@ std::vector<uint8_t> Encode(const uint8_t* pixels, int width, int height, int ch
 
 bool ReadHeader(std::span<const uint8_t> entry, Header& header) {
   header = {};
-  if (entry.size() < kHeaderSize || entry.size() > pack_limits::kMaxEntrySize) return false;
-  const uint8_t* p = entry.data();
+  if (entry.size() < kHeaderSize) return false;
+  uint8_t bytes[kHeaderSize];
+  std::copy(entry.begin(), entry.begin() + kHeaderSize, bytes);
+  return ReadHeader(bytes, entry.size(), header);
+}
+
+bool ReadHeader(const uint8_t (&bytes)[kHeaderSize], uint64_t entrySize, Header& header) {
+  header = {};
+  if (entrySize < kHeaderSize || entrySize > pack_limits::kMaxEntrySize) return false;
+  const uint8_t* p = bytes;
   const uint32_t w = ReadLe32(p + 4), h = ReadLe32(p + 8), payload = ReadLe32(p + 24);
   if (ReadLe32(p) != kTag || w < 1 || h < 1 || w > kMaxSide || h > kMaxSide) return false;
   if (p[12] != kFilterRows || (p[13] != kCodingNone && p[13] != kCodingHuffmanLz) || p[14] != 0 || p[15] != 0) return false;
-  if (payload != entry.size() - kHeaderSize) return false;
+  if (payload != entrySize - kHeaderSize) return false;
   const uint64_t filtered = FilteredSize(static_cast<int>(w), static_cast<int>(h));
   // Rows as they are take exactly their size; a stream holds at least its 5-byte head.
   if (p[13] == kCodingNone ? payload != filtered : payload < unpack::kStreamHeader) return false;

@@ -55,6 +55,8 @@ std::vector<uint8_t> Encode(const uint8_t* pixels, int width, int height, int ch
 
 // Checks the header against the entry's size: false for anything the layout does not allow.
 bool ReadHeader(std::span<const uint8_t> entry, Header& header);
+// The same from the first kHeaderSize bytes alone, for listings that do not read the rest.
+bool ReadHeader(const uint8_t (&bytes)[kHeaderSize], uint64_t entrySize, Header& header);
 
 // Decodes a whole entry into width x height 32-bit pixels 0xFFRRGGBB, rows top to bottom. False,
 // with `pixels` empty, for an entry that is damaged in any way.

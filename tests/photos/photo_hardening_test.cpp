@@ -7,6 +7,7 @@
 #include <utime.h>
 
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "photos/photo_import.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "res/full_colour_picture.h"
 #include "res/picture_previews.h"
 #include "ui/photo_import_screen.h"
 
@@ -174,6 +176,58 @@ TEST(PhotoReader, ALargeJpegIsReducedNoFurtherThanTheKeptWidthNeeds) {
     EXPECT_EQ(image.width, c.width);
     EXPECT_EQ(image.height, c.width * h / w);
   }
+}
+
+// Each photo comes in twice: the classic 752 x 564 crop, and after it the whole photo in full
+// colour at its own aspect, reduced to kKeptWidth on its long side but never enlarged.
+TEST(PhotoImportTest, APhotoKeepsItsAspectInFullColour) {
+  struct Case {
+    int w, h, keptW, keptH;
+  } cases[] = {{6000, 4000, 3072, 2048}, {4000, 6000, 2048, 3072}, {1200, 1800, 1200, 1800}};
+  ScratchDir dir;
+  PackWriter writer;
+  std::set<std::string> taken;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
+    // Left half red, right half blue: where a crop or a stretch would put them apart.
+    std::vector<uint8_t> rgb(static_cast<size_t>(c.w) * c.h * 3);
+    for (size_t i = 0; i < rgb.size(); i += 3) {
+      const bool left = (i / 3) % static_cast<size_t>(c.w) < static_cast<size_t>(c.w / 2);
+      rgb[i] = left ? 220 : 20, rgb[i + 1] = 30, rgb[i + 2] = left ? 20 : 220;
+    }
+    const std::string file = dir / (std::to_string(c.w) + "x" + std::to_string(c.h) + ".jpg");
+    ASSERT_TRUE(stbi_write_jpg(file.c_str(), c.w, c.h, 3, rgb.data(), 80));
+    std::string name, error;
+    ASSERT_TRUE(imaging::AddPhotoEntry(writer, file, taken, name, error)) << error;
+  }
+  ASSERT_TRUE(writer.Write(dir / "mine.yav"));
+  SetDataFolders("", dir.Path().c_str());
+  Pack pack;
+  ASSERT_TRUE(pack.Open((dir / "mine.yav").c_str(), 0));
+  ASSERT_EQ(pack.EntryCount(), 6);
+  for (int i = 0; i < 3; ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
+    const PackEntry& classic = pack.Entry(2 * i);
+    EXPECT_EQ(classic.tag, MakeTag("fons"));
+    EXPECT_EQ(pack.Entry(2 * i + 1).tag, kColourPictureTag) << "right after its classic picture";
+    FullColourPicture full;
+    ASSERT_TRUE(full.Load(pack, classic.name));
+    EXPECT_EQ(full.Width(), c.keptW);
+    EXPECT_EQ(full.Height(), c.keptH);
+    const uint32_t* px = full.Pixels();
+    const uint32_t leftMiddle = px[static_cast<size_t>(c.keptH / 2) * c.keptW + c.keptW / 4];
+    const uint32_t rightMiddle = px[static_cast<size_t>(c.keptH / 2) * c.keptW + 3 * c.keptW / 4];
+    EXPECT_GT((leftMiddle >> 16) & 0xFF, 180u);
+    EXPECT_GT(rightMiddle & 0xFF, 180u);
+    uint32_t tag = 0, size = 0;
+    const uint8_t* data = pack.GetEntry(classic.name, tag, &size);
+    ASSERT_TRUE(data);
+    EXPECT_EQ(ReadLeI32(data + 8 + 16), imaging::kPuzzleWidth);
+    EXPECT_EQ(ReadLeI32(data + 8 + 20), imaging::kPuzzleHeight);
+    pack.ReleaseEntry(classic.name);
+  }
+  SetDataFolders("");
 }
 
 int Threads() {
