@@ -34,7 +34,9 @@ std::vector<uint8_t> Fitted(const uint8_t* data, size_t size) {
   } else {
     decoded.resize(rows);
     auto decoder = std::make_unique<StreamDecoder>();
-    decoded.resize(decoder->UnpackStream(decoded.data(), rows, payload.data(), payload.size()));
+    // (It returns the size the stream claims, which may be far more than it wrote: the reader
+    // refuses any but `rows`.)
+    decoder->UnpackStream(decoded.data(), rows, payload.data(), payload.size());
   }
   std::vector<uint8_t> entry;
   Append32(entry, kColourPictureTag);
