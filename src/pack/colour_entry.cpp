@@ -24,15 +24,30 @@ uint8_t Paeth(int a, int b, int c) {
 
 // The prediction of byte i of a row (3 bytes a pixel) from the row so far and the row above
 // (zeros above the first row and left of the first pixel).
-inline uint8_t Predict(uint8_t kind, const uint8_t* row, const uint8_t* up, size_t i) {
+template <uint8_t kKind>
+inline uint8_t Predict(const uint8_t* row, const uint8_t* up, size_t i) {
   const int a = i >= 3 ? row[i - 3] : 0, b = up[i], c = i >= 3 ? up[i - 3] : 0;
-  switch (kind) {
-    case kLeft: return static_cast<uint8_t>(a);
-    case kUp: return static_cast<uint8_t>(b);
-    case kAverage: return static_cast<uint8_t>((a + b) >> 1);
-    case kPaeth: return Paeth(a, b, c);
-    default: return 0;
+  if constexpr (kKind == kLeft) return static_cast<uint8_t>(a);
+  if constexpr (kKind == kUp) return static_cast<uint8_t>(b);
+  if constexpr (kKind == kAverage) return static_cast<uint8_t>((a + b) >> 1);
+  if constexpr (kKind == kPaeth) return Paeth(a, b, c);
+  return 0;
+}
+
+// One loop a predictor: the choice is made once a row, not once a byte.
+template <uint8_t kKind>
+uint64_t Residuals(const uint8_t* cur, const uint8_t* up, size_t n, uint8_t* out) {
+  uint64_t cost = 0;
+  for (size_t i = 0; i < n; ++i) {
+    out[i] = static_cast<uint8_t>(cur[i] - Predict<kKind>(cur, up, i));
+    cost += static_cast<uint64_t>(std::abs(static_cast<int8_t>(out[i])));
   }
+  return cost;
+}
+
+template <uint8_t kKind>
+void Restore(const uint8_t* in, const uint8_t* up, size_t n, uint8_t* cur) {
+  for (size_t i = 0; i < n; ++i) cur[i] = static_cast<uint8_t>(in[i] + Predict<kKind>(cur, up, i));
 }
 
 // Red and blue less green, which they mostly follow.
@@ -55,15 +70,14 @@ std::vector<uint8_t> FilterRows(const uint8_t* pixels, int width, int height, in
     // The predictor whose residuals are smallest as signed bytes: a cheap guess at the best.
     uint64_t best = UINT64_MAX;
     uint8_t pick = kNone;
-    for (uint8_t k = kNone; k < kPredictors; ++k) {
-      uint64_t cost = 0;
-      uint8_t* r = residual[k].data();
-      for (size_t i = 0; i < row; ++i) {
-        r[i] = static_cast<uint8_t>(cur[i] - Predict(k, cur.data(), up.data(), i));
-        cost += static_cast<uint64_t>(std::abs(static_cast<int8_t>(r[i])));
-      }
-      if (cost < best) best = cost, pick = k;
-    }
+    const uint64_t costs[kPredictors] = {
+        Residuals<kNone>(cur.data(), up.data(), row, residual[kNone].data()),
+        Residuals<kLeft>(cur.data(), up.data(), row, residual[kLeft].data()),
+        Residuals<kUp>(cur.data(), up.data(), row, residual[kUp].data()),
+        Residuals<kAverage>(cur.data(), up.data(), row, residual[kAverage].data()),
+        Residuals<kPaeth>(cur.data(), up.data(), row, residual[kPaeth].data())};
+    for (uint8_t k = kNone; k < kPredictors; ++k)
+      if (costs[k] < best) best = costs[k], pick = k;
     out.push_back(pick);
     out.insert(out.end(), residual[pick].begin(), residual[pick].end());
     std::swap(up, cur);
@@ -169,7 +183,13 @@ bool Decode(std::span<const uint8_t> entry, Header& header, std::vector<uint32_t
       return false;
     }
     ++in;
-    for (size_t i = 0; i < row; ++i) cur[i] = static_cast<uint8_t>(in[i] + Predict(kind, cur.data(), up.data(), i));
+    switch (kind) {
+      case kNone: Restore<kNone>(in, up.data(), row, cur.data()); break;
+      case kLeft: Restore<kLeft>(in, up.data(), row, cur.data()); break;
+      case kUp: Restore<kUp>(in, up.data(), row, cur.data()); break;
+      case kAverage: Restore<kAverage>(in, up.data(), row, cur.data()); break;
+      default: Restore<kPaeth>(in, up.data(), row, cur.data()); break;
+    }
     uint32_t* out = pixels.data() + y * w;
     for (size_t x = 0; x < w; ++x) {
       const uint8_t g = cur[3 * x + 1];
