@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "app/puzzle_app.h"
+#include "puzzle/table_view.h"
+#include "res/puzzle_picture.h"
 #include "bench_game.h"
 #include "gfx/damage.h"
 #include "gfx/display.h"
@@ -50,10 +52,12 @@ struct Table {
   // Every tray group onto the table, where it lies; the tray stays, empty.
   void AllLoose() {
     PuzzleApp& app = BenchApp();
-    while (app.table().tray->count > 0) {
-      Piece* g = app.table().tray->Remove(app.table().tray->list[0]);
-      app.table().looseGroups[app.table().looseCount++] = g;
-    }
+    TableSnapshot s = app.table().Snapshot();
+    for (GroupRecord& g : s.trayGroups) s.looseGroups.push_back(std::move(g));
+    s.trayGroups.clear();
+    auto picture = std::make_unique<PuzzlePicture>(s.puzzleName, s.puzzlePack);
+    picture->Load();
+    app.table().Restore(std::move(s), std::move(picture));
   }
 };
 
@@ -86,7 +90,7 @@ void BM_PuzzleTableFrame160Loose(benchmark::State& state) {
   Table& t = *ready;
   t.AllLoose();
   PuzzleApp& app = BenchApp();
-  state.counters["loose"] = app.table().looseCount;
+  state.counters["loose"] = app.table().LooseCount();
   for (auto _ : state) {
     app.DrawTable();
     benchmark::ClobberMemory();
@@ -101,14 +105,14 @@ void BM_TryJoin160Loose(benchmark::State& state) {
   t.AllLoose();
   PuzzleApp& app = BenchApp();
   // The active piece far from every neighbour: the search looks at every pair and finds none.
-  app.table().looseGroups[0]->Move(2000, 2000);
+  app.table().MoveGroup(app.table().Loose(0), 2000, 2000);
   bool joined = false;
   for (auto _ : state) {
-    joined |= app.table().TryJoin();
+    joined |= app.table().TryJoin().Joined();
     benchmark::DoNotOptimize(joined);
   }
   if (joined) state.SkipWithError("a join happened");
-  state.counters["loose"] = app.table().looseCount;
+  state.counters["loose"] = app.table().LooseCount();
 }
 
 void BuildPuzzle(benchmark::State& state, const char* cut) {
@@ -155,13 +159,12 @@ void BM_PuzzleUnchangedTickWholeCompare(benchmark::State& s) { UnchangedTick(s, 
 void BM_PuzzleBackdropOnly(benchmark::State& state) {
   if (!ReadyTable(state, false)) return;
   PuzzleApp& app = BenchApp();
-  const bool present = app.table().puzzlePresent;
-  app.table().puzzlePresent = false;
+  app.table().DiscardPuzzle();
   for (auto _ : state) {
     app.DrawTable();
     benchmark::ClobberMemory();
   }
-  app.table().puzzlePresent = present;
+  TheTable().Build();
 }
 
 void BM_PuzzlePiecesOnly(benchmark::State& state) {
@@ -170,11 +173,11 @@ void BM_PuzzlePiecesOnly(benchmark::State& state) {
   Table& t = *ready;
   t.AllLoose();
   PuzzleApp& app = BenchApp();
-  const uint16_t* palette = app.table().picture->GetPalette();
+  const uint16_t* palette = app.table().Picture()->GetPalette();
   int64_t pixels = 0;
-  for (int i = 0; i < app.table().looseCount; ++i) pixels += static_cast<int64_t>(app.table().looseGroups[i]->shape->PixelCount());
+  for (int i = 0; i < app.table().LooseCount(); ++i) pixels += static_cast<int64_t>(app.table().Loose(i)->shape->PixelCount());
   for (auto _ : state) {
-    for (int i = app.table().looseCount - 1; i >= 0; --i) app.table().looseGroups[i]->Draw(palette);
+    for (int i = app.table().LooseCount() - 1; i >= 0; --i) DrawGroup(*app.table().Loose(i), palette);
     benchmark::ClobberMemory();
   }
   state.counters["boxPixels"] = static_cast<double>(pixels);
@@ -190,14 +193,14 @@ void BM_PuzzleTableFrameChanging(benchmark::State& state) {
   Table& t = *ready;
   t.AllLoose();
   PuzzleApp& app = BenchApp();
-  Piece* under = app.table().looseCount > 1 ? app.table().looseGroups[1] : nullptr;
+  const Piece* under = app.table().Loose(1);
   if (!under) {
     state.SkipWithError("fewer than two loose groups");
     return;
   }
   int step = 1;
   for (auto _ : state) {
-    under->Move(step, 0);
+    app.table().MoveGroup(under, step, 0);
     step = -step;
     app.DrawTable();
     benchmark::ClobberMemory();
@@ -212,15 +215,15 @@ void BM_PuzzleTableFrameDragging(benchmark::State& state) {
   Table& t = *ready;
   t.AllLoose();
   PuzzleApp& app = BenchApp();
-  app.table().dragging = true;
+  app.table().SetHeld(true);
   int step = 1;
   for (auto _ : state) {
-    app.table().looseGroups[0]->Move(step, 0);
+    app.table().DragActive(step, 0);
     step = -step;
     app.DrawTable();
     benchmark::ClobberMemory();
   }
-  app.table().dragging = false;
+  app.table().SetHeld(false);
   state.SetBytesProcessed(state.iterations() * kScreenWidth * kScreenHeight * 2);
 }
 
@@ -233,11 +236,11 @@ void BM_PuzzleTableFrameSelection(benchmark::State& state) {
   t.AllLoose();
   PuzzleApp& app = BenchApp();
   const int w = static_cast<int>(778 * state.range(0) / 100), h = static_cast<int>(578 * state.range(0) / 100);
-  app.table().selectRect = {11, 11, 11 + w, 11 + h};
+  app.table().SetSelectRect(11, 11, 11 + w, 11 + h);
   app.table().CollectSelection();
-  state.counters["selected"] = app.table().selectionCount;
+  state.counters["selected"] = app.table().SelectionCount();
   for (auto _ : state) {
-    app.table().PlayScreen(ScreenInput{Event::Of(EventType::Tick), 400, 300}, app);
+    app.play().Handle(ScreenInput{Event::Of(EventType::Tick), 400, 300}, app.table(), app);
     benchmark::ClobberMemory();
   }
   app.table().DropSelection();

@@ -42,15 +42,15 @@ std::vector<uint8_t> FileBytes(const std::string& path) {
 
 // Lays the active piece exactly where it fits a loose piece of the same turn, when there is one.
 void PlaceBesideNeighbour(PuzzleApp& app) {
-  const PieceShape& a = *app.table().looseGroups[0]->shape;
+  const PieceShape& a = *app.table().Loose(0)->shape;
   for (int k = 0; k < 4; ++k)
-    for (int i = 1; i < app.table().looseCount; ++i)
-      for (const Piece* m = app.table().looseGroups[i]; m; m = m->next.get()) {
+    for (int i = 1; i < app.table().LooseCount(); ++i)
+      for (const Piece* m = app.table().Loose(i); m; m = m->next.get()) {
         const PieceShape& b = *m->shape;
         if (b.id != a.sides[k].neighbour || b.turn != a.turn) continue;
         int ex = (a.x + a.refX + a.sides[k].dx) - (b.x + b.refX);
         int ey = (a.y + a.refY + a.sides[k].dy) - (b.y + b.refY);
-        app.table().looseGroups[0]->Move(-ex, -ey);
+        app.table().MoveGroup(app.table().Loose(0), -ex, -ey);
         return;
       }
 }
@@ -85,29 +85,24 @@ struct SavedGame {
     app = std::make_unique<PuzzleApp>();
     app->random().Seed(1);
     if (picture.empty() || !app->table().BuildPuzzle("16x10", "pint", picture.c_str(), "tessaro.yav")) return;
-    std::snprintf(app->table().puzzleName, sizeof app->table().puzzleName, "%s", picture.c_str());
-    std::snprintf(app->table().puzzlePack, sizeof app->table().puzzlePack, "%s", "tessaro.yav");
     // A thumbnail as varied as a real one: the picture, every fourth pixel or so.
     thumbnail = std::make_unique<uint16_t[]>(saved_puzzle::kPreviewPixels);
-    const uint8_t* pixels = app->table().picture->GetPixels();
-    const uint16_t* palette = app->table().picture->GetPalette();
-    const int w = app->table().picture->Width(), h = app->table().picture->Height();
+    const uint8_t* pixels = app->table().Picture()->GetPixels();
+    const uint16_t* palette = app->table().Picture()->GetPalette();
+    const int w = app->table().Picture()->Width(), h = app->table().Picture()->Height();
     for (int r = 0; r < saved_puzzle::kPreviewHeight; ++r)
       for (int c = 0; c < saved_puzzle::kPreviewWidth; ++c)
         thumbnail[r * saved_puzzle::kPreviewWidth + c] =
             palette[pixels[(r * h / saved_puzzle::kPreviewHeight) * w + c * w / saved_puzzle::kPreviewWidth]];
     // Take pieces out one by one; each is laid on its place beside the active group when that
     // one is its neighbour, so that the join finds it.
-    for (int n = 0; n < 53 && app->table().tray->count > 0; ++n) {
-      Piece* g = app->table().tray->Remove(app->table().tray->list[app->table().tray->count - 1]);
-      for (int j = app->table().looseCount; j > 0; --j) app->table().looseGroups[j] = app->table().looseGroups[j - 1];
-      app->table().looseGroups[0] = g;
-      ++app->table().looseCount;
+    for (int n = 0; n < 53 && app->table().Tray().Count() > 0; ++n) {
+      app->table().TakeFromTray(app->table().Tray().Count() - 1);
       PlaceBesideNeighbour(*app);
-      joins += app->table().TryJoin();
+      joins += app->table().TryJoin().Joined();
     }
-    prp = SavedPuzzlePath(folder, app->table().puzzleName, ".prp");
-    prv = SavedPuzzlePath(folder, app->table().puzzleName, ".prv");
+    prp = SavedPuzzlePath(folder, app->table().PuzzleName(), ".prp");
+    prv = SavedPuzzlePath(folder, app->table().PuzzleName(), ".prv");
     if (!SavePuzzle(app->table(), thumbnail.get(), folder)) return;
     prpBytes = FileBytes(prp);
     // The stream's bytes, read back block by block.

@@ -1,6 +1,7 @@
 // libFuzzer target: the photo index ("myphotos.idx") parsed from its bytes. A refusal leaves no
-// records; an accepted index names only plain files and plain (or no) entries, and what is read
-// is written and read back the same.
+// records; an accepted index names only plain files and plain (or no) entries, each with a display
+// name of at most 63 bytes without control characters (the entry name when the index gives none),
+// and what is read is written and read back the same.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -24,6 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (unsigned char c : r.entry)
       if (c < 32 || c == 127) __builtin_trap();
     if (r.interrupted && !r.entry.empty()) __builtin_trap();
+    if (r.display.size() > photos::kMaxDisplayName || (r.display.empty() && !r.entry.empty())) __builtin_trap();
+    for (unsigned char c : r.display)
+      if (c < 32 || c == 127 || c == '/') __builtin_trap();
   }
   std::vector<photos::IndexRecord> again;
   if (!photos::ParseIndex(photos::IndexText(records), again) || again != records) __builtin_trap();

@@ -26,18 +26,18 @@ inline void ServePicture(int width, int height) {
 
 inline int Pieces(const PuzzleTable& table) {
   int n = 0;
-  for (int i = 0; i < table.tray->count; ++i)
-    for (const Piece* p = table.tray->list[i]; p; p = p->next.get()) ++n;
-  for (int i = 0; i < table.looseCount; ++i)
-    for (const Piece* p = table.looseGroups[i]; p; p = p->next.get()) ++n;
+  for (int i = 0; i < table.Tray().Count(); ++i)
+    for (const Piece* p = table.Tray().Group(i); p; p = p->next.get()) ++n;
+  for (int i = 0; i < table.LooseCount(); ++i)
+    for (const Piece* p = table.Loose(i); p; p = p->next.get()) ++n;
   return n;
 }
 
 // An accepted puzzle holds its picture and every piece of its grid; a refused one leaves nothing.
 inline void CheckTable(const PuzzleTable& table, bool accepted) {
   if (accepted) {
-    if (!table.puzzlePresent || !table.picture || Pieces(table) != table.gridW * table.gridH) std::abort();
-  } else if (table.puzzlePresent || table.picture || table.looseCount != 0 || table.tray->count != 0) {
+    if (!table.HasPuzzle() || !table.Picture() || Pieces(table) != table.GridW() * table.GridH()) std::abort();
+  } else if (table.HasPuzzle() || table.Picture() || table.LooseCount() != 0 || table.Tray().Count() != 0) {
     std::abort();
   }
 }

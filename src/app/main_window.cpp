@@ -91,7 +91,7 @@ void Route(PuzzleApp& app, const Event& e) {
       return;
     case EventType::FocusLost:
       // No release will come for a button held now: a drag ends here.
-      if (app.screen() == Screen::Play) app.table().ReleasePointer(app);
+      if (app.screen() == Screen::Play) app.play().ReleasePointer(app.table(), app);
       app.resume().WriteNow(app);
       w.displayLost = true;
       TheDisplay().Release();

@@ -19,6 +19,8 @@
 #include "app/scene_request.h"
 #include "app/table_frame.h"
 #include "puzzle/progress.h"
+#include "puzzle/table_view.h"
+#include "sound/sound_system.h"
 #include "scene/scene_player.h"
 #include "platform/paths.h"
 
@@ -28,7 +30,7 @@ PuzzleApp::PuzzleApp(const GameServices& services)
     : services_(services),
       screenServices_{*this,           res_, table_, settings_, *services_.display, services_.packs,
                       services_.files, menuLayer_},
-      play_(table_, *this, scene_),
+      play_(table_, *this),
       scene_(*this, services_.files.game),
       exit_(screenServices_, save_),
       newPuzzle_(screenServices_),
@@ -46,9 +48,7 @@ PuzzleApp::~PuzzleApp() {
   // lists, whose pictures are registered with the packs.
   scene_.Destroy();
   for (Screen s : {Screen::NewPuzzle, Screen::Open, Screen::Options, Screen::Help}) Handler(s)->Drop();
-  // The puzzle itself goes first. Shutdown, which the window's end runs, clears puzzlePresent
-  // without freeing anything, so whatever of a puzzle is still held is freed here.
-  if (table_.picture || table_.looseCount > 0 || table_.selectionCount > 0) table_.puzzlePresent = true;
+  // The puzzle itself goes first, while the packs of its picture and cut are still there.
   table_.DiscardPuzzle();
   Shutdown();
   DestroyResources();
@@ -70,9 +70,7 @@ void PuzzleApp::Init() {
 void PuzzleApp::LoadResources() {
   res_.Construct();
   GoTo(Screen::Play);
-  table_.selectionCount = 0;
-  table_.rubberBanding = false;
-  table_.movingSelection = false;
+  play_.Controller().ResetSelection(table_);
 }
 
 void PuzzleApp::DestroyResources() {
@@ -80,51 +78,56 @@ void PuzzleApp::DestroyResources() {
   levelBadge_ = nullptr;
 }
 
-LayerKey PuzzleApp::TableLayerKey(const Progress& progress) {
+LayerKey PuzzleApp::TableLayerKey() {
   LayerKey key;
+  // The view's own inputs: the frame images, the Menu text and the pixel layout.
   Picture* const backdrop[] = {res_.mainfon, res_.rf, res_.lf, res_.bf, res_.tf, levelBadge_, res_.knopka};
   for (Picture* p : backdrop) key.Add(p);
-  key.Add(table_.menuHover ? 1u : 0u);
+  key.Add(play_.Controller().MenuHover() ? 1u : 0u);
   key.Add(static_cast<uint64_t>(redMask) << 32 | static_cast<uint64_t>(greenMask) << 16 | blueMask);
-  key.Add(table_.puzzlePresent ? 1u : 0u);
-  key.Add(table_.puzzleSerial);
-  key.Add(static_cast<uint64_t>(progress.joinsMade) << 32 | static_cast<uint32_t>(progress.fitted));
-  if (table_.puzzlePresent) table_.AddLayerKey(key);
+  // Everything of the table the layer draws, the progress included, raises this version.
+  key.Add(table_.HasPuzzle() ? table_.LayerVersion() : 0u);
   return key;
 }
 
 LayerKey PuzzleApp::TableFrameKey() {
   levelBadge_ = LevelBadge(*this);
-  LayerKey key = TableLayerKey(TableProgress(table_));
-  if (table_.puzzlePresent) table_.AddTopKey(key);
+  LayerKey key = TableLayerKey();
+  if (table_.HasPuzzle()) key.Add(table_.TopVersion());
   return key;
 }
 
 void PuzzleApp::DrawTable() {
   levelBadge_ = LevelBadge(*this);
-  const Progress progress = TableProgress(table_);
   Picture* const backdrop[] = {res_.mainfon, res_.rf, res_.lf, res_.bf, res_.tf, levelBadge_, res_.knopka};
   uint16_t* frame = services_.display->BackPixels();
-  const LayerKey key = TableLayerKey(progress);
+  const LayerKey key = TableLayerKey();
+  const bool hover = play_.Controller().MenuHover();
 
-  if (table_.menuHover) services_.display->SetTextBackMode(1);
+  if (hover) services_.display->SetTextBackMode(1);
   if (!tableLayer_.Restore(key.Value(), frame)) {
     for (Picture* p : backdrop) {
       if (p) p->Draw();
     }
-    if (table_.menuHover && res_.knopka) {
+    if (hover && res_.knopka) {
       if (const Placement* at = res_.knopka->GetPlacement())
         services_.display->DrawShadowText(at->x, at->y - at->height / 2, "Menu", 0xFFFF, 0);
     }
-    DrawProgress(progress);
-    if (table_.puzzlePresent) table_.DrawLayer();
+    DrawProgress(TableProgress(table_));
+    if (table_.HasPuzzle()) DrawTableLayer(table_);
     tableLayer_.Keep(key.Value(), frame);
   }
-  if (table_.puzzlePresent) table_.DrawTop();
+  if (table_.HasPuzzle()) DrawTableTop(table_);
+}
+
+void PuzzleApp::Apply(const TableOutcome& outcome) {
+  if (outcome.sound == TableSound::Snap) SoundSystem::PlayOnce("w_slip", "pint", 100);
+  // The solved picture has stood long enough: its scene takes the table, if it has one.
+  if (outcome.sceneDue) scene_.Play();
 }
 
 void PuzzleApp::EnterMainMenu() {
-  table_.menuHover = false;
+  play_.Controller().ClearMenuHover();
   if (res_.knopka) res_.knopka->SetFrame(1);
   thumbnail_ = std::make_unique<uint16_t[]>(kThumbWidth * kThumbHeight);
   if (const uint16_t* back = services_.display->BackPixels()) {
@@ -148,11 +151,11 @@ void PuzzleApp::AskToExit() {
 void PuzzleApp::NoteTableSaved() { savedFingerprint_ = ResumeSlot::Fingerprint(table_); }
 
 bool PuzzleApp::HasUnsavedMoves() const {
-  return table_.puzzlePresent && !table_.noGame && ResumeSlot::Fingerprint(table_) != savedFingerprint_;
+  return table_.HasPuzzle() && ResumeSlot::Fingerprint(table_) != savedFingerprint_;
 }
 
 bool PuzzleApp::CloseNeedsConfirmation() const {
-  return table_.puzzlePresent && screen_ != Screen::Idle && screen_ != Screen::Exit;
+  return table_.HasPuzzle() && screen_ != Screen::Idle && screen_ != Screen::Exit;
 }
 
 void PuzzleApp::LeaveMainMenu() {
@@ -160,9 +163,7 @@ void PuzzleApp::LeaveMainMenu() {
   thumbnail_.reset();
   res_.UnloadMenuImages();
   menusOpen_ = false;
-  table_.selectionCount = 0;
-  table_.rubberBanding = false;
-  table_.movingSelection = false;
+  play_.Controller().ResetSelection(table_);
 }
 
 void PuzzleApp::ResetButtons() {
@@ -173,8 +174,7 @@ void PuzzleApp::ResetButtons() {
 
 
 void PuzzleApp::Shutdown() {
-  if (!table_.puzzlePresent) return;
-  table_.puzzlePresent = false;
+  if (!table_.HasPuzzle()) return;
   for (Picture* p : {static_cast<Picture*>(res_.knopka), static_cast<Picture*>(res_.mainfon), static_cast<Picture*>(res_.rf),
                      static_cast<Picture*>(res_.lf), static_cast<Picture*>(res_.bf), static_cast<Picture*>(res_.tf),
                      static_cast<Picture*>(res_.u_easy), static_cast<Picture*>(res_.u_master),

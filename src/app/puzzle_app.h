@@ -12,6 +12,7 @@
 #include "platform/events.h"
 #include "platform/random.h"
 #include "puzzle/puzzle_settings.h"
+#include "puzzle/play_screen.h"
 #include "puzzle/puzzle_table.h"
 #include "res/picture_previews.h"
 #include "res/table_layer.h"
@@ -68,10 +69,10 @@ class PuzzleApp : public PlayHost, public ui::ScreenHost {
   void DestroyResources();
   void Shutdown();
 
-  // Everything DrawTable draws from: the kept table layer's part, then all of it with what is
-  // drawn on top (the picture shown, the active group). A screen that draws over the table keeps
-  // its whole frame under TableFrameKey and what it adds.
-  LayerKey TableLayerKey(const Progress& progress);
+  // What DrawTable draws from: the kept table layer's part (the frame images, the Menu text, the
+  // table's layer version), then all of it with the table's top version. A screen that draws
+  // over the table keeps its whole frame under TableFrameKey and what it adds.
+  LayerKey TableLayerKey();
 
   // The screens' host.
   void GoTo(Screen next) override;
@@ -95,6 +96,8 @@ class PuzzleApp : public PlayHost, public ui::ScreenHost {
   void OpenMenu() override { EnterMainMenu(); }
   // Shows the exit confirmation from any screen, entering the menus first when they are closed.
   void AskToExit() override;
+  // The one place where what the table did becomes sound and scene.
+  void Apply(const TableOutcome& outcome) override;
 
   // The active screen, changed only by GoTo and Open.
   Screen screen() const { return screen_; }
@@ -107,6 +110,9 @@ class PuzzleApp : public PlayHost, public ui::ScreenHost {
   ResourceSet& res() { return res_; }
   const ResourceSet& res() const { return res_; }
   PuzzleTable& table() { return table_; }
+  // The play screen's input state (the Menu hover, the drags), for the driver and tests.
+  PlayController& play() { return play_.Controller(); }
+  const PlayController& play() const { return play_.Controller(); }
   const PuzzleTable& table() const { return table_; }
   PuzzleSettings& settings() { return settings_; }
   const PuzzleSettings& settings() const { return settings_; }

@@ -9,6 +9,7 @@
 #include "platform/files.h"
 #include "puzzle/piece.h"
 #include "puzzle/piece_tray.h"
+#include "puzzle/puzzle_table.h"
 #include "res/puzzle_picture.h"
 #include "save/block_file.h"
 #include "save/played_time.h"
@@ -22,7 +23,8 @@ struct Hash {
     h = (h ^ v) * 0x9E3779B97F4A7C15ull;
     h ^= h >> 29;
   }
-  void Add(const char (&name)[16]) {
+  // A 16-byte name field, whole.
+  void AddName(const char* name) {
     uint64_t words[2];
     std::memcpy(words, name, sizeof words);
     Add(words[0]);
@@ -41,26 +43,25 @@ void AddGroup(Hash& h, const Piece* lead) {
 }
 
 // A solved puzzle, or none: nothing to keep.
-bool NothingToKeep(const PuzzleApp& app) { return !app.table().puzzlePresent || app.table().noGame || app.table().solved; }
+bool NothingToKeep(const PuzzleApp& app) { return !app.table().HasPuzzle() || app.table().Solved(); }
 }  // namespace
 
 uint64_t ResumeSlot::Fingerprint(const PuzzleTable& t) {
   Hash h;
-  h.Add(t.puzzleName);
-  h.Add(t.puzzlePack);
-  h.Add(t.settings.cutName);
-  h.Add(static_cast<uint64_t>(t.gridW) << 32 | static_cast<uint32_t>(t.gridH));
-  h.Add(static_cast<uint64_t>(t.settings.rotationEnabled) << 1 | static_cast<uint64_t>(t.settings.joinEnabled));
-  for (int32_t v : {t.settings.fetchHintsUsed, t.settings.fetchHintLimit, t.settings.turnHintsUsed,
-                    t.settings.turnHintLimit})
+  h.AddName(t.PuzzleName());
+  h.AddName(t.PuzzlePack());
+  h.AddName(t.Settings().cutName);
+  h.Add(static_cast<uint64_t>(t.GridW()) << 32 | static_cast<uint32_t>(t.GridH()));
+  const PuzzleSettings& s = t.Settings();
+  h.Add(static_cast<uint64_t>(s.rotationEnabled) << 1 | static_cast<uint64_t>(s.joinEnabled));
+  for (int32_t v : {s.fetchHintsUsed, s.fetchHintLimit, s.turnHintsUsed, s.turnHintLimit})
     h.Add(static_cast<uint32_t>(v));
-  if (const PieceTray* tray = t.tray.get()) {
-    for (int32_t v : {tray->rect.x, tray->rect.y, tray->rect.width, tray->rect.height, tray->count})
-      h.Add(static_cast<uint32_t>(v));
-    for (int32_t i = 0; i < tray->count; ++i) AddGroup(h, tray->list[i]);
-  }
-  h.Add(static_cast<uint32_t>(t.looseCount));
-  for (int32_t i = 0; i < t.looseCount; ++i) AddGroup(h, t.looseGroups[i]);
+  const PieceTray& tray = t.Tray();
+  for (int32_t v : {tray.Rect().x, tray.Rect().y, tray.Rect().width, tray.Rect().height, tray.Count()})
+    h.Add(static_cast<uint32_t>(v));
+  for (int32_t i = 0; i < tray.Count(); ++i) AddGroup(h, tray.Group(i));
+  h.Add(static_cast<uint32_t>(t.LooseCount()));
+  for (int32_t i = 0; i < t.LooseCount(); ++i) AddGroup(h, t.Loose(i));
   return h.h;
 }
 
@@ -79,8 +80,7 @@ bool ResumeSlot::Restore(PuzzleApp& app) {
   }
   app.table().DiscardPuzzle();
   if (!PlaceLoadedPuzzle(loaded, app.table())) return false;
-  app.table().playedMs = ReadPlayedTime(TimePath());
-  app.table().noGame = false;
+  app.table().SetPlayedMs(ReadPlayedTime(TimePath()));
   // Loaded, so the fingerprint file, if there is one, names this picture.
   pictureKnown_ = ReadFingerprintFile(Path(), picture_);
   written_ = seen_ = Fingerprint(app.table());
@@ -93,7 +93,7 @@ bool ResumeSlot::Restore(PuzzleApp& app) {
 void ResumeSlot::Tick(PuzzleApp& app) {
   if (!enabled_) return;
   if (NothingToKeep(app)) {
-    if (app.table().puzzlePresent && app.table().solved) Clear(app.table());
+    if (app.table().HasPuzzle() && app.table().Solved()) Clear(app.table());
     pendingTicks_ = quietTicks_ = 0;
     return;
   }
@@ -115,7 +115,7 @@ void ResumeSlot::WriteNow(PuzzleApp& app) {
   if (now != written_) {
     Write(app, now);
   } else if (kept_) {
-    WritePlayedTime(TimePath(), app.table().playedMs);  // the table is kept; the clock ran on
+    WritePlayedTime(TimePath(), app.table().PlayedMs());  // the table is kept; the clock ran on
   }
 }
 
@@ -136,7 +136,7 @@ bool ResumeSlot::Write(PuzzleApp& app, uint64_t fingerprint) {
   BlockFile stream(Path(), BlockFile::Mode::Write, 1);
   WritePuzzleFile(app.table(), stream);
   // A new picture's fingerprint goes in with the table, first, as beside a save.
-  const uint64_t picture = PictureFingerprint(app.table().picture.get());
+  const uint64_t picture = PictureFingerprint(app.table().Picture());
   bool ok = false;
   int error = 0;
   if (pictureKnown_ && picture == picture_) {
@@ -159,7 +159,7 @@ bool ResumeSlot::Write(PuzzleApp& app, uint64_t fingerprint) {
   if (ok) {
     written_ = fingerprint;
     kept_ = true;
-    WritePlayedTime(TimePath(), app.table().playedMs);
+    WritePlayedTime(TimePath(), app.table().PlayedMs());
   }
   pendingTicks_ = 0;
   // After a failure only the delay brings the next try, not every pause of the table.

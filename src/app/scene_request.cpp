@@ -81,9 +81,9 @@ std::unique_ptr<ScenePlayer> DefaultCelebration(const PuzzleTable& table) {
   if (scene) scene->Parse(std::string_view(reinterpret_cast<const char*>(script), size));
   pack->ReleaseEntry(kDefaultScript);
   if (!scene || scene->IsEmpty()) return nullptr;
-  scene->AddBackdropPicture(std::unique_ptr<Picture>(new (std::nothrow) HalfPicture(table.puzzleName, table.puzzlePack)),
+  scene->AddBackdropPicture(std::unique_ptr<Picture>(new (std::nothrow) HalfPicture(table.PuzzleName(), table.PuzzlePack())),
                             kPictureAt);
-  scene->AddCaption("Solved in " + PlayedText(table.playedMs), ScenePlayer::kPictureX + kWindowX + kWindowW / 2,
+  scene->AddCaption("Solved in " + PlayedText(table.PlayedMs()), ScenePlayer::kPictureX + kWindowX + kWindowW / 2,
                     ScenePlayer::kPictureY + kPlaqueTextY, kBannerGold, kTimeAt);
   return scene;
 }
@@ -94,12 +94,12 @@ SceneScreen::~SceneScreen() = default;
 
 void SceneScreen::Play() {
   PuzzleTable& table = app_.table();
-  const std::string path = FindSceneFile(gameFolder_, table.puzzleName);
+  const std::string path = FindSceneFile(gameFolder_, table.PuzzleName());
   // Made before the puzzle goes: the default celebration shows its picture and its time.
   std::unique_ptr<ScenePlayer> scene;
   if (!path.empty())
     scene.reset(new (std::nothrow) ScenePlayer(path));
-  else if (table.puzzlePresent)
+  else if (table.HasPuzzle())
     scene = DefaultCelebration(table);
   if (path.empty() && !scene) return;
   table.DiscardPuzzle();

@@ -39,10 +39,7 @@ const char* ScreenName(Screen screen) {
   return "unknown";
 }
 
-void PlayScreen::Handle(const ScreenInput& in) {
-  // The solved picture has stood long enough: its scene takes the table, if it has one.
-  if (table_.PlayScreen(in, host_) == PlayOutcome::PlayScene) scenes_.Play();
-}
+void PlayScreen::Handle(const ScreenInput& in) { controller_.Handle(in, table_, host_); }
 
 ui::ScreenHandler* PuzzleApp::Handler(Screen screen) {
   switch (screen) {

@@ -2,25 +2,24 @@
 // and the names of all of them. Every change of screen goes through PuzzleApp::GoTo or Open.
 #pragma once
 
+#include "puzzle/play_screen.h"
 #include "ui/screen.h"
 
-class PlayHost;
 class PuzzleTable;
-class SceneScreen;
 
 // The screen's name as the headless driver's state line reports it.
 const char* ScreenName(Screen screen);
 
-// The puzzle on the table: the table's own play screen takes every input; the solved table's
-// scene is played by the scene screen.
+// The puzzle on the table: the play controller turns every input into the table's operations.
 class PlayScreen : public ui::ScreenHandler {
  public:
-  PlayScreen(PuzzleTable& table, PlayHost& host, SceneScreen& scenes)
-      : table_(table), host_(host), scenes_(scenes) {}
+  PlayScreen(PuzzleTable& table, PlayHost& host) : table_(table), host_(host) {}
   void Handle(const ScreenInput& in) override;
+  PlayController& Controller() { return controller_; }
+  const PlayController& Controller() const { return controller_; }
 
  private:
   PuzzleTable& table_;
   PlayHost& host_;
-  SceneScreen& scenes_;
+  PlayController controller_;
 };

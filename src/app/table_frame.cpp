@@ -13,9 +13,9 @@ constexpr uint32_t kCream = 0x00C8EBFA;  // colour reference: red 250, green 235
 
 GlassPicture* LevelBadge(PuzzleApp& app) {
   const PuzzleTable& t = app.table();
-  if (!t.puzzlePresent) return nullptr;
-  if (t.gridW * t.gridH <= kEasyPieces) return app.res().u_easy;
-  return t.settings.rotationEnabled ? app.res().u_expert : app.res().u_master;
+  if (!t.HasPuzzle()) return nullptr;
+  if (t.GridW() * t.GridH() <= kEasyPieces) return app.res().u_easy;
+  return t.Settings().rotationEnabled ? app.res().u_expert : app.res().u_master;
 }
 
 void DrawProgress(const Progress& progress) {

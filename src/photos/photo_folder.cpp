@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cinttypes>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "pack/colour_entry.h"
@@ -21,6 +22,7 @@ constexpr size_t kIndexCap = 4 << 20;
 constexpr size_t kPhotoCap = 256 << 20;
 constexpr uint32_t kPictureTag = MakeTag("fons");
 constexpr const char* kInterruptedEntry = "\\";
+constexpr const char* kDisplaySuffix = ".name";
 constexpr const char* kSubFolderReason = "pictures in folders inside Pictures are not read";
 constexpr const char* kUnfitNameReason = "its name holds a line break or another control character";
 constexpr const char* kInterruptedReason = "the game stopped while converting it (too large a picture?)";
@@ -42,6 +44,11 @@ bool PlainFileName(const std::string& name) {
 bool PlainEntryName(const std::string& name) {
   return name.size() <= static_cast<size_t>(pack_limits::kMaxName) && IsPlainName(name.c_str()) &&
          std::none_of(name.begin(), name.end(), [](unsigned char c) { return c < 32 || c == 127; });
+}
+
+bool EndsWith(const std::string& text, const char* tail) {
+  const size_t n = std::strlen(tail);
+  return text.size() >= n && text.compare(text.size() - n, n, tail) == 0;
 }
 
 bool ParseNumber(const std::string& text, size_t& at, char end, int64_t& value) {
@@ -75,13 +82,16 @@ bool WriteWholeFile(const std::string& path, const std::string& bytes) {
 
 // One header line, then "SIZE MTIME ENTRY/FILE" a line. Entry names and file names hold no '/'
 // and no line break, so each line splits without quoting. A file whose conversion was under way
-// has the entry "\\", which no entry name can be.
+// has the entry "\\", which no entry name can be. A display name other than the entry name follows
+// its record on a line "0 0 /NAME.name": a reader that knows no display names takes it for an
+// unreadable file that is not there (no photo ends in ".name") and keeps every picture.
 bool ParseIndex(std::string_view bytes, std::vector<IndexRecord>& records) {
   records.clear();
   const std::string text(bytes);
   const std::string header(kIndexHeader);
   if (text.compare(0, header.size(), header) != 0) return false;
   std::vector<IndexRecord> read;
+  bool named = false;  // the last record has had its display name line
   for (size_t at = header.size(); at < text.size();) {
     size_t end = text.find('\n', at);
     if (end == std::string::npos) return false;  // a cut last line: the file is not whole
@@ -97,12 +107,25 @@ bool ParseIndex(std::string_view bytes, std::vector<IndexRecord>& records) {
     r.mtime = mtime;
     r.entry = line.substr(p, slash - p);
     r.file = line.substr(slash + 1, line.size() - slash - 2);
+    if (!PlainFileName(r.file)) return false;
+    if (EndsWith(r.file, kDisplaySuffix)) {
+      // Only a display name line ends so, and only one after each record.
+      const std::string display = r.file.substr(0, r.file.size() - std::strlen(kDisplaySuffix));
+      if (size != 0 || mtime != 0 || !r.entry.empty() || read.empty() || named || display.empty() ||
+          display.size() > kMaxDisplayName)
+        return false;
+      read.back().display = display;
+      named = true;
+      continue;
+    }
     if (r.entry == kInterruptedEntry) {
       r.entry.clear();
       r.interrupted = true;
     }
-    if (!PlainFileName(r.file) || (!r.entry.empty() && !PlainEntryName(r.entry))) return false;
+    if (!r.entry.empty() && !PlainEntryName(r.entry)) return false;
+    r.display = r.entry;
     read.push_back(std::move(r));
+    named = false;
   }
   records = std::move(read);
   return true;
@@ -120,12 +143,37 @@ std::string IndexText(const std::vector<IndexRecord>& records) {
   for (const IndexRecord& r : records) {
     std::snprintf(numbers, sizeof numbers, "%" PRIu64 " %" PRId64 " ", r.size, r.mtime);
     text += numbers + (r.interrupted ? std::string(kInterruptedEntry) : r.entry) + "/" + r.file + "\n";
+    if (!r.display.empty() && r.display != r.entry && r.display.size() <= kMaxDisplayName)
+      text += "0 0 /" + r.display + kDisplaySuffix + "\n";
   }
   return text;
 }
 
 bool WriteIndex(const std::string& path, const std::vector<IndexRecord>& records) {
   return WriteWholeFile(path, IndexText(records));
+}
+
+std::string DisplayNameForFile(const std::string& file) {
+  std::string name = BaseName(file);
+  const size_t dot = name.rfind('.');
+  if (dot != std::string::npos && dot > 0) name.resize(dot);
+  for (char& c : name)
+    if (static_cast<unsigned char>(c) < 32 || c == 127) c = '_';
+  if (name.size() > kMaxDisplayName) {
+    size_t n = kMaxDisplayName;
+    while (n > 0 && (static_cast<unsigned char>(name[n]) & 0xC0) == 0x80) --n;
+    name.resize(n);
+  }
+  return name;
+}
+
+std::unordered_map<std::string, std::string> ReadDisplayNames(const std::string& folder) {
+  std::unordered_map<std::string, std::string> names;
+  std::vector<IndexRecord> records;
+  if (!ReadIndex(folder + kIndexName, records)) return names;
+  for (IndexRecord& r : records)
+    if (!r.entry.empty() && !r.display.empty()) names.emplace(r.entry, std::move(r.display));
+  return names;
 }
 
 std::vector<std::string> ListPhotoFiles(const std::string& folder, std::vector<Skipped>* unfit) {
@@ -193,6 +241,7 @@ PhotoImport::PhotoImport(const std::string& folder) : folder_(folder), old_(std:
   for (const std::string& file : ListPhotoFiles(pictures, &unfit)) {
     Work w;
     w.record.file = file;
+    w.record.display = DisplayNameForFile(file);
     if (!FileStamp(pictures + file, w.record.size, w.record.mtime)) continue;
     auto known = std::find_if(index_.begin(), index_.end(), [&](const IndexRecord& r) { return r.file == file; });
     const bool same = known != index_.end() && known->size == w.record.size && known->mtime == w.record.mtime;

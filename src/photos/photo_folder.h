@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "pack/pack.h"
@@ -22,6 +23,9 @@ namespace photos {
 constexpr const char* kPicturesFolder = "Pictures/";
 constexpr const char* kPackName = "myphotos.yav";
 constexpr const char* kIndexName = "myphotos.idx";
+// The longest name a photo is shown under, in bytes of UTF-8 (its entry name, the file and save
+// key, keeps the pack's 15).
+constexpr size_t kMaxDisplayName = 63;
 
 struct IndexRecord {
   std::string file;  // plain name inside Pictures/
@@ -29,6 +33,9 @@ struct IndexRecord {
   int64_t mtime = 0;
   std::string entry;  // the picture's entry name; empty for a file that could not be read
   bool interrupted = false;  // its conversion was under way when the index was written
+  // The name the player sees; an index without one for the file (none written when it is empty)
+  // gives the entry name.
+  std::string display;
   bool operator==(const IndexRecord&) const = default;
 };
 
@@ -45,6 +52,13 @@ bool WriteIndex(const std::string& path, const std::vector<IndexRecord>& records
 // makes parses back to the same records.
 bool ParseIndex(std::string_view bytes, std::vector<IndexRecord>& records);
 std::string IndexText(const std::vector<IndexRecord>& records);
+
+// The name a photo file is shown under: the file's name without its extension, control
+// characters as '_', cut to kMaxDisplayName bytes between two UTF-8 characters.
+std::string DisplayNameForFile(const std::string& file);
+// Entry name to display name of every picture the index in `folder` names; empty when it cannot
+// be read.
+std::unordered_map<std::string, std::string> ReadDisplayNames(const std::string& folder);
 
 // The extensions the import takes, lower case.
 inline constexpr const char* kPhotoExtensions[] = {".jpg", ".jpeg", ".png", ".bmp", ".gif",

@@ -46,7 +46,7 @@ void Blur(std::vector<int>& v, int w, int h, int radius) {
   }
 }
 
-void Make(GroupShadow& out, Piece& lead, const uint16_t* palette, const Look& look) {
+void Make(GroupShadow& out, const Piece& lead, const uint16_t* palette, const Look& look) {
   const PieceShape& ls = *lead.shape;
   int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
   for (const Piece* m = &lead; m; m = m->next.get()) {
@@ -102,7 +102,7 @@ void Make(GroupShadow& out, Piece& lead, const uint16_t* palette, const Look& lo
 }
 }  // namespace
 
-void DrawGroupShadow(Piece& lead, const uint16_t* palette, bool lifted) {
+void DrawGroupShadow(const Piece& lead, const uint16_t* palette, bool lifted) {
   uint16_t* surface = DrawSurface();
   if (!surface || !palette || !lead.shape) return;
   std::unique_ptr<GroupShadow>& kept = lead.shadows[lifted ? 1 : 0];

@@ -29,4 +29,4 @@ struct GroupShadow {
 };
 
 // Darkens the table under the group's shadow; `lifted` for the group being dragged.
-void DrawGroupShadow(Piece& lead, const uint16_t* palette, bool lifted);
+void DrawGroupShadow(const Piece& lead, const uint16_t* palette, bool lifted);

@@ -8,7 +8,6 @@
 #include "puzzle/piece.h"
 #include "puzzle/piece_tray.h"
 #include "puzzle/seams.h"
-#include "sound/sound_system.h"
 
 namespace {
 constexpr int kSnapDistance = 3;
@@ -25,8 +24,8 @@ int FitSide(const PieceShape& a, const PieceShape& b) {
 
 // Whether some member of `group` fits `a` close enough; the error to take away from the active
 // group goes to (ex, ey).
-bool FindSnap(const PieceShape& a, Piece* group, int& ex, int& ey) {
-  for (Piece* m = group; m; m = m->next.get()) {
+bool FindSnap(const PieceShape& a, const Piece* group, int& ex, int& ey) {
+  for (const Piece* m = group; m; m = m->next.get()) {
     if (!m->shape) continue;
     const PieceShape& b = *m->shape;
     const int k = FitSide(a, b);
@@ -42,69 +41,80 @@ bool FindSnap(const PieceShape& a, Piece* group, int& ex, int& ey) {
   return false;
 }
 
-void RemoveAt(Piece** list, int32_t& count, int i) {
-  for (int j = i; j + 1 < count; ++j) list[j] = list[j + 1];
-  list[--count] = nullptr;
-}
 }  // namespace
 
-bool PuzzleTable::TryJoin() {
-  if (looseCount <= 0 || !looseGroups[0]) return false;
-  Piece* active = looseGroups[0];
+TableOutcome PuzzleTable::JoinLoose(size_t i, int ex, int ey) {
+  TableOutcome out;
+  out.joins = 1;
+  out.sound = TableSound::Snap;
+  loose_[0]->Move(-ex, -ey);
+  // The lowest id leads, so a finished puzzle is led by the piece at the picture's corner.
+  if (loose_[0]->shape->id > loose_[i]->shape->id) std::swap(loose_[0], loose_[i]);
+  std::unique_ptr<Piece> appended = std::move(loose_[i]);
+  loose_.erase(loose_.begin() + static_cast<std::ptrdiff_t>(i));
+  const Piece* first = appended.get();
+  loose_[0]->Append(std::move(appended));
+  SealSeams(picture_.get(), *loose_[0], first);
+  UpdateGroupBounds();
+  ChangedAll();
+  return out;
+}
+
+TableOutcome PuzzleTable::JoinTray(int i, int ex, int ey) {
+  TableOutcome out;
+  out.joins = 1;
+  out.trayChanged = true;
+  out.sound = TableSound::Snap;
+  loose_[0]->Move(-ex, -ey);
+  std::unique_ptr<Piece> g = tray_.TakeAt(i);
+  if (loose_[0]->shape->id > g->shape->id) std::swap(loose_[0], g);
+  const Piece* first = g.get();
+  loose_[0]->Append(std::move(g));
+  SealSeams(picture_.get(), *loose_[0], first);
+  UpdateGroupBounds();
+  ChangedAll();
+  return out;
+}
+
+TableOutcome PuzzleTable::TryJoin() {
+  if (loose_.empty() || !loose_[0]->shape) return {};
   int ex = 0;
   int ey = 0;
-
-  for (Piece* a = active; a; a = a->next.get()) {
+  for (const Piece* a = loose_[0].get(); a; a = a->next.get()) {
     if (!a->shape) continue;
-    for (int i = 1; i < looseCount; ++i) {
-      Piece* g = looseGroups[i];
-      if (!g || !g->shape || !FindSnap(*a->shape, g, ex, ey)) continue;
-      SoundSystem::PlayOnce("w_slip", "pint", 100);
-      active->Move(-ex, -ey);
-      // The lowest id leads, so a finished puzzle is led by the piece at the picture's corner.
-      if (active->shape->id > g->shape->id) std::swap(looseGroups[0], looseGroups[i]);
-      Piece* lead = looseGroups[0];
-      Piece* appended = looseGroups[i];
-      RemoveAt(looseGroups, looseCount, i);
-      lead->Append(appended);
-      SealSeams(*this, *lead, appended);
-      UpdateGroupBounds();
-      return true;
+    for (size_t i = 1; i < loose_.size(); ++i) {
+      Piece* g = loose_[i].get();
+      if (g->shape && FindSnap(*a->shape, g, ex, ey)) return JoinLoose(i, ex, ey);
     }
   }
-
-  if (!tray) return false;
-  const int trayCount = tray->count;
-  for (Piece* a = active; a; a = a->next.get()) {
+  for (const Piece* a = loose_[0].get(); a; a = a->next.get()) {
     if (!a->shape) continue;
-    for (int i = 0; i < trayCount && i < tray->count; ++i) {
-      Piece* g = tray->list[i];
-      if (!g || !g->shape || !FindSnap(*a->shape, g, ex, ey)) continue;
-      SoundSystem::PlayOnce("w_slip", "pint", 100);
-      active->Move(-ex, -ey);
-      tray->Remove(g);
-      if (active->shape->id > g->shape->id) {
-        looseGroups[0] = g;
-        g->Append(active);
-        SealSeams(*this, *g, active);
-      } else {
-        active->Append(g);
-        SealSeams(*this, *active, g);
-      }
-      UpdateGroupBounds();
-      return true;
+    for (int i = 0; i < tray_.Count(); ++i) {
+      Piece* g = tray_.MutableGroup(i);
+      if (g->shape && FindSnap(*a->shape, g, ex, ey)) return JoinTray(i, ex, ey);
     }
   }
-  return false;
+  return {};
+}
+
+TableOutcome PuzzleTable::JoinAllFitting() {
+  TableOutcome out;
+  // Each join grows the group by at least one piece, so this ends within the puzzle's size.
+  for (int n = 0; n < kMaxGroups * 2; ++n) {
+    const TableOutcome step = TryJoin();
+    if (!step.Joined()) break;
+    out |= step;
+  }
+  return out;
 }
 
 void PuzzleTable::UpdateGroupBounds() {
-  if (looseCount <= 0 || !looseGroups[0]) return;
+  if (loose_.empty()) return;
   int left = INT_MAX;
   int top = INT_MAX;
   int right = INT_MIN;
   int bottom = INT_MIN;
-  for (const Piece* m = looseGroups[0]; m; m = m->next.get()) {
+  for (const Piece* m = loose_[0].get(); m; m = m->next.get()) {
     if (!m->shape) continue;
     const PieceShape& s = *m->shape;
     left = std::min(left, s.x);
@@ -113,15 +123,17 @@ void PuzzleTable::UpdateGroupBounds() {
     bottom = std::max(bottom, s.y + s.height - 1);
   }
   if (left > right || top > bottom) return;
-  Placement& b = looseGroups[0]->bounds;
+  Placement& b = loose_[0]->bounds;
   b.x = left;
   b.y = top;
   b.width = right - left + 1;
   b.height = bottom - top + 1;
+  ChangedTop();
 }
 
-void PuzzleTable::TurnActiveAtPointer() {
-  if (looseCount <= 0 || !looseGroups[0]) return;
-  looseGroups[0]->Turn(pointerX, pointerY);
-  TryJoin();
+TableOutcome PuzzleTable::TurnActiveAtPointer() {
+  if (loose_.empty()) return {};
+  loose_[0]->Turn(pointerX_, pointerY_);
+  ChangedTop();
+  return TryJoin();
 }

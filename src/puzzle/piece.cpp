@@ -1,5 +1,5 @@
-// The piece operations that need no game state: drawing, hit tests, quarter turns, moving, and
-// reading a shape from its stored blob.
+// The piece operations that need no game state: hit tests, quarter turns, moving, and reading a
+// shape from its stored blob.
 #include "puzzle/piece.h"
 
 #include <algorithm>
@@ -7,74 +7,15 @@
 #include <new>
 #include <utility>
 
-#include "gfx/damage.h"
 #include "pack/bytes.h"
-#include "platform/platform.h"
 #include "platform/random.h"
 #include "puzzle/piece_layout.h"
 
 namespace {
-constexpr int64_t kScreenW = kScreenWidth;
-constexpr int64_t kScreenH = kScreenHeight;
-
 bool FitsSignedByte(int v) { return v >= -128 && v <= 127; }
 
 Placement MemberPlacement(const PieceShape& s) { return Placement{s.x, s.y, s.offsetX, s.offsetY, s.width, s.height}; }
 
-// Fills the shape's drawing cache for `palette`; false when there is no memory for it.
-bool PrepareColours(PieceShape& s, const uint16_t* palette) {
-  if (!s.colours) {
-    s.colours.reset(new (std::nothrow) uint16_t[s.PixelCount()]);
-    if (!s.colours) return false;
-  }
-  s.runs.clear();
-  uint16_t* out = s.colours.get();
-  int32_t used = 0;
-  for (int r = 0; r < s.height; ++r) {
-    const uint8_t* src = s.pixels + static_cast<size_t>(r) * s.width;
-    for (int c = 0; c < s.width;) {
-      if (palette[src[c]] == 0) {
-        ++c;
-        continue;
-      }
-      PieceShape::Run run{r, c, 0, used};
-      for (; c < s.width && palette[src[c]] != 0; ++c) out[used++] = palette[src[c]];
-      run.length = used - run.offset;
-      s.runs.push_back(run);
-    }
-  }
-  s.coloursPalette = palette;
-  return true;
-}
-
-// A short copy inlined: most runs are a few dozen pixels, where a call costs more than the copy.
-inline void CopyColours(uint16_t* __restrict dst, const uint16_t* __restrict src, int n) {
-  for (int i = 0; i < n; ++i) dst[i] = src[i];
-}
-
-// Copies the opaque runs of one shape into the surface, clipped to the screen.
-void DrawShape(PieceShape& s, const uint16_t* palette) {
-  uint16_t* surface = DrawSurface();
-  if (!surface || !s.pixels || s.width <= 0 || s.height <= 0) return;
-  if (s.coloursPalette != palette && !PrepareColours(s, palette)) {
-    BlitIndexedTransparent(MemberPlacement(s), palette, s.pixels);
-    return;
-  }
-  const int64_t left = int64_t{s.x} + s.offsetX;
-  const int64_t top = int64_t{s.y} + s.offsetY;
-  if (left >= kScreenW || top >= kScreenH || left + s.width <= 0 || top + s.height <= 0) return;
-  NoteDrawn(surface, left, top, left + s.width, top + s.height);
-  const uint16_t* colours = s.colours.get();
-  for (const PieceShape::Run& run : s.runs) {
-    const int64_t y = top + run.row;
-    if (y < 0 || y >= kScreenH) continue;
-    const int64_t x0 = left + run.start;
-    const int64_t from = std::max<int64_t>(x0, 0);
-    const int64_t to = std::min<int64_t>(x0 + run.length, kScreenW);
-    if (from >= to) continue;
-    CopyColours(surface + y * kScreenW + from, colours + run.offset + (from - x0), static_cast<int>(to - from));
-  }
-}
 }  // namespace
 
 bool TakeShapeBlob(std::unique_ptr<uint8_t[]> blob, size_t size, PieceShape& out) {
@@ -142,16 +83,9 @@ void Piece::StartMotion(int32_t state, int32_t x, int32_t y) {
   targetY = y;
 }
 
-void Piece::Draw(const uint16_t* palette) {
-  if (!palette) return;
-  for (Piece* m = this; m; m = m->next.get()) {
-    if (m->shape) DrawShape(*m->shape, palette);
-  }
-}
-
-Piece* Piece::HitTest(int x, int y, const uint16_t* palette) {
+const Piece* Piece::HitTest(int x, int y, const uint16_t* palette) const {
   if (!palette) return nullptr;
-  for (Piece* m = this; m; m = m->next.get()) {
+  for (const Piece* m = this; m; m = m->next.get()) {
     const PieceShape* s = m->shape.get();
     if (s && s->pixels && HitIndexed(x, y, MemberPlacement(*s), palette, s->pixels)) return this;
   }
@@ -219,7 +153,7 @@ void Piece::Move(int dx, int dy) {
   }
 }
 
-int Piece::FindMissingNeighbour(int cells, uint8_t& memberId, int& x, int& y, RandomGenerator& random) {
+int Piece::FindMissingNeighbour(int cells, uint8_t& memberId, int& x, int& y, RandomGenerator& random) const {
   if (cells <= 0 || cells > 256) return -1;
   bool marked[256] = {};
   for (const Piece* m = this; m; m = m->next.get()) {
@@ -248,13 +182,13 @@ int Piece::FindMissingNeighbour(int cells, uint8_t& memberId, int& x, int& y, Ra
   return -1;
 }
 
-void Piece::Append(Piece* group) {
-  if (!group || group == this) return;
+void Piece::Append(std::unique_ptr<Piece> group) {
+  if (!group || group.get() == this) return;
   Piece* last = this;
   while (last->next) last = last->next.get();
   groupSize += group->groupSize;
   for (auto& kept : group->shadows) kept.reset();  // no longer a lead
-  last->next.reset(group);
+  last->next = std::move(group);
 }
 
 bool MostlyInside(const Piece& group, int left, int top, int right, int bottom) {

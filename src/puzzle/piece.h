@@ -11,17 +11,11 @@
 #include "puzzle/group_shadow.h"
 #include "puzzle/piece_layout.h"
 
-class BlockFile;
-class PuzzleTable;
 class RandomGenerator;
 
 // Motion states of the active group; the values are saved with the group.
 constexpr int32_t MotionGoto = 0x676F746F;
 constexpr int32_t MotionMove = 0x6D6F7665;
-
-// What a tick of the active group leaves the table to do: the automatic assembly's next fetch,
-// or asking for the solved picture's scene.
-enum class MotionStep { None, FetchNext, PlayScene };
 
 struct PieceShape {
   static constexpr size_t kHeaderSize = piece_layout::kHeaderSize;  // the stored header in front of the pixels
@@ -49,9 +43,9 @@ struct PieceShape {
     int32_t length;
     int32_t offset;  // of its first colour in `colours`
   };
-  std::unique_ptr<uint16_t[]> colours;
-  std::vector<Run> runs;
-  const uint16_t* coloursPalette = nullptr;
+  mutable std::unique_ptr<uint16_t[]> colours;
+  mutable std::vector<Run> runs;
+  mutable const uint16_t* coloursPalette = nullptr;
 
   // Where the upright box lies in the picture, worked out from the side links (seams.cpp); a
   // seam between joined pieces takes its pixels from there.
@@ -74,41 +68,32 @@ bool TakeShapeBlob(std::unique_ptr<uint8_t[]> blob, size_t size, PieceShape& out
 void ReadShapeTail(const uint8_t* tail, PieceShape& s);
 void WriteShapeTail(const PieceShape& s, uint8_t* tail);
 
+// One piece of a group. A group is a lead and the chain reached through `next`; the lead owns the
+// rest of its chain and holds the group's size and bounds. A piece is a record of the rules: it
+// draws nothing and plays nothing (src/puzzle/table_view.* draws it).
 class Piece {
  public:
   Piece() = default;
   // Destroys the shape and the rest of the chain.
-  virtual ~Piece();
+  ~Piece();
   Piece(const Piece&) = delete;
   Piece& operator=(const Piece&) = delete;
 
-  // The group record: this piece and, through next, the rest of the chain, 88 + W x H bytes each.
-  // The stream's failed state tells whether it was written.
-  virtual void Save(BlockFile& stream) const;
-  // Reads one record into this fresh piece and, while the record says more follow, the further
-  // members. False when the stream failed or a record was refused (sizes beyond the table, a turn
-  // above 3, a chain longer than 256 pieces); what was read stays linked and is freed with the piece.
-  virtual bool Load(BlockFile& stream);
-  virtual void StartMotion(int32_t state, int32_t x, int32_t y);
-  // Draws every member, lead first, with colour 0 transparent.
-  virtual void Draw(const uint16_t* palette);
-  // The per-tick work of the active group: the solved test and the fetch motion. Says what the
-  // table does next, after the frame.
-  virtual MotionStep Tick(PuzzleTable& table);
+  void StartMotion(int32_t state, int32_t x, int32_t y);
   // This lead when (x, y) falls on a non-transparent pixel of any member, else nullptr.
-  virtual Piece* HitTest(int x, int y, const uint16_t* palette);
+  const Piece* HitTest(int x, int y, const uint16_t* palette) const;
   // One shape a quarter turn clockwise about (px, py); unchanged when no scratch memory is left.
-  virtual void TurnShape(PieceShape& s, int px, int py);
+  static void TurnShape(PieceShape& s, int px, int py);
   // The whole group a quarter turn clockwise about (px, py), bounds included.
-  virtual void Turn(int px, int py);
-  virtual void Move(int dx, int dy);
+  void Turn(int px, int py);
+  void Move(int dx, int dy);
   // A neighbour id outside the group, picked from a random start among the `cells` ids, with
   // the member that names it and that member's reference point; -1 when none (or `cells` is
   // not 1..256).
-  virtual int FindMissingNeighbour(int cells, uint8_t& memberId, int& x, int& y, RandomGenerator& random);
+  int FindMissingNeighbour(int cells, uint8_t& memberId, int& x, int& y, RandomGenerator& random) const;
 
   // Hangs `group` behind the last member and adds its size.
-  void Append(Piece* group);
+  void Append(std::unique_ptr<Piece> group);
 
   int32_t motionState = 0;
   int32_t targetX = 0;
@@ -119,8 +104,12 @@ class Piece {
   std::unique_ptr<PieceShape> shape;
   Placement bounds;  // the group's box, valid in the lead
   std::unique_ptr<Piece> next;
-  std::unique_ptr<GroupShadow> shadows[2];  // kept in the lead: resting, lifted
+  // What the view keeps of the lead between frames (resting, lifted); not part of the rules.
+  mutable std::unique_ptr<GroupShadow> shadows[2];
 };
+
+// The groups of one place on the table, each owned by its lead; the order is the described one.
+using GroupList = std::vector<std::unique_ptr<Piece>>;
 
 // True when at least one member's reference point lies strictly inside the rectangle and no fewer
 // lie inside than outside.

@@ -1,86 +1,33 @@
-// The tray: drawing, the hit test, the body and frame drags, and the moves of groups between the
-// tray and the table.
+// The tray: the hit test, its zones, moving and resizing it, and the moves of groups between the
+// tray and the table's loose list.
 #include "puzzle/piece_tray.h"
 
-#include "gfx/blit.h"
+#include <algorithm>
+
 #include "gfx/pixel_layout.h"
-#include "platform/platform.h"
 #include "puzzle/table_area.h"
 
-namespace {
-void SetPointer(Cursor c) {
-  if (HasPlatform()) Platform().SetCursor(c);
-}
-
-Cursor ZoneCursor(int32_t zone) {
-  switch (zone) {
-    case 1:
-    case 3:
-      return Cursor::SizeNS;
-    case 2:
-    case 4:
-      return Cursor::SizeWE;
-    case 5:
-    case 7:
-      return Cursor::SizeNWSE;
-    case 6:
-    case 8:
-      return Cursor::SizeNESW;
-    default:
-      return Cursor::Move;
-  }
-}
-}  // namespace
-
-PieceTray::PieceTray(Piece** looseGroups, int32_t* looseCount)
-    : frameColour(MakeColour(0, 0, 255)), bodyColour(MakeColour(0, 200, 200)), loose_(looseGroups), looseCount_(looseCount) {}
-
-PieceTray::~PieceTray() { DestroyGroups(); }
-
-void PieceTray::DestroyGroups() {
-  for (int i = 0; i < count; ++i) {
-    delete list[i];
-    list[i] = nullptr;
-  }
-  count = 0;
-}
+PieceTray::PieceTray() : frameColour_(MakeColour(0, 0, 255)), bodyColour_(MakeColour(0, 200, 200)) {}
 
 void PieceTray::SetColours(uint16_t body, uint16_t frame, uint16_t corner) {
-  bodyColour = body;
-  frameColour = frame;
-  cornerColour = corner;
+  bodyColour_ = body;
+  frameColour_ = frame;
+  cornerColour_ = corner;
 }
 
 bool PieceTray::Contains(int px, int py) const {
-  return rect.x < px && px < rect.x + rect.width && rect.y < py && py < rect.y + rect.height;
+  return rect_.x < px && px < rect_.x + rect_.width && rect_.y < py && py < rect_.y + rect_.height;
 }
 
-void PieceTray::Draw(const uint16_t* palette) {
-  const int x0 = rect.x;
-  const int y0 = rect.y;
-  const int x1 = rect.x + rect.width - 1;
-  const int y1 = rect.y + rect.height - 1;
-  FillRect(x0, y0, x1, y1, bodyColour);
-  FillRect(x0, y0 - 2, x1, y0 - 1, frameColour);
-  FillRect(x0, y1 + 1, x1, y1 + 2, frameColour);
-  FillRect(x0 - 2, y0, x0 - 1, y1, frameColour);
-  FillRect(x1 + 1, y0, x1 + 2, y1, frameColour);
-  FillRect(x0 - 2, y0 - 2, x0, y0, cornerColour);
-  FillRect(x1, y0 - 2, x1 + 2, y0, cornerColour);
-  FillRect(x1, y1, x1 + 2, y1 + 2, cornerColour);
-  FillRect(x0 - 2, y1, x0, y1 + 2, cornerColour);
-  for (int i = count - 1; i >= 0; --i) {
-    if (!list[i]) continue;
-    DrawGroupShadow(*list[i], palette, false);  // so that the heap reads piece by piece
-    list[i]->Draw(palette);
-  }
+bool PieceTray::Accepts(const Piece& group) const {
+  return MostlyInside(group, rect_.x, rect_.y, rect_.x + rect_.width, rect_.y + rect_.height);
 }
 
 int32_t PieceTray::ZoneAt(int px, int py) const {
-  const int x0 = rect.x;
-  const int y0 = rect.y;
-  const int x1 = rect.x + rect.width - 1;
-  const int y1 = rect.y + rect.height - 1;
+  const int x0 = rect_.x;
+  const int y0 = rect_.y;
+  const int x1 = rect_.x + rect_.width - 1;
+  const int y1 = rect_.y + rect_.height - 1;
   const bool inX = x0 < px && px < x1;
   const bool inY = y0 < py && py < y1;
   const bool left = x0 - 2 <= px && px <= x0;
@@ -99,45 +46,15 @@ int32_t PieceTray::ZoneAt(int px, int py) const {
   return 0;
 }
 
-Piece* PieceTray::HitTest(int px, int py, const uint16_t* palette) {
-  for (int i = 0; i < count; ++i) {
-    if (!list[i]) continue;
-    if (Piece* hit = list[i]->HitTest(px, py, palette)) return hit;
+int PieceTray::HitGroup(int px, int py, const uint16_t* palette) const {
+  for (int i = 0; i < Count(); ++i) {
+    if (groups_[static_cast<size_t>(i)]->HitTest(px, py, palette)) return i;
   }
-  return ZoneAt(px, py) ? this : nullptr;
+  return -1;
 }
 
-void PieceTray::StartDrag(int px, int py) {
-  const int32_t at = ZoneAt(px, py);
-  if (!at) return;
-  zone = at;
-  tracking = true;
-  lastX = px;
-  lastY = py;
-  SetPointer(ZoneCursor(zone));
-}
-
-void PieceTray::EndDrag() {
-  zone = 0;
-  tracking = false;
-  SetPointer(Cursor::Arrow);
-}
-
-bool PieceTray::FollowDrag(int px, int py) {
-  if (!tracking) return false;
-  const int dx = px - lastX;
-  const int dy = py - lastY;
-  lastX = px;
-  lastY = py;
-  if (zone == kZoneBody) {
-    int mx = dx;
-    int my = dy;
-    // The frame bands count: the whole tray stays on the table.
-    KeepBoxInside(Placement{rect.x - 2, rect.y - 2, 0, 0, rect.width + 4, rect.height + 4}, mx, my);
-    Move(mx, my);
-    return true;
-  }
-  Placement r = rect;
+bool PieceTray::Resize(int32_t zone, int dx, int dy) {
+  Placement r = rect_;
   switch (zone) {
     case 1: r.y += dy; r.height -= dy; break;
     case 2: r.width += dx; break;
@@ -147,72 +64,66 @@ bool PieceTray::FollowDrag(int px, int py) {
     case 6: r.y += dy; r.height -= dy; r.width += dx; break;
     case 7: r.width += dx; r.height += dy; break;
     case 8: r.height += dy; r.x += dx; r.width -= dx; break;
-    default: break;
+    default: return false;
   }
-  r = KeepTrayRectInside(rect, r);
-  if (r.width <= 100 || r.height <= 100) return true;
-  const bool shrank = r.width < rect.width || r.height < rect.height;
-  rect = r;
-  if (shrank) EjectOutside();
-  return true;
+  r = KeepTrayRectInside(rect_, r);
+  if (r.width <= 100 || r.height <= 100) return false;
+  const bool shrank = r.width < rect_.width || r.height < rect_.height;
+  rect_ = r;
+  return shrank;
 }
 
 void PieceTray::Move(int dx, int dy) {
-  rect.x += dx;
-  rect.y += dy;
-  for (int i = 0; i < count; ++i) {
-    if (list[i]) list[i]->Move(dx, dy);
-  }
+  rect_.x += dx;
+  rect_.y += dy;
+  for (auto& g : groups_) g->Move(dx, dy);
 }
 
-Piece* PieceTray::Remove(Piece* group) {
-  if (!group) return nullptr;
-  for (int i = 0; i < count; ++i) {
-    if (list[i] != group) continue;
-    for (int j = i; j + 1 < count; ++j) list[j] = list[j + 1];
-    list[--count] = nullptr;
-    return group;
-  }
-  return nullptr;
+std::unique_ptr<Piece> PieceTray::TakeAt(int i) {
+  if (i < 0 || i >= Count()) return nullptr;
+  std::unique_ptr<Piece> g = std::move(groups_[static_cast<size_t>(i)]);
+  groups_.erase(groups_.begin() + i);
+  return g;
 }
 
-bool PieceTray::InsertFirst(Piece* group) {
-  if (!group || count >= kCapacity) return false;
-  for (int j = count; j > 0; --j) list[j] = list[j - 1];
-  list[0] = group;
-  ++count;
+int PieceTray::IndexOf(const Piece* group) const {
+  for (int i = 0; i < Count(); ++i)
+    if (groups_[static_cast<size_t>(i)].get() == group) return i;
+  return -1;
+}
+
+bool PieceTray::InsertFirst(std::unique_ptr<Piece>& group) {
+  if (!group || Count() >= kCapacity) return false;
+  groups_.insert(groups_.begin(), std::move(group));
   return true;
 }
 
-bool PieceTray::Adopt(Piece* group) {
-  if (!group || !MostlyInside(*group, rect.x, rect.y, rect.x + rect.width, rect.y + rect.height)) return false;
-  if (!InsertFirst(group)) return false;
-  int32_t& n = *looseCount_;
-  for (int i = 0; i < n; ++i) {
-    if (loose_[i] != group) continue;
-    for (int j = i; j + 1 < n; ++j) loose_[j] = loose_[j + 1];
-    loose_[--n] = nullptr;
-    break;
-  }
+bool PieceTray::Append(std::unique_ptr<Piece>& group) {
+  if (!group || Count() >= kCapacity) return false;
+  groups_.push_back(std::move(group));
   return true;
 }
 
-void PieceTray::EjectOutside() {
-  const int x0 = rect.x;
-  const int y0 = rect.y;
-  const int x1 = rect.x + rect.width - 1;
-  const int y1 = rect.y + rect.height - 1;
-  int32_t& n = *looseCount_;
-  for (int i = count - 1; i >= 0; --i) {
-    Piece* g = list[i];
-    if (!g) continue;
-    const Placement& b = g->bounds;
+bool PieceTray::Adopt(GroupList& loose, size_t at) {
+  if (at >= loose.size() || !loose[at] || !Accepts(*loose[at])) return false;
+  if (!InsertFirst(loose[at])) return false;
+  loose.erase(loose.begin() + static_cast<std::ptrdiff_t>(at));
+  return true;
+}
+
+bool PieceTray::EjectOutside(GroupList& loose) {
+  const int x0 = rect_.x;
+  const int y0 = rect_.y;
+  const int x1 = rect_.x + rect_.width - 1;
+  const int y1 = rect_.y + rect_.height - 1;
+  bool any = false;
+  for (int i = Count() - 1; i >= 0; --i) {
+    const Placement& b = groups_[static_cast<size_t>(i)]->bounds;
     const bool outside = b.x > x1 || b.y > y1 || b.x + b.width - 1 < x0 || b.y + b.height - 1 < y0;
-    if (!outside || n >= kCapacity) continue;
-    Remove(g);
-    const int at = n == 0 ? 0 : 1;
-    for (int j = n; j > at; --j) loose_[j] = loose_[j - 1];
-    loose_[at] = g;
-    ++n;
+    if (!outside || loose.size() >= static_cast<size_t>(kCapacity)) continue;
+    std::unique_ptr<Piece> g = TakeAt(i);
+    loose.insert(loose.begin() + (loose.empty() ? 0 : 1), std::move(g));
+    any = true;
   }
+  return any;
 }

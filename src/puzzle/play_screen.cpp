@@ -1,33 +1,48 @@
 // The play screen: taking, dragging and turning groups, the tray's drags, the selection rectangle,
-// the hint and assembly keys, the screenshot key and the Menu button.
+// the hint and assembly keys, the screenshot key and the Menu button. Every rule is the table's;
+// this file only maps input onto it and hands the outcomes to the host.
+#include "puzzle/play_screen.h"
+
 #include <algorithm>
-#include <memory>
 #include <string>
 
-#include "gfx/blit.h"
 #include "gfx/display.h"
 #include "gfx/notice.h"
-#include "gfx/pixel_layout.h"
 #include "platform/events.h"
 #include "platform/platform.h"
-#include "puzzle/piece.h"
 #include "puzzle/piece_tray.h"
 #include "puzzle/puzzle_table.h"
-#include "puzzle/selection_look.h"
-#include "puzzle/table_area.h"
+#include "puzzle/table_view.h"
 #include "res/animation.h"
-#include "res/puzzle_picture.h"
 #include "res/screenshot_writer.h"
 #include "res/table_layer.h"
 
 namespace {
-bool HitsActive(PuzzleTable& table, int x, int y) {
-  Piece* active = table.Active();
-  return active && active->HitTest(x, y, table.Palette());
+void SetPointer(Cursor c) {
+  if (HasPlatform()) Platform().SetCursor(c);
+}
+
+Cursor ZoneCursor(int32_t zone) {
+  switch (zone) {
+    case 1:
+    case 3:
+      return Cursor::SizeNS;
+    case 2:
+    case 4:
+      return Cursor::SizeWE;
+    case 5:
+    case 7:
+      return Cursor::SizeNWSE;
+    case 6:
+    case 8:
+      return Cursor::SizeNESW;
+    default:
+      return Cursor::Move;
+  }
 }
 
 bool InsideSelectRect(const PuzzleTable& table, int x, int y) {
-  const auto& r = table.selectRect;
+  const auto& r = table.SelectRect();
   return r.left < x && x < r.right && r.top < y && y < r.bottom;
 }
 
@@ -40,93 +55,42 @@ void SetMenuFrame(PlayHost& host, int frame) {
   if (Animation* button = host.MenuButton()) button->SetFrame(frame);
 }
 
-// Makes a tray group the active one; the old active group goes into the tray if it lies there.
-void TakeFromTray(PuzzleTable& table, Piece* group) {
-  if (!table.tray->Remove(group)) return;
-  if (table.looseCount > 0) table.tray->Adopt(table.looseGroups[0]);
-  if (table.looseCount >= PuzzleTable::kMaxGroups) {
-    table.tray->InsertFirst(group);
-    return;
-  }
-  for (int j = table.looseCount; j > 0; --j) table.looseGroups[j] = table.looseGroups[j - 1];
-  table.looseGroups[0] = group;
-  ++table.looseCount;
+// Whether the tray answers at the point: one of its groups, its body, frame or corners.
+bool TrayAt(const PuzzleTable& table, int x, int y) {
+  return table.Tray().HitGroup(x, y, table.Palette()) >= 0 || table.Tray().ZoneAt(x, y) != 0;
+}
+}  // namespace
+
+PlayController::PlayController() = default;
+PlayController::~PlayController() = default;
+
+void PlayController::StartTrayDrag(int32_t zone, int x, int y) {
+  trayZone_ = zone;
+  trayLastX_ = x;
+  trayLastY_ = y;
+  SetPointer(ZoneCursor(zone));
 }
 
-// Makes the loose group at position i the active one, the same way.
-void TakeLoose(PuzzleTable& table, int i) {
-  if (table.looseCount > 0 && table.tray->Adopt(table.looseGroups[0])) --i;
-  if (i <= 0 || i >= table.looseCount) return;
-  Piece* group = table.looseGroups[i];
-  for (int j = i; j > 0; --j) table.looseGroups[j] = table.looseGroups[j - 1];
-  table.looseGroups[0] = group;
+void PlayController::EndTrayDrag() {
+  trayZone_ = 0;
+  SetPointer(Cursor::Arrow);
 }
 
-// The first loose group behind the active one under the pointer, or 0.
-int LooseHit(PuzzleTable& table, int x, int y) {
-  for (int i = 1; i < table.looseCount; ++i) {
-    if (table.looseGroups[i] && table.looseGroups[i]->HitTest(x, y, table.Palette())) return i;
-  }
-  return 0;
+void PlayController::DropSelection(PuzzleTable& table) {
+  table.DropSelection();
+  rubberBanding_ = false;
+  movingSelection_ = false;
 }
 
-void KeepOnTable(Piece* group) {
-  if (!group) return;
-  int dx = 0;
-  int dy = 0;
-  KeepBoxInside(group->bounds, dx, dy);
-  group->Move(dx, dy);
+void PlayController::ResetSelection(PuzzleTable& table) {
+  if (table.SelectionCount() > 0) table.DropSelection();
+  rubberBanding_ = false;
+  movingSelection_ = false;
 }
 
-// The box around every selected group; false when nothing is selected.
-bool SelectionBox(const PuzzleTable& table, Placement& box) {
-  int left = 0, top = 0, right = -1, bottom = -1;
-  for (int i = 0; i < table.selectionCount; ++i) {
-    const Piece* g = table.selection[i];
-    if (!g) continue;
-    const Placement& b = g->bounds;
-    const bool first = right < left;
-    left = first ? b.x : std::min(left, b.x);
-    top = first ? b.y : std::min(top, b.y);
-    right = first ? b.x + b.width - 1 : std::max(right, b.x + b.width - 1);
-    bottom = first ? b.y + b.height - 1 : std::max(bottom, b.y + b.height - 1);
-  }
-  if (right < left) return false;
-  box = Placement{left, top, 0, 0, right - left + 1, bottom - top + 1};
-  return true;
-}
-
-void Fetch(PuzzleTable& table) {
-  if (table.animating) return;
-  if (table.autoAssemble) {
-    table.PickSmallestGroup();
-  } else {
-    if (table.settings.fetchHintsUsed >= table.settings.fetchHintLimit) return;
-    ++table.settings.fetchHintsUsed;
-  }
-  Piece* active = table.Active();
-  if (!active || !active->shape) return;
-  table.animating = true;
-  active->StartMotion(MotionGoto, active->shape->RefX(), active->shape->RefY());
-}
-
-void TurnHint(PuzzleTable& table, const ScreenInput& in) {
-  if (table.animating || !table.settings.rotationEnabled || table.settings.turnHintsUsed >= table.settings.turnHintLimit) return;
-  ++table.settings.turnHintsUsed;
-  Piece* active = table.Active();
-  if (!active || !active->shape) return;
-  int px = active->shape->RefX();
-  int py = active->shape->RefY();
-  if (active->HitTest(in.x, in.y, table.Palette())) {
-    px = in.x;
-    py = in.y;
-  }
-  for (int i = 0; i < 4 && active->shape->turn != 0; ++i) active->Turn(px, py);
-}
-
-void OnKeyDown(PuzzleTable& table, Key k) {
+void PlayController::OnKeyDown(PuzzleTable& table, Key k) {
   if (k == Key::V) {
-    table.showPicture = true;
+    table.ShowPicture(true);
   } else if (k == Key::F12) {
     ScreenshotWriter writer;
     std::string path = writer.Save(nullptr);
@@ -138,253 +102,228 @@ void OnKeyDown(PuzzleTable& table, Key k) {
   }
 }
 
-void OnKeyUp(PuzzleTable& table, PlayHost& host, const ScreenInput& in) {
+void PlayController::OnKeyUp(PuzzleTable& table, PlayHost& host, const ScreenInput& in) {
   switch (in.event.key) {
     case Key::Escape:
       // Asked first: one key must not throw away a puzzle in progress.
       host.AskToExit();
       break;
     case Key::A:
-      if (table.autoAssemble) {
-        table.autoAssemble = false;  // the running fetch still finishes
-      } else if (!table.animating) {
-        table.autoAssemble = true;
-        Fetch(table);  // the first step; every join then fetches the next
-      }
+      if (table.ToggleAssembly()) table.Fetch();
       break;
     case Key::G:
-      Fetch(table);
+      table.Fetch();
       break;
     case Key::R:
-      TurnHint(table, in);
+      table.TurnHint(in.x, in.y);
       break;
     case Key::V:
-      table.showPicture = false;
+      table.ShowPicture(false);
       break;
     default:
       break;
   }
 }
 
-void DrawFrame(PuzzleTable& table, PlayHost& host) {
-  if (table.selectionCount <= 0) {
-    if (table.selectionFrame) table.selectionFrame->Forget();
+void PlayController::OnTick(PuzzleTable& table, PlayHost& host) {
+  const TableOutcome outcome = table.Tick();
+  if (table.SelectionCount() <= 0) {
+    if (selectionFrame_) selectionFrame_->Forget();
     host.DrawTable();
-    if (table.rubberBanding) {
-      const auto& r = table.selectRect;
-      FrameRect(r.left, r.top, r.right, r.bottom, 0xFFFF);
+    if (rubberBanding_) DrawSelection(table, true);
+    TheDisplay().Flip();
+  } else {
+    // A held selection tints most of the table: the frame is kept while nothing in it changes.
+    LayerKey key;
+    key.Add(table.LayerVersion());
+    key.Add(table.TopVersion());
+    key.Add(table.SelectionVersion());
+    key.Add(menuHover_ ? 1u : 0u);
+    uint16_t* frame = TheDisplay().BackPixels();
+    if (!selectionFrame_) selectionFrame_ = std::make_unique<TableLayer>();
+    if (!frame || !selectionFrame_->Restore(key.Value(), frame)) {
+      host.DrawTable();
+      DrawSelection(table, false);
+      if (frame) selectionFrame_->Keep(key.Value(), frame);
     }
     TheDisplay().Flip();
-    return;
   }
-  // A held selection tints most of the table: the frame is kept while nothing in it changes.
-  LayerKey key;
-  table.AddSelectionFrameKey(key);
-  uint16_t* frame = TheDisplay().BackPixels();
-  if (!table.selectionFrame) table.selectionFrame = std::make_unique<TableLayer>();
-  if (!frame || !table.selectionFrame->Restore(key.Value(), frame)) {
-    host.DrawTable();
-    const auto& r = table.selectRect;
-    FrameRect(r.left, r.top, r.right, r.bottom, 0xFFFF);
-    TintRect(r.left + 1, r.top + 1, r.right - 1, r.bottom - 1);
-    for (int i = table.selectionCount - 1; i >= 0; --i) {
-      if (table.selection[i]) table.selection[i]->Draw(table.Palette());
-    }
-    if (frame) table.selectionFrame->Keep(key.Value(), frame);
-  }
-  TheDisplay().Flip();
+  // After the frame that shows the tick: the scene it may start takes the table away.
+  host.Apply(outcome);
+  // The assembly's next step comes after the frame that shows the last one.
+  if (outcome.fetchNext && table.Assembling()) table.Fetch();
 }
 
-PlayOutcome OnTick(PuzzleTable& table, PlayHost& host) {
-  if (table.finishedTicks == 0) table.playedMs += kFramePeriodMs;  // the time played stops with the last join
-  Piece* active = table.Active();
-  const MotionStep next = active ? active->Tick(table) : MotionStep::None;
-  DrawFrame(table, host);
-  // The automatic assembly's next fetch starts after the frame that shows the join.
-  if (next == MotionStep::FetchNext) Fetch(table);
-  return next == MotionStep::PlayScene ? PlayOutcome::PlayScene : PlayOutcome::None;
-}
-
-void OnMouseMove(PuzzleTable& table, PlayHost& host, const ScreenInput& in) {
+void PlayController::OnMouseMove(PuzzleTable& table, PlayHost& host, const ScreenInput& in) {
   const int x = in.x;
   const int y = in.y;
-  if (table.rubberBanding) {
-    table.selectRect.right = x;
-    table.selectRect.bottom = y;
+  if (rubberBanding_) {
+    const auto& r = table.SelectRect();
+    table.SetSelectRect(r.left, r.top, x, y);
     return;
   }
-  if (table.movingSelection) {
-    int dx = x - table.dragAnchorX;
-    int dy = y - table.dragAnchorY;
-    auto& r = table.selectRect;
-    if (r.left + dx < 10 || r.top + dy < 10 || r.right + dx > 790 || r.bottom + dy > 590) {
-      dx = 0;
-      dy = 0;
-    }
-    // The groups keep to the table as a single dragged group does.
-    Placement box{};
-    if (SelectionBox(table, box)) KeepBoxInside(box, dx, dy);
-    r.left += dx;
-    r.right += dx;
-    r.top += dy;
-    r.bottom += dy;
-    for (int i = 0; i < table.selectionCount; ++i) {
-      if (table.selection[i]) table.selection[i]->Move(dx, dy);
-    }
-    table.dragAnchorX = x;
-    table.dragAnchorY = y;
+  if (movingSelection_) {
+    table.MoveSelection(x - dragAnchorX_, y - dragAnchorY_);
+    dragAnchorX_ = x;
+    dragAnchorY_ = y;
     return;
   }
-  if (table.dragging && table.looseCount > 0) {
-    int dx = x - table.dragAnchorX;
-    int dy = y - table.dragAnchorY;
-    KeepBoxInside(table.looseGroups[0]->bounds, dx, dy);
-    table.looseGroups[0]->Move(dx, dy);
-    // A snap at the edge may pull the grown group a few pixels over the frame.
-    if (table.TryJoin()) KeepOnTable(table.looseGroups[0]);
-  }
-  table.dragAnchorX = x;
-  table.dragAnchorY = y;
-  // A tray drag goes on; else the pointer over the tray leaves the Menu button as it is.
-  if (table.tray->FollowDrag(x, y) || table.tray->HitTest(x, y, table.Palette())) return;
-  table.menuHover = MenuButtonHit(host, x, y);
-}
-
-void OnLeftDown(PuzzleTable& table, PlayHost& host, const ScreenInput& in) {
-  const int x = in.x;
-  const int y = in.y;
-  table.dragAnchorX = x;
-  table.dragAnchorY = y;
-  if (table.selectionCount != 0) {
-    if (InsideSelectRect(table, x, y))
-      table.movingSelection = true;
+  if (dragging_ && table.LooseCount() > 0) host.Apply(table.DragActive(x - dragAnchorX_, y - dragAnchorY_));
+  dragAnchorX_ = x;
+  dragAnchorY_ = y;
+  if (trayZone_ != 0) {
+    // A tray drag goes on: by its body it moves, by its frame it is resized.
+    const int dx = x - trayLastX_;
+    const int dy = y - trayLastY_;
+    trayLastX_ = x;
+    trayLastY_ = y;
+    if (trayZone_ == PieceTray::kZoneBody)
+      table.MoveTray(dx, dy);
     else
-      table.DropSelection();
-  }
-  if (table.movingSelection) return;
-  if (HitsActive(table, x, y)) {
-    table.dragging = true;
+      host.Apply(table.ResizeTray(trayZone_, dx, dy));
     return;
   }
-  Piece* hit = table.tray->HitTest(x, y, table.Palette());
-  if (hit == table.tray.get()) {
-    table.tray->StartDrag(x, y);  // on its body, frame or corners
+  // The pointer over the tray leaves the Menu button as it is.
+  if (TrayAt(table, x, y)) return;
+  menuHover_ = MenuButtonHit(host, x, y);
+}
+
+void PlayController::OnLeftDown(PuzzleTable& table, PlayHost& host, const ScreenInput& in) {
+  const int x = in.x;
+  const int y = in.y;
+  dragAnchorX_ = x;
+  dragAnchorY_ = y;
+  if (table.SelectionCount() != 0) {
+    if (InsideSelectRect(table, x, y))
+      movingSelection_ = true;
+    else
+      DropSelection(table);
+  }
+  if (movingSelection_) return;
+  if (table.ActiveHit(x, y)) {
+    dragging_ = true;
+    table.SetHeld(true);
     return;
   }
-  if (hit) {
-    TakeFromTray(table, hit);
-    table.dragging = true;
+  const int trayGroup = table.Tray().HitGroup(x, y, table.Palette());
+  if (trayGroup >= 0) {
+    host.Apply(table.TakeFromTray(trayGroup));
+    dragging_ = true;
+    table.SetHeld(true);
     return;
   }
-  if (const int i = LooseHit(table, x, y)) {
-    TakeLoose(table, i);
-    table.dragging = true;
+  if (const int32_t zone = table.Tray().ZoneAt(x, y)) {
+    StartTrayDrag(zone, x, y);  // on its body, frame or corners
+    return;
+  }
+  if (const int i = table.LooseHit(x, y)) {
+    host.Apply(table.TakeLoose(i));
+    dragging_ = true;
+    table.SetHeld(true);
     return;
   }
   if (MenuButtonHit(host, x, y)) SetMenuFrame(host, 1);
 }
 
-void OnLeftUp(PuzzleTable& table, PlayHost& host, const ScreenInput& in) {
-  table.dragging = false;
-  if (table.animating) return;
-  table.movingSelection = false;
-  if (table.selectionCount != 0) return;
-  table.tray->EndDrag();
-  if (table.tray->HitTest(in.x, in.y, table.Palette())) return;
+void PlayController::OnLeftUp(PuzzleTable& table, PlayHost& host, const ScreenInput& in) {
+  if (dragging_) host.Apply(table.DropActive());
+  dragging_ = false;
+  table.SetHeld(false);
+  if (table.Animating()) return;
+  movingSelection_ = false;
+  if (table.SelectionCount() != 0) return;
+  EndTrayDrag();
+  if (TrayAt(table, in.x, in.y)) return;
   SetMenuFrame(host, 0);
   if (MenuButtonHit(host, in.x, in.y)) host.OpenMenu();
 }
 
-void OnRightDown(PuzzleTable& table, const ScreenInput& in) {
+void PlayController::OnRightDown(PuzzleTable& table, PlayHost& host, const ScreenInput& in) {
   const int x = in.x;
   const int y = in.y;
-  if (table.selectionCount > 0) {
+  if (table.SelectionCount() > 0) {
     if (InsideSelectRect(table, x, y)) table.ArrangeSelection();
-    table.DropSelection();
+    DropSelection(table);
   }
-  table.dragAnchorX = x;
-  table.dragAnchorY = y;
-  if (!HitsActive(table, x, y)) {
-    Piece* hit = table.tray->HitTest(x, y, table.Palette());
-    if (hit && hit != table.tray.get()) {
-      TakeFromTray(table, hit);
-    } else if (const int i = LooseHit(table, x, y)) {
-      TakeLoose(table, i);
+  dragAnchorX_ = x;
+  dragAnchorY_ = y;
+  if (!table.ActiveHit(x, y)) {
+    const int trayGroup = table.Tray().HitGroup(x, y, table.Palette());
+    if (trayGroup >= 0) {
+      host.Apply(table.TakeFromTray(trayGroup));
+    } else if (const int i = table.LooseHit(x, y)) {
+      host.Apply(table.TakeLoose(i));
     } else {
-      table.rubberBanding = true;
-      table.selectRect = {x, y, x, y};
+      rubberBanding_ = true;
+      table.SetSelectRect(x, y, x, y);
       return;
     }
   }
-  // The right button only turns; it never starts a drag. A turn at the edge may swing the group
-  // over the frame: it comes back onto the table.
-  if (table.settings.rotationEnabled) {
-    table.TurnActiveAtPointer();
-    KeepOnTable(table.looseCount > 0 ? table.looseGroups[0] : nullptr);
-  }
+  // The right button only turns; it never starts a drag.
+  host.Apply(table.TurnByPlayer());
 }
 
-void OnRightUp(PuzzleTable& table, const ScreenInput& in) {
-  if (table.rubberBanding) {
-    auto& r = table.selectRect;
-    r.right = in.x;
-    r.bottom = in.y;
-    if (r.left > r.right) std::swap(r.left, r.right);
-    if (r.top > r.bottom) std::swap(r.top, r.bottom);
+void PlayController::OnRightUp(PuzzleTable& table, const ScreenInput& in) {
+  if (rubberBanding_) {
+    int left = table.SelectRect().left, top = table.SelectRect().top, right = in.x, bottom = in.y;
+    if (left > right) std::swap(left, right);
+    if (top > bottom) std::swap(top, bottom);
+    table.SetSelectRect(left, top, right, bottom);
     table.CollectSelection();
   }
-  table.rubberBanding = false;
+  rubberBanding_ = false;
 }
-}  // namespace
 
-void PuzzleTable::ReleasePointer(PlayHost& host) {
-  if (!tray) return;
-  dragging = false;
-  movingSelection = false;
-  if (tray->tracking) tray->EndDrag();
+void PlayController::ReleasePointer(PuzzleTable& table, PlayHost& host) {
+  if (dragging_) host.Apply(table.DropActive());
+  dragging_ = false;
+  table.SetHeld(false);
+  movingSelection_ = false;
+  if (trayZone_ != 0) EndTrayDrag();
   SetMenuFrame(host, 0);
-  if (rubberBanding) {
-    auto& r = selectRect;
+  if (rubberBanding_) {
+    auto r = table.SelectRect();
     if (r.left > r.right) std::swap(r.left, r.right);
     if (r.top > r.bottom) std::swap(r.top, r.bottom);
-    CollectSelection();
-    rubberBanding = false;
+    table.SetSelectRect(r.left, r.top, r.right, r.bottom);
+    table.CollectSelection();
+    rubberBanding_ = false;
   }
 }
 
-PlayOutcome PuzzleTable::PlayScreen(const ScreenInput& in, PlayHost& host) {
-  if (!puzzlePresent || !tray) return PlayOutcome::None;
-  pointerX = in.x;
-  pointerY = in.y;
-  const bool selecting = rubberBanding || selectionCount > 0;
+void PlayController::Handle(const ScreenInput& in, PuzzleTable& table, PlayHost& host) {
+  if (!table.HasPuzzle()) return;
+  table.SetPointer(in.x, in.y);
+  const bool selecting = rubberBanding_ || table.SelectionCount() > 0;
+  const bool animating = table.Animating();
   const Event& e = in.event;
   switch (e.type) {
     case EventType::KeyDown:
-      if (!selecting) OnKeyDown(*this, e.key);
+      if (!selecting) OnKeyDown(table, e.key);
       break;
     case EventType::KeyUp:
-      if (!selecting) OnKeyUp(*this, host, in);
+      if (!selecting) OnKeyUp(table, host, in);
       break;
     case EventType::Tick:
-      return OnTick(*this, host);
+      OnTick(table, host);
+      break;
     case EventType::PointerMove:
-      if (!animating) OnMouseMove(*this, host, in);
+      if (!animating) OnMouseMove(table, host, in);
       break;
     case EventType::ButtonDown:
       if (e.button == MouseButton::Left) {
-        if (!animating && !rubberBanding) OnLeftDown(*this, host, in);
+        if (!animating && !rubberBanding_) OnLeftDown(table, host, in);
       } else if (!animating) {
-        OnRightDown(*this, in);
+        OnRightDown(table, host, in);
       }
       break;
     case EventType::ButtonUp:
       if (e.button == MouseButton::Left)
-        OnLeftUp(*this, host, in);
+        OnLeftUp(table, host, in);
       else
-        OnRightUp(*this, in);
+        OnRightUp(table, in);
       break;
     default:
       break;
   }
-  return PlayOutcome::None;
 }

@@ -8,7 +8,7 @@
 
 Progress TableProgress(const PuzzleTable& table) {
   Progress p;
-  if (!table.puzzlePresent) return p;
+  if (!table.HasPuzzle()) return p;
   int groups = 0;
   auto count = [&](const Piece* lead) {
     if (!lead) return;
@@ -16,12 +16,10 @@ Progress TableProgress(const PuzzleTable& table) {
     int size = 0;
     for (const Piece* m = lead; m; m = m->next.get()) ++size;
     p.pieces += size;
-    if (size > 1) p.fitted += size;
   };
-  for (int i = 0; i < table.looseCount; ++i) count(table.looseGroups[i]);
-  if (table.tray)
-    for (int i = 0; i < table.tray->count; ++i) count(table.tray->list[i]);
-  for (int i = 0; i < table.selectionCount; ++i) count(table.selection[i]);
+  for (int i = 0; i < table.LooseCount(); ++i) count(table.Loose(i));
+  for (int i = 0; i < table.Tray().Count(); ++i) count(table.Tray().Group(i));
+  for (int i = 0; i < table.SelectionCount(); ++i) count(table.Selected(i));
   p.joinsMade = p.pieces - groups;
   p.joinsNeeded = p.pieces > 0 ? p.pieces - 1 : 0;
   return p;
@@ -29,7 +27,7 @@ Progress TableProgress(const PuzzleTable& table) {
 
 std::string ProgressText(const Progress& p) {
   char text[48];
-  std::snprintf(text, sizeof text, "%d%%   %d / %d", p.Percent(), p.fitted, p.pieces);
+  std::snprintf(text, sizeof text, "%d%%   %d / %d", p.Percent(), p.joinsMade, p.joinsNeeded);
   return text;
 }
 

@@ -32,19 +32,21 @@ void CopyName(char (&to)[16], const char* from) {
   std::memcpy(to, copy, sizeof to);
 }
 
+}  // namespace
+
 // Makes every piece's mask into palette indices of the picture; false when a box leaves it.
-bool StampPieces(PuzzleTable& table) {
-  const Picture* picture = table.picture.get();
+bool PuzzleTable::StampPieces() {
+  const ::Picture* picture = picture_.get();
   const uint8_t* source = picture ? picture->GetPixels() : nullptr;
   if (!source || !picture->GetPalette()) return false;
   const int pictureW = picture->Width();
   const int pictureH = picture->Height();
-  for (int i = 0; i < table.looseCount; ++i) {
-    PieceShape& s = *table.looseGroups[i]->shape;
+  for (const auto& g : loose_) {
+    const PieceShape& s = *g->shape;
     if (s.x < 0 || s.y < 0 || s.x > pictureW - s.width || s.y > pictureH - s.height) return false;
   }
-  for (int i = 0; i < table.looseCount; ++i) {
-    PieceShape& s = *table.looseGroups[i]->shape;
+  for (auto& g : loose_) {
+    PieceShape& s = *g->shape;
     for (int r = 0; r < s.height; ++r) {
       uint8_t* mask = s.pixels + static_cast<size_t>(r) * s.width;
       const uint8_t* row = source + static_cast<size_t>(s.y + r) * pictureW + s.x;
@@ -60,80 +62,72 @@ bool StampPieces(PuzzleTable& table) {
 // The ids must be the grid's cells: the fetch looks for no other id, and a saved puzzle with
 // another could not be opened again. Id 0 leads a finished puzzle onto the picture's place, so
 // its box is the picture's corner.
-bool PiecesFitGrid(const PuzzleTable& table) {
-  for (int i = 0; i < table.looseCount; ++i) {
-    const PieceShape& s = *table.looseGroups[i]->shape;
-    if (s.id >= table.gridW * table.gridH || (s.id == 0 && (s.x != 0 || s.y != 0))) return false;
+bool PuzzleTable::PiecesFitGrid() const {
+  for (const auto& g : loose_) {
+    const PieceShape& s = *g->shape;
+    if (s.id >= gridW_ * gridH_ || (s.id == 0 && (s.x != 0 || s.y != 0))) return false;
   }
   return true;
 }
 
-// Leaves the table empty after a puzzle that could not be made.
-void AbandonPuzzle(PuzzleTable& table, bool entryHeld) {
-  table.DestroyGroups();
+void PuzzleTable::AbandonPuzzle(bool entryHeld) {
+  DestroyGroups();
   if (entryHeld) {
     if (PackLibrary* library = Library()) {
-      if (Pack* pack = library->GetPack(table.settings.cutPack)) pack->ReleaseEntry(table.settings.cutName);
+      if (Pack* pack = library->GetPack(settings_.cutPack)) pack->ReleaseEntry(settings_.cutName);
     }
   }
-  table.picture.reset();
-  table.gridW = 0;
-  table.gridH = 0;
-  table.puzzlePresent = false;
-  table.noGame = true;
+  picture_.reset();
+  gridW_ = 0;
+  gridH_ = 0;
+  present_ = false;
 }
-}  // namespace
 
 bool PuzzleTable::BuildPuzzle(const char* cut, const char* cutPackName, const char* name, const char* pack) {
   // A caller that did not discard the old puzzle must not leak it.
   DestroyGroups();
-  picture.reset();
-  puzzlePresent = false;
-
-  if (tray) {
-    tray->count = 0;
-    tray->zone = 0;
-    tray->tracking = false;
-  }
-  menuHover = false;
+  picture_.reset();
+  present_ = false;
   char cutCopy[16];
   char cutPackCopy[16];
   CopyName(cutCopy, cut);
   CopyName(cutPackCopy, cutPackName);
-  CopyName(puzzleName, name);
-  CopyName(puzzlePack, pack);
-  solved = false;
+  CopyName(puzzleName_, name);
+  CopyName(puzzlePack_, pack);
+  solvedReported_ = false;
 
-  picture.reset(new (std::nothrow) PuzzlePicture(puzzleName, puzzlePack));
-  if (picture) picture->Load();
+  picture_.reset(new (std::nothrow) PuzzlePicture(puzzleName_, puzzlePack_));
+  if (picture_) picture_->Load();
   const bool entryHeld = LoadPieceSet(cutCopy, cutPackCopy);
-  settings.fetchHintsUsed = 0;
-  settings.turnHintsUsed = 0;
-  if (!entryHeld || !PiecesFitGrid(*this) || !StampPieces(*this)) {
-    AbandonPuzzle(*this, entryHeld);
+  settings_.fetchHintsUsed = 0;
+  settings_.turnHintsUsed = 0;
+  if (!entryHeld || !PiecesFitGrid() || !StampPieces()) {
+    AbandonPuzzle(entryHeld);
     return false;
   }
-  PlacePiecesInPicture(*this);
-  finishedTicks = 0;
-  playedMs = 0;
-  puzzlePresent = true;
+  PlacePieces();
+  finishedTicks_ = 0;
+  playedMs_ = 0;
+  present_ = true;
   ScatterPieces();
+  ChangedAll();
   return true;
 }
 
 bool PuzzleTable::LoadPieceSet(const char* cut, const char* cutPackName) {
-  CopyName(settings.cutName, cut);
-  CopyName(settings.cutPack, cutPackName);
-  gridW = 0;
-  gridH = 0;
-  looseCount = 0;
+  CopyName(settings_.cutName, cut);
+  CopyName(settings_.cutPack, cutPackName);
+  gridW_ = 0;
+  gridH_ = 0;
+  loose_.clear();
+  ChangedAll();
 
   PackLibrary* library = Library();
-  Pack* pack = library ? library->GetPack(settings.cutPack) : nullptr;
-  if (!pack || !IsPlainName(settings.cutName)) return false;
+  Pack* pack = library ? library->GetPack(settings_.cutPack) : nullptr;
+  if (!pack || !IsPlainName(settings_.cutName)) return false;
   uint32_t tag = 0;
   uint32_t size = 0;
-  const uint8_t* data = pack->GetEntry(settings.cutName, tag, &size);
+  const uint8_t* data = pack->GetEntry(settings_.cutName, tag, &size);
   if (!data) return false;
   // From here on the entry is held: a failure below still owes the pack its use.
   const uint32_t count = size >= kSetHeader ? ReadLe32(data) : 0;
@@ -142,21 +136,22 @@ bool PuzzleTable::LoadPieceSet(const char* cut, const char* cutPackName) {
   // A puzzle is solved only when one group holds gridW x gridH pieces: that must be the count.
   if (count < 1 || count > kMaxPieces || size < kSetHeader + kSetRecord * count || w <= 0 || h <= 0 ||
       static_cast<int64_t>(w) * h != count) {
-    pack->ReleaseEntry(settings.cutName);
+    pack->ReleaseEntry(settings_.cutName);
     return false;
   }
   const int n = static_cast<int>(count);
-  gridW = w;
-  gridH = h;
+  gridW_ = w;
+  gridH_ = h;
 
   uint8_t perm[256];
   for (int i = 0; i < n; ++i) perm[i] = static_cast<uint8_t>(i);
   for (int i = 0; i < n; ++i) {
-    random.Next();  // drawn and thrown away, as the deal has always done
-    const int j = random.Next() % n;
+    random_.Next();  // drawn and thrown away, as the deal has always done
+    const int j = random_.Next() % n;
     std::swap(perm[i], perm[j]);
   }
 
+  GroupList slots(static_cast<size_t>(n));
   bool seen[256] = {};
   bool ok = true;
   for (int i = 0; i < n && ok; ++i) {
@@ -179,55 +174,49 @@ bool PuzzleTable::LoadPieceSet(const char* cut, const char* cutPackName) {
     piece->groupSize = 1;
     piece->bounds = Placement{shape->x, shape->y, shape->offsetX, shape->offsetY, shape->width, shape->height};
     piece->shape = std::move(shape);
-    looseGroups[perm[i]] = piece.release();
+    slots[perm[i]] = std::move(piece);
   }
-  // Until every piece is there the slots are not a puzzle; keep the count honest for cleaning up.
-  looseCount = n;
+  // Until every piece is there the slots are not a puzzle.
   if (!ok) {
-    for (int i = 0; i < n; ++i) {
-      delete looseGroups[i];
-      looseGroups[i] = nullptr;
-    }
-    looseCount = 0;
-    pack->ReleaseEntry(settings.cutName);
+    pack->ReleaseEntry(settings_.cutName);
     return false;
   }
+  loose_ = std::move(slots);
   return true;
 }
 
 void PuzzleTable::ScatterPieces() {
-  if (!puzzlePresent || !tray || looseCount <= 0) return;
-  const int n = looseCount;
-  const int64_t w = tray->rect.width - 40;
-  const int64_t h = tray->rect.height - 40;
-  tray->count = n - 1;
+  if (!present_ || loose_.empty()) return;
+  const int n = LooseCount();
+  const Placement& t = tray_.Rect();
+  const int64_t w = t.width - 40;
+  const int64_t h = t.height - 40;
+  tray_.DestroyGroups();
+  GroupList dealt(static_cast<size_t>(n - 1));
   for (int i = n - 1; i >= 1; --i) {
-    Piece* piece = looseGroups[i];
-    if (!piece) continue;
-    const int r = random.Next() % 4;
-    if (settings.rotationEnabled && r > 0) {
+    std::unique_ptr<Piece>& piece = loose_[static_cast<size_t>(i)];
+    const int r = random_.Next() % 4;
+    if (settings_.rotationEnabled && r > 0) {
       for (int k = 0; k < r; ++k) piece->Turn(100, 100);
     }
     PieceShape& s = *piece->shape;
-    const int64_t a = random.Next();
-    s.x = static_cast<int32_t>(a * w / 32768 + tray->rect.x - s.refX);
-    const int64_t b = random.Next();
-    s.y = static_cast<int32_t>(b * h / 32768 + tray->rect.y - s.refY);
+    const int64_t a = random_.Next();
+    s.x = static_cast<int32_t>(a * w / 32768 + t.x - s.refX);
+    const int64_t b = random_.Next();
+    s.y = static_cast<int32_t>(b * h / 32768 + t.y - s.refY);
     piece->bounds.x = s.x;
     piece->bounds.y = s.y;
-    tray->list[i - 1] = piece;
-    looseGroups[i] = nullptr;
+    dealt[static_cast<size_t>(i - 1)] = std::move(piece);
   }
-  looseCount = 1;
-  Piece* first = looseGroups[0];
-  if (first) {
-    PieceShape& s = *first->shape;
-    const int a = random.Next();
-    s.x = a * 500 / 32768 - s.refX + 100;
-    const int b = random.Next();
-    s.y = b * 400 / 32768 - s.refY + 100;
-    first->bounds.x = s.x;
-    first->bounds.y = s.y;
-  }
-  noGame = false;
+  for (auto& g : dealt) tray_.Append(g);
+  loose_.resize(1);
+  Piece& first = *loose_[0];
+  PieceShape& s = *first.shape;
+  const int a = random_.Next();
+  s.x = a * 500 / 32768 - s.refX + 100;
+  const int b = random_.Next();
+  s.y = b * 400 / 32768 - s.refY + 100;
+  first.bounds.x = s.x;
+  first.bounds.y = s.y;
+  ChangedAll();
 }

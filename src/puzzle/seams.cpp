@@ -6,7 +6,6 @@
 
 #include "puzzle/piece.h"
 #include "puzzle/piece_tray.h"
-#include "puzzle/puzzle_table.h"
 #include "res/puzzle_picture.h"
 
 namespace {
@@ -39,15 +38,22 @@ Upright UprightOf(const PieceShape& s) {
 }
 
 template <typename Fn>
-void ForEachShape(PuzzleTable& table, Fn&& fn) {
-  auto group = [&](Piece* lead) {
-    for (Piece* m = lead; m; m = m->next.get())
+void ForEachGroup(std::initializer_list<GroupPlace> places, Fn&& fn) {
+  for (const GroupPlace& place : places) {
+    if (GroupList* const* list = std::get_if<GroupList*>(&place)) {
+      for (auto& g : **list) fn(*g);
+    } else if (PieceTray* tray = std::get<PieceTray*>(place)) {
+      for (int i = 0; i < tray->Count(); ++i) fn(*tray->MutableGroup(i));
+    }
+  }
+}
+
+template <typename Fn>
+void ForEachShape(std::initializer_list<GroupPlace> places, Fn&& fn) {
+  ForEachGroup(places, [&](Piece& lead) {
+    for (Piece* m = &lead; m; m = m->next.get())
       if (m->shape) fn(*m->shape);
-  };
-  for (int i = 0; i < table.looseCount; ++i) group(table.looseGroups[i]);
-  if (table.tray)
-    for (int i = 0; i < table.tray->count; ++i) group(table.tray->list[i]);
-  for (int i = 0; i < table.selectionCount; ++i) group(table.selection[i]);
+  });
 }
 
 bool Touch(const PieceShape& a, const PieceShape& b) {
@@ -98,14 +104,14 @@ void SealShape(PieceShape& s, const std::vector<const PieceShape*>& near, const 
 }
 }  // namespace
 
-void PlacePiecesInPicture(PuzzleTable& table) {
+void PlacePiecesInPicture(const PuzzlePicture* picture, std::initializer_list<GroupPlace> places) {
   PieceShape* byId[256] = {};
-  ForEachShape(table, [&](PieceShape& s) {
+  ForEachShape(places, [&](PieceShape& s) {
     s.inPicture = false;
     if (!byId[s.id]) byId[s.id] = &s;
   });
-  const int pictureW = table.picture ? table.picture->Width() : 0;
-  const int pictureH = table.picture ? table.picture->Height() : 0;
+  const int pictureW = picture ? picture->Width() : 0;
+  const int pictureH = picture ? picture->Height() : 0;
   int first = 0;
   while (first < 256 && !byId[first]) ++first;
   if (first == 256 || pictureW <= 0) return;
@@ -137,11 +143,11 @@ void PlacePiecesInPicture(PuzzleTable& table) {
   }
 }
 
-void SealSeams(const PuzzleTable& table, Piece& lead, const Piece* appended) {
-  const uint8_t* picture = table.picture ? table.picture->GetPixels() : nullptr;
+void SealSeams(const PuzzlePicture* from, Piece& lead, const Piece* appended) {
+  const uint8_t* picture = from ? from->GetPixels() : nullptr;
   if (!picture) return;
-  const int pictureW = table.picture->Width();
-  const int pictureH = table.picture->Height();
+  const int pictureW = from->Width();
+  const int pictureH = from->Height();
   struct Member {
     PieceShape* shape;
     bool joined;  // came with the appended chain
@@ -166,12 +172,8 @@ void SealSeams(const PuzzleTable& table, Piece& lead, const Piece* appended) {
   }
 }
 
-void SealAllSeams(PuzzleTable& table) {
-  auto group = [&](Piece* lead) {
-    if (lead && lead->next) SealSeams(table, *lead, nullptr);
-  };
-  for (int i = 0; i < table.looseCount; ++i) group(table.looseGroups[i]);
-  if (table.tray)
-    for (int i = 0; i < table.tray->count; ++i) group(table.tray->list[i]);
-  for (int i = 0; i < table.selectionCount; ++i) group(table.selection[i]);
+void SealAllSeams(const PuzzlePicture* picture, std::initializer_list<GroupPlace> places) {
+  ForEachGroup(places, [&](Piece& lead) {
+    if (lead.next) SealSeams(picture, lead, nullptr);
+  });
 }

@@ -2,46 +2,40 @@
 // a grid, and putting them back where they now lie.
 #include <cmath>
 
-#include "puzzle/puzzle_table.h"
 #include "puzzle/piece.h"
 #include "puzzle/piece_tray.h"
+#include "puzzle/puzzle_table.h"
 
 void PuzzleTable::CollectSelection() {
-  selectionCount = 0;
-  const auto& r = selectRect;
-  for (int i = looseCount - 1; i >= 0; --i) {
-    Piece* g = looseGroups[i];
-    if (!g || !MostlyInside(*g, r.left, r.top, r.right, r.bottom)) continue;
-    selection[selectionCount++] = g;
-    for (int j = i; j + 1 < looseCount; ++j) looseGroups[j] = looseGroups[j + 1];
-    looseGroups[--looseCount] = nullptr;
+  selection_.clear();
+  const Rect& r = selectRect_;
+  for (int i = LooseCount() - 1; i >= 0; --i) {
+    const Piece& g = *loose_[static_cast<size_t>(i)];
+    if (!MostlyInside(g, r.left, r.top, r.right, r.bottom)) continue;
+    selection_.push_back(std::move(loose_[static_cast<size_t>(i)]));
+    loose_.erase(loose_.begin() + i);
   }
-  if (!tray) return;
-  for (int i = tray->count - 1; i >= 0; --i) {
-    Piece* g = tray->list[i];
-    if (!g || selectionCount >= kMaxGroups || !MostlyInside(*g, r.left, r.top, r.right, r.bottom)) continue;
-    if (tray->Remove(g)) selection[selectionCount++] = g;
+  for (int i = tray_.Count() - 1; i >= 0; --i) {
+    if (SelectionCount() >= kMaxGroups || !MostlyInside(*tray_.Group(i), r.left, r.top, r.right, r.bottom)) continue;
+    selection_.push_back(tray_.TakeAt(i));
   }
+  ChangedAll();
 }
 
 void PuzzleTable::DropSelection() {
-  while (selectionCount > 0) {
-    Piece* g = selection[--selectionCount];
-    selection[selectionCount] = nullptr;
-    if (!g) continue;
-    const Placement& t = tray->rect;
-    if (MostlyInside(*g, t.x, t.y, t.x + t.width - 1, t.y + t.height - 1) && tray->InsertFirst(g)) continue;
-    for (int j = looseCount; j > 0; --j) looseGroups[j] = looseGroups[j - 1];
-    looseGroups[0] = g;
-    ++looseCount;
+  while (!selection_.empty()) {
+    std::unique_ptr<Piece> g = std::move(selection_.back());
+    selection_.pop_back();
+    const Placement& t = tray_.Rect();
+    if (MostlyInside(*g, t.x, t.y, t.x + t.width - 1, t.y + t.height - 1) && tray_.InsertFirst(g)) continue;
+    loose_.insert(loose_.begin(), std::move(g));
   }
-  rubberBanding = false;
-  movingSelection = false;
+  ChangedAll();
 }
 
 void PuzzleTable::ArrangeSelection() {
-  const int n = selectionCount;
-  const auto& r = selectRect;
+  const int n = SelectionCount();
+  const Rect& r = selectRect_;
   const int w = r.right - r.left + 1;
   const int h = r.bottom - r.top + 1;
   if (n <= 0 || w <= 0 || h <= 0) return;
@@ -59,12 +53,13 @@ void PuzzleTable::ArrangeSelection() {
   }
   if (columns <= 0 || rows <= 0) return;
   for (int i = 0; i < n; ++i) {
-    Piece* g = selection[i];
-    if (!g || !g->shape) continue;
+    Piece& g = *selection_[static_cast<size_t>(i)];
+    if (!g.shape) continue;
     const int column = i % columns;
     const int row = i / columns;
     const int x = r.left + w * column / columns;
     const int y = r.top + h * row / rows;
-    g->Move(x - g->shape->x, y - g->shape->y);
+    g.Move(x - g.shape->x, y - g.shape->y);
   }
+  ChangedSelection();
 }

@@ -20,12 +20,10 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
-#include "puzzle/piece.h"
-#include "puzzle/seams.h"
-#include "puzzle/piece_tray.h"
 #include "puzzle/puzzle_table.h"
 #include "res/puzzle_picture.h"
 #include "save/block_file.h"
+#include "save/group_record.h"
 #include "save/played_time.h"
 
 namespace {
@@ -47,7 +45,7 @@ bool PlausibleBox(const Placement& p) {
 }
 
 // A 16-byte name field holds a plain file name and its terminator.
-bool PlainNameField(const char (&field)[16]) { return strnlen(field, 16) < 16 && IsPlainName(field); }
+bool PlainNameField(const char* field) { return strnlen(field, 16) < 16 && IsPlainName(field); }
 
 void WriteName(BlockFile& f, const char (&name)[16]) { f.Write(name, 16); }
 
@@ -69,31 +67,27 @@ struct GroupCheck {
   int pieces = 0;
   int64_t pixels = 0;
 
-  bool Accept(const Piece& lead) {
-    if (!lead.shape || !PlausibleBox(lead.bounds)) return false;
-    int members = 0;
-    for (const Piece* m = &lead; m; m = m->next.get()) {
-      const PieceShape* s = m->shape.get();
-      if (!s || !s->pixels || s->turn != lead.shape->turn || s->id >= cells || ids.test(s->id)) return false;
-      if (!PlausibleBox(Placement{s->x, s->y, s->offsetX, s->offsetY, s->width, s->height})) return false;
-      ids.set(s->id);
-      pixels += static_cast<int64_t>(s->PixelCount());
-      ++members;
+  bool Accept(const GroupRecord& group) {
+    if (group.empty() || !PlausibleBox(group[0].bounds)) return false;
+    const PieceRecord& lead = group[0];
+    for (const PieceRecord& s : group) {
+      if (s.pixels.empty() || s.turn != lead.turn || s.id >= cells || ids.test(s.id)) return false;
+      if (!PlausibleBox(Placement{s.x, s.y, s.offsetX, s.offsetY, s.width, s.height})) return false;
+      ids.set(s.id);
+      pixels += static_cast<int64_t>(s.pixels.size());
       if (++pieces > kMaxPieces || pixels > kMaxTotalPixels) return false;
     }
-    return lead.groupSize == members;
+    return lead.groupSize == static_cast<int32_t>(group.size());
   }
 };
 
-using Group = std::unique_ptr<Piece>;
-
 // Reads `count` groups after checking the count; false on any refusal.
-bool ReadGroups(BlockFile& f, std::vector<Group>& out, GroupCheck& check) {
+bool ReadGroups(BlockFile& f, std::vector<GroupRecord>& out, GroupCheck& check) {
   int32_t count = -1;
   if (!f.ReadInt32(count) || count < 0 || count > PuzzleTable::kMaxGroups) return false;
   for (int32_t i = 0; i < count; ++i) {
-    auto group = std::make_unique<Piece>();
-    if (!group->Load(f) || !check.Accept(*group)) return false;
+    GroupRecord group;
+    if (!ReadGroupRecord(f, group) || !check.Accept(group)) return false;
     out.push_back(std::move(group));
   }
   return true;
@@ -129,36 +123,31 @@ bool ReadPreviewFile(BlockFile& f, uint16_t* pixels) {
   return true;
 }
 
-void WritePuzzleFile(const PuzzleTable& table, BlockFile& f) {
-  WriteName(f, table.settings.cutName);
-  WriteName(f, table.settings.cutPack);
-  WriteName(f, table.puzzleName);
-  WriteName(f, table.puzzlePack);
-  f.WriteInt32(table.gridW);
-  f.WriteInt32(table.gridH);
-  f.WriteByte(table.settings.rotationEnabled ? 1 : 0);
-  f.WriteByte(table.settings.joinEnabled ? 1 : 0);
-  f.WriteInt32(table.settings.fetchHintsUsed);
-  f.WriteInt32(table.settings.fetchHintLimit);
-  f.WriteInt32(table.settings.turnHintsUsed);
-  f.WriteInt32(table.settings.turnHintLimit);
-  const PieceTray* tray = table.tray.get();
-  WritePlacement(f, tray ? tray->rect : Placement{});
-  int32_t trayCount = tray ? tray->count : 0;
-  f.WriteInt32(trayCount);
-  for (int32_t i = 0; i < trayCount; ++i) tray->list[i]->Save(f);
-  f.WriteInt32(table.looseCount);
-  for (int32_t i = 0; i < table.looseCount; ++i) table.looseGroups[i]->Save(f);
+void WritePuzzleFile(const TableSnapshot& t, BlockFile& f) {
+  WriteName(f, t.cutName);
+  WriteName(f, t.cutPack);
+  WriteName(f, t.puzzleName);
+  WriteName(f, t.puzzlePack);
+  f.WriteInt32(t.gridW);
+  f.WriteInt32(t.gridH);
+  f.WriteByte(t.rotationEnabled ? 1 : 0);
+  f.WriteByte(t.joinEnabled ? 1 : 0);
+  f.WriteInt32(t.fetchHintsUsed);
+  f.WriteInt32(t.fetchHintLimit);
+  f.WriteInt32(t.turnHintsUsed);
+  f.WriteInt32(t.turnHintLimit);
+  WritePlacement(f, t.trayRect);
+  f.WriteInt32(static_cast<int32_t>(t.trayGroups.size()));
+  for (const GroupRecord& g : t.trayGroups) WriteGroupRecord(f, g);
+  f.WriteInt32(static_cast<int32_t>(t.looseGroups.size()));
+  for (const GroupRecord& g : t.looseGroups) WriteGroupRecord(f, g);
 }
 
+void WritePuzzleFile(const PuzzleTable& table, BlockFile& f) { WritePuzzleFile(table.Snapshot(), f); }
+
 struct LoadedPuzzle::Parts {
-  char names[4][16] = {};
+  TableSnapshot table;
   std::unique_ptr<PuzzlePicture> picture;
-  int32_t gridW = 0, gridH = 0;
-  uint8_t rotation = 0, joining = 0;
-  int32_t hints[4] = {};  // fetch used, fetch limit, turn used, turn limit
-  Placement trayRect;
-  std::vector<Group> trayGroups, looseGroups;
 };
 
 LoadedPuzzle::LoadedPuzzle() = default;
@@ -167,72 +156,47 @@ LoadedPuzzle::~LoadedPuzzle() = default;
 LoadFailure LoadPuzzleFile(BlockFile& f, LoadedPuzzle& out) {
   out.parts.reset();
   auto p = std::make_unique<LoadedPuzzle::Parts>();
-  for (auto& name : p->names) {
-    if (!f.Read(name, 16) || !PlainNameField(name)) return LoadFailure::Damaged;
-  }
-  p->picture = std::make_unique<PuzzlePicture>(p->names[2], p->names[3]);
+  TableSnapshot& t = p->table;
+  auto readName = [&f](char (&field)[16]) { return f.Read(field, 16) && PlainNameField(field); };
+  if (!readName(t.cutName) || !readName(t.cutPack) || !readName(t.puzzleName) || !readName(t.puzzlePack))
+    return LoadFailure::Damaged;
+  p->picture = std::make_unique<PuzzlePicture>(t.puzzleName, t.puzzlePack);
   p->picture->Load();
   if (!p->picture->IsLoaded() || !p->picture->GetPalette()) return LoadFailure::PictureMissing;
 
-  int32_t& gridW = p->gridW;
-  int32_t& gridH = p->gridH;
-  int32_t* hints = p->hints;
-  if (!f.ReadInt32(gridW) || !f.ReadInt32(gridH) || !f.ReadByte(p->rotation) || !f.ReadByte(p->joining))
+  uint8_t rotation = 0, joining = 0;
+  if (!f.ReadInt32(t.gridW) || !f.ReadInt32(t.gridH) || !f.ReadByte(rotation) || !f.ReadByte(joining))
     return LoadFailure::Damaged;
-  for (int i = 0; i < 4; ++i) {
-    if (!f.ReadInt32(hints[i])) return LoadFailure::Damaged;
+  t.rotationEnabled = rotation != 0;
+  t.joinEnabled = joining != 0;
+  for (int32_t* hint : {&t.fetchHintsUsed, &t.fetchHintLimit, &t.turnHintsUsed, &t.turnHintLimit}) {
+    if (!f.ReadInt32(*hint)) return LoadFailure::Damaged;
   }
+  const int32_t gridW = t.gridW, gridH = t.gridH;
   if (gridW < 1 || gridH < 1 || gridW > kMaxPieces || gridH > kMaxPieces || gridW * gridH > kMaxPieces)
     return LoadFailure::Damaged;
-  if (hints[0] < 0 || hints[2] < 0) return LoadFailure::Damaged;
-  if (hints[1] < 0 || hints[1] > kMaxHintLimit || hints[3] < 0 || hints[3] > kMaxHintLimit) return LoadFailure::Damaged;
+  if (t.fetchHintsUsed < 0 || t.turnHintsUsed < 0) return LoadFailure::Damaged;
+  if (t.fetchHintLimit < 0 || t.fetchHintLimit > kMaxHintLimit || t.turnHintLimit < 0 || t.turnHintLimit > kMaxHintLimit)
+    return LoadFailure::Damaged;
 
-  if (!ReadPlacement(f, p->trayRect) || !PlausibleBox(p->trayRect) || p->trayRect.width <= 0 || p->trayRect.height <= 0)
+  if (!ReadPlacement(f, t.trayRect) || !PlausibleBox(t.trayRect) || t.trayRect.width <= 0 || t.trayRect.height <= 0)
     return LoadFailure::Damaged;
   GroupCheck check;
   check.cells = gridW * gridH;
-  if (!ReadGroups(f, p->trayGroups, check) || !ReadGroups(f, p->looseGroups, check)) return LoadFailure::Damaged;
+  if (!ReadGroups(f, t.trayGroups, check) || !ReadGroups(f, t.looseGroups, check)) return LoadFailure::Damaged;
   if (f.Failed() || check.pieces != gridW * gridH) return LoadFailure::Damaged;
   out.parts = std::move(p);
   return LoadFailure::None;
 }
 
 bool PlaceLoadedPuzzle(LoadedPuzzle& loaded, PuzzleTable& table) {
-  if (!loaded.parts || !table.tray) return false;
-  LoadedPuzzle::Parts& p = *loaded.parts;
-  std::memcpy(table.settings.cutName, p.names[0], 16);
-  std::memcpy(table.settings.cutPack, p.names[1], 16);
-  std::memcpy(table.puzzleName, p.names[2], 16);
-  std::memcpy(table.puzzlePack, p.names[3], 16);
-  table.picture = std::move(p.picture);
-  table.gridW = p.gridW;
-  table.gridH = p.gridH;
-  table.settings.rotationEnabled = p.rotation != 0;
-  table.settings.joinEnabled = p.joining != 0;
-  table.settings.fetchHintsUsed = p.hints[0];
-  table.settings.fetchHintLimit = p.hints[1];
-  table.settings.turnHintsUsed = p.hints[2];
-  table.settings.turnHintLimit = p.hints[3];
-  PieceTray& tray = *table.tray;
-  tray.DestroyGroups();
-  tray.rect = p.trayRect;
-  for (Group& g : p.trayGroups) tray.list[tray.count++] = g.release();
-  for (int32_t i = 0; i < table.looseCount; ++i) delete table.looseGroups[i];
-  table.looseCount = 0;
-  for (Group& g : p.looseGroups) table.looseGroups[table.looseCount++] = g.release();
-  table.puzzlePresent = true;
-  // Seams follow from the joins: a save written before them, or edited, shows them all the same.
-  PlacePiecesInPicture(table);
-  SealAllSeams(table);
-  table.finishedTicks = 0;
-  table.playedMs = 0;
-  table.solved = false;  // a puzzle that is not solved yet, as after cutting a new one
-  loaded.parts.reset();
-  return true;
+  if (!loaded.parts) return false;
+  std::unique_ptr<LoadedPuzzle::Parts> p = std::move(loaded.parts);
+  p->table.playedMs = 0;
+  return table.Restore(std::move(p->table), std::move(p->picture));
 }
 
 bool ReadPuzzleFile(PuzzleTable& table, BlockFile& f) {
-  if (!table.tray) return false;
   LoadedPuzzle loaded;
   return LoadPuzzleFile(f, loaded) == LoadFailure::None && PlaceLoadedPuzzle(loaded, table);
 }
@@ -360,22 +324,22 @@ bool SafeSaveName(const std::string& name) {
 }  // namespace
 
 std::string SaveNameFor(const PuzzleTable& table, const std::string& directory) {
-  const std::string plain(table.puzzleName, strnlen(table.puzzleName, 15));
+  const std::string plain(table.PuzzleName(), strnlen(table.PuzzleName(), 15));
   if (!SafeSaveName(plain)) {
     std::string safe = plain;
     for (char& c : safe)
       if (c == '.' || static_cast<unsigned char>(c) < 32 || c == 127) c = '_';
     // The tag comes from the whole name and pack, so "a.b" and "a_b" never share files.
-    return TaggedName(safe, (plain + "/" + table.puzzlePack).c_str());
+    return TaggedName(safe, (plain + "/" + table.PuzzlePack()).c_str());
   }
   char picture[16], pack[16];
   if (!ReadSavedNames(SavedPuzzlePath(directory, plain.c_str(), ".prp"), picture, pack)) return plain;
-  if (std::strcmp(picture, table.puzzleName) == 0 && strcasecmp(pack, table.puzzlePack) == 0) return plain;
-  return TaggedName(plain, table.puzzlePack);
+  if (std::strcmp(picture, table.PuzzleName()) == 0 && strcasecmp(pack, table.PuzzlePack()) == 0) return plain;
+  return TaggedName(plain, table.PuzzlePack());
 }
 
 SaveResult SavePuzzle(const PuzzleTable& table, const uint16_t* thumbnail, const std::string& directory) {
-  if (!table.puzzlePresent || !PlainNameField(table.puzzleName)) {
+  if (!table.HasPuzzle() || !PlainNameField(table.PuzzleName())) {
     SaveResult result;
     result.error = EINVAL;
     return result;
@@ -386,7 +350,7 @@ SaveResult SavePuzzle(const PuzzleTable& table, const uint16_t* thumbnail, const
 SaveResult SavePuzzleAs(const PuzzleTable& table, const uint16_t* thumbnail, const std::string& directory,
                         const std::string& name) {
   SaveResult result;
-  if (!table.puzzlePresent || !PlainNameField(table.puzzleName) || name.empty() || name.size() > 15 ||
+  if (!table.HasPuzzle() || !PlainNameField(table.PuzzleName()) || name.empty() || name.size() > 15 ||
       !IsPlainName(name.c_str())) {
     result.error = EINVAL;
     return result;
@@ -404,7 +368,7 @@ SaveResult SavePuzzleAs(const PuzzleTable& table, const uint16_t* thumbnail, con
   BlockFile puzzle(puzzlePath, BlockFile::Mode::Write);
   BlockFile preview(SavedPuzzlePath(directory, result.name.c_str(), ".prv"), BlockFile::Mode::Write);
   ReplacedFile fingerprint;
-  const bool fingerprintWritten = PrepareFingerprintFile(puzzlePath, PictureFingerprint(table.picture.get()), fingerprint);
+  const bool fingerprintWritten = PrepareFingerprintFile(puzzlePath, PictureFingerprint(table.Picture()), fingerprint);
   WritePuzzleFile(table, puzzle);
   WritePreviewFile(thumbnail, preview);
   const bool puzzleWritten = puzzle.Finish();
@@ -421,7 +385,7 @@ SaveResult SavePuzzleAs(const PuzzleTable& table, const uint16_t* thumbnail, con
     return result;
   }
   // The time played is a comfort: a side file that fails to write costs the time, not the save.
-  WritePlayedTime(SavedPuzzlePath(directory, result.name.c_str(), ".prt"), table.playedMs);
+  WritePlayedTime(SavedPuzzlePath(directory, result.name.c_str(), ".prt"), table.PlayedMs());
   return result;
 }
 
@@ -430,6 +394,6 @@ bool OpenSavedPuzzle(PuzzleTable& table, const std::string& directory, const cha
   if (LoadSavedPuzzle(SavedPuzzlePath(directory, name, ".prp"), loaded) != LoadFailure::None ||
       !PlaceLoadedPuzzle(loaded, table))
     return false;
-  table.playedMs = ReadPlayedTime(SavedPuzzlePath(directory, name, ".prt"));
+  table.SetPlayedMs(ReadPlayedTime(SavedPuzzlePath(directory, name, ".prt")));
   return true;
 }

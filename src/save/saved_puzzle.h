@@ -12,6 +12,7 @@ class BlockFile;
 class Picture;
 class PuzzleTable;
 class ReplacedFile;
+struct TableSnapshot;
 
 namespace saved_puzzle {
 constexpr int32_t kPreviewX = 252;
@@ -56,6 +57,7 @@ bool ReadPreviewFile(BlockFile& stream, uint16_t* pixels);
 
 // The puzzle file's fields in order: names, grid, options, hints, the tray with its groups, the
 // loose groups.
+void WritePuzzleFile(const TableSnapshot& table, BlockFile& stream);
 void WritePuzzleFile(const PuzzleTable& table, BlockFile& stream);
 // Why a saved puzzle could not be opened. PictureChanged: the picture of that name is not the one
 // the puzzle was cut from (a player's photo replaced since), so its pieces do not fit it.
@@ -94,7 +96,7 @@ bool PlaceLoadedPuzzle(LoadedPuzzle& loaded, PuzzleTable& table);
 // put on the table: a stream that fails, a name that is not a plain file name, a picture that no
 // longer loads, a grid whose size is not the number of pieces read, counts outside 0..256, pieces
 // of impossible size or place, or ids used twice refuse the whole puzzle. A refused puzzle leaves
-// the table empty (no picture, no groups, `puzzlePresent` false) and the tray where it was.
+// the table empty (no picture, no groups, no puzzle) and the tray where it was.
 bool ReadPuzzleFile(PuzzleTable& table, BlockFile& stream);
 
 // Opens the saved puzzle `name` of `directory` onto the emptied table, with the time played on it

@@ -1,9 +1,13 @@
 // The information screen: the picture, settings and hint counts of the puzzle on the table.
 #include "ui/information_screen.h"
 
+#include <strings.h>
+
+#include <cstring>
 #include <string>
 
 #include "gfx/display.h"
+#include "photos/photo_folder.h"
 #include "puzzle/progress.h"
 #include "puzzle/puzzle_settings.h"
 #include "puzzle/puzzle_table.h"
@@ -16,6 +20,12 @@ namespace ui {
 namespace {
 constexpr int kPictureX = 202;
 constexpr int kPictureY = 298;
+// From the line's start to the right edge of the screen's paper.
+constexpr int kPictureLineWidth = 390;
+
+std::string PuzzleKey(const PuzzleTable& table) {
+  return std::string(table.PuzzleName()) + "/" + table.PuzzlePack();
+}
 }  // namespace
 
 InformationScreen::InformationScreen(const Services& s)
@@ -23,12 +33,21 @@ InformationScreen::InformationScreen(const Services& s)
 
 void InformationScreen::Open() {
   buttons_.Reset();
+  // A player's photo is named as in the list: its whole name from the photo index.
+  const PuzzleTable& table = s_.table;
+  std::string name(table.PuzzleName());
+  if (strcasecmp(table.PuzzlePack(), photos::kPackName) == 0) {
+    const auto titles = photos::ReadDisplayNames(s_.files.data);
+    if (auto title = titles.find(name); title != titles.end()) name = title->second;
+  }
+  pictureLine_ = FitText("Picture: " + name, kPictureLineWidth);
+  lineFor_ = PuzzleKey(table);
   s_.host.GoTo(Screen::Information);
 }
 
 void InformationScreen::OnTick(int, int) {
   const ResourceSet& r = s_.res;
-  const PuzzleSettings& o = s_.table.settings;  // the puzzle's own, not the next one's
+  const PuzzleSettings& o = s_.table.Settings();  // the puzzle's own, not the next one's
   s_.host.DrawTable();
   Draw(r.opt_fon);
   buttons_.Draw(s_.display);
@@ -38,14 +57,18 @@ void InformationScreen::OnTick(int, int) {
     Draw(p);
   if (o.rotationEnabled) Draw(r.opt_galr);
   if (o.joinEnabled) Draw(r.opt_galj);
-  WritePieceCount(s_.display, s_.table.gridW * s_.table.gridH);
+  WritePieceCount(s_.display, s_.table.GridW() * s_.table.GridH());
   WriteCount(s_.display, 253, 336, o.turnHintsUsed);
   WriteCount(s_.display, 253, 372, o.fetchHintsUsed);
   WriteCount(s_.display, 464, 336, o.turnHintLimit);
   WriteCount(s_.display, 464, 372, o.fetchHintLimit);
   // The picture's name in the free row under the two options, lined up with their labels.
-  s_.display.DrawShadowText(kPictureX, kPictureY, ("Picture: " + std::string(s_.table.puzzleName)).c_str(), 0, 0);
-  s_.display.DrawShadowText(253, 408, ("Time played: " + PlayedText(s_.table.playedMs)).c_str(), 0, 0);
+  if (lineFor_ != PuzzleKey(s_.table)) {
+    pictureLine_ = FitText("Picture: " + std::string(s_.table.PuzzleName()), kPictureLineWidth);
+    lineFor_ = PuzzleKey(s_.table);
+  }
+  s_.display.DrawShadowText(kPictureX, kPictureY, pictureLine_.c_str(), 0, 0);
+  s_.display.DrawShadowText(253, 408, ("Time played: " + PlayedText(s_.table.PlayedMs())).c_str(), 0, 0);
   s_.display.Flip();
 }
 

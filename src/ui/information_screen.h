@@ -1,6 +1,8 @@
 // The information screen: the settings and hint counts of the puzzle on the table.
 #pragma once
 
+#include <string>
+
 #include "ui/button_bar.h"
 #include "ui/screen.h"
 
@@ -23,5 +25,8 @@ class InformationScreen : public ScreenHandler {
 
   Services s_;
   ButtonBar buttons_;
+  // "Picture: NAME" as it fits its row, and the puzzle (entry and pack) it was made for.
+  std::string pictureLine_;
+  std::string lineFor_;
 };
 }  // namespace ui

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "gfx/blit.h"
 #include "gfx/display.h"
@@ -10,6 +11,7 @@
 #include "platform/text.h"
 #include "res/picture.h"
 #include "res/picture_previews.h"
+#include "ui/screen_util.h"
 
 namespace ui {
 constexpr int kListRows = 10;
@@ -17,11 +19,13 @@ constexpr int kListRowX = 227;
 constexpr int kListRowY = 202;
 constexpr int kListRowStep = 14;
 constexpr int kListBarX = 377;
+// The width a row's name may take: up to the end of the selected row's bar.
+constexpr int kListRowWidth = 132;
 constexpr int kListBarTop = 212;
 // Where the selected entry's preview is shown.
 constexpr Placement kPreviewRect{400, 148, 0, 0, picture_previews::kPreviewWidth, picture_previews::kPreviewHeight};
 
-// Entry has next, previous, Name() and DrawPreview(const Placement&).
+// Entry has next, previous, Name(), Title() (the name shown) and DrawPreview(const Placement&).
 template <class Entry>
 struct ListState {
   Entry* head = nullptr;
@@ -141,7 +145,7 @@ int ThumbOffset(const ListState<Entry>& v) {
   return v.count > 1 ? v.selIndex * kTravel / (v.count - 1) : 0;
 }
 
-// Up to ten names from the first row with the selected one in yellow on a dark bar and its
+// Up to ten titles (shortened to the row's width) from the first row with the selected one in yellow on a dark bar and its
 // preview in `previewRect`, and the scroll thumb (ThumbOffset) when there are two entries or more.
 // The shown entries are prepared first; `emptyText`, when given, stands in an empty list.
 // The arrows are buttons of the dialog's bar and drawn with it.
@@ -154,12 +158,13 @@ void DrawList(Display& display, List& list, Picture* thumb, const Placement& pre
   int row = 0;
   for (auto* e = list.top; e && row < kListRows; e = e->next, ++row) {
     const int y = kListRowY + kListRowStep * row;
+    const std::string shown = FitText(e->Title(), kListRowWidth);
     if (e == list.sel) {
       DrawSelectedRowBar(y);
-      display.DrawShadowText(kListRowX, y, e->Name(), 0xFFFF, 0);
+      display.DrawShadowText(kListRowX, y, shown.c_str(), 0xFFFF, 0);
       list.selRow = row;
     } else {
-      display.DrawShadowText(kListRowX, y, e->Name(), 0, 0);
+      display.DrawShadowText(kListRowX, y, shown.c_str(), 0, 0);
     }
   }
   if (!list.head && emptyText) DrawEmptyListText(display, emptyText, previewRect);

@@ -28,9 +28,9 @@ MainMenuScreen::MainMenuScreen(const Services& s)
               {&s.res.k_help, [this] { s_.host.Open(Screen::Help); }},
               {&s.res.k_open, [this] { s_.host.Open(Screen::Open); }},
               {&s.res.k_new, [this] { s_.host.Open(Screen::NewPuzzle); }},
-              {&s.res.k_info, [this] { s_.host.Open(Screen::Information); }, [this] { return !s_.table.noGame; },
+              {&s.res.k_info, [this] { s_.host.Open(Screen::Information); }, [this] { return !!s_.table.HasPuzzle(); },
                Button::On::Release, true},
-              {&s.res.k_save, [this] { s_.host.Open(Screen::Save); }, [this] { return !s_.table.noGame; },
+              {&s.res.k_save, [this] { s_.host.Open(Screen::Save); }, [this] { return !!s_.table.HasPuzzle(); },
                Button::On::Release, true},
           },
           ButtonBar::Acts::Each) {}
@@ -43,7 +43,7 @@ void MainMenuScreen::OnTick(int, int) {
 
 void MainMenuScreen::OnKeyUp(Key key) {
   if (key != Key::Escape) return;
-  if (s_.table.noGame) {
+  if (!s_.table.HasPuzzle()) {
     s_.host.LeaveMainMenu();
     CloseGame(s_);
   } else {
@@ -63,7 +63,7 @@ ExitScreen::ExitScreen(const Services& s, SaveScreen& save)
              save_.QuitWhenSaved();
              s_.host.Open(Screen::Save);
            },
-           [this] { return !s_.table.noGame; }},
+           [this] { return !!s_.table.HasPuzzle(); }},
           {&s.res.exitno, [this] { QuitWithoutSaving(); }},
       }) {}
 
@@ -87,7 +87,7 @@ void ExitScreen::OnKeyUp(Key key) {
 }
 
 void ExitScreen::GoBack() {
-  if (s_.table.noGame) {
+  if (!s_.table.HasPuzzle()) {
     s_.host.GoTo(Screen::MainMenu);
   } else {
     s_.host.GoTo(Screen::Play);

@@ -38,7 +38,7 @@ NewPuzzleScreen::NewPuzzleScreen(const Services& s)
 void NewPuzzleScreen::Open() {
   buttons_.Reset();
   ShowCursor(Cursor::Wait);
-  BuildPictureList(pictures_, s_.packs);
+  BuildPictureList(pictures_, s_.packs, s_.files.data);
   ShowCursor(Cursor::Arrow);
   s_.host.GoTo(Screen::NewPuzzle);
 }
@@ -78,14 +78,11 @@ void NewPuzzleScreen::StartSelected() {
   }
   PuzzleTable& table = s_.table;
   table.DiscardPuzzle();
-  CopyName(table.puzzleName, chosen->Name());
-  CopyName(table.puzzlePack, chosen->PackName());
   BuildNewPuzzle(table, s_.settings, chosen->Name(), chosen->PackName());
-  if (!table.puzzlePresent) {
+  if (!table.HasPuzzle()) {
     // The picture or the cut could not be used: the old puzzle is gone, so the menu comes back
     // over an empty table.
     pictures_.Free();
-    table.noGame = true;
     s_.host.ResetButtons();
     s_.host.GoTo(Screen::MainMenu);
     ShowCursor(Cursor::Arrow);
@@ -94,7 +91,6 @@ void NewPuzzleScreen::StartSelected() {
   s_.host.NoteTableSaved();  // a fresh cut has nothing to lose yet
   s_.host.LeaveMainMenu();
   pictures_.Free();
-  table.noGame = false;
   ShowCursor(Cursor::Arrow);
   s_.host.GoTo(Screen::Play);
 }

@@ -91,10 +91,9 @@ void OpenScreen::OpenSelected(bool replaceUnsaved) {
   saved_.Free();
   s_.table.DiscardPuzzle();
   PlaceLoadedPuzzle(loaded, s_.table);
-  s_.table.playedMs = ReadPlayedTime(SavedPuzzlePath(s_.files.data, name.c_str(), ".prt"));
+  s_.table.SetPlayedMs(ReadPlayedTime(SavedPuzzlePath(s_.files.data, name.c_str(), ".prt")));
   s_.host.NoteTableSaved();
   s_.host.LeaveMainMenu();
-  s_.table.noGame = false;
   s_.host.GoTo(Screen::Play);
   ShowCursor(Cursor::Arrow);
 }

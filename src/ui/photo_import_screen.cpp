@@ -53,13 +53,11 @@ void PhotoImportScreen::PlayFirstPhoto(const std::string& entry) {
   PuzzleTable& table = s_.table;
   table.DiscardPuzzle();
   if (!BuildNewPuzzle(table, s_.settings, entry.c_str(), photos::kPackName) ||
-      !table.puzzlePresent) {
+      !table.HasPuzzle()) {
     table.DiscardPuzzle();
-    table.noGame = true;
     return;
   }
   s_.host.LeaveMainMenu();
-  table.noGame = false;
   s_.host.GoTo(Screen::Play);
 }
 

@@ -10,6 +10,7 @@
 #include "gfx/pixel_layout.h"
 #include "pack/pack.h"
 #include "pack/pack_library.h"
+#include "photos/photo_folder.h"
 
 #include "res/picture.h"
 
@@ -71,10 +72,12 @@ void PictureEntry::DrawPreview(const Placement& at) const {
   if (preview && palette) BlitIndexed(at, palette.get(), preview.get());
 }
 
-void BuildPictureList(PictureList& list, PackLibrary* library) {
+void BuildPictureList(PictureList& list, PackLibrary* library, const std::string& photosFolder) {
   list.Free();
   list.library_ = library;
   if (library) {
+    const std::unordered_map<std::string, std::string> titles =
+        photosFolder.empty() ? std::unordered_map<std::string, std::string>() : photos::ReadDisplayNames(photosFolder);
     for (const std::string& file : library->PackFiles()) {
       if (list.count >= picture_list::kMaxEntries) break;
       // A file that is no pack (or whose name is no pack name) hides nothing of the files after it.
@@ -91,6 +94,8 @@ void BuildPictureList(PictureList& list, PackLibrary* library) {
         for (int k = 0; k < 15 && record.name[k]; ++k) name[k] = record.name[k];
         CopyName(entry->name, name);
         CopyName(entry->pack, file.c_str());
+        if (file == photos::kPackName)
+          if (auto title = titles.find(name); title != titles.end() && title->second != name) entry->title = title->second;
         if (auto found = ready.find(name); found != ready.end()) entry->ready = found->second;
         list.PushFront(entry.release());
       }

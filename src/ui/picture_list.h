@@ -14,8 +14,9 @@
 #include "ui/list_state.h"
 
 struct PictureEntry {
-  char name[16] = "";  // the picture's entry name: shown in the list, the puzzle's name
+  char name[16] = "";  // the picture's entry name: the puzzle's name, its save's key
   char pack[16] = "";  // the ".yav" file it lies in: the puzzle's pack
+  std::string title;   // the name shown in the list: a photo's whole name, else empty for `name`
   // The block of the pack's ready-made preview of it; unpackedSize 0 when there is none.
   picture_previews::TableRecord ready;
   std::unique_ptr<uint8_t[]> preview;   // 200 x 150 palette indices, once made
@@ -24,6 +25,7 @@ struct PictureEntry {
   PictureEntry* previous = nullptr;
 
   const char* Name() const { return name; }
+  const char* Title() const { return title.empty() ? name : title.c_str(); }
   const char* PackName() const { return pack; }
   // The preview with the picture's palette, once made.
   void DrawPreview(const Placement& at) const;
@@ -40,6 +42,9 @@ constexpr int kPreviewHeight = picture_previews::kPreviewHeight;
 constexpr int kMaxEntries = 1024;
 }  // namespace picture_list
 
+class PictureList;
+void BuildPictureList(PictureList& list, PackLibrary* library, const std::string& photosFolder = {});
+
 class PictureList : public ui::EntryList<PictureEntry> {
  public:
   // Makes the entry's preview once, from the pack's preview table when it has one, else by
@@ -52,12 +57,13 @@ class PictureList : public ui::EntryList<PictureEntry> {
   PackLibrary* library_ = nullptr;  // the packs of the last build
   int decodedPictures_ = 0;
 
-  friend void BuildPictureList(PictureList& list, PackLibrary* library);
+  friend void BuildPictureList(PictureList& list, PackLibrary* library, const std::string& photosFolder);
 };
 
 // Lists every "fons" record large enough for a 752 x 564 picture of every pack of the library's
-// PackFiles, in that order, each new entry at the head. A file that is no pack is skipped.
+// PackFiles, in that order, each new entry at the head. A file that is no pack is skipped. The
+// player's photos are shown under the display names of the photo index in `photosFolder`.
 // Selection and first row become the head, the indices 0. Nothing is decoded: a record that turns
 // out to be no 752 x 564 picture leaves the list when its row is first shown (ui::PrepareShownRows).
-void BuildPictureList(PictureList& list, PackLibrary* library);
+void BuildPictureList(PictureList& list, PackLibrary* library, const std::string& photosFolder);
 using picture_previews::MakePreview;

@@ -45,7 +45,7 @@ std::string AnotherSaveName(const ui::Services& s) {
 }
 
 bool KeepBeforeReplacing(const ui::Services& s, const char* replacingWith) {
-  if (!s.table.puzzlePresent || s.table.noGame || s.table.solved) return true;
+  if (!s.table.HasPuzzle() || s.table.Solved()) return true;
   if (replacingWith && SaveNameFor(s.table, s.files.data) == replacingWith) return true;
   const SaveResult r = Save(s);
   ShowNotice(r.ok ? "Your puzzle was saved as " + r.name : Failure("Your puzzle could not be saved: ", r));

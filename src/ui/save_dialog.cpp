@@ -30,7 +30,7 @@ void SaveScreen::OnTick(int, int) {
   Draw(s_.res.s_fon);
   buttons_.Draw(s_.display);
   if (const uint16_t* thumbnail = s_.host.Thumbnail()) Blit16(kThumbnailRect, thumbnail);
-  s_.display.DrawShadowText(256, 378, name_.empty() ? s_.table.puzzleName : name_.c_str(), 0, 0);
+  s_.display.DrawShadowText(256, 378, name_.empty() ? s_.table.PuzzleName() : name_.c_str(), 0, 0);
   s_.display.Flip();
 }
 

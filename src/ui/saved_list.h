@@ -18,6 +18,7 @@ struct SavedEntry {
   SavedEntry* previous = nullptr;
 
   const char* Name() const { return name; }
+  const char* Title() const { return name; }
   void DrawPreview(const Placement& at) const {
     if (thumbnail) Blit16(at, thumbnail.get());
   }

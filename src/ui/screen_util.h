@@ -3,12 +3,15 @@
 #pragma once
 
 #include <functional>
+#include <string>
+#include <string_view>
 
 #include "platform/platform.h"
 #include "res/picture.h"
 #include "ui/screen.h"
 
 class Display;
+struct FontRequest;
 
 namespace ui {
 // True when (x, y) lies on an opaque pixel of the image.
@@ -39,6 +42,11 @@ void DrawOverTable(const Services& s, LayerKey key, const std::function<void()>&
 void WritePieceCount(Display& display, int pieces);
 // A count in three characters, right-aligned, in the options' black.
 void WriteCount(Display& display, int x, int y, int32_t value);
+
+// `text` as it fits in `width` pixels of `font` (null: the interface font): whole, or cut between
+// two characters with an ellipsis after it. Text that is no valid UTF-8 is Windows-1251 to the
+// rasterizer, and gets that code page's ellipsis.
+std::string FitText(std::string_view text, int width, const FontRequest* font = nullptr);
 
 // A new puzzle of the picture, made with the next puzzle's options (with `cut` instead of theirs,
 // when given). The table keeps a copy: the options screen changes only the puzzles after it.

@@ -19,7 +19,7 @@ TEST(StartUp, EndsInTheMainMenuWithTheMenuButtonHighlighted) {
   ASSERT_TRUE(game.Start());
   EXPECT_EQ(game.app().screen(), Screen::MainMenu);
   EXPECT_TRUE(game.app().menusOpen());
-  EXPECT_TRUE(game.app().table().noGame);
+  EXPECT_FALSE(game.app().table().HasPuzzle());
   EXPECT_EQ(game.app().levelBadge(), nullptr);  // no puzzle, no level
   EXPECT_EQ(game.backend().LastCursor(), Cursor::Arrow);
   EXPECT_EQ(game.backend().Title(), "Tessaro");

@@ -63,30 +63,30 @@ TEST_F(TableLayerTest, EveryChangeOfTheTableIsDrawn) {
     game.Move(toX, toY);
     game.Up(toX, toY);
   };
-  ASSERT_TRUE(PointOn(app.table().looseGroups[0], x, y));
+  ASSERT_TRUE(PointOn(app.table().Loose(0), x, y));
   Drag(x, y, 745, 560);
   ExpectFreshFrame("dragging the active group");
 
   // Take the first tray group out and drag it above the tray: the tray's list and the table change.
-  ASSERT_TRUE(PointOn(app.table().tray->list[0], x, y));
+  ASSERT_TRUE(PointOn(app.table().Tray().Group(0), x, y));
   Drag(x, y, 300, 70);
   ExpectFreshFrame("taking a group from the tray");
 
   // Take the piece that was active: the dragged one goes to position 1, under the layer.
-  ASSERT_GE(app.table().looseCount, 2);
-  ASSERT_TRUE(PointOn(app.table().looseGroups[1], x, y));
+  ASSERT_GE(app.table().LooseCount(), 2);
+  ASSERT_TRUE(PointOn(app.table().Loose(1), x, y));
   Drag(x, y, x - 30, y - 10);
   ExpectFreshFrame("taking a loose group");
 
   // Turn the group now under the layer by taking it again and turning it with the right button.
-  ASSERT_TRUE(PointOn(app.table().looseGroups[1], x, y));
+  ASSERT_TRUE(PointOn(app.table().Loose(1), x, y));
   game.Move(x, y);
   game.RDown(x, y);
   game.RUp(x, y);
   ExpectFreshFrame("turning a group");
 
   // Move the tray by its body and resize it by its right edge.
-  const Placement before = app.table().tray->rect;
+  const Placement before = app.table().Tray().Rect();
   Drag(before.x + 3, before.y + before.height - 3, before.x + 23, before.y + before.height + 7);
   ExpectFreshFrame("dragging the tray");
 
@@ -127,7 +127,7 @@ TEST_F(TableLayerTest, AnUnchangedTickTellsThePresenterOnlyWhatLiesOverTheLayer)
   EXPECT_GE(game.backend().LastChangesArea(), 0);
   EXPECT_LT(game.backend().LastChangesArea(), frameArea / 16);
   int x = 0, y = 0;
-  ASSERT_TRUE(PointOn(app.table().looseGroups[0], x, y));
+  ASSERT_TRUE(PointOn(app.table().Loose(0), x, y));
   game.Move(x, y);
   game.Down(x, y);
   game.Move(x + 40, y - 30);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/puzzle_app.h"
+#include "table_edit.h"
 #include "pack/bytes.h"
 #include "pack/pack.h"
 #include "pack/pack_library.h"
@@ -314,15 +315,15 @@ TEST_F(ManifestKinds, SoundsPlayThroughTheSoundSystem) {
 TEST_F(ManifestKinds, PieceSetMakesAPuzzle) {
   BuildAll();
   PuzzleApp app;
-  app.table().settings.rotationEnabled = false;  // every piece stays upright, so each can be compared as drawn
+  test_support::ChangeSettings(app.table(), [&](PuzzleSettings& s) { s.rotationEnabled = false; });  // every piece stays upright, so each can be compared as drawn
   ASSERT_TRUE(app.table().BuildPuzzle("2x2", "kinds", "pic", "kinds"));
-  EXPECT_EQ(app.table().gridW, 2);
-  EXPECT_EQ(app.table().gridH, 2);
-  ASSERT_EQ(app.table().looseCount, 1);
-  ASSERT_EQ(app.table().tray->count, 3);
+  EXPECT_EQ(app.table().GridW(), 2);
+  EXPECT_EQ(app.table().GridH(), 2);
+  ASSERT_EQ(app.table().LooseCount(), 1);
+  ASSERT_EQ(app.table().Tray().Count(), 3);
   std::map<int, const PieceShape*> byId;
-  byId[app.table().looseGroups[0]->shape->id] = app.table().looseGroups[0]->shape.get();
-  for (int i = 0; i < 3; ++i) byId[app.table().tray->list[i]->shape->id] = app.table().tray->list[i]->shape.get();
+  byId[app.table().Loose(0)->shape->id] = app.table().Loose(0)->shape.get();
+  for (int i = 0; i < 3; ++i) byId[app.table().Tray().Group(i)->shape->id] = app.table().Tray().Group(i)->shape.get();
   ASSERT_EQ(byId.size(), 4u);
   // Neighbours on top, right, bottom, left; 0xFF where there is none (no piece has that id).
   const std::map<int, std::array<int, 4>> sides = {

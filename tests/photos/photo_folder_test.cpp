@@ -78,7 +78,7 @@ StartSeen StartOnce(const std::string& folder, std::vector<std::string> photos =
   for (int i = 0; i < 100 && app.screen() == Screen::PhotoImport; ++i) game.Tick();
   seen.notice = CurrentNotice() ? CurrentNotice() : "";
   seen.screenAfter = ScreenName(app.screen());
-  if (app.table().puzzlePresent) seen.puzzle = std::string(app.table().puzzleName) + "@" + app.table().puzzlePack;
+  if (app.table().HasPuzzle()) seen.puzzle = std::string(app.table().PuzzleName()) + "@" + app.table().PuzzlePack();
   BuildPictureList(app.pictures(), Library());
   for (PictureEntry* e = app.pictures().head; e; e = e->next)
     ++(SameName(e->PackName(), photos::kPackName) ? seen.ownPictures : seen.otherPictures);
@@ -255,7 +255,7 @@ TEST(PlayerPhotos, AReplacedPhotoKeepsItsOldPuzzlesOffTheNewPicture) {
     ASSERT_TRUE(game.Start(GameDataDir(), 1, dir.Path()));
     for (int i = 0; i < 100 && game.app().screen() == Screen::PhotoImport; ++i) game.Tick();
     savetest::StartPuzzle(game);  // the player's pictures head the list
-    ASSERT_STREQ(game.app().table().puzzlePack, photos::kPackName);
+    ASSERT_STREQ(game.app().table().PuzzlePack(), photos::kPackName);
     savetest::SaveThroughTheMenu(game);
     game.Tick(5);
     game.Stop();
@@ -284,12 +284,12 @@ TEST(PlayerPhotos, AReplacedPhotoKeepsItsOldPuzzlesOffTheNewPicture) {
     ASSERT_TRUE(game.Start(GameDataDir(), 1, dir.Path()));
     PuzzleApp& app = game.app();
     EXPECT_EQ(ScreenName(app.screen()), std::string("menu"));
-    EXPECT_FALSE(app.table().puzzlePresent);
+    EXPECT_FALSE(app.table().HasPuzzle());
     EXPECT_STREQ(CurrentNotice(), "Your last puzzle could not be kept: the picture has changed since");
     game.Tick();
     ClearNotice();
     savetest::OpenThroughTheMenu(game);
-    EXPECT_FALSE(app.table().puzzlePresent);
+    EXPECT_FALSE(app.table().HasPuzzle());
     EXPECT_STREQ(CurrentNotice(), "Cannot open lake: the picture has changed since");
     game.Stop();
     for (size_t i = 0; i < std::size(kept); ++i) EXPECT_EQ(savetest::ReadBytes(dir / kept[i]), before[i]) << kept[i];
@@ -300,15 +300,15 @@ TEST(PhotoIndex, KeepsOddNamesAndRefusesDamagedFiles) {
   using namespace std::string_view_literals;
   ScratchDir dir;
   const std::vector<photos::IndexRecord> records = {
-      {"Ünïcode name with spaces.jpg", 123456789012ull, -5, "Ünïcode name"},
-      {"no picture.png", 0, 1797861911845872793, ""},
+      {"Ünïcode name with spaces.jpg", 123456789012ull, -5, "Ünïcode name", false, "Ünïcode name with spaces"},
+      {"no picture.png", 0, 1797861911845872793, "", false, ""},
   };
   ASSERT_TRUE(photos::WriteIndex(dir / "i", records));
   std::vector<photos::IndexRecord> back;
   ASSERT_TRUE(photos::ReadIndex(dir / "i", back));
   EXPECT_EQ(back, records);
 
-  const std::string_view damaged[] = {
+  const std::string damaged[] = {
       "",                                          // no header
       "tessaro photos 2\n",                        // another layout
       "tessaro photos 1\n12 34 a/a.jpg",           // the last line cut
@@ -322,14 +322,108 @@ TEST(PhotoIndex, KeepsOddNamesAndRefusesDamagedFiles) {
       "tessaro photos 1\n12 34 a/\n",              // no file name
       "tessaro photos 1\n12 34 sixteen-letters!/a.jpg\n",  // an entry name too long for a pack
       "tessaro photos 1\n12 34 a\tb/a.jpg\n",     // a control character in the entry name
-      "tessaro photos 1\n12 34 a\0b/a.jpg\n"sv,    // a NUL inside it
+      std::string("tessaro photos 1\n12 34 a\0b/a.jpg\n"sv),    // a NUL inside it
+      "tessaro photos 1\n0 0 /Lake by night.name\n",                        // a display name of no record
+      "tessaro photos 1\n1 2 a/a.jpg\n0 0 /x.name\n0 0 /y.name\n",       // two for one record
+      "tessaro photos 1\n1 2 a/a.jpg\n0 5 /x.name\n",                    // not the display name line
+      "tessaro photos 1\n1 2 a/a.jpg\n0 0 a/x.name\n",                   // with an entry
+      "tessaro photos 1\n1 2 a/a.jpg\n0 0 /.name\n",                     // an empty one
+      "tessaro photos 1\n1 2 a/a.jpg\n0 0 /" + std::string(64, 'x') + ".name\n",  // longer than 63 bytes
   };
-  for (const std::string_view text : damaged) {
+  for (const std::string& text : damaged) {
     savetest::WriteBytes(dir / "i", std::vector<uint8_t>(text.begin(), text.end()));
     back = records;
     EXPECT_FALSE(photos::ReadIndex(dir / "i", back)) << text;
     EXPECT_TRUE(back.empty()) << text;
   }
+}
+
+// Display names: the file's name without its extension, up to 63 bytes, never ending inside a
+// UTF-8 character.
+TEST(PhotoIndex, DisplayNamesAreWholeFileNamesCutBetweenCharacters) {
+  const std::string ascii62(62, 'a');
+  const struct {
+    std::string file, display;
+  } cases[] = {
+      {"Brücke über den Fluss bei Sonnenuntergang im Herbst.jpg", "Brücke über den Fluss bei Sonnenuntergang im Herbst"},
+      {std::string(70, 'x') + ".png", std::string(63, 'x')},
+      {ascii62 + "a.jpg", ascii62 + "a"},                // exactly 63 bytes
+      {ascii62 + "ü tail.jpg", ascii62},                 // the two bytes of ü would end at 64
+      {std::string(61, 'a') + "ü.jpg", std::string(61, 'a') + "ü"},  // they end at 63
+      {std::string(60, 'a') + "€uro.jpg", std::string(60, 'a') + "€"},  // three bytes end at 63
+      {std::string(61, 'a') + "€uro.jpg", std::string(61, 'a')},
+      {"two.dots.jpeg", "two.dots"},
+      {".jpg", ".jpg"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(photos::DisplayNameForFile(c.file), c.display) << c.file;
+
+  // Through the index and back, whatever bytes end the name: an index without display names is
+  // that of an older game, and gives the entry names.
+  ScratchDir dir;
+  std::vector<photos::IndexRecord> records;
+  for (const auto& c : cases) {
+    photos::IndexRecord r{c.file, 1, 2, c.display.substr(0, 10), false, c.display};
+    records.push_back(r);
+  }
+  records.push_back({"short.jpg", 3, 4, "short", false, "short"});
+  records.push_back({"under way.jpg", 5, 6, "", true, "under way"});
+  ASSERT_TRUE(photos::WriteIndex(dir / "i", records));
+  std::vector<photos::IndexRecord> back;
+  ASSERT_TRUE(photos::ReadIndex(dir / "i", back));
+  EXPECT_EQ(back, records);
+  const std::string old = "tessaro photos 1\n543 17 Brücke über d/Brücke über den Fluss.jpg\n1 2 /x.png\n";
+  ASSERT_TRUE(photos::ParseIndex(old, back));
+  ASSERT_EQ(back.size(), 2u);
+  EXPECT_EQ(back[0].display, "Brücke über d");
+  EXPECT_EQ(back[1].display, "");
+}
+
+// A photo with a long name: the list shows it whole, its entry name stays the 15-byte key, and an
+// index of an older game gets its display names without converting anything.
+TEST(PlayerPhotos, TheListShowsAPhotosWholeNameAndAnOlderIndexIsCompletedInPlace) {
+  const std::string file = "Brücke über den Fluss bei Sonnenuntergang im Herbst.jpg";
+  ScratchDir dir;
+  SetDataFolders("", dir.Path().c_str());
+  ASSERT_TRUE(MakeDirectory(dir / "Pictures"));
+  WriteJpeg(dir / "Pictures/" + file);
+  WriteJpeg(dir / "Pictures/lake.jpg");
+  {
+    photos::PhotoImport first(dir.Path());
+    ASSERT_TRUE(first.Commit());
+    EXPECT_EQ(first.EntryOf(file), "Brücke über d");
+  }
+  auto listed = [&] {
+    std::vector<std::string> titles;
+    PackLibrary library("", dir.Path().c_str());
+    PictureList list;
+    BuildPictureList(list, &library, dir.Path());
+    for (PictureEntry* e = list.head; e; e = e->next)
+      if (SameName(e->PackName(), photos::kPackName)) titles.push_back(std::string(e->Title()) + "=" + e->Name());
+    return titles;
+  };
+  const std::vector<std::string> want = {"lake=lake", "Brücke über den Fluss bei Sonnenuntergang im Herbst=Brücke über d"};
+  EXPECT_EQ(listed(), want);
+
+  // As an older game wrote it: no display name lines.
+  std::vector<photos::IndexRecord> index;
+  ASSERT_TRUE(photos::ReadIndex(dir / photos::kIndexName, index));
+  std::string text = photos::IndexText(index);
+  const size_t line = text.find("0 0 /");
+  ASSERT_NE(line, std::string::npos);
+  text.erase(line, text.find('\n', line) + 1 - line);
+  savetest::WriteBytes(dir / photos::kIndexName, std::vector<uint8_t>(text.begin(), text.end()));
+  EXPECT_EQ(listed()[1], "Brücke über d=Brücke über d") << "an older index names pictures by their entries";
+  const int64_t packTime = Mtime(dir / photos::kPackName);
+  {
+    photos::PhotoImport again(dir.Path());
+    EXPECT_FALSE(again.UpToDate());
+    EXPECT_EQ(again.Total(), 0) << "only the index is written again";
+    ASSERT_TRUE(again.Commit());
+  }
+  EXPECT_EQ(Mtime(dir / photos::kPackName), packTime);
+  EXPECT_EQ(listed(), want);
+  EXPECT_TRUE(photos::PhotoImport(dir.Path()).UpToDate());
+  SetDataFolders("");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "app/puzzle_app.h"
@@ -15,21 +16,20 @@
 
 class AppTest : public testing::Test {
  protected:
-  AppTest() { SetPlatform(&backend); }
+  AppTest() {
+    SetPlatform(&backend);
+    app.table().OpenEmpty(0, 0);
+  }
   ~AppTest() override {
     app.table().DestroyGroups();
-    app.table().puzzlePresent = false;
     SetPlatform(nullptr);
   }
 
-  Piece* AddLoose(Piece* group) {
-    app.table().looseGroups[app.table().looseCount++] = group;
-    return group;
-  }
-  Piece* AddToTray(Piece* group) {
-    app.table().tray->list[app.table().tray->count++] = group;
-    return group;
-  }
+  // Groups placed by hand at the end of the loose list or the tray; the table owns them.
+  Piece* AddLoose(Piece* group) { return app.table().AddLoose(std::unique_ptr<Piece>(group)); }
+  Piece* AddToTray(Piece* group) { return app.table().AddToTray(std::unique_ptr<Piece>(group)); }
+  // What the play screen does with one event, the pointer last seen at (x, y).
+  void Send(const Event& e, int x, int y) { app.play().Handle(ScreenInput{e, x, y}, app.table(), app); }
 
   HeadlessBackend backend;
   PuzzleApp app;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app_fixture.h"
+#include "table_edit.h"
 #include "pack/pack.h"
 #include "pack/pack_library.h"
 #include "pack/pack_writer.h"
@@ -140,11 +141,11 @@ class CutTest : public AppTest {
     return app.table().BuildPuzzle(cut, cutPack, picture, "cuts");
   }
 
-  Piece* PieceById(int id) {
-    for (int i = 0; i < app.table().looseCount; ++i)
-      if (app.table().looseGroups[i]->shape->id == id) return app.table().looseGroups[i];
-    for (int i = 0; i < app.table().tray->count; ++i)
-      if (app.table().tray->list[i]->shape->id == id) return app.table().tray->list[i];
+  const Piece* PieceById(int id) {
+    for (int i = 0; i < app.table().LooseCount(); ++i)
+      if (app.table().Loose(i)->shape->id == id) return app.table().Loose(i);
+    for (int i = 0; i < app.table().Tray().Count(); ++i)
+      if (app.table().Tray().Group(i)->shape->id == id) return app.table().Tray().Group(i);
     return nullptr;
   }
 
@@ -154,20 +155,19 @@ class CutTest : public AppTest {
 
 TEST_F(CutTest, DealsOnePieceToTheTableAndStampsThePicture) {
   WritePack(PieceSetToMake{});
-  app.table().settings.rotationEnabled = false;
+  test_support::ChangeSettings(app.table(), [&](PuzzleSettings& s) { s.rotationEnabled = false; });
   app.random().Seed(11);
   ASSERT_TRUE(Build());
   EXPECT_EQ(app.random().DrawCount(), 2u * 2 + 3u * 1 + 2);
-  EXPECT_TRUE(app.table().puzzlePresent);
-  EXPECT_FALSE(app.table().noGame);
-  EXPECT_EQ(app.table().looseCount, 1);
-  EXPECT_EQ(app.table().tray->count, 1);
-  EXPECT_EQ(app.table().gridW, 2);
-  EXPECT_EQ(app.table().gridH, 1);
-  EXPECT_STREQ(app.table().settings.cutName, "two");
-  EXPECT_STREQ(app.table().settings.cutPack, "cuts");
-  ASSERT_NE(app.table().picture, nullptr);
-  EXPECT_EQ(app.table().picture->GetPlacement()->x + app.table().picture->GetPlacement()->offsetX, 40);
+  EXPECT_TRUE(app.table().HasPuzzle());
+  EXPECT_EQ(app.table().LooseCount(), 1);
+  EXPECT_EQ(app.table().Tray().Count(), 1);
+  EXPECT_EQ(app.table().GridW(), 2);
+  EXPECT_EQ(app.table().GridH(), 1);
+  EXPECT_STREQ(app.table().Settings().cutName, "two");
+  EXPECT_STREQ(app.table().Settings().cutPack, "cuts");
+  ASSERT_NE(app.table().Picture(), nullptr);
+  EXPECT_EQ(app.table().Picture()->GetPlacement()->x + app.table().Picture()->GetPlacement()->offsetX, 40);
 
   for (int id : {0, 1}) {
     SCOPED_TRACE(id);
@@ -184,17 +184,17 @@ TEST_F(CutTest, DealsOnePieceToTheTableAndStampsThePicture) {
     }
   }
   // The table piece's reference point lands in 100..599 by 100..499, the tray piece's in the tray.
-  const PieceShape& table = *app.table().looseGroups[0]->shape;
+  const PieceShape& table = *app.table().Loose(0)->shape;
   EXPECT_GE(table.RefX(), 100);
   EXPECT_LT(table.RefX(), 600);
   EXPECT_GE(table.RefY(), 100);
   EXPECT_LT(table.RefY(), 500);
-  const PieceShape& inTray = *app.table().tray->list[0]->shape;
+  const PieceShape& inTray = *app.table().Tray().Group(0)->shape;
   EXPECT_GE(inTray.RefX(), 100);
   EXPECT_LT(inTray.RefX(), 100 + 560);
   EXPECT_GE(inTray.RefY(), 120);
   EXPECT_LT(inTray.RefY(), 120 + 360);
-  EXPECT_EQ(app.table().looseGroups[0]->bounds.x, table.x);
+  EXPECT_EQ(app.table().Loose(0)->bounds.x, table.x);
 }
 
 TEST_F(CutTest, ASetOfOnePieceLeavesTheTrayEmpty) {
@@ -204,8 +204,8 @@ TEST_F(CutTest, ASetOfOnePieceLeavesTheTrayEmpty) {
   one.pieces.resize(1);
   WritePack(one);
   ASSERT_TRUE(Build());
-  EXPECT_EQ(app.table().looseCount, 1);
-  EXPECT_EQ(app.table().tray->count, 0);
+  EXPECT_EQ(app.table().LooseCount(), 1);
+  EXPECT_EQ(app.table().Tray().Count(), 0);
 }
 
 TEST_F(CutTest, APieceSetThatDoesNotHoldTogetherStartsNoPuzzle) {
@@ -250,11 +250,10 @@ TEST_F(CutTest, APieceSetThatDoesNotHoldTogetherStartsNoPuzzle) {
     c.change(spec);
     WritePack(spec);
     EXPECT_FALSE(Build(c.cut, c.cutPack, c.picture));
-    EXPECT_FALSE(app.table().puzzlePresent);
-    EXPECT_TRUE(app.table().noGame);
-    EXPECT_EQ(app.table().looseCount, 0);
-    EXPECT_EQ(app.table().tray->count, 0);
-    EXPECT_EQ(app.table().picture, nullptr);
+    EXPECT_FALSE(app.table().HasPuzzle());
+    EXPECT_EQ(app.table().LooseCount(), 0);
+    EXPECT_EQ(app.table().Tray().Count(), 0);
+    EXPECT_EQ(app.table().Picture(), nullptr);
     // The cut's entry is not left in use.
     if (Pack* pack = Library()->GetPack("cuts")) {
       EXPECT_EQ(pack->CachedUses("two"), -1);

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/globals.h"
+#include "table_edit.h"
 #include "app_fixture.h"
 #include "platform/random.h"
 
@@ -17,15 +17,12 @@ class MotionTest : public AppTest {
  protected:
   // A row puzzle of n pieces (ids 0..n-1), gridW n, gridH 1.
   void Grid(int n) {
-    app.table().gridW = n;
-    app.table().gridH = 1;
+    app.table().OpenEmpty(n, 1);
   }
-  void StartFetch() {
-    app.table().animating = true;
-    Piece* a = app.table().looseGroups[0];
-    a->StartMotion(MotionGoto, a->shape->RefX(), a->shape->RefY());
-  }
-  MotionStep Tick() { return app.table().looseGroups[0]->Tick(app.table()); }
+  // A player's fetch hint.
+  void StartFetch() { ASSERT_TRUE(app.table().Fetch()); }
+  // One tick of the table; its outcome says what the game would do next.
+  TableOutcome Tick() { return app.table().Tick(); }
 };
 
 TEST_F(MotionTest, TheFetchTravelsAtMostAHundredPixelsATickThenJoins) {
@@ -39,9 +36,9 @@ TEST_F(MotionTest, TheFetchTravelsAtMostAHundredPixelsATickThenJoins) {
 
   Tick();  // finds the neighbour and brings it behind the active group
   EXPECT_EQ(active->motionState, MotionMove);
-  ASSERT_EQ(app.table().looseCount, 2);
-  EXPECT_EQ(app.table().tray->count, 0);
-  EXPECT_EQ(app.table().looseGroups[1]->shape->id, 1);
+  ASSERT_EQ(app.table().LooseCount(), 2);
+  EXPECT_EQ(app.table().Tray().Count(), 0);
+  EXPECT_EQ(app.table().Loose(1)->shape->id, 1);
 
   std::vector<int> steps;
   for (int i = 0; i < 3; ++i) {
@@ -50,13 +47,16 @@ TEST_F(MotionTest, TheFetchTravelsAtMostAHundredPixelsATickThenJoins) {
     steps.push_back(active->shape->x - before);
   }
   EXPECT_EQ(steps, (std::vector<int>{100, 100, 50}));
-  EXPECT_EQ(app.table().looseCount, 2);
-  EXPECT_TRUE(app.table().animating);
-  EXPECT_EQ(Tick(), MotionStep::None) << "a player's fetch asks for no next step";  // the fourth tick joins
-  EXPECT_EQ(app.table().looseCount, 1);
-  EXPECT_EQ(app.table().looseGroups[0]->groupSize, 2);
+  EXPECT_EQ(app.table().LooseCount(), 2);
+  EXPECT_TRUE(app.table().Animating());
+  const TableOutcome arrival = Tick();  // the fourth tick of the journey joins
+  EXPECT_EQ(app.table().LooseCount(), 1);
+  EXPECT_EQ(app.table().Loose(0)->groupSize, 2);
   EXPECT_EQ(active->motionState, 0);
-  EXPECT_FALSE(app.table().animating);
+  EXPECT_FALSE(app.table().Animating());
+  EXPECT_TRUE(arrival.Joined());
+  EXPECT_EQ(arrival.sound, TableSound::Snap);
+  EXPECT_FALSE(arrival.fetchNext);  // a player's fetch asks for no next step
 }
 
 TEST_F(MotionTest, TheFetchTurnsTheActiveGroupAboutTheMemberThatFits) {
@@ -73,9 +73,9 @@ TEST_F(MotionTest, TheFetchTurnsTheActiveGroupAboutTheMemberThatFits) {
   EXPECT_EQ(neighbour->shape->turn, 1);
   EXPECT_EQ(active->shape->RefX(), mx);
   EXPECT_EQ(active->shape->RefY(), my);
-  for (int i = 0; i < 20 && app.table().looseCount == 2; ++i) Tick();
-  EXPECT_EQ(app.table().looseCount, 1);
-  EXPECT_EQ(app.table().looseGroups[0]->groupSize, 2);
+  for (int i = 0; i < 20 && app.table().LooseCount() == 2; ++i) Tick();
+  EXPECT_EQ(app.table().LooseCount(), 1);
+  EXPECT_EQ(app.table().Loose(0)->groupSize, 2);
 }
 
 TEST_F(MotionTest, TheSolvedTestWantsTheWholePictureUprightWithinFourPixels) {
@@ -94,25 +94,25 @@ TEST_F(MotionTest, TheSolvedTestWantsTheWholePictureUprightWithinFourPixels) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     app.table().DestroyGroups();
-    app.table().solved = false;
     Grid(3);
     Piece* whole = AddLoose(MakeRowGroup(3, 0, 40, 28));
     for (int t = 0; t < c.turns; ++t) whole->Turn(70, 38);  // about the middle: the box stays put
     whole->Move(c.x - whole->shape->x, c.y - whole->shape->y);
-    app.table().autoAssemble = true;
+    if (!app.table().Assembling()) app.table().ToggleAssembly();
+    ASSERT_TRUE(app.table().Assembling());
     // The finished picture stands on the table for 45 ticks before the scene is asked for.
-    EXPECT_EQ(Tick(), MotionStep::None);
-    EXPECT_EQ(app.table().solved, c.solved);
+    EXPECT_FALSE(Tick().sceneDue);
+    EXPECT_EQ(app.table().Solved(), c.solved);
     if (c.solved) {
       EXPECT_EQ(whole->shape->x, 40);
       EXPECT_EQ(whole->shape->y, 28);
       EXPECT_EQ(whole->next->shape->x, 60);
-      EXPECT_FALSE(app.table().autoAssemble);
-      for (int t = 2; t < 45; ++t) EXPECT_EQ(Tick(), MotionStep::None) << "tick " << t;
-      EXPECT_EQ(Tick(), MotionStep::PlayScene);
-      EXPECT_EQ(Tick(), MotionStep::PlayScene);  // still solved: it says so again
+      EXPECT_FALSE(app.table().Assembling());
+      for (int t = 2; t < 45; ++t) EXPECT_FALSE(Tick().sceneDue) << "tick " << t;
+      EXPECT_TRUE(Tick().sceneDue);
+      EXPECT_TRUE(Tick().sceneDue);  // still solved: it says so again
     } else {
-      for (int t = 1; t < 50; ++t) EXPECT_EQ(Tick(), MotionStep::None) << "tick " << t;
+      for (int t = 1; t < 50; ++t) EXPECT_FALSE(Tick().sceneDue) << "tick " << t;
     }
   }
 }
@@ -121,18 +121,18 @@ TEST_F(MotionTest, AFetchForACompleteGroupPutsItUprightInItsPlace) {
   Grid(3);
   Piece* whole = AddLoose(MakeRowGroup(3, 0, 300, 300));
   whole->Turn(310, 310);
-  app.table().autoAssemble = true;
+  ASSERT_TRUE(app.table().ToggleAssembly());
   StartFetch();
   Tick();
   EXPECT_EQ(whole->shape->turn, 0);
   EXPECT_EQ(whole->shape->x, 40);
   EXPECT_EQ(whole->shape->y, 28);
   EXPECT_EQ(whole->motionState, 0);
-  EXPECT_FALSE(app.table().animating);
-  EXPECT_FALSE(app.table().autoAssemble);
-  EXPECT_TRUE(app.table().solved);
+  EXPECT_FALSE(app.table().Animating());
+  EXPECT_FALSE(app.table().Assembling());
+  EXPECT_TRUE(app.table().Solved());
   int asked = 0;
-  for (int t = 1; t < 45; ++t) asked += Tick() == MotionStep::PlayScene;
+  for (int t = 1; t < 45; ++t) asked += Tick().sceneDue;
   EXPECT_EQ(asked, 1);
 }
 
@@ -140,12 +140,13 @@ TEST_F(MotionTest, AFetchWhoseNeighbourIsNowhereEndsAndFreesTheInput) {
   Grid(4);
   Piece* g = AddLoose(MakeRowGroup(2, 0, 300, 300));
   g->next->shape->sides[1] = SideLink{2, 20, 0, 0};  // wants piece 2, which no list holds
-  app.table().autoAssemble = true;
+  ASSERT_TRUE(app.table().ToggleAssembly());
   StartFetch();
-  EXPECT_EQ(Tick(), MotionStep::None);
-  EXPECT_EQ(app.table().looseGroups[0]->motionState, 0);
-  EXPECT_FALSE(app.table().animating);
-  EXPECT_FALSE(app.table().autoAssemble);
+  const TableOutcome out = Tick();
+  EXPECT_EQ(app.table().Loose(0)->motionState, 0);
+  EXPECT_FALSE(app.table().Animating());
+  EXPECT_FALSE(app.table().Assembling());
+  EXPECT_FALSE(out.sceneDue || out.fetchNext);
 }
 
 TEST_F(MotionTest, AutomaticStepsKeepTheGroupOnTheTableAndAskForTheNext) {
@@ -154,14 +155,15 @@ TEST_F(MotionTest, AutomaticStepsKeepTheGroupOnTheTableAndAskForTheNext) {
   Piece* active = AddLoose(MakePiece(specs[0]));
   specs[1].x += 3;
   AddLoose(MakePiece(specs[1]));
-  app.table().autoAssemble = true;
+  ASSERT_TRUE(app.table().ToggleAssembly());
   StartFetch();
-  int next = 0;
-  for (int i = 0; i < 4 && app.table().looseCount == 2; ++i) next += Tick() == MotionStep::FetchNext;
-  ASSERT_EQ(app.table().looseCount, 1);
+  TableOutcome last;
+  for (int i = 0; i < 4 && app.table().LooseCount() == 2; ++i) last = Tick();
+  ASSERT_EQ(app.table().LooseCount(), 1);
   // The pair's right edge came to 763 + 39 > 791 and was pulled back in.
   EXPECT_EQ(active->bounds.x + active->bounds.width - 1, 791);
-  EXPECT_EQ(next, 1) << "the join asks for the next fetch, once";
+  EXPECT_TRUE(last.fetchNext);
+  EXPECT_TRUE(app.table().Assembling());
 }
 
 // A player's fetch toward a neighbour lying at the left edge would join the pair over the frame.
@@ -172,17 +174,17 @@ TEST_F(MotionTest, AFetchAtTheEdgeLeavesTheJoinedGroupOnTheTable) {
   specs[1].x = 45;
   AddLoose(MakePiece(specs[1]));
   StartFetch();
-  int next = 0;
-  for (int i = 0; i < 10 && app.table().looseCount == 2; ++i) next += Tick() == MotionStep::FetchNext;
-  ASSERT_EQ(app.table().looseCount, 1);
-  EXPECT_EQ(app.table().looseGroups[0]->groupSize, 2);
-  EXPECT_EQ(app.table().looseGroups[0]->bounds.x, 40);
-  EXPECT_FALSE(app.table().animating);
-  EXPECT_EQ(next, 0);
+  TableOutcome last;
+  for (int i = 0; i < 10 && app.table().LooseCount() == 2; ++i) last = Tick();
+  ASSERT_EQ(app.table().LooseCount(), 1);
+  EXPECT_EQ(app.table().Loose(0)->groupSize, 2);
+  EXPECT_EQ(app.table().Loose(0)->bounds.x, 40);
+  EXPECT_FALSE(app.table().Animating());
+  EXPECT_FALSE(last.fetchNext);
 }
 
 TEST_F(MotionTest, AGroupTallerThanThePictureIsTurnedOnceEvenWithoutRotation) {
-  app.table().settings.rotationEnabled = false;
+  test_support::ChangeSettings(app.table(), [&](PuzzleSettings& s) { s.rotationEnabled = false; });
   PieceToMake tall;
   tall.x = 100;
   tall.y = 10;
@@ -191,8 +193,7 @@ TEST_F(MotionTest, AGroupTallerThanThePictureIsTurnedOnceEvenWithoutRotation) {
   tall.refX = 15;
   tall.refY = 100;
   Piece* g = AddLoose(MakePiece(tall));
-  app.table().pointerX = 200;
-  app.table().pointerY = 300;
+  app.table().SetPointer(200, 300);
   app.table().KeepActiveOnTable();
   EXPECT_EQ(g->shape->turn, 1);
   EXPECT_EQ(g->bounds.height, 30);
@@ -206,16 +207,16 @@ TEST_F(MotionTest, PickSmallestPrefersLooseGroupsOnATie) {
   Piece* pair = AddLoose(MakeRowGroup(2, 10, 300, 550));  // below the tray
   Piece* trayPair = AddToTray(MakeRowGroup(2, 20, 150, 150));
   app.table().PickSmallestGroup();
-  EXPECT_EQ(app.table().looseGroups[0], pair);
-  EXPECT_EQ(app.table().looseGroups[1], big);
-  EXPECT_EQ(app.table().tray->count, 1);
+  EXPECT_EQ(app.table().Loose(0), pair);
+  EXPECT_EQ(app.table().Loose(1), big);
+  EXPECT_EQ(app.table().Tray().Count(), 1);
 
   Piece* single = AddToTray(MakeRowGroup(1, 30, 150, 250));
   app.table().PickSmallestGroup();
-  EXPECT_EQ(app.table().looseGroups[0], single);
-  EXPECT_EQ(app.table().looseCount, 3);  // the old active group lay outside the tray and stays loose
-  EXPECT_EQ(app.table().tray->count, 1);
-  EXPECT_EQ(app.table().tray->list[0], trayPair);
+  EXPECT_EQ(app.table().Loose(0), single);
+  EXPECT_EQ(app.table().LooseCount(), 3);  // the old active group lay outside the tray and stays loose
+  EXPECT_EQ(app.table().Tray().Count(), 1);
+  EXPECT_EQ(app.table().Tray().Group(0), trayPair);
 }
 
 }  // namespace

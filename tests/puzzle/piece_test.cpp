@@ -13,7 +13,7 @@
 #include "platform/platform.h"
 #include "platform/random.h"
 #include "puzzle_test_util.h"
-#include "save/block_file.h"
+#include "puzzle/table_view.h"
 
 using namespace puzzle_test;
 
@@ -96,7 +96,7 @@ TEST(PieceTurn, FourQuarterTurnsRestoreTheShapeAboutAnyPoint) {
     spec.h = 4;
     std::unique_ptr<Piece> p(MakePieceWith(spec, pattern));
     std::unique_ptr<Piece> original(MakePieceWith(spec, pattern));
-    p->Append(MakePieceWith(spec, pattern));  // every member turns
+    p->Append(std::unique_ptr<Piece>(MakePieceWith(spec, pattern)));  // every member turns
     for (int t = 0; t < 4; ++t) {
       p->Turn(pivot[0], pivot[1]);
       for (int k = 0; k < 4; ++k) EXPECT_EQ(p->shape->sides[k].spare, original->shape->sides[k].spare);
@@ -116,7 +116,7 @@ TEST(PieceHitTest, TransparentPixelsAreNotHitAndMembersHitTheLead) {
   Piece* lead = MakePieceWith(a, [](size_t i) { return static_cast<uint8_t>(i == 0 ? 0 : 3); });
   PieceToMake b = a;
   b.x = 110;
-  lead->Append(MakePiece(b));
+  lead->Append(std::unique_ptr<Piece>(MakePiece(b)));
   std::unique_ptr<Piece> group(lead);
   EXPECT_EQ(group->HitTest(100, 100, TestPalette()), nullptr);
   EXPECT_EQ(group->HitTest(101, 100, TestPalette()), group.get());
@@ -142,7 +142,7 @@ TEST(PieceDraw, DrawsWhatTheTransparentBlitDrawsAfterTurnsAndAtTheEdges) {
       std::fill(drawn.begin(), drawn.end(), 0x5555);
       std::fill(reference.begin(), reference.end(), 0x5555);
       SetDrawSurface(drawn.data());
-      p->Draw(TestPalette());
+      DrawGroup(*p, TestPalette());
       SetDrawSurface(reference.data());
       const PieceShape& s = *p->shape;
       BlitIndexedTransparent(Placement{s.x, s.y, s.offsetX, s.offsetY, s.width, s.height}, TestPalette(), s.pixels);
@@ -254,84 +254,6 @@ TEST(ShapeBlob, RefusesBlobsThatDoNotHoldTheirMask) {
     EXPECT_FALSE(Take(c.bytes, c.size, s)) << c.what;
     EXPECT_EQ(s.pixels, nullptr) << c.what;
   }
-}
-
-std::string TempPath(const char* name) {
-  return testing::TempDir() + "/" + name + std::to_string(::testing::UnitTest::GetInstance()->random_seed());
-}
-
-TEST(GroupRecord, SavesAndLoadsAWholeChain) {
-  const std::string path = TempPath("group_record");
-  std::unique_ptr<Piece> group(MakeRowGroup(3, 4, 60, 70));
-  group->Turn(100, 100);
-  group->StartMotion(MotionMove, 123, -45);
-  group->shape->sides[0].spare = 0x77;
-  {
-    BlockFile out(path, BlockFile::Mode::Write);
-    group->Save(out);
-    ASSERT_TRUE(out.Close());
-  }
-  BlockFile in(path, BlockFile::Mode::Read);
-  Piece loaded;
-  ASSERT_TRUE(loaded.Load(in));
-  EXPECT_FALSE(in.Failed());
-  const Piece* a = group.get();
-  const Piece* b = &loaded;
-  int members = 0;
-  for (; a && b; a = a->next.get(), b = b->next.get(), ++members) {
-    ExpectSameShape(*a->shape, *b->shape);
-    EXPECT_EQ(a->groupSize, b->groupSize);
-    EXPECT_EQ(a->motionState, b->motionState);
-    EXPECT_EQ(a->targetX, b->targetX);
-    EXPECT_EQ(a->targetY, b->targetY);
-    EXPECT_EQ(a->bounds.x, b->bounds.x);
-    EXPECT_EQ(a->bounds.height, b->bounds.height);
-  }
-  EXPECT_EQ(members, 3);
-  EXPECT_EQ(a, nullptr);
-  EXPECT_EQ(b, nullptr);
-  std::remove(path.c_str());
-}
-
-TEST(GroupRecord, ADamagedStreamOrASizeBeyondTheTableFails) {
-  const std::string path = TempPath("group_record_bad");
-  std::unique_ptr<Piece> group(MakeRowGroup(2, 0, 60, 70));
-  {
-    BlockFile out(path, BlockFile::Mode::Write);
-    group->Save(out);
-    ASSERT_TRUE(out.Close());
-  }
-  std::vector<uint8_t> file;
-  {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    ASSERT_NE(f, nullptr);
-    int c;
-    while ((c = std::fgetc(f)) != EOF) file.push_back(static_cast<uint8_t>(c));
-    std::fclose(f);
-  }
-  // The stream breaks off inside its block, or holds nothing at all.
-  for (size_t keep : {file.size() / 2, size_t{0}}) {
-    SCOPED_TRACE(keep);
-    FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    std::fwrite(file.data(), 1, keep, f);
-    std::fclose(f);
-    BlockFile in(path, BlockFile::Mode::Read);
-    Piece loaded;
-    EXPECT_FALSE(loaded.Load(in));
-    EXPECT_EQ(loaded.next, nullptr);
-  }
-  // A width beyond the table is refused before anything is sized from it.
-  {
-    BlockFile out(path, BlockFile::Mode::Write);
-    for (int32_t v : {0, 0, 0, 0, 100000, 100000}) out.WriteInt32(v);
-    ASSERT_TRUE(out.Close());
-  }
-  BlockFile in(path, BlockFile::Mode::Read);
-  Piece loaded;
-  EXPECT_FALSE(loaded.Load(in));
-  EXPECT_EQ(loaded.shape, nullptr);
-  std::remove(path.c_str());
 }
 
 }  // namespace

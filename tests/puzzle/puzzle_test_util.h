@@ -57,7 +57,7 @@ inline std::array<PieceToMake, 8> RowSpecs(int n, uint8_t first, int x, int y) {
 inline Piece* MakeRowGroup(int n, uint8_t first, int x, int y) {
   auto specs = RowSpecs(n, first, x, y);
   Piece* lead = MakePiece(specs[0]);
-  for (int i = 1; i < n; ++i) lead->Append(MakePiece(specs[static_cast<size_t>(i)]));
+  for (int i = 1; i < n; ++i) lead->Append(std::unique_ptr<Piece>(MakePiece(specs[static_cast<size_t>(i)])));
   lead->bounds = Placement{x, y, 0, 0, 20 * n, 20};
   return lead;
 }

@@ -1,5 +1,5 @@
-// The tray: its zones and the drags they start, the size limit, shrinking, taking groups in, and
-// what it draws.
+// The tray: its zones and the drags the play screen starts on them, the size limit, shrinking,
+// taking groups in, and what it draws.
 #include "puzzle/piece_tray.h"
 
 #include <gtest/gtest.h>
@@ -7,50 +7,36 @@
 #include <memory>
 #include <vector>
 
-#include "app/globals.h"
+#include "app_fixture.h"
 #include "gfx/blit.h"
-#include "platform/headless/headless_backend.h"
 #include "platform/events.h"
 #include "platform/platform.h"
+#include "puzzle/table_view.h"
 #include "puzzle_test_util.h"
 
 using namespace puzzle_test;
 
 namespace {
 
-class TrayTest : public testing::Test {
+// A single 20 x 20 piece with its box at (x, y).
+Piece* Box(int x, int y, uint8_t id = 1) {
+  PieceToMake s;
+  s.id = id;
+  s.x = x;
+  s.y = y;
+  s.w = 20;
+  s.h = 20;
+  s.refX = 10;
+  s.refY = 10;
+  return MakePiece(s);
+}
+
+// The tray on a table with no groups on it; the play screen drives its drags.
+class TrayTest : public AppTest {
  protected:
-  TrayTest() : tray(loose, &looseCount) { SetPlatform(&backend); }
-  ~TrayTest() override {
-    for (int i = 0; i < looseCount; ++i) delete loose[i];
-    SetPlatform(nullptr);
-  }
-
-  // What the play screen does with the tray on each event.
-  Piece* Hit(EventType type, int x, int y) {
-    if (type == EventType::ButtonUp) tray.EndDrag();
-    if (type == EventType::PointerMove && tray.FollowDrag(x, y)) return &tray;
-    Piece* hit = tray.HitTest(x, y, TestPalette());
-    if (type == EventType::ButtonDown && hit == &tray) tray.StartDrag(x, y);
-    return hit;
-  }
-  // A single 20 x 20 piece with its box at (x, y).
-  static Piece* Box(int x, int y, uint8_t id = 1) {
-    PieceToMake s;
-    s.id = id;
-    s.x = x;
-    s.y = y;
-    s.w = 20;
-    s.h = 20;
-    s.refX = 10;
-    s.refY = 10;
-    return MakePiece(s);
-  }
-
-  HeadlessBackend backend;
-  Piece* loose[PieceTray::kCapacity] = {};
-  int32_t looseCount = 0;
-  PieceTray tray;  // x 100, y 120, 600 x 400: body 100..699 by 120..519
+  void Hit(const Event& e) { Send(e, e.x, e.y); }
+  const PieceTray& tray() const { return app.table().Tray(); }
+  const Placement& rect() const { return app.table().Tray().Rect(); }
 };
 
 TEST_F(TrayTest, APressPicksTheZoneAndItsPointer) {
@@ -73,53 +59,54 @@ TEST_F(TrayTest, APressPicksTheZoneAndItsPointer) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
+    EXPECT_EQ(tray().ZoneAt(c.x, c.y), c.zone);
     backend.SetCursor(Cursor::Arrow);
-    EXPECT_EQ(Hit(EventType::ButtonDown, c.x, c.y), &tray);
-    EXPECT_EQ(tray.zone, c.zone);
-    EXPECT_TRUE(tray.tracking);
+    Hit(Event::Down(MouseButton::Left, c.x, c.y));
+    EXPECT_TRUE(app.play().TrayTracking());
     EXPECT_EQ(backend.LastCursor(), c.cursor);
-    EXPECT_EQ(Hit(EventType::ButtonUp, c.x, c.y), &tray);
-    EXPECT_FALSE(tray.tracking);
-    EXPECT_EQ(tray.zone, 0);
+    Hit(Event::Up(MouseButton::Left, c.x, c.y));
+    EXPECT_FALSE(app.play().TrayTracking());
     EXPECT_EQ(backend.LastCursor(), Cursor::Arrow);
   }
-  EXPECT_EQ(Hit(EventType::ButtonDown, 97, 300), nullptr);
-  EXPECT_FALSE(tray.tracking);
-  EXPECT_EQ(Hit(EventType::ButtonDown, 702, 522), nullptr);
+  for (const auto& outside : {std::pair{97, 300}, std::pair{702, 522}}) {
+    EXPECT_EQ(tray().ZoneAt(outside.first, outside.second), 0);
+    Hit(Event::Down(MouseButton::Left, outside.first, outside.second));
+    EXPECT_FALSE(app.play().TrayTracking());
+  }
 }
 
 TEST_F(TrayTest, EdgeDragsStopAtAWidthOf101) {
-  Hit(EventType::ButtonDown, 699, 300);
-  Hit(EventType::PointerMove, 699 - 499, 300);  // 101 wide: taken
-  EXPECT_EQ(tray.rect.width, 101);
-  Hit(EventType::PointerMove, 199, 300);  // 100 wide: refused, the pointer still moves on
-  EXPECT_EQ(tray.rect.width, 101);
-  Hit(EventType::PointerMove, 200, 300);
-  EXPECT_EQ(tray.rect.width, 102);
-  Hit(EventType::ButtonUp, 200, 300);
+  Hit(Event::Down(MouseButton::Left, 699, 300));
+  Hit(Event::Move(699 - 499, 300));  // 101 wide: taken
+  EXPECT_EQ(rect().width, 101);
+  Hit(Event::Move(199, 300));  // 100 wide: refused, the pointer still moves on
+  EXPECT_EQ(rect().width, 101);
+  Hit(Event::Move(200, 300));
+  EXPECT_EQ(rect().width, 102);
+  Hit(Event::Up(MouseButton::Left, 200, 300));
 
   // The top-left corner moves the tray's x and y with it.
-  tray.rect = Placement{100, 120, 0, 0, 600, 400};
-  const Placement before = tray.rect;
-  Hit(EventType::ButtonDown, before.x - 1, before.y - 1);
-  Hit(EventType::PointerMove, before.x + 9, before.y + 4);
-  EXPECT_EQ(tray.rect.x, before.x + 10);
-  EXPECT_EQ(tray.rect.width, before.width - 10);
-  EXPECT_EQ(tray.rect.y, before.y + 5);
-  EXPECT_EQ(tray.rect.height, before.height - 5);
-  Hit(EventType::ButtonUp, 0, 0);
-  Hit(EventType::PointerMove, 0, 0);  // no longer tracking
-  EXPECT_EQ(tray.rect.x, before.x + 10);
+  app.table().PlaceTray(Placement{100, 120, 0, 0, 600, 400});
+  const Placement before = rect();
+  Hit(Event::Down(MouseButton::Left, before.x - 1, before.y - 1));
+  Hit(Event::Move(before.x + 9, before.y + 4));
+  EXPECT_EQ(rect().x, before.x + 10);
+  EXPECT_EQ(rect().width, before.width - 10);
+  EXPECT_EQ(rect().y, before.y + 5);
+  EXPECT_EQ(rect().height, before.height - 5);
+  Hit(Event::Up(MouseButton::Left, 0, 0));
+  Hit(Event::Move(0, 0));  // no longer tracking
+  EXPECT_EQ(rect().x, before.x + 10);
 }
 
 TEST_F(TrayTest, TheBodyDragMovesEveryGroupAlong) {
-  tray.InsertFirst(Box(200, 200));
-  Hit(EventType::ButtonDown, 400, 150);
-  Hit(EventType::PointerMove, 350, 170);
-  EXPECT_EQ(tray.rect.x, 50);
-  EXPECT_EQ(tray.rect.y, 140);
-  EXPECT_EQ(tray.list[0]->shape->x, 150);
-  EXPECT_EQ(tray.list[0]->bounds.y, 220);
+  AddToTray(Box(200, 200));
+  Hit(Event::Down(MouseButton::Left, 400, 150));
+  Hit(Event::Move(350, 170));
+  EXPECT_EQ(rect().x, 50);
+  EXPECT_EQ(rect().y, 140);
+  EXPECT_EQ(tray().Group(0)->shape->x, 150);
+  EXPECT_EQ(tray().Group(0)->bounds.y, 220);
 }
 
 TEST_F(TrayTest, MovedOrResizedPastTheFrameTheTrayStaysOnTheTable) {
@@ -145,90 +132,82 @@ TEST_F(TrayTest, MovedOrResizedPastTheFrameTheTrayStaysOnTheTable) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    tray.rect = Placement{100, 120, 0, 0, 600, 400};
-    Hit(EventType::ButtonDown, c.fromX, c.fromY);
+    app.table().PlaceTray(Placement{100, 120, 0, 0, 600, 400});
+    Hit(Event::Down(MouseButton::Left, c.fromX, c.fromY));
     // In steps, as a pointer goes, and on past the screen's edge.
-    for (int i = 1; i <= 4; ++i) Hit(EventType::PointerMove, c.fromX + (c.toX - c.fromX) * i / 4, c.fromY + (c.toY - c.fromY) * i / 4);
-    Hit(EventType::ButtonUp, c.toX, c.toY);
-    const Placement& r = tray.rect;
+    for (int i = 1; i <= 4; ++i) Hit(Event::Move(c.fromX + (c.toX - c.fromX) * i / 4, c.fromY + (c.toY - c.fromY) * i / 4));
+    Hit(Event::Up(MouseButton::Left, c.toX, c.toY));
+    const Placement& r = rect();
     EXPECT_EQ(r.x, c.expected.x);
     EXPECT_EQ(r.y, c.expected.y);
     EXPECT_EQ(r.width, c.expected.width);
     EXPECT_EQ(r.height, c.expected.height);
   }
   // A tray that lies over the frame (as an older save may hold it) comes back on its next move.
-  tray.rect = Placement{10, 5, 0, 0, 300, 200};
-  Hit(EventType::ButtonDown, 100, 100);
-  Hit(EventType::PointerMove, 101, 100);
-  EXPECT_EQ(tray.rect.x, 42);
-  EXPECT_EQ(tray.rect.y, 30);
-  Hit(EventType::ButtonUp, 101, 100);
+  app.table().PlaceTray(Placement{10, 5, 0, 0, 300, 200});
+  Hit(Event::Down(MouseButton::Left, 100, 100));
+  Hit(Event::Move(101, 100));
+  EXPECT_EQ(rect().x, 42);
+  EXPECT_EQ(rect().y, 30);
+  Hit(Event::Up(MouseButton::Left, 101, 100));
 }
 
 TEST_F(TrayTest, ShrinkingDropsExactlyTheGroupsWhollyOutside) {
-  Piece* active = Box(10, 10, 9);
-  loose[0] = active;
-  looseCount = 1;
-  Piece* farRight = Box(650, 200, 1);
-  Piece* touching = Box(580, 300, 2);  // its last column is x 599
-  Piece* lower = Box(620, 400, 3);
-  Piece* inside = Box(300, 300, 4);
-  tray.InsertFirst(inside);
-  tray.InsertFirst(lower);
-  tray.InsertFirst(touching);
-  tray.InsertFirst(farRight);  // list: farRight, touching, lower, inside
+  Piece* active = AddLoose(Box(10, 10, 9));
+  Piece* farRight = AddToTray(Box(650, 200, 1));
+  Piece* touching = AddToTray(Box(580, 300, 2));  // its last column is x 599
+  Piece* lower = AddToTray(Box(620, 400, 3));
+  Piece* inside = AddToTray(Box(300, 300, 4));
 
   // Growing first drops nothing.
-  Hit(EventType::ButtonDown, 699, 300);
-  Hit(EventType::PointerMove, 750, 300);
-  EXPECT_EQ(tray.count, 4);
+  Hit(Event::Down(MouseButton::Left, 699, 300));
+  Hit(Event::Move(750, 300));
+  EXPECT_EQ(tray().Count(), 4);
   // Now the right edge to x 599.
-  Hit(EventType::PointerMove, 599, 300);
-  Hit(EventType::ButtonUp, 599, 300);
-  EXPECT_EQ(tray.rect.x + tray.rect.width - 1, 599);
-  ASSERT_EQ(tray.count, 2);
-  EXPECT_EQ(tray.list[0], touching);
-  EXPECT_EQ(tray.list[1], inside);
-  ASSERT_EQ(looseCount, 3);
-  EXPECT_EQ(loose[0], active);
-  EXPECT_EQ(loose[1], farRight);  // the lowest list position ends up first behind the active group
-  EXPECT_EQ(loose[2], lower);
+  Hit(Event::Move(599, 300));
+  Hit(Event::Up(MouseButton::Left, 599, 300));
+  EXPECT_EQ(rect().x + rect().width - 1, 599);
+  ASSERT_EQ(tray().Count(), 2);
+  EXPECT_EQ(tray().Group(0), touching);
+  EXPECT_EQ(tray().Group(1), inside);
+  ASSERT_EQ(app.table().LooseCount(), 3);
+  EXPECT_EQ(app.table().Loose(0), active);
+  EXPECT_EQ(app.table().Loose(1), farRight);  // the lowest list position ends up first behind the active group
+  EXPECT_EQ(app.table().Loose(2), lower);
 }
 
-TEST_F(TrayTest, AGroupIsTakenInWhenHalfItsPiecesLieInside) {
+TEST(PieceTray, AGroupIsTakenInWhenHalfItsPiecesLieInside) {
   struct Case {
     int inside;  // of four pieces in a row
     bool taken;
   };
   for (const Case& c : {Case{0, false}, Case{1, false}, Case{2, true}, Case{3, true}, Case{4, true}}) {
     SCOPED_TRACE(c.inside);
+    PieceTray tray;  // x 100, y 120, 600 x 400: body 100..699 by 120..519
     // Reference points at x + 10 + 20 i; the body's left edge is x 100, strictly inside from 101.
     const int x = 100 - 20 * (4 - c.inside);
-    Piece* group = MakeRowGroup(4, 0, x, 200);
-    loose[0] = group;
-    looseCount = 1;
-    EXPECT_EQ(tray.Adopt(group), c.taken);
+    GroupList loose;
+    loose.emplace_back(MakeRowGroup(4, 0, x, 200));
+    const Piece* group = loose[0].get();
+    EXPECT_EQ(tray.Adopt(loose, 0), c.taken);
+    EXPECT_EQ(loose.size(), c.taken ? 0u : 1u);
+    EXPECT_EQ(tray.Count(), c.taken ? 1 : 0);
     if (c.taken) {
-      EXPECT_EQ(looseCount, 0);
-      EXPECT_EQ(tray.list[0], group);
-      EXPECT_EQ(tray.Remove(group), group);
-      delete group;
-    } else {
-      EXPECT_EQ(looseCount, 1);
-      EXPECT_EQ(tray.count, 0);
+      EXPECT_EQ(tray.Group(0), group);
     }
-    for (int i = 0; i < looseCount; ++i) delete loose[i];
-    looseCount = 0;
   }
 }
 
-TEST_F(TrayTest, DrawsBodyFrameCornersAndTheFirstGroupOnTop) {
+TEST(PieceTray, DrawsBodyFrameCornersAndTheFirstGroupOnTop) {
   std::vector<uint16_t> surface(kScreenWidth * kScreenHeight, 0);
   SetDrawSurface(surface.data());
+  PieceTray tray;
   tray.SetColours(0x1111, 0x2222, 0x3333);
-  tray.InsertFirst(Box(300, 300, 1));
-  tray.InsertFirst(MakePieceWith(PieceToMake{2, 305, 305, 20, 20, 10, 10, {}}, [](size_t) { return uint8_t{7}; }));
-  tray.Draw(TestPalette());
+  std::unique_ptr<Piece> under(Box(300, 300, 1));
+  std::unique_ptr<Piece> over(MakePieceWith(PieceToMake{2, 305, 305, 20, 20, 10, 10, {}}, [](size_t) { return uint8_t{7}; }));
+  tray.InsertFirst(under);
+  tray.InsertFirst(over);
+  DrawTray(tray, TestPalette());
   auto at = [&](int x, int y) { return surface[static_cast<size_t>(y) * kScreenWidth + x]; };
   EXPECT_EQ(at(400, 400), 0x1111);
   EXPECT_EQ(at(101, 118), 0x2222);
@@ -238,8 +217,7 @@ TEST_F(TrayTest, DrawsBodyFrameCornersAndTheFirstGroupOnTop) {
   EXPECT_EQ(at(302, 302), TestPalette()[2]);
   EXPECT_EQ(at(310, 310), TestPalette()[7]);
   // A tray group is hit before the tray, position 0 first.
-  EXPECT_EQ(Hit(EventType::ButtonDown, 310, 310), tray.list[0]);
-  EXPECT_FALSE(tray.tracking);
+  EXPECT_EQ(tray.HitGroup(310, 310, TestPalette()), 0);
   SetDrawSurface(nullptr);
 }
 

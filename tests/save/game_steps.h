@@ -36,36 +36,36 @@ class GameFolder {
   ScratchDir dir;
 };
 
-inline const uint16_t* Palette(PuzzleApp& app) { return app.table().picture ? app.table().picture->GetPalette() : nullptr; }
+inline const uint16_t* Palette(PuzzleApp& app) { return app.table().Picture() ? app.table().Picture()->GetPalette() : nullptr; }
 
 // A point on the group that no group drawn above it covers.
-inline bool PointOnGroup(PuzzleApp& app, Piece* g, int& x, int& y) {
+inline bool PointOnGroup(PuzzleApp& app, const Piece* g, int& x, int& y) {
   for (y = std::max(0, g->bounds.y); y < std::min(600, g->bounds.y + g->bounds.height); ++y)
     for (x = std::max(0, g->bounds.x); x < std::min(800, g->bounds.x + g->bounds.width); ++x) {
       if (!g->HitTest(x, y, Palette(app))) continue;
       bool covered = false;
-      for (int i = 0; i < app.table().looseCount; ++i)
-        if (app.table().looseGroups[i] != g && app.table().looseGroups[i]->HitTest(x, y, Palette(app))) covered = true;
-      for (int i = 0; i < app.table().tray->count && app.table().tray->list[i] != g; ++i)
-        if (app.table().tray->list[i]->HitTest(x, y, Palette(app))) covered = true;
+      for (int i = 0; i < app.table().LooseCount(); ++i)
+        if (app.table().Loose(i) != g && app.table().Loose(i)->HitTest(x, y, Palette(app))) covered = true;
+      for (int i = 0; i < app.table().Tray().Count() && app.table().Tray().Group(i) != g; ++i)
+        if (app.table().Tray().Group(i)->HitTest(x, y, Palette(app))) covered = true;
       if (!covered) return true;
     }
   return false;
 }
 
 inline bool HitsAnyGroup(PuzzleApp& app, int x, int y) {
-  for (int i = 0; i < app.table().looseCount; ++i)
-    if (app.table().looseGroups[i]->HitTest(x, y, Palette(app))) return true;
-  for (int i = 0; i < app.table().tray->count; ++i)
-    if (app.table().tray->list[i]->HitTest(x, y, Palette(app))) return true;
+  for (int i = 0; i < app.table().LooseCount(); ++i)
+    if (app.table().Loose(i)->HitTest(x, y, Palette(app))) return true;
+  for (int i = 0; i < app.table().Tray().Count(); ++i)
+    if (app.table().Tray().Group(i)->HitTest(x, y, Palette(app))) return true;
   return false;
 }
 
 // A fetch hint, run until its motion has ended.
 inline void FetchHint(GameHarness& game) {
   game.Key(Key::G);
-  for (int i = 0; i < 400 && game.app().table().animating; ++i) game.Tick();
-  ASSERT_FALSE(game.app().table().animating);
+  for (int i = 0; i < 400 && game.app().table().Animating(); ++i) game.Tick();
+  ASSERT_FALSE(game.app().table().Animating());
 }
 
 inline int Pieces(const Piece* g) {
@@ -92,7 +92,7 @@ inline void StartPuzzle(GameHarness& game, const char* cut = "8x6", int index = 
   app.settings().fetchHintLimit = 12;
   app.settings().turnHintLimit = 4;
   game.ClickOn(app.res().n_open, GameHarness::Aim::Opaque, true, false);
-  ASSERT_TRUE(app.table().puzzlePresent);
+  ASSERT_TRUE(app.table().HasPuzzle());
   ASSERT_EQ(app.screen(), Screen::Play);
   game.Tick();
 }

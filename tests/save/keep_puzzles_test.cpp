@@ -82,7 +82,7 @@ struct KeepingGame {
   }
   // Takes the active group and holds it, the button down.
   void Grab(int& x, int& y) {
-    ASSERT_TRUE(PointOnGroup(*app, app->table().looseGroups[0], x, y));
+    ASSERT_TRUE(PointOnGroup(*app, app->table().Loose(0), x, y));
     game.Move(x, y);
     game.Down(x, y);
   }
@@ -147,7 +147,7 @@ TEST(ResumeSlot, ThePicturesFingerprintIsKeptBesideTheSlotOncePerPicture) {
   g.Start();
   const std::string side = g.folder / (std::string(ResumeSlot::kFileName) + ".prf");
   g.game.Tick(ResumeSlot::kSettleTicks + 1);
-  const uint64_t first = PictureFingerprint(g.app->table().picture.get());
+  const uint64_t first = PictureFingerprint(g.app->table().Picture());
   EXPECT_EQ(stored(g.folder.Path()), first);
   const ino_t written = inode(side);
   const std::vector<uint8_t> slot = ReadBytes(g.folder / ResumeSlot::kFileName);
@@ -157,7 +157,7 @@ TEST(ResumeSlot, ThePicturesFingerprintIsKeptBesideTheSlotOncePerPicture) {
   EXPECT_EQ(inode(side), written) << "the same picture: its fingerprint is not written again";
   StartPuzzle(g.game, "8x6", 1);
   g.game.Tick(ResumeSlot::kSettleTicks + 1);
-  const uint64_t second = PictureFingerprint(g.app->table().picture.get());
+  const uint64_t second = PictureFingerprint(g.app->table().Picture());
   EXPECT_NE(second, first);
   EXPECT_EQ(stored(g.folder.Path()), second);
   g.game.Stop();
@@ -166,7 +166,7 @@ TEST(ResumeSlot, ThePicturesFingerprintIsKeptBesideTheSlotOncePerPicture) {
   GameHarness again;
   again.KeepPuzzles(true);
   ASSERT_TRUE(again.Start(g.folder.Path(), 7));
-  ASSERT_TRUE(again.app().table().puzzlePresent);
+  ASSERT_TRUE(again.app().table().HasPuzzle());
   again.Key(Key::Escape);  // from the menu it comes back under, to the puzzle
   ASSERT_EQ(again.app().screen(), Screen::Play);
   FetchHint(again);
@@ -195,8 +195,8 @@ TEST(ResumeSlot, QuitWithoutSavingAndASolvedPuzzleEmptyTheSlot) {
   g.game.Tick(ResumeSlot::kSettleTicks + 1);
   ASSERT_TRUE(FileExists(g.folder / ResumeSlot::kFileName));
   g.game.Key(Key::A);
-  for (int i = 0; i < 20000 && !g.game.app().table().solved; ++i) g.game.Tick();
-  ASSERT_TRUE(g.game.app().table().solved);
+  for (int i = 0; i < 20000 && !g.game.app().table().Solved(); ++i) g.game.Tick();
+  ASSERT_TRUE(g.game.app().table().Solved());
   g.game.Tick();
   EXPECT_FALSE(FileExists(g.folder / ResumeSlot::kFileName));
   g.game.Stop();
@@ -323,11 +323,11 @@ TEST(KeepBeforeReplacing, NewPuzzleAndOpenSaveThePuzzleInProgress) {
   PuzzleApp& app = game.app();
   game.Tick();
   StartPuzzle(game, "8x6", 0);
-  const std::string first = app.table().puzzleName;
+  const std::string first = app.table().PuzzleName();
   FetchHint(game);
   const std::string firstTable = Dump(app);
   StartPuzzle(game, "8x6", 1);
-  const std::string second = app.table().puzzleName;
+  const std::string second = app.table().PuzzleName();
   ASSERT_NE(second, first);
   EXPECT_EQ(Notice(), "Your puzzle was saved as " + first);
   FetchHint(game);
@@ -375,7 +375,7 @@ TEST(KeepBeforeReplacing, AFailedSaveSaysWhyAndLeavesTheOldFiles) {
     ASSERT_TRUE(game.Start(folder.Path(), 5));
     game.Tick();
     StartPuzzle(game);
-    name = game.app().table().puzzleName;
+    name = game.app().table().PuzzleName();
     SaveThroughTheMenu(game);
     EXPECT_EQ(Notice(), "Saved: " + name);
   }

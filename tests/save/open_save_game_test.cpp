@@ -38,25 +38,25 @@ TEST(OpenSaveGame, AHalfDonePuzzleComesBackAfterARestartAndCanBeFinished) {
     PuzzleApp& app = game.app();
     game.Tick();
     StartPuzzle(game);
-    name = app.table().puzzleName;
+    name = app.table().PuzzleName();
 
     // The active group fetches three neighbours.
     for (int i = 0; i < 3; ++i) FetchHint(game);
     // A tray group is taken out, fetches one, and is turned by the right button.
     int x = 0, y = 0;
-    ASSERT_GT(app.table().tray->count, 0);
-    ASSERT_TRUE(PointOnGroup(app, app.table().tray->list[0], x, y));
+    ASSERT_GT(app.table().Tray().Count(), 0);
+    ASSERT_TRUE(PointOnGroup(app, app.table().Tray().Group(0), x, y));
     game.Move(x, y);
     game.Down(x, y);
     game.Up(x, y);
     FetchHint(game);
-    ASSERT_TRUE(PointOnGroup(app, app.table().looseGroups[0], x, y));
+    ASSERT_TRUE(PointOnGroup(app, app.table().Loose(0), x, y));
     game.Move(x, y);
     game.RDown(x, y);
     game.RUp(x, y);
     // A turn hint sets it upright again; one more group is taken and left turned.
     game.Key(Key::R);
-    ASSERT_TRUE(PointOnGroup(app, app.table().tray->list[0], x, y));
+    ASSERT_TRUE(PointOnGroup(app, app.table().Tray().Group(0), x, y));
     game.Move(x, y);
     game.Down(x, y);
     game.Up(x, y);
@@ -65,8 +65,8 @@ TEST(OpenSaveGame, AHalfDonePuzzleComesBackAfterARestartAndCanBeFinished) {
     game.Tick();
 
     // The tray is moved by its body and made narrower by its right edge.
-    PieceTray& tray = *app.table().tray;
-    const Placement start = tray.rect;
+    const Placement& rect = app.table().Tray().Rect();
+    const Placement start = rect;
     bool dragged = false;
     for (int py = start.y + 5; py < start.y + start.height - 5 && !dragged; py += 3)
       for (int px = start.x + 5; px < start.x + start.width - 5 && !dragged; px += 3) {
@@ -78,11 +78,11 @@ TEST(OpenSaveGame, AHalfDonePuzzleComesBackAfterARestartAndCanBeFinished) {
         dragged = true;
       }
     ASSERT_TRUE(dragged);
-    EXPECT_EQ(tray.rect.x, start.x + 30);
-    EXPECT_EQ(tray.rect.y, start.y + 20);
-    const int edge = tray.rect.x + tray.rect.width;  // x1 + 1
+    EXPECT_EQ(rect.x, start.x + 30);
+    EXPECT_EQ(rect.y, start.y + 20);
+    const int edge = rect.x + rect.width;  // x1 + 1
     bool resized = false;
-    for (int py = tray.rect.y + 5; py < tray.rect.y + tray.rect.height - 5 && !resized; ++py) {
+    for (int py = rect.y + 5; py < rect.y + rect.height - 5 && !resized; ++py) {
       if (HitsAnyGroup(app, edge, py) || edge - 80 < 0) continue;
       game.Move(edge, py);
       game.Down(edge, py);
@@ -91,15 +91,15 @@ TEST(OpenSaveGame, AHalfDonePuzzleComesBackAfterARestartAndCanBeFinished) {
       resized = true;
     }
     ASSERT_TRUE(resized);
-    EXPECT_EQ(tray.rect.width, start.width - 80);
+    EXPECT_EQ(rect.width, start.width - 80);
     game.Tick();
 
-    EXPECT_EQ(app.table().settings.fetchHintsUsed, 4);
-    EXPECT_EQ(app.table().settings.turnHintsUsed, 1);
+    EXPECT_EQ(app.table().Settings().fetchHintsUsed, 4);
+    EXPECT_EQ(app.table().Settings().turnHintsUsed, 1);
     int largest = 0, turned = 0;
-    for (int i = 0; i < app.table().looseCount; ++i) {
-      largest = std::max(largest, Pieces(app.table().looseGroups[i]));
-      turned += app.table().looseGroups[i]->shape->turn != 0;
+    for (int i = 0; i < app.table().LooseCount(); ++i) {
+      largest = std::max(largest, Pieces(app.table().Loose(i)));
+      turned += app.table().Loose(i)->shape->turn != 0;
     }
     EXPECT_GE(largest, 4);
     EXPECT_GE(turned, 1);
@@ -122,22 +122,22 @@ TEST(OpenSaveGame, AHalfDonePuzzleComesBackAfterARestartAndCanBeFinished) {
   game.Tick();
   game.ClickOn(app.res().l_load, GameHarness::Aim::Opaque, true, false);
   ASSERT_EQ(app.screen(), Screen::Play);
-  EXPECT_FALSE(app.table().noGame);
+  EXPECT_TRUE(app.table().HasPuzzle());
   EXPECT_EQ(app.saved().head, nullptr);
   EXPECT_EQ(Dump(app), saved);
 
-  EXPECT_FALSE(game.app().table().solved);
+  EXPECT_FALSE(app.table().Solved());
 
   // The automatic assembly finishes it: the game reports the picture complete.
   game.Tick();
   game.Key(Key::A);
-  for (int i = 0; i < 20000 && !game.app().table().solved; ++i) game.Tick();
-  EXPECT_TRUE(game.app().table().solved);
+  for (int i = 0; i < 20000 && !app.table().Solved(); ++i) game.Tick();
+  EXPECT_TRUE(app.table().Solved());
   // With a scene for the picture the finished puzzle gives way to it; without, it stays whole.
   if (app.screen() == Screen::Play) {
-    EXPECT_EQ(app.table().tray->count, 0);
-    ASSERT_EQ(app.table().looseCount, 1);
-    EXPECT_EQ(Pieces(app.table().looseGroups[0]), app.table().gridW * app.table().gridH);
+    EXPECT_EQ(app.table().Tray().Count(), 0);
+    ASSERT_EQ(app.table().LooseCount(), 1);
+    EXPECT_EQ(Pieces(app.table().Loose(0)), app.table().GridW() * app.table().GridH());
   }
 }
 
@@ -150,19 +150,19 @@ TEST(OpenSaveGame, APuzzleOf240PiecesSavesAndOpensExactly) {
     PuzzleApp& app = game.app();
     game.Tick();
     StartPuzzle(game, "20x12");
-    ASSERT_EQ(app.table().tray->count, 239);
+    ASSERT_EQ(app.table().Tray().Count(), 239);
     for (int i = 0; i < 5; ++i) FetchHint(game);
     // A few groups taken out of the tray, so that both lists hold some.
     for (int i = 0; i < 4; ++i) {
       int x = 0, y = 0;
-      ASSERT_TRUE(PointOnGroup(app, app.table().tray->list[0], x, y));
+      ASSERT_TRUE(PointOnGroup(app, app.table().Tray().Group(0), x, y));
       game.Move(x, y);
       game.Down(x, y);
       game.Move(150 + 100 * i, 560);
       game.Up(150 + 100 * i, 560);
     }
     game.Tick();
-    EXPECT_GE(app.table().looseCount, 2);
+    EXPECT_GE(app.table().LooseCount(), 2);
     SaveThroughTheMenu(game);
     saved = Dump(app);
   }
@@ -172,8 +172,8 @@ TEST(OpenSaveGame, APuzzleOf240PiecesSavesAndOpensExactly) {
   game.Tick();
   OpenThroughTheMenu(game);
   ASSERT_EQ(app.screen(), Screen::Play);
-  EXPECT_EQ(app.table().gridW * app.table().gridH, 240);
-  EXPECT_STREQ(app.table().settings.cutName, "20x12");
+  EXPECT_EQ(app.table().GridW() * app.table().GridH(), 240);
+  EXPECT_STREQ(app.table().Settings().cutName, "20x12");
   EXPECT_EQ(Dump(app), saved);
 }
 
@@ -186,7 +186,7 @@ TEST(OpenSaveGame, ADamagedSaveLeavesTheTableAsItWasAndSaysWhy) {
   PuzzleApp& app = game.app();
   game.Tick();
   StartPuzzle(game);
-  const std::string name = app.table().puzzleName;
+  const std::string name = app.table().PuzzleName();
   SaveThroughTheMenu(game);
   FetchHint(game);
   const std::string onTable = Dump(app);
@@ -200,7 +200,7 @@ TEST(OpenSaveGame, ADamagedSaveLeavesTheTableAsItWasAndSaysWhy) {
   EXPECT_EQ(app.screen(), Screen::Open);
   ASSERT_NE(CurrentNotice(), nullptr);
   EXPECT_EQ(std::string(CurrentNotice()), "Cannot open " + name + ": the file is damaged");
-  EXPECT_FALSE(app.table().noGame);
+  EXPECT_TRUE(app.table().HasPuzzle());
   EXPECT_EQ(Dump(app), onTable);
   EXPECT_EQ(ReadBytes(prp), bytes);
   EXPECT_TRUE(FileExists(folder / (name + ".prv")));
@@ -220,7 +220,7 @@ TEST(OpenSaveGame, OpeningTheSameSaveOverUnsavedMovesAsksFirst) {
   game.Tick();
   StartPuzzle(game);
   SaveThroughTheMenu(game);
-  const std::string name = app.table().puzzleName;
+  const std::string name = app.table().PuzzleName();
   const std::string saved = Dump(app);
   FetchHint(game);
   FetchHint(game);
@@ -268,7 +268,7 @@ TEST(OpenSaveGame, SavingFromTheExitConfirmationEndsTheGameOnceSaved) {
     PuzzleApp& app = game.app();
     game.Tick();
     StartPuzzle(game);
-    const std::string prp = folder / (std::string(app.table().puzzleName) + ".prp");
+    const std::string prp = folder / (std::string(app.table().PuzzleName()) + ".prp");
     if (fails) std::filesystem::create_directory(prp);
     game.ClickOn(app.res().knopka, GameHarness::Aim::Opaque, true, false);
     game.Tick();
@@ -283,7 +283,7 @@ TEST(OpenSaveGame, SavingFromTheExitConfirmationEndsTheGameOnceSaved) {
     EXPECT_EQ(game.Closed(), !fails);
     if (fails) {
       EXPECT_EQ(app.screen(), Screen::Play);
-      EXPECT_TRUE(app.table().puzzlePresent);
+      EXPECT_TRUE(app.table().HasPuzzle());
       ASSERT_NE(CurrentNotice(), nullptr);
       EXPECT_EQ(std::string(CurrentNotice()).rfind("Not saved: ", 0), 0u) << CurrentNotice();
       // Saved later through the menu's Save, play goes on: only the exit question ends the game.
@@ -330,7 +330,7 @@ TEST(OpenSaveGame, AnEmptyListSendsLoadBackToTheMenu) {
   EXPECT_EQ(app.saved().sel, nullptr);
   game.ClickOn(app.res().l_load, GameHarness::Aim::Opaque, true, false);
   EXPECT_EQ(app.screen(), Screen::MainMenu);
-  EXPECT_TRUE(app.table().noGame);
+  EXPECT_FALSE(app.table().HasPuzzle());
 }
 TEST(OpenSaveGame, TheDriverReportsTheSavedList) {
   GameFolder folder;
@@ -367,7 +367,7 @@ namespace {
 // A right-button click on the active group; its turn after it.
 int TurnActive(GameHarness& game) {
   PuzzleApp& app = game.app();
-  Piece* g = app.table().Active();
+  const Piece* g = app.table().Active();
   int x = 0, y = 0;
   if (!g || !PointOnGroup(app, g, x, y)) return -1;
   game.Move(x, y);
@@ -408,31 +408,31 @@ TEST(OpenSaveGame, OptionsForTheNextPuzzleLeaveThePuzzleOnTheTableAlone) {
   game.Tick();
   ASSERT_TRUE(app.settings().rotationEnabled);
   StartPuzzle(game, "16x10");
-  ASSERT_EQ(app.table().gridW * app.table().gridH, 160);
+  ASSERT_EQ(app.table().GridW() * app.table().GridH(), 160);
   const int turned = TurnActive(game);
   ASSERT_GE(turned, 0);
   EXPECT_EQ(app.levelBadge(), app.res().u_expert);
 
   ToggleTurningForTheNextPuzzle(game, false);
   EXPECT_FALSE(app.settings().rotationEnabled) << "the next puzzle's";
-  EXPECT_TRUE(app.table().settings.rotationEnabled) << "the one on the table";
+  EXPECT_TRUE(app.table().Settings().rotationEnabled) << "the one on the table";
   EXPECT_EQ(TurnActive(game), (turned + 1) % 4);
   EXPECT_EQ(app.levelBadge(), app.res().u_expert);
-  const std::string first = app.table().puzzleName;
+  const std::string first = app.table().PuzzleName();
 
   // The next puzzle is made without turning; the first is saved as it goes.
   ToggleTurningForTheNextPuzzle(game, false);  // turning on again ...
   ToggleTurningForTheNextPuzzle(game, true);   // ... and off, and starts the next puzzle
-  ASSERT_FALSE(app.table().settings.rotationEnabled);
+  ASSERT_FALSE(app.table().Settings().rotationEnabled);
   const int upright = app.table().Active()->shape->turn;
   EXPECT_EQ(TurnActive(game), upright);
   EXPECT_EQ(app.levelBadge(), app.res().u_master);
 
   OpenThroughTheMenu(game);
   ASSERT_EQ(app.screen(), Screen::Play);
-  ASSERT_EQ(app.table().puzzleName, first);
+  ASSERT_EQ(app.table().PuzzleName(), first);
   game.Tick();
-  EXPECT_TRUE(app.table().settings.rotationEnabled);
+  EXPECT_TRUE(app.table().Settings().rotationEnabled);
   EXPECT_FALSE(app.settings().rotationEnabled);
   EXPECT_EQ(app.levelBadge(), app.res().u_expert);
   game.Stop();

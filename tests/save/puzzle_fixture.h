@@ -11,6 +11,7 @@
 
 #include "app/puzzle_app.h"
 #include "piece_maker.h"
+#include "table_edit.h"
 #include "puzzle/piece.h"
 #include "puzzle/seams.h"
 #include "puzzle/piece_tray.h"
@@ -66,35 +67,50 @@ inline std::unique_ptr<Piece> MakePiece(const PieceDef& d, bool noisy) {
 
 // The picture "pic" must lie in ExeDirectory. Pieces of `side` x `side` pixels.
 inline void BuildPuzzle(PuzzleApp& app, int side = 12, bool noisy = false) {
-  std::snprintf(app.table().settings.cutName, 16, "%s", "8x6");
-  std::snprintf(app.table().settings.cutPack, 16, "%s", "pint");
-  std::snprintf(app.table().puzzleName, 16, "%s", "pic");
-  std::snprintf(app.table().puzzlePack, 16, "%s", "framtga");
-  app.table().picture = std::make_unique<PuzzlePicture>("pic", "framtga");
-  app.table().picture->Load();
-  app.table().gridW = 2;
-  app.table().gridH = 2;
-  app.table().settings.rotationEnabled = false;
-  app.table().settings.joinEnabled = true;
-  app.table().settings.fetchHintsUsed = 3;
-  app.table().settings.fetchHintLimit = 7;
-  app.table().settings.turnHintsUsed = 1;
-  app.table().settings.turnHintLimit = 5;
-  app.table().tray->rect = Placement{150, 130, 4, 5, 420, 300};
+  TableSnapshot t;
+  std::snprintf(t.cutName, 16, "%s", "8x6");
+  std::snprintf(t.cutPack, 16, "%s", "pint");
+  std::snprintf(t.puzzleName, 16, "%s", "pic");
+  std::snprintf(t.puzzlePack, 16, "%s", "framtga");
+  t.gridW = 2;
+  t.gridH = 2;
+  t.rotationEnabled = false;
+  t.joinEnabled = true;
+  t.fetchHintsUsed = 3;
+  t.fetchHintLimit = 7;
+  t.turnHintsUsed = 1;
+  t.turnHintLimit = 5;
+  t.trayRect = Placement{150, 130, 4, 5, 420, 300};
   // The tray holds piece 3; the active group joins 0 and 1, turned once; piece 2 lies loose.
-  app.table().tray->list[app.table().tray->count++] = MakePiece({3, 200, 150, side, side, 0}, noisy).release();
+  t.trayGroups.push_back(RecordOfGroup(*MakePiece({3, 200, 150, side, side, 0}, noisy)));
   std::unique_ptr<Piece> a = MakePiece({0, 50, 60, side, side, 1}, noisy);
-  a->Append(MakePiece({1, 50 + side, 60, side, side, 1}, noisy).release());
+  a->Append(MakePiece({1, 50 + side, 60, side, side, 1}, noisy));
   a->motionState = MotionMove;
   a->targetX = 77;
   a->targetY = -8;
   a->bounds = Placement{50, 60, 1, -2, 2 * side, side};
-  app.table().looseGroups[app.table().looseCount++] = a.release();
-  app.table().looseGroups[app.table().looseCount++] = MakePiece({2, 700, 500, side, side, 2}, noisy).release();
-  app.table().puzzlePresent = true;
-  // As the game keeps a table: the seams of the joined pair already sealed.
-  PlacePiecesInPicture(app.table());
-  SealAllSeams(app.table());
+  t.looseGroups.push_back(RecordOfGroup(*a));
+  t.looseGroups.push_back(RecordOfGroup(*MakePiece({2, 700, 500, side, side, 2}, noisy)));
+  auto picture = std::make_unique<PuzzlePicture>("pic", "framtga");
+  picture->Load();
+  // As the game keeps a table: the seams of the joined pair are sealed as it is put down.
+  ASSERT_TRUE(app.table().Restore(std::move(t), std::move(picture)));
+}
+
+// The tray's body at another x, as the player would leave it.
+inline void MoveTrayTo(PuzzleTable& table, int x) {
+  Placement r = table.Tray().Rect();
+  r.x = x;
+  table.PlaceTray(r);
+}
+
+// The same table under another picture name or pack (nullptr keeps it), its picture "pic" of
+// "framtga" loaded again.
+inline void Rename(PuzzleTable& table, const char* name, const char* pack) {
+  ASSERT_TRUE(test_support::EditTable(table, [&](TableSnapshot& t) {
+    if (name) std::snprintf(t.puzzleName, 16, "%s", name);
+    if (pack) std::snprintf(t.puzzlePack, 16, "%s", pack);
+  }));
 }
 
 inline uint32_t Checksum(const uint8_t* p, size_t n) {
@@ -132,30 +148,30 @@ inline std::string Dump(const PuzzleApp& app) {
   char line[256];
   std::snprintf(line, sizeof line,
                 "present %d names %s %s %s %s grid %dx%d rot %d join %d hints %d/%d %d/%d picture %s\n",
-                app.table().puzzlePresent, app.table().settings.cutName, app.table().settings.cutPack, app.table().puzzleName, app.table().puzzlePack, app.table().gridW, app.table().gridH,
-                app.table().settings.rotationEnabled, app.table().settings.joinEnabled, app.table().settings.fetchHintsUsed, app.table().settings.fetchHintLimit, app.table().settings.turnHintsUsed,
-                app.table().settings.turnHintLimit, app.table().picture && app.table().picture->IsLoaded() ? "loaded" : "none");
+                app.table().HasPuzzle(), app.table().Settings().cutName, app.table().Settings().cutPack, app.table().PuzzleName(), app.table().PuzzlePack(), app.table().GridW(), app.table().GridH(),
+                app.table().Settings().rotationEnabled, app.table().Settings().joinEnabled, app.table().Settings().fetchHintsUsed, app.table().Settings().fetchHintLimit, app.table().Settings().turnHintsUsed,
+                app.table().Settings().turnHintLimit, app.table().Picture() && app.table().Picture()->IsLoaded() ? "loaded" : "none");
   out += line;
-  const Placement& r = app.table().tray->rect;
+  const Placement& r = app.table().Tray().Rect();
   std::snprintf(line, sizeof line, "tray %d,%d,%d,%d,%dx%d count %d\n", r.x, r.y, r.offsetX, r.offsetY, r.width,
-                r.height, app.table().tray->count);
+                r.height, app.table().Tray().Count());
   out += line;
-  for (int i = 0; i < app.table().tray->count; ++i) {
+  for (int i = 0; i < app.table().Tray().Count(); ++i) {
     out += " tray group\n";
-    DumpGroup(*app.table().tray->list[i], out);
+    DumpGroup(*app.table().Tray().Group(i), out);
   }
-  std::snprintf(line, sizeof line, "loose %d\n", app.table().looseCount);
+  std::snprintf(line, sizeof line, "loose %d\n", app.table().LooseCount());
   out += line;
-  for (int i = 0; i < app.table().looseCount; ++i) {
+  for (int i = 0; i < app.table().LooseCount(); ++i) {
     out += " loose group\n";
-    DumpGroup(*app.table().looseGroups[i], out);
+    DumpGroup(*app.table().Loose(i), out);
   }
   return out;
 }
 
 // True when nothing of a puzzle is on the table.
 inline bool TableEmpty(const PuzzleApp& app) {
-  return !app.table().puzzlePresent && app.table().picture == nullptr && app.table().looseCount == 0 && app.table().tray->count == 0;
+  return !app.table().HasPuzzle() && app.table().Picture() == nullptr && app.table().LooseCount() == 0 && app.table().Tray().Count() == 0;
 }
 
 // The bytes a block file carries (padding of the last block included); empty when it is damaged.

@@ -2,6 +2,7 @@
 // that does not fit (leaving the table empty and the file as it was), and saves that fail or are
 // cut short without harming the previous save.
 #include "save/saved_puzzle.h"
+#include "table_edit.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -65,7 +66,7 @@ class SavedPuzzleTest : public ::testing::Test {
     std::vector<uint8_t> before = ReadBytes(path);
     EXPECT_FALSE(Open(path));
     EXPECT_TRUE(TableEmpty(*fresh));
-    const Placement& r = fresh->table().tray->rect;
+    const Placement& r = fresh->table().Tray().Rect();
     EXPECT_TRUE(r.x == kDefaultTray.x && r.y == kDefaultTray.y && r.width == kDefaultTray.width &&
                 r.height == kDefaultTray.height);
     EXPECT_EQ(ReadBytes(path), before);
@@ -130,7 +131,7 @@ TEST_F(SavedPuzzleTest, ReadingBackGivesTheSamePuzzle) {
   ASSERT_TRUE(SavePuzzle(app.table(), app.thumbnail(), dir.Path()).ok);
   ASSERT_TRUE(Open(dir / "pic.prp"));
   EXPECT_EQ(Dump(*fresh), Dump(app));
-  EXPECT_TRUE(fresh->table().picture && fresh->table().picture->IsLoaded());
+  EXPECT_TRUE(fresh->table().Picture() && fresh->table().Picture()->IsLoaded());
   // Saving what was read gives the same stream.
   ASSERT_TRUE(SavePuzzle(fresh->table(), fresh->thumbnail(), dir / "again-").ok);
   EXPECT_EQ(StreamData(dir / "again-pic.prp"), StreamData(dir / "pic.prp"));
@@ -279,8 +280,8 @@ TEST_F(SavedPuzzleTest, FlippedBytesNeverHalfLoadAPuzzle) {
       WriteBytes(dir / "flip.prp", bad);
       if (Open(dir / "flip.prp")) {
         // DEFLATE carries no checksum: a flip inside a literal can give another valid puzzle.
-        EXPECT_TRUE(fresh->table().puzzlePresent);
-        EXPECT_EQ(fresh->table().tray->count + fresh->table().looseCount, 3);
+        EXPECT_TRUE(fresh->table().HasPuzzle());
+        EXPECT_EQ(fresh->table().Tray().Count() + fresh->table().LooseCount(), 3);
       } else {
         ++refused;
         EXPECT_TRUE(TableEmpty(*fresh));
@@ -301,8 +302,8 @@ TEST_F(SavedPuzzleTest, SavingAgainReplacesBothFiles) {
   PuzzleApp app;
   BuildPuzzle(app);
   ASSERT_TRUE(SavePuzzle(app.table(), app.thumbnail(), dir.Path()).ok);
-  app.table().settings.fetchHintsUsed = 6;
-  app.table().tray->rect.x = -40;
+  test_support::ChangeSettings(app.table(), [&](PuzzleSettings& s) { s.fetchHintsUsed = 6; });
+  MoveTrayTo(app.table(), -40);
   ASSERT_TRUE(SavePuzzle(app.table(), app.thumbnail(), dir.Path()).ok);
   ASSERT_TRUE(Open(dir / "pic.prp"));
   EXPECT_EQ(Dump(*fresh), Dump(app));
@@ -325,7 +326,7 @@ TEST_F(SavedPuzzleTest, AFailedSaveKeepsBothOldFilesAndLeavesNothingNew) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       signal(SIGXFSZ, SIG_IGN);
-      app.table().settings.fetchHintsUsed = 6;
+      test_support::ChangeSettings(app.table(), [&](PuzzleSettings& s) { s.fetchHintsUsed = 6; });
       rlimit limit{cap, cap};
       setrlimit(RLIMIT_FSIZE, &limit);
       const SaveResult r = SavePuzzle(app.table(), app.thumbnail(), dir.Path());
@@ -358,8 +359,8 @@ TEST_F(SavedPuzzleTest, ASaveCutShortAfterItsFirstBlockLeavesThePreviousSaveRead
     ASSERT_GE(child, 0);
     if (child == 0) {
       signal(SIGXFSZ, killed ? SIG_DFL : SIG_IGN);
-      app.table().settings.fetchHintsUsed = 0;
-      app.table().tray->rect.x = 0;
+      test_support::ChangeSettings(app.table(), [&](PuzzleSettings& s) { s.fetchHintsUsed = 0; });
+      MoveTrayTo(app.table(), 0);
       rlimit limit{70000, 70000};
       setrlimit(RLIMIT_FSIZE, &limit);
       _exit(SavePuzzle(app.table(), app.thumbnail(), dir.Path()).ok ? 0 : 3);
@@ -381,7 +382,7 @@ TEST_F(SavedPuzzleTest, ASaveCutShortAfterItsFirstBlockLeavesThePreviousSaveRead
 TEST_F(SavedPuzzleTest, AnotherPictureUnderTheSameNameRefusesTheSaveAndLeavesItsFiles) {
   PuzzleApp app;
   BuildPuzzle(app);
-  const uint64_t fingerprint = PictureFingerprint(app.table().picture.get());
+  const uint64_t fingerprint = PictureFingerprint(app.table().Picture());
   EXPECT_NE(fingerprint, 0u);
   {
     // A 5-5-5 display holds the same picture in other colour words.
@@ -430,16 +431,16 @@ TEST_F(SavedPuzzleTest, AnotherPictureUnderTheSameNameRefusesTheSaveAndLeavesIts
 TEST_F(SavedPuzzleTest, TheTimePlayedTravelsInASideFileBesideTheSave) {
   PuzzleApp app;
   BuildPuzzle(app);
-  app.table().playedMs = 3723456;
+  app.table().SetPlayedMs(3723456);
   ASSERT_TRUE(SavePuzzle(app.table(), app.thumbnail(), dir.Path()).ok);
   EXPECT_EQ(ReadBytes(dir / "pic.prt"), std::vector<uint8_t>({'3', '7', '2', '3', '4', '5', '6', '\n'}));
   PuzzleApp back;
   ASSERT_TRUE(OpenSavedPuzzle(back.table(), dir.Path(), "pic"));
-  EXPECT_EQ(back.table().playedMs, 3723456u);
-  EXPECT_EQ(PlayedText(back.table().playedMs), "1 h 02 min");
+  EXPECT_EQ(back.table().PlayedMs(), 3723456u);
+  EXPECT_EQ(PlayedText(back.table().PlayedMs()), "1 h 02 min");
   // The puzzle file is as it was without the time: its layout does not change.
   const std::vector<uint8_t> prp = StreamData(dir / "pic.prp");
-  app.table().playedMs = 5;
+  app.table().SetPlayedMs(5);
   ASSERT_TRUE(SavePuzzle(app.table(), app.thumbnail(), dir.Path()).ok);
   EXPECT_EQ(StreamData(dir / "pic.prp"), prp);
 
@@ -455,7 +456,7 @@ TEST_F(SavedPuzzleTest, TheTimePlayedTravelsInASideFileBesideTheSave) {
     if (c.text) WriteBytes(dir / "pic.prt", std::vector<uint8_t>(c.text, c.text + std::strlen(c.text)));
     PuzzleApp other;
     ASSERT_TRUE(OpenSavedPuzzle(other.table(), dir.Path(), "pic"));
-    EXPECT_EQ(other.table().playedMs, 0u);
+    EXPECT_EQ(other.table().PlayedMs(), 0u);
   }
 }
 
@@ -469,7 +470,7 @@ TEST_F(SavedPuzzleTest, APictureOfTheSameNameFromAnotherPackGetsASaveOfItsOwn) {
   const std::vector<uint8_t> first = ReadBytes(dir / "pic.prp");
   EXPECT_EQ(SaveNameFor(app.table(), dir.Path()), "pic");
 
-  std::snprintf(app.table().puzzlePack, 16, "%s", "Holiday.yav");
+  Rename(app.table(), nullptr, "Holiday.yav");
   const SaveResult other = SavePuzzle(app.table(), app.thumbnail(), dir.Path());
   ASSERT_TRUE(other.ok);
   EXPECT_EQ(other.name.substr(0, 4), "pic~");
@@ -477,14 +478,14 @@ TEST_F(SavedPuzzleTest, APictureOfTheSameNameFromAnotherPackGetsASaveOfItsOwn) {
   EXPECT_EQ(ReadBytes(dir / "pic.prp"), first) << "the other picture's save stays";
   EXPECT_TRUE(FileExists(dir / (other.name + ".prv")));
   // Saved again, each goes to its own files; the pack's case does not matter, as for packs.
-  std::snprintf(app.table().puzzlePack, 16, "%s", "HOLIDAY.YAV");
+  Rename(app.table(), nullptr, "HOLIDAY.YAV");
   EXPECT_EQ(SaveNameFor(app.table(), dir.Path()), other.name);
-  std::snprintf(app.table().puzzlePack, 16, "%s", "framtga");
+  Rename(app.table(), nullptr, "framtga");
   EXPECT_EQ(SaveNameFor(app.table(), dir.Path()), "pic");
 
   // A long picture name is cut so that the tagged name keeps to 15 characters. (The save under
   // its plain name holds another picture: a copy of the first save.)
-  std::snprintf(app.table().puzzleName, 16, "%s", "Picos de Europa");
+  Rename(app.table(), "Picos de Europa", nullptr);
   EXPECT_EQ(SaveNameFor(app.table(), dir.Path()), "Picos de Europa") << "no save of that name yet";
   std::filesystem::copy_file(dir / "pic.prp", dir / "Picos de Europa.prp");
   const std::string tagged = SaveNameFor(app.table(), dir.Path());
@@ -532,7 +533,7 @@ TEST_F(SavedPuzzleTest, AFullDiskReplacesNeitherFileAndListsNothingNew) {
     if (earlier) ASSERT_TRUE(SavePuzzle(app.table(), app.thumbnail(), disk).ok);
     const std::vector<uint8_t> prp = ReadBytes(disk + "pic.prp"), prv = ReadBytes(disk + "pic.prv");
     FillLeaving(disk, 8192);
-    app.table().tray->rect.x = earlier ? 7 : 9;
+    MoveTrayTo(app.table(), earlier ? 7 : 9);
     const SaveResult r = SavePuzzle(app.table(), app.thumbnail(), disk);
     EXPECT_FALSE(r.ok);
     EXPECT_STREQ(WriteFailureText(r.error), "the disk is full");
@@ -558,7 +559,7 @@ TEST_F(SavedPuzzleTest, AFolderInTheWayOfEitherFileRefusesTheWholeSave) {
       const std::vector<uint8_t> kept = ReadBytes(dir / other);
       std::filesystem::remove(dir / blocked);
       ASSERT_TRUE(MakeDirectory(dir / blocked));
-      app.table().tray->rect.x = 3;
+      MoveTrayTo(app.table(), 3);
       const SaveResult r = SavePuzzle(app.table(), app.thumbnail(), dir.Path());
       EXPECT_FALSE(r.ok);
       EXPECT_STREQ(WriteFailureText(r.error), "a folder has its name");
@@ -566,7 +567,7 @@ TEST_F(SavedPuzzleTest, AFolderInTheWayOfEitherFileRefusesTheWholeSave) {
       EXPECT_EQ(ReadBytes(dir / other), kept);
       EXPECT_TRUE(std::filesystem::is_directory(dir / blocked));
       EXPECT_TRUE(FindFiles(dir.Path(), kTemporarySuffix).empty());
-      app.table().tray->rect.x = kDefaultTray.x;
+      MoveTrayTo(app.table(), kDefaultTray.x);
     }
   }
 }
@@ -589,7 +590,7 @@ TEST_F(SavedPuzzleTest, PipesAndLinksAtEverySideFileNameNeitherBlockNorLeadOutsi
       if (pipes) ASSERT_EQ(mkfifo((dir / name).c_str(), 0600), 0) << name;
       else ASSERT_EQ(symlink((outside / "victim").c_str(), (dir / name).c_str()), 0) << name;
     }
-    app.table().playedMs = 1234;
+    app.table().SetPlayedMs(1234);
     EXPECT_TRUE(SavePuzzle(app.table(), app.thumbnail(), dir.Path()).ok);
     EXPECT_EQ(ReadPlayedTime(dir / "pic.prt"), 1234u);
     EXPECT_TRUE(WritePlayedTime(dir / "table.resume.prt", 99));
@@ -615,16 +616,16 @@ TEST_F(SavedPuzzleTest, APictureNameWithADotGetsASaveNameThatListsAndOpens) {
   BuildPuzzle(app);
   for (const char* picture : {".", "v1.2", "a.b"}) {
     SCOPED_TRACE(picture);
-    std::snprintf(app.table().puzzleName, sizeof app.table().puzzleName, "%s", picture);
+    Rename(app.table(), picture, nullptr);
     const std::string name = SaveNameFor(app.table(), dir.Path());
     EXPECT_EQ(name.find('.'), std::string::npos) << name;
     EXPECT_FALSE(name.empty());
     EXPECT_LE(name.size(), 15u);
   }
-  std::snprintf(app.table().puzzleName, sizeof app.table().puzzleName, "a.b");
+  Rename(app.table(), "a.b", nullptr);
   const std::string ab = SaveNameFor(app.table(), dir.Path());
-  std::snprintf(app.table().puzzleName, sizeof app.table().puzzleName, "a_b");
+  Rename(app.table(), "a_b", nullptr);
   EXPECT_NE(SaveNameFor(app.table(), dir.Path()), ab) << "two names never share files";
-  std::snprintf(app.table().puzzleName, sizeof app.table().puzzleName, "pic");
+  Rename(app.table(), "pic", nullptr);
   EXPECT_EQ(SaveNameFor(app.table(), dir.Path()), "pic") << "a plain name stays as it is";
 }

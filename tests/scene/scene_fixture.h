@@ -18,6 +18,7 @@
 #include "app/puzzle_app.h"
 #include "app/scene_request.h"
 #include "game_harness.h"
+#include "table_edit.h"
 #include "pack/bytes.h"
 #include "pack/pack.h"
 #include "pack/pack_writer.h"
@@ -136,7 +137,7 @@ class SceneTest : public ::testing::Test {
   // The scene request for the puzzle "t", whose script lies beside the game.
   void Play(const std::string& script) {
     WriteFile(dir_ + "t.scn", script);
-    std::snprintf(app().table().puzzleName, sizeof app().table().puzzleName, "t");
+    ASSERT_TRUE(test_support::EditTable(app().table(), [](TableSnapshot& s) { std::snprintf(s.puzzleName, 16, "t"); }));
     PlaySceneRequest(app());
   }
 

@@ -44,11 +44,11 @@ TEST(SceneGame, ASolvedDefaultPicturePlaysItsSceneUntilTheMenuButton) {
   h.Tick();
   h.ClickOn(app.res().k_new);
   h.ClickOn(app.res().n_open);
-  ASSERT_TRUE(app.table().puzzlePresent);
+  ASSERT_TRUE(app.table().HasPuzzle());
   ASSERT_EQ(app.screen(), Screen::Play);
   // The scene lies beside the game, not in the folder the tests run in.
-  ASSERT_TRUE(FileExists(GameDataDir() + app.table().puzzleName + ".scn")) << app.table().puzzleName;
-  ASSERT_FALSE(FileExists(std::string(app.table().puzzleName) + ".scn"));
+  ASSERT_TRUE(FileExists(GameDataDir() + app.table().PuzzleName() + ".scn")) << app.table().PuzzleName();
+  ASSERT_FALSE(FileExists(std::string(app.table().PuzzleName()) + ".scn"));
 
   h.Key(Key::A);
   int ticks = 0;
@@ -58,7 +58,7 @@ TEST(SceneGame, ASolvedDefaultPicturePlaysItsSceneUntilTheMenuButton) {
   }
   ASSERT_EQ(app.screen(), Screen::Scene) << "no scene after " << ticks << " ticks";
   ASSERT_NE(app.currentScene(), nullptr);
-  EXPECT_FALSE(app.table().puzzlePresent);
+  EXPECT_FALSE(app.table().HasPuzzle());
   const ScenePlayer& scene = *app.currentScene();
   for (const auto& item : scene.Items())
     EXPECT_STREQ(item->picture ? item->picture->PackName() : item->sound->packName, "fest");
@@ -105,9 +105,9 @@ TEST(SceneGame, ASolvedDefaultPicturePlaysItsSceneUntilTheMenuButton) {
   EXPECT_EQ(app.currentScene(), nullptr);
   EXPECT_EQ(app.screen(), Screen::MainMenu);
   EXPECT_TRUE(app.menusOpen());
-  EXPECT_FALSE(app.table().puzzlePresent);
-  EXPECT_EQ(app.table().looseCount, 0);
-  EXPECT_EQ(app.table().tray->count, 0);
+  EXPECT_FALSE(app.table().HasPuzzle());
+  EXPECT_EQ(app.table().LooseCount(), 0);
+  EXPECT_EQ(app.table().Tray().Count(), 0);
   EXPECT_FALSE(LoopPlaying("chimes"));
 }
 
@@ -134,8 +134,8 @@ TEST(SceneGame, APictureWithoutASceneGetsTheDefaultCelebration) {
     std::snprintf(app.settings().cutName, sizeof app.settings().cutName, "8x6");  // a quick assembly
     h.ClickOn(app.res().k_new);
     h.ClickOn(app.res().n_open);
-    ASSERT_TRUE(app.table().puzzlePresent);
-    const std::string name = app.table().puzzleName, pack = app.table().puzzlePack;
+    ASSERT_TRUE(app.table().HasPuzzle());
+    const std::string name = app.table().PuzzleName(), pack = app.table().PuzzlePack();
     ASSERT_TRUE(SolveByAssembly(h, Screen::Scene));
     const ScenePlayer& scene = *app.currentScene();
     EXPECT_EQ(Find(scene, "star"), nullptr) << "the picture stands where the star would";
@@ -187,7 +187,7 @@ TEST(SceneGame, APictureWithoutASceneGetsTheDefaultCelebration) {
   h.ClickOn(h.app().res().n_open);
   EXPECT_FALSE(SolveByAssembly(h, Screen::Scene));
   EXPECT_EQ(h.app().screen(), Screen::Play);
-  EXPECT_TRUE(h.app().table().puzzlePresent);
+  EXPECT_TRUE(h.app().table().HasPuzzle());
 }
 
 }  // namespace

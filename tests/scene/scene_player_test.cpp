@@ -132,7 +132,7 @@ TEST_F(SceneTest, AClickAnywhereOrEscapeEnterOrSpaceEndsTheScene) {
     NewPuzzle();
     Play(Script({"arc0 tp 0", "gla0 red 1", "0", "fon0 back 1", "0"}));
     ASSERT_TRUE(Playing());
-    EXPECT_FALSE(app().table().puzzlePresent);
+    EXPECT_FALSE(app().table().HasPuzzle());
     game.Tick();
     ScenePlayer* playing = scene();
     if (c.key == Key::None) {
@@ -155,7 +155,7 @@ TEST_F(SceneTest, AClickAnywhereOrEscapeEnterOrSpaceEndsTheScene) {
     EXPECT_EQ(scene(), nullptr);
     EXPECT_EQ(app().screen(), Screen::MainMenu);
     EXPECT_TRUE(app().menusOpen());
-    EXPECT_FALSE(app().table().puzzlePresent);
+    EXPECT_FALSE(app().table().HasPuzzle());
     EXPECT_EQ(game.backend().LastCursor(), Cursor::Arrow);
     game.Tick();
     EXPECT_EQ(app().screen(), Screen::MainMenu);
@@ -177,13 +177,13 @@ TEST_F(SceneTest, AScriptWithoutCommandsReturnsToTheMainMenu) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     NewPuzzle();
-    ASSERT_TRUE(app().table().puzzlePresent);
+    ASSERT_TRUE(app().table().HasPuzzle());
     std::filesystem::remove_all(dir_ + "t.scn");
     if (c.folder) std::filesystem::create_directory(dir_ + "t.scn");
     else WriteFile(dir_ + "t.scn", c.file);
-    std::snprintf(app().table().puzzleName, sizeof app().table().puzzleName, "t");
+    ASSERT_TRUE(test_support::EditTable(app().table(), [](TableSnapshot& s) { std::snprintf(s.puzzleName, 16, "t"); }));
     PlaySceneRequest(app());
-    EXPECT_FALSE(app().table().puzzlePresent);
+    EXPECT_FALSE(app().table().HasPuzzle());
     EXPECT_EQ(scene(), nullptr);
     EXPECT_EQ(app().screen(), Screen::MainMenu);
     EXPECT_TRUE(app().menusOpen());
@@ -193,14 +193,14 @@ TEST_F(SceneTest, AScriptWithoutCommandsReturnsToTheMainMenu) {
 TEST_F(SceneTest, ARequestWithoutASceneFileChangesNothing) {
   Start();
   NewPuzzle();
-  const int loose = app().table().looseCount;
+  const int loose = app().table().LooseCount();
   PlaySceneRequest(app());
   game.Tick();
   EXPECT_EQ(app().screen(), Screen::Play);
-  EXPECT_TRUE(app().table().puzzlePresent);
-  EXPECT_EQ(app().table().looseCount, loose);
+  EXPECT_TRUE(app().table().HasPuzzle());
+  EXPECT_EQ(app().table().LooseCount(), loose);
   EXPECT_EQ(scene(), nullptr);
-  EXPECT_STREQ(app().table().puzzleName, "pic");
+  EXPECT_STREQ(app().table().PuzzleName(), "pic");
 }
 
 // Only the game's folder holds its scenes: one of the same name where the game was started from is

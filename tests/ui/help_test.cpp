@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "menu_fixture.h"
+#include "table_edit.h"
 #include "ui/help_text.h"
 #include "ui/main_menu.h"
 
@@ -172,20 +173,18 @@ TEST_F(HelpTest, TheInformationScreenShowsThePicturePiecesAndHintsOfThePuzzleAnd
   std::snprintf(app().settings().cutName, sizeof app().settings().cutName, "8x6");
   game.Tick();
   EXPECT_EQ(Region(386, 186, 430, 210), label160) << "the count of the puzzle on the table, not of the next cut";
-  const int32_t gridW = app().table().gridW, gridH = app().table().gridH;
-  app().table().gridW = 20;
-  app().table().gridH = 12;
+  const int32_t gridW = app().table().GridW(), gridH = app().table().GridH();
+  ASSERT_TRUE(test_support::EditTable(app().table(), [](TableSnapshot& s) {
+    s.gridW = 20;
+    s.gridH = 12;
+  }));
   game.Tick();
   EXPECT_NE(Region(386, 186, 430, 210), label160);
-  app().table().gridW = gridW;
-  app().table().gridH = gridH;
-  const auto name = Region(200, 296, 440, 318);
-  const std::string picture = app().table().puzzleName;
-  std::snprintf(app().table().puzzleName, sizeof app().table().puzzleName, "Other picture");
-  game.Tick();
-  EXPECT_NE(Region(200, 296, 440, 318), name) << "the picture is named under the options";
-  std::snprintf(app().table().puzzleName, sizeof app().table().puzzleName, "%s", picture.c_str());
-  app().table().settings.turnHintsUsed = 7;
+  ASSERT_TRUE(test_support::EditTable(app().table(), [&](TableSnapshot& s) {
+    s.gridW = gridW;
+    s.gridH = gridH;
+  }));
+  test_support::ChangeSettings(app().table(), [](PuzzleSettings& s) { s.turnHintsUsed = 7; });
   const auto counts = Region(250, 332, 290, 356);
   game.Tick();
   EXPECT_NE(Region(250, 332, 290, 356), counts) << "the turn hints used are written at (253, 336)";

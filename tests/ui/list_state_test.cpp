@@ -2,9 +2,12 @@
 // the first row stay on their entries or, when removed, move to the entry that takes their row.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
+#include "platform/text.h"
 #include "ui/list_state.h"
+#include "ui/screen_util.h"
 
 namespace {
 struct Item {
@@ -69,6 +72,51 @@ TEST(ListState, RemoveKeepsTheSelectionAndTheFirstRowOnTheirEntries) {
         EXPECT_EQ(e->next->previous, e);
       }
     EXPECT_EQ(n, list.count);
+  }
+}
+
+// A name too wide for its place is cut between two characters and ends in an ellipsis that the
+// rasterizer draws: UTF-8's for UTF-8, Windows-1251's for other bytes.
+TEST(FitText, ShortensToTheWidthWithAnEllipsisNeverInsideACharacter) {
+  if (!TextAvailable()) GTEST_SKIP() << "no fonts on this machine";
+  const std::string utf8Ellipsis = "\xE2\x80\xA6";
+  const struct {
+    const char* name;
+    std::string text;
+    int width;
+    bool whole;
+    std::string ellipsis;
+  } cases[] = {
+      {"fits", "Lake", ui::kListRowWidth, true, ""},
+      {"a long photo name", "Brücke über den Fluss bei Sonnenuntergang im Herbst", ui::kListRowWidth, false, utf8Ellipsis},
+      {"two-byte characters throughout", "Ωμέγα αβγδεζηθικλμνξοπρστυφχψω", ui::kListRowWidth, false, utf8Ellipsis},
+      {"Windows-1251", "\xD0\xE0\xE4\xF3\xE3\xE0 \xED\xE0\xE4 \xF0\xE5\xEA\xEE\xE9 \xE2\xE5\xF7\xE5\xF0\xEE\xEC", 60,
+       false, "\x85"},
+      {"no room but for the ellipsis", "Brücke", 1, false, utf8Ellipsis},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string fitted = ui::FitText(c.text, c.width);
+    if (c.whole) {
+      EXPECT_EQ(fitted, c.text);
+      continue;
+    }
+    ASSERT_GE(fitted.size(), c.ellipsis.size());
+    const std::string kept = fitted.substr(0, fitted.size() - c.ellipsis.size());
+    EXPECT_EQ(fitted.substr(kept.size()), c.ellipsis);
+    EXPECT_EQ(c.text.compare(0, kept.size(), kept), 0) << "the start of the name";
+    if (c.width > 1) {
+      EXPECT_LE(MeasureText(fitted, nullptr).width, c.width);
+      EXPECT_FALSE(kept.empty());
+      // The longest that fits: one character more (past the spaces the cut drops) would not.
+      size_t next = kept.size();
+      while (next < c.text.size() && c.text[next] == ' ') ++next;
+      ++next;
+      while (next < c.text.size() && (static_cast<unsigned char>(c.text[next]) & 0xC0) == 0x80 && c.ellipsis != "\x85") ++next;
+      EXPECT_GT(MeasureText(c.text.substr(0, next) + c.ellipsis, nullptr).width, c.width);
+    }
+    if (c.ellipsis == utf8Ellipsis)
+      EXPECT_NE(static_cast<unsigned char>(c.text[kept.size()]) & 0xC0, 0x80u) << "cut inside a character";
   }
 }
 }  // namespace

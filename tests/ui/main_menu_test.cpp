@@ -20,7 +20,7 @@ class MainMenuTest : public MenuTest {
     game.Tick();
     game.ClickOn(app().res().knopka);
     ASSERT_EQ(app().screen(), Screen::MainMenu);
-    ASSERT_TRUE(app().table().puzzlePresent);
+    ASSERT_TRUE(app().table().HasPuzzle());
   }
 };
 
@@ -63,14 +63,14 @@ TEST_F(MainMenuTest, WithAPuzzleEscapeAndBackReturnToPlayAndQuitClosesWithoutSav
   Key(Key::Escape);
   EXPECT_EQ(app().screen(), Screen::Play);
   EXPECT_FALSE(app().menusOpen());
-  EXPECT_TRUE(app().table().puzzlePresent);
+  EXPECT_TRUE(app().table().HasPuzzle());
 
   game.ClickOn(r.knopka);
   game.ClickOn(r.k_exit);
   ASSERT_EQ(app().screen(), Screen::Exit);
   game.ClickOn(r.exitcancel);
   EXPECT_EQ(app().screen(), Screen::Play);
-  EXPECT_TRUE(app().table().puzzlePresent);
+  EXPECT_TRUE(app().table().HasPuzzle());
   EXPECT_FALSE(game.Closed());
 
   game.ClickOn(r.knopka);
@@ -112,7 +112,7 @@ TEST_F(MainMenuTest, TheCloseButtonInsideADialogAsksAndDropsTheDialogsList) {
   EXPECT_EQ(app().pictures().head, nullptr);
   Key(Key::Escape);
   EXPECT_EQ(app().screen(), Screen::Play);
-  EXPECT_TRUE(app().table().puzzlePresent);
+  EXPECT_TRUE(app().table().HasPuzzle());
 }
 }  // namespace
 
@@ -125,16 +125,22 @@ TEST_F(MainMenuTest, SaveAndInformationLookDimmedOnlyWhileTheTableIsEmpty) {
   struct Look {
     std::vector<uint16_t> save, info, open;
   };
+  // A button's own pixels: where it is transparent the table under the menu shows, and that
+  // changes with the puzzle on it.
   auto look = [&] {
     auto region = [&](Animation* b) {
       const Placement* p = b->GetPlacement();
       const int x = p->x + p->offsetX, y = p->y + p->offsetY;
-      return Region(x, y, x + p->width, y + p->height);
+      std::vector<uint16_t> all = Region(x, y, x + p->width, y + p->height), own;
+      for (int r = 0; r < p->height; ++r)
+        for (int c = 0; c < p->width; ++c)
+          if (b->HitTest(x + c, y + r)) own.push_back(all[static_cast<size_t>(r) * p->width + c]);
+      return own;
     };
     return Look{region(r.k_save), region(r.k_info), region(r.k_open)};
   };
   const Look withGame = look();
-  app().table().noGame = true;
+  app().table().DiscardPuzzle();
   game.Tick();
   const Look empty = look();
   EXPECT_NE(empty.save, withGame.save);

@@ -133,7 +133,7 @@ class MenuTest : public ::testing::Test {
   // Starts a puzzle of the selected picture through the dialog.
   void StartSelectedPuzzle() {
     game.ClickOn(app().res().n_open);
-    ASSERT_TRUE(app().table().puzzlePresent);
+    ASSERT_TRUE(app().table().HasPuzzle());
     ASSERT_EQ(app().screen(), Screen::Play);
   }
 

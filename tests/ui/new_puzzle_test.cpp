@@ -220,7 +220,7 @@ TEST_F(NewPuzzleTest, AnEmptyListDoesNothing) {
   game.Down(382, 300);
   game.ClickOn(app().res().n_open);
   EXPECT_EQ(app().screen(), Screen::NewPuzzle);
-  EXPECT_FALSE(app().table().puzzlePresent);
+  EXPECT_FALSE(app().table().HasPuzzle());
 }
 
 TEST_F(NewPuzzleTest, CancelReturnsToTheMenuOrToThePuzzle) {
@@ -235,9 +235,9 @@ TEST_F(NewPuzzleTest, CancelReturnsToTheMenuOrToThePuzzle) {
   OpenNewPuzzle();
   PressRow(1);
   StartSelectedPuzzle();
-  EXPECT_STREQ(app().table().puzzleName, "pic00");
-  EXPECT_STREQ(app().table().puzzlePack, "a.yav");
-  EXPECT_FALSE(app().table().noGame);
+  EXPECT_STREQ(app().table().PuzzleName(), "pic00");
+  EXPECT_STREQ(app().table().PuzzlePack(), "a.yav");
+  EXPECT_TRUE(app().table().HasPuzzle());
   EXPECT_EQ(app().pictures().head, nullptr);
 
   game.ClickOn(app().res().knopka);
@@ -245,8 +245,8 @@ TEST_F(NewPuzzleTest, CancelReturnsToTheMenuOrToThePuzzle) {
   Key(Key::Escape);
   EXPECT_EQ(app().screen(), Screen::Play);
   EXPECT_FALSE(app().menusOpen());
-  EXPECT_TRUE(app().table().puzzlePresent);
-  EXPECT_STREQ(app().table().puzzleName, "pic00");
+  EXPECT_TRUE(app().table().HasPuzzle());
+  EXPECT_STREQ(app().table().PuzzleName(), "pic00");
 }
 
 TEST_F(NewPuzzleTest, APuzzleThatCannotBeCutLeavesAnEmptyTableUnderTheMenu) {
@@ -258,8 +258,7 @@ TEST_F(NewPuzzleTest, APuzzleThatCannotBeCutLeavesAnEmptyTableUnderTheMenu) {
   OpenNewPuzzle();
   std::snprintf(app().settings().cutName, sizeof app().settings().cutName, "nocut");
   game.ClickOn(app().res().n_open);
-  EXPECT_FALSE(app().table().puzzlePresent);
-  EXPECT_TRUE(app().table().noGame);
+  EXPECT_FALSE(app().table().HasPuzzle());
   EXPECT_EQ(app().screen(), Screen::MainMenu);
   EXPECT_TRUE(app().menusOpen());
   EXPECT_EQ(app().pictures().head, nullptr);

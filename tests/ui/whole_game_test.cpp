@@ -18,8 +18,8 @@ class WholeGame : public ::testing::Test {
   PuzzleApp& app() { return game.app(); }
   int PiecesOnTheTable() {
     int pieces = 0;
-    for (int i = 0; i < app().table().looseCount; ++i) pieces += app().table().looseGroups[i]->groupSize;
-    for (int i = 0; i < app().table().tray->count; ++i) pieces += app().table().tray->list[i]->groupSize;
+    for (int i = 0; i < app().table().LooseCount(); ++i) pieces += app().table().Loose(i)->groupSize;
+    for (int i = 0; i < app().table().Tray().Count(); ++i) pieces += app().table().Tray().Group(i)->groupSize;
     return pieces;
   }
   ScratchGameFolder folder;  // leaving the options writes the kept options there
@@ -52,14 +52,14 @@ TEST_F(WholeGame, NewPuzzleWithOptionsThenMenuInformationAndHelp) {
 
   game.ClickOn(r.n_open);
   ASSERT_EQ(app().screen(), Screen::Play);
-  ASSERT_TRUE(app().table().puzzlePresent);
-  EXPECT_FALSE(app().table().noGame);
-  EXPECT_EQ(app().table().puzzleName, picked);
+  ASSERT_TRUE(app().table().HasPuzzle());
+  EXPECT_TRUE(app().table().HasPuzzle());
+  EXPECT_EQ(app().table().PuzzleName(), picked);
   EXPECT_EQ(PiecesOnTheTable(), 240);
 
   game.ClickOn(r.knopka);
   ASSERT_EQ(app().screen(), Screen::MainMenu);
-  EXPECT_TRUE(app().table().puzzlePresent);
+  EXPECT_TRUE(app().table().HasPuzzle());
   EXPECT_EQ(PiecesOnTheTable(), 240);
 
   game.ClickOn(r.k_info);
@@ -75,6 +75,6 @@ TEST_F(WholeGame, NewPuzzleWithOptionsThenMenuInformationAndHelp) {
   EXPECT_EQ(app().help().top, app().help().lineCount > 30 ? 30 : 0);
   game.ClickOn(r.h_exit);
   EXPECT_EQ(app().screen(), Screen::Play);
-  EXPECT_TRUE(app().table().puzzlePresent);
+  EXPECT_TRUE(app().table().HasPuzzle());
 }
 }  // namespace

@@ -1,7 +1,9 @@
-// Classic jigsaw cuts: a jittered grid whose inner edges carry a knob to one side or the other,
-// filled by pixel centres so that neighbours share every boundary exactly.
+// Classic jigsaw cuts for the 752 x 564 table: a jittered grid whose inner edges carry a knob to one
+// side or the other, filled by pixel centres so that neighbours share every boundary exactly. The
+// large table cuts in the game instead (puzzle/cut_generator.h).
 #include "cuts.h"
 #include "pack/bytes.h"
+#include "puzzle/cut_generator.h"
 #include "puzzle/piece_layout.h"
 
 #include <algorithm>
@@ -16,21 +18,17 @@ struct Pt {
   double x, y;
 };
 
-// splitmix64: a small generator of our own so the cut depends on nothing outside.
+// The game's own cut generator's random numbers, so the cut depends on nothing outside.
 class Rng {
  public:
-  explicit Rng(uint64_t seed) : state(seed) {}
-  double Uniform(double lo, double hi) { return lo + (hi - lo) * (static_cast<double>(Next() >> 11) / 9007199254740992.0); }
-  bool Coin() { return (Next() >> 63) != 0; }
+  explicit Rng(uint64_t seed) : random(seed) {}
+  double Uniform(double lo, double hi) {
+    return lo + (hi - lo) * (static_cast<double>(random.Next() >> 11) / 9007199254740992.0);
+  }
+  bool Coin() { return random.Coin(); }
 
  private:
-  uint64_t Next() {
-    uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-  uint64_t state;
+  cutgen::CutRandom random;
 };
 
 void Cubic(std::vector<Pt>& out, Pt a, Pt b, Pt c, Pt d) {

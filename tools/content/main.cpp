@@ -13,6 +13,7 @@
 
 #include "art.h"
 #include "contact_sheet.h"
+#include "cut_sheet.h"
 #include "cuts.h"
 #include "pack/colour_entry.h"
 #include "pack/pack.h"
@@ -196,7 +197,8 @@ int Usage() {
                "       tessaro-content pictures OUT.yav\n"
                "       tessaro-content photos OUT.yav NAME=IMAGE...\n"
                "       tessaro-content icon OUT.png [SIZE]\n"
-               "       tessaro-content sheets FOLDER\n");
+               "       tessaro-content sheets FOLDER\n"
+               "       tessaro-content cutsheet OUT.png [PIECES [WIDTH HEIGHT [SEED]]]\n");
   return 2;
 }
 
@@ -215,5 +217,16 @@ int main(int argc, char** argv) {
     return imaging::WritePng(out, DrawIcon(size)) ? 0 : 1;
   }
   if (cmd == "sheets" && argc == 3) return WriteContactSheets(out) ? 0 : 1;
+  if (cmd == "cutsheet" && argc >= 3 && argc <= 7 && argc != 5) {
+    // A cut the large table makes in the game, shrunk by half: 1000 pieces of 2560 x 1600 unless told.
+    const int pieces = argc >= 4 ? std::atoi(argv[3]) : 1000;
+    const int width = argc >= 6 ? std::atoi(argv[4]) : 2560, height = argc >= 6 ? std::atoi(argv[5]) : 1600;
+    const uint64_t seed = argc == 7 ? std::strtoull(argv[6], nullptr, 0) : 1;
+    if (!WriteCutSheet(out, width, height, pieces, seed, 2)) {
+      std::fprintf(stderr, "tessaro-content: no cut of %d pieces for %d x %d\n", pieces, width, height);
+      return 1;
+    }
+    return 0;
+  }
   return Usage();
 }

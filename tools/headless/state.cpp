@@ -45,19 +45,19 @@ std::string StateJson(const PuzzleApp& app) {
   std::string json = "{\"screen\":\"";
   json += ScreenName(app.screen());
   json += '"';
-  AppendBool(json, "puzzlePresent", app.table().puzzlePresent);
-  AppendBool(json, "noGame", app.table().noGame);
-  AppendJsonString(json, "puzzleName", app.table().puzzleName);
-  AppendJsonString(json, "puzzlePack", app.table().puzzlePack);
+  AppendBool(json, "puzzlePresent", app.table().HasPuzzle());
+  AppendBool(json, "noGame", !app.table().HasPuzzle());
+  AppendJsonString(json, "puzzleName", app.table().PuzzleName());
+  AppendJsonString(json, "puzzlePack", app.table().PuzzlePack());
   AppendInt(json, "mouseX", app.window().pointerX);
   AppendInt(json, "mouseY", app.window().pointerY);
   AppendBool(json, "displayLost", app.window().displayLost);
   if (AppendPuzzleState) {
     AppendPuzzleState(app, json);
   } else {
-    AppendInt(json, "looseCount", app.table().looseCount);
+    AppendInt(json, "looseCount", app.table().LooseCount());
     AppendInt(json, "trayCount", 0);
-    AppendInt(json, "largestGroup", app.table().looseCount > 0 ? 1 : 0);
+    AppendInt(json, "largestGroup", app.table().LooseCount() > 0 ? 1 : 0);
   }
   if (AppendUiState) AppendUiState(app, json);
   if (AppendSaveState) AppendSaveState(app, json);

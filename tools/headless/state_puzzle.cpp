@@ -24,33 +24,30 @@ void AppendGroup(std::string& json, const Piece& g, bool inTray, bool& first) {
 }  // namespace
 
 void AppendPuzzleState(const PuzzleApp& app, std::string& json) {
-  const PieceTray* tray = app.table().tray.get();
-  const int trayCount = tray ? tray->count : 0;
+  const PuzzleTable& table = app.table();
+  const PieceTray& tray = table.Tray();
+  const int trayCount = tray.Count();
   int largest = 0;
-  for (int i = 0; i < app.table().looseCount; ++i)
-    if (app.table().looseGroups[i]) largest = std::max(largest, static_cast<int>(app.table().looseGroups[i]->groupSize));
-  for (int i = 0; i < trayCount; ++i)
-    if (tray->list[i]) largest = std::max(largest, static_cast<int>(tray->list[i]->groupSize));
+  for (int i = 0; i < table.LooseCount(); ++i) largest = std::max(largest, static_cast<int>(table.Loose(i)->groupSize));
+  for (int i = 0; i < trayCount; ++i) largest = std::max(largest, static_cast<int>(tray.Group(i)->groupSize));
 
-  json += ",\"looseCount\":" + std::to_string(app.table().looseCount);
+  json += ",\"looseCount\":" + std::to_string(table.LooseCount());
   json += ",\"trayCount\":" + std::to_string(trayCount);
   json += ",\"largestGroup\":" + std::to_string(largest);
-  const Placement r = tray ? tray->rect : Placement{};
+  const Placement r = tray.Rect();
   json += ",\"trayRect\":[" + std::to_string(r.x) + ',' + std::to_string(r.y) + ',' + std::to_string(r.width) + ',' +
           std::to_string(r.height) + ']';
   json += ",\"groups\":[";
   bool first = true;
-  for (int i = 0; i < app.table().looseCount; ++i)
-    if (app.table().looseGroups[i]) AppendGroup(json, *app.table().looseGroups[i], false, first);
-  for (int i = 0; i < trayCount; ++i)
-    if (tray->list[i]) AppendGroup(json, *tray->list[i], true, first);
+  for (int i = 0; i < table.LooseCount(); ++i) AppendGroup(json, *table.Loose(i), false, first);
+  for (int i = 0; i < trayCount; ++i) AppendGroup(json, *tray.Group(i), true, first);
   json += ']';
-  json += ",\"fetchHintsUsed\":" + std::to_string(app.table().settings.fetchHintsUsed);
-  json += ",\"turnHintsUsed\":" + std::to_string(app.table().settings.turnHintsUsed);
-  json += app.table().autoAssemble ? ",\"autoAssemble\":true" : ",\"autoAssemble\":false";
-  json += app.table().animating ? ",\"animating\":true" : ",\"animating\":false";
+  json += ",\"fetchHintsUsed\":" + std::to_string(app.table().Settings().fetchHintsUsed);
+  json += ",\"turnHintsUsed\":" + std::to_string(app.table().Settings().turnHintsUsed);
+  json += table.Assembling() ? ",\"autoAssemble\":true" : ",\"autoAssemble\":false";
+  json += table.Animating() ? ",\"animating\":true" : ",\"animating\":false";
   // The key keeps the name the state lines always had: true once the picture is complete.
-  json += app.table().solved ? ",\"scenePosted\":true" : ",\"scenePosted\":false";
+  json += table.Solved() ? ",\"scenePosted\":true" : ",\"scenePosted\":false";
   json += ",\"progressPercent\":" + std::to_string(TableProgress(app.table()).Percent());
-  json += ",\"playedMs\":" + std::to_string(app.table().playedMs);
+  json += ",\"playedMs\":" + std::to_string(app.table().PlayedMs());
 }
