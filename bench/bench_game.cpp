@@ -41,12 +41,8 @@ bool StartBenchGame() {
     UseBenchPlatform();
     const std::string dir = ReadExeDirectory(nullptr) + "../game/";
     if (!FileExists(dir + "pint")) return false;
-    if (!Library()) {
-      SetDataFolders(dir.c_str());
-      SetLibrary(new PackLibrary(ExeDirectory));
-    }
     if (!TheDisplay().IsActive() && !TheDisplay().Init()) return false;
-    App() = std::make_unique<PuzzleApp>(ProcessServices());
+    App() = std::make_unique<PuzzleApp>(ProcessServices(GameFolders::In(dir)));
     App()->Init();
     return true;
   }();

@@ -24,7 +24,7 @@
 #include "pack/pack.h"
 #include "pack/pack_library.h"
 #include "pack/pack_writer.h"
-#include "platform/paths.h"
+#include "platform/files.h"
 #include "ratio.h"
 #include "res/picture_previews.h"
 #include "save/block_file.h"
@@ -62,7 +62,7 @@ class ListFolder {
   static std::vector<std::vector<uint8_t>> SourcePictures() {
     std::vector<std::vector<uint8_t>> out;
     Pack pack;
-    if (!pack.Open((std::string(ExeDirectory) + "tessaro.yav").c_str(), 0)) return out;
+    if (!pack.Open((ReadExeDirectory(nullptr) + "../game/tessaro.yav").c_str(), 0)) return out;
     for (int i = 0; i < pack.EntryCount() && out.size() < kPerPack; ++i) {
       const PackEntry& e = pack.Entry(i);
       if (e.tag != MakeTag("fons")) continue;
@@ -134,19 +134,6 @@ class ListFolder {
   }
 };
 
-// Packs and previews are read through the file pool, which opens only under the data folders.
-class DataFolderAt {
- public:
-  explicit DataFolderAt(const std::string& dir) {
-    std::memcpy(saved_, DataDirectory, sizeof saved_);
-    std::snprintf(DataDirectory, sizeof DataDirectory, "%s", dir.c_str());
-  }
-  ~DataFolderAt() { std::memcpy(DataDirectory, saved_, sizeof saved_); }
-
- private:
-  char saved_[sizeof DataDirectory];
-};
-
 template <class List, class Build>
 void OpenList(benchmark::State& state, const ListFolder& folder, Build build) {
   if (!StartBenchGame()) {
@@ -157,15 +144,12 @@ void OpenList(benchmark::State& state, const ListFolder& folder, Build build) {
     state.SkipWithError("the scratch folder could not be made");
     return;
   }
-  DataFolderAt data(folder.path);
-  PackLibrary* const gameLibrary = Library();
   double held = 0;
   int entries = 0;
   for (auto _ : state) {
     const size_t before = mallinfo2().uordblks;
     {
       PackLibrary library(folder.path.c_str());
-      SetLibrary(&library);
       List list;
       build(list, folder.path, &library);
       ui::DrawList(TheDisplay(), list, nullptr, ui::kPreviewRect);
@@ -173,7 +157,6 @@ void OpenList(benchmark::State& state, const ListFolder& folder, Build build) {
       entries = list.count;
       list.Free();
     }
-    SetLibrary(gameLibrary);
     benchmark::ClobberMemory();
   }
   state.counters["heapMB"] = held / (1 << 20);

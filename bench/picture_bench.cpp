@@ -24,7 +24,7 @@ constexpr int kW = 800, kH = 600;
 // index 0 (transparent in the glass one, one pixel in 256).
 class HeldPicture : public Picture {
  public:
-  explicit HeldPicture(bool glass) : Picture("held", kTgaMarkerPack), data(kPixelOffset + kW * kH) {
+  explicit HeldPicture(bool glass) : Picture(nullptr, "held", kTgaMarkerPack), data(kPixelOffset + kW * kH) {
     std::mt19937 rng(7);
     for (size_t i = kPixelOffset; i < data.size(); ++i) data[i] = static_cast<uint8_t>(rng());
     const Placement at{0, 0, 0, 0, kW, kH};

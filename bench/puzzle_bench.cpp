@@ -35,7 +35,7 @@ struct Table {
 
   Table() {
     if (!StartBenchGame()) return;
-    Pack* pictures = Library()->GetPack("tessaro.yav");
+    Pack* pictures = BenchApp().packs().GetPack("tessaro.yav");
     for (int i = 0; pictures && i < pictures->EntryCount() && picture.empty(); ++i) {
       if (pictures->Entry(i).tag == MakeTag("fons")) picture = pictures->Entry(i).name;
     }
@@ -55,7 +55,7 @@ struct Table {
     TableSnapshot s = app.table().Snapshot();
     for (GroupRecord& g : s.trayGroups) s.looseGroups.push_back(std::move(g));
     s.trayGroups.clear();
-    auto picture = std::make_unique<PuzzlePicture>(s.puzzleName, s.puzzlePack);
+    auto picture = std::make_unique<PuzzlePicture>(&app.packs(), s.puzzleName, s.puzzlePack);
     picture->Load();
     app.table().Restore(std::move(s), std::move(picture));
   }

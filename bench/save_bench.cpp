@@ -76,13 +76,11 @@ struct SavedGame {
     folder = std::string(pattern) + "/";
     for (const char* name : {"pint", "tessaro.yav"})
       std::filesystem::create_symlink(data + name, folder + name);
-    SetDataFolders(folder.c_str());
-    if (!Library()) SetLibrary(new PackLibrary(ExeDirectory));
+    app = std::make_unique<PuzzleApp>(ProcessServices(GameFolders::In(folder)));
     std::string picture;
-    Pack* pictures = Library()->GetPack("tessaro.yav");
+    Pack* pictures = app->packs().GetPack("tessaro.yav");
     for (int i = 0; pictures && i < pictures->EntryCount() && picture.empty(); ++i)
       if (pictures->Entry(i).tag == MakeTag("fons")) picture = pictures->Entry(i).name;
-    app = std::make_unique<PuzzleApp>();
     app->random().Seed(1);
     if (picture.empty() || !app->table().BuildPuzzle("16x10", "pint", picture.c_str(), "tessaro.yav")) return;
     // A thumbnail as varied as a real one: the picture, every fourth pixel or so.

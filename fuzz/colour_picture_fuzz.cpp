@@ -55,7 +55,6 @@ std::vector<uint8_t> Fitted(const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::UseMemoryFolder();
   File();
   return 0;
 }

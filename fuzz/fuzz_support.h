@@ -17,7 +17,6 @@
 #include "pack/bytes.h"
 #include "pack/pack.h"
 #include "pack/pack_writer.h"
-#include "platform/paths.h"
 
 extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t maxSize);
 
@@ -68,11 +67,6 @@ class MemoryFile {
   int fd_;
   std::string name_ = std::to_string(fd_);
 };
-
-// Points the game's folders at the memory files; call once before anything opens a file.
-inline void UseMemoryFolder() {
-  if (!SetDataFolders(kFolder)) std::abort();
-}
 
 struct Entry {
   const char* name;

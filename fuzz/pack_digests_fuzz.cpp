@@ -17,7 +17,6 @@ fuzz::MemoryFile& File() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::UseMemoryFolder();
   return 0;
 }
 

@@ -32,13 +32,13 @@ std::vector<uint16_t>& Surface() {
   return surface;
 }
 
-std::unique_ptr<Picture> Make(uint8_t kind, const char* pack) {
+std::unique_ptr<Picture> Make(PackLibrary* library, uint8_t kind, const char* pack) {
   switch (kind % 5) {
-    case 0: return std::make_unique<Picture>("e", pack);
-    case 1: return std::make_unique<GlassPicture>("e", pack);
-    case 2: return std::make_unique<PuzzlePicture>("e", pack);
-    case 3: return std::make_unique<Animation>("e", pack);
-    default: return std::make_unique<MaskedPicture>("e", pack);
+    case 0: return std::make_unique<Picture>(library, "e", pack);
+    case 1: return std::make_unique<GlassPicture>(library, "e", pack);
+    case 2: return std::make_unique<PuzzlePicture>(library, "e", pack);
+    case 3: return std::make_unique<Animation>(library, "e", pack);
+    default: return std::make_unique<MaskedPicture>(library, "e", pack);
   }
 }
 
@@ -66,7 +66,6 @@ unsigned Exercise(Picture& p) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::UseMemoryFolder();
   SetDrawSurface(Surface().data());
   File();
   return 0;
@@ -85,10 +84,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::vector<uint8_t> base = fuzz::PictureEntry("fon0", 0, 0, 280, 240, 256);
   File().Set(fuzz::RawPack({{"e", 0, {data + 1, size - 1}}, {"goldbase", MakeTag("fon0"), base}}));
   PackLibrary library(fuzz::kFolder);
-  SetLibrary(&library);
   unsigned sum = 0;
   {
-    std::unique_ptr<Picture> p = Make(data[0], File().Name().c_str());
+    std::unique_ptr<Picture> p = Make(&library, data[0], File().Name().c_str());
     p->Load();
     if (p->IsLoaded()) {
       if (auto* a = dynamic_cast<Animation*>(p.get())) {
@@ -104,7 +102,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     p->Unload();
     p->Load();
   }
-  SetLibrary(nullptr);
   fuzz::Keep(sum);
   return 0;
 }

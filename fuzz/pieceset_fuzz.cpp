@@ -25,7 +25,6 @@ bool BuildFromCut(PuzzleTable& table, const char* cutPack) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::UseMemoryFolder();
   fuzz::ServePicture(200, 216);
   File();
   return 0;
@@ -35,13 +34,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size >= 4 && fuzz::UnpackedTotal(data, size, 12, 12, ReadLe32(data)) > fuzz::kMaxUnpackedTotal) return 0;
   File().Set(fuzz::RawPack({{"cut", MakeTag("cut0"), {data, size}}}));
   PackLibrary library(fuzz::kFolder);
-  SetLibrary(&library);
   {
     PuzzleSettings settings;
     RandomGenerator random;
-    PuzzleTable table{settings, random};
+    PuzzleTable table{settings, random, &library};
     fuzz::CheckTable(table, BuildFromCut(table, File().Name().c_str()));
   }
-  SetLibrary(nullptr);
   return 0;
 }

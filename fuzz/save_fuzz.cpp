@@ -88,7 +88,6 @@ FUZZ_MUTATOR std::vector<uint8_t> Deflate(const std::vector<uint8_t>& stream, bo
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::UseMemoryFolder();
   fuzz::ServePicture(16, 12);
   File();
   return 0;
@@ -107,14 +106,12 @@ extern "C" FUZZ_MUTATOR size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t siz
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   File().Set({data, size});
   PackLibrary library(fuzz::kFolder);
-  SetLibrary(&library);
   {
     PuzzleSettings settings;
     RandomGenerator random;
-    PuzzleTable table{settings, random};
+    PuzzleTable table{settings, random, &library};
     BlockFile in(File().Path(), BlockFile::Mode::Read);
     fuzz::CheckTable(table, ReadPuzzleFile(table, in) && !in.Failed());
   }
-  SetLibrary(nullptr);
   return 0;
 }

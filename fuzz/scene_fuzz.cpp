@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int32_t t : c.times) sum += static_cast<unsigned>(t);
   }
   // With no pack library nothing loads or plays, but every item still acts on its times.
-  ScenePlayer player;
+  ScenePlayer player(nullptr, nullptr);
   player.Parse(file);
   if (player.Items().size() > scene_limits::kMaxItems) __builtin_trap();
   for (int tick = 0; tick < 40; ++tick) player.Tick();

@@ -22,10 +22,7 @@ HeadlessBackend& Headless() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::UseMemoryFolder();
   SetPlatform(&Headless());
-  SoundSystem::Init();
-  if (!SoundSystem::HasDevice()) __builtin_trap();
   File();
   return 0;
 }
@@ -39,19 +36,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   File().Set(fuzz::RawPack({{"w", MakeTag("wave"), {data, size}}}));
   PackLibrary library(fuzz::kFolder);
-  SetLibrary(&library);
+  SoundSystem sounds(&library);
+  sounds.Init();
+  if (!sounds.HasDevice()) __builtin_trap();
   const char* pack = File().Name().c_str();
   RecordingAudioDevice& device = Headless().Recorder();
-  if (SoundEntry* sound = SoundSystem::PlayOnce("w", pack, size ? data[0] % 101 : 50)) {
+  if (SoundEntry* sound = sounds.PlayOnce("w", pack, size ? data[0] % 101 : 50)) {
     device.Pull(700);
-    if (SoundSystem::PlayLooped("w", pack, 100) != sound) __builtin_trap();
+    if (sounds.PlayLooped("w", pack, 100) != sound) __builtin_trap();
     device.Pull(700);
-    SoundSystem::Stop("w", pack);
+    sounds.Stop("w", pack);
     device.Pull(10);
   }
-  SoundSystem::Release("w", pack);
-  if (SoundSystem::LoadedCount() != 0) __builtin_trap();
+  sounds.Release("w", pack);
+  if (sounds.LoadedCount() != 0) __builtin_trap();
   device.ClearRecorded();
-  SetLibrary(nullptr);
   return 0;
 }

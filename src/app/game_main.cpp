@@ -95,8 +95,8 @@ int GameMain(int argc, char** argv) {
     return 1;
   }
   int code = 1;
-  KeepPuzzles = true;
-  std::unique_ptr<PuzzleApp> app = InitApplication(folder.c_str(), -1, writable.c_str(), std::move(photos));
+  std::unique_ptr<PuzzleApp> app =
+      InitApplication(StartOptions{GameFolders{folder, writable}, -1, std::move(photos), /*keepPuzzles=*/true});
   if (app) {
     Running = app.get();
     std::atexit(KeepTableAtExit);

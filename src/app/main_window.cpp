@@ -4,24 +4,23 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/globals.h"
 #include "app/puzzle_app.h"
 #include "app/scene_request.h"
 #include "gfx/display.h"
-#include "pack/pack_library.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "save/settings_file.h"
-#include "sound/sound_system.h"
 
 namespace {
 constexpr const char* kTitle = "Tessaro";
 constexpr const char* kInitFailure = "DirectDraw Init FAILED";
 
 void ShutdownGame(PuzzleApp& app) {
-  SoundSystem::ReleaseAll();
+  app.sound().ReleaseAll();
   app.Shutdown();
 }
 
@@ -34,21 +33,21 @@ void ShowInitFailure() {
   Platform().DestroyMainWindow();
 }
 
-std::unique_ptr<PuzzleApp> StartGame(uint32_t seed, std::vector<std::string> photos) {
-  SoundSystem::Init();
-  SetLibrary(new PackLibrary(ExeDirectory, DataDirectory));
-  auto made = std::make_unique<PuzzleApp>(ProcessServices());
+std::unique_ptr<PuzzleApp> StartGame(StartOptions options, uint32_t seed) {
+  auto made = std::make_unique<PuzzleApp>(ProcessServices(std::move(options.folders)));
   PuzzleApp& app = *made;
+  app.sound().Init();
   app.random().Seed(seed);
   app.Init();
+  const std::string& data = app.folders().data;
   // The options the player chose last time; a missing or damaged file leaves the defaults.
-  ReadSettingsFile(SettingsPath(DataDirectory), app.settings());
-  if (KeepPuzzles) app.resume().Enable(DataDirectory);
+  ReadSettingsFile(SettingsPath(data), app.settings());
+  if (options.keepPuzzles) app.resume().Enable(data);
   // A kept puzzle comes back under the menu, as if Menu had been pressed (the table is drawn
   // first, so the menu's thumbnail shows it).
   if (app.resume().Restore(app)) app.DrawTable();
   app.EnterMainMenu();
-  app.photoImport().SetPhotosToOpen(std::move(photos));
+  app.photoImport().SetPhotosToOpen(std::move(options.photos));
   app.photoImport().Begin();
   StartFrameTimer();
   Platform().SetCursor(ArrowCursor);
@@ -56,17 +55,9 @@ std::unique_ptr<PuzzleApp> StartGame(uint32_t seed, std::vector<std::string> pho
 }
 }  // namespace
 
-bool KeepPuzzles = false;
-
-std::unique_ptr<PuzzleApp> InitApplication(const char* exeDirectory, int64_t seed, const char* dataDirectory,
-                                           std::vector<std::string> photos) {
-  if (!SetDataFolders(exeDirectory, dataDirectory)) {
-    std::fprintf(stderr, "tessaro: the game's folder has a path too long to use (at most %zu bytes): %s %s\n",
-                 sizeof ExeDirectory - 1, exeDirectory, dataDirectory ? dataDirectory : "");
-    return nullptr;
-  }
+std::unique_ptr<PuzzleApp> InitApplication(StartOptions options) {
   // The clock is read here, as start-up always did; the game object made below is seeded with it.
-  const uint32_t gameSeed = seed >= 0 ? static_cast<uint32_t>(seed) : TimeSeconds();
+  const uint32_t gameSeed = options.seed >= 0 ? static_cast<uint32_t>(options.seed) : TimeSeconds();
   if (!Platform().CreateMainWindow(kTitle)) {
     std::fprintf(stderr, "tessaro: cannot create the game window\n");
     return nullptr;
@@ -77,7 +68,7 @@ std::unique_ptr<PuzzleApp> InitApplication(const char* exeDirectory, int64_t see
     ShowInitFailure();
     return nullptr;
   }
-  return StartGame(gameSeed, std::move(photos));
+  return StartGame(std::move(options), gameSeed);
 }
 
 namespace {
@@ -154,8 +145,6 @@ void CloseMainWindow(PuzzleApp& app) {
 
 void ExitApplication(std::unique_ptr<PuzzleApp> app) {
   TheDisplay().Release();
+  // The game object closes the audio device and then the packs as it goes.
   app.reset();
-  delete Library();
-  SetLibrary(nullptr);
-  SoundSystem::Shutdown();
 }

@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "gfx/display.h"
+#include "gfx/notice.h"
 #include "gfx/pixel_layout.h"
 #include "pack/pack.h"
 #include "pack/pack_library.h"
@@ -23,13 +25,15 @@
 #include "sound/sound_system.h"
 #include "scene/scene_player.h"
 #include "platform/paths.h"
+#include "res/screenshot_writer.h"
 
-GameServices ProcessServices() { return GameServices{&TheDisplay(), Library(), ui::Folders{ExeDirectory, DataDirectory}}; }
+GameServices ProcessServices(GameFolders files) { return GameServices{&TheDisplay(), std::move(files)}; }
 
 PuzzleApp::PuzzleApp(const GameServices& services)
     : services_(services),
-      screenServices_{*this,           res_, table_, settings_, *services_.display, services_.packs,
-                      services_.files, menuLayer_},
+      packs_(services_.files.game.c_str(), services_.files.data.c_str()),
+      sound_(&packs_),
+      screenServices_{*this, res_, table_, settings_, *services_.display, &packs_, services_.files, menuLayer_},
       play_(table_, *this),
       scene_(*this, services_.files.game),
       exit_(screenServices_, save_),
@@ -68,7 +72,7 @@ void PuzzleApp::Init() {
 }
 
 void PuzzleApp::LoadResources() {
-  res_.Construct();
+  res_.Construct(&packs_);
   GoTo(Screen::Play);
   play_.Controller().ResetSelection(table_);
 }
@@ -121,7 +125,7 @@ void PuzzleApp::DrawTable() {
 }
 
 void PuzzleApp::Apply(const TableOutcome& outcome) {
-  if (outcome.sound == TableSound::Snap) SoundSystem::PlayOnce("w_slip", "pint", 100);
+  if (outcome.sound == TableSound::Snap) sound_.PlayOnce("w_slip", "pint", 100);
   // The solved picture has stood long enough: its scene takes the table, if it has one.
   if (outcome.sceneDue) scene_.Play();
 }
@@ -138,6 +142,26 @@ void PuzzleApp::EnterMainMenu() {
   menusOpen_ = true;
   ResetButtons();
   GoTo(Screen::MainMenu);
+}
+
+namespace {
+// `lead` and the path whole when that fits a notice, else with its first folders left out: the
+// file and the folders nearest it always show.
+std::string PathNotice(const std::string& lead, const std::string& path) {
+  std::string text = lead + path;
+  for (size_t cut = path.find('/', 1); !NoticeFits(text) && cut != std::string::npos; cut = path.find('/', cut + 1))
+    text = lead + "..." + path.substr(cut);
+  return text;
+}
+}  // namespace
+
+void PuzzleApp::TakeScreenshot() {
+  ScreenshotWriter writer(services_.files.data);
+  const std::string path = writer.Save(nullptr);
+  if (path.empty())
+    ShowNotice(std::string("Screenshot not saved: ") + writer.Failure());
+  else
+    ShowNotice(PathNotice("Screenshot saved: ", path));
 }
 
 void PuzzleApp::AskToExit() {

@@ -9,6 +9,7 @@
 #include "app/resume_slot.h"
 #include "app/scene_request.h"
 #include "app/screens.h"
+#include "pack/pack_library.h"
 #include "platform/events.h"
 #include "platform/random.h"
 #include "puzzle/puzzle_settings.h"
@@ -16,6 +17,7 @@
 #include "puzzle/puzzle_table.h"
 #include "res/picture_previews.h"
 #include "res/table_layer.h"
+#include "sound/sound_system.h"
 #include "ui/help_screen.h"
 #include "ui/information_screen.h"
 #include "ui/main_menu.h"
@@ -30,17 +32,16 @@
 
 class Display;
 class GlassPicture;
-class PackLibrary;
 struct Progress;
 
-// What the game object works with: the display, the packs and the folders.
+// What start-up hands the game object: the display and the folders. The game object makes the
+// pack library on the folders and the sound system on the library, and owns both.
 struct GameServices {
   Display* display = nullptr;
-  PackLibrary* packs = nullptr;
-  ui::Folders files;
+  GameFolders files;
 };
-// Those of this process: its display, its pack library, ExeDirectory and DataDirectory.
-GameServices ProcessServices();
+// This process's display with `files`.
+GameServices ProcessServices(GameFolders files = {});
 
 // What the event loop knows of the window and the pointer.
 struct WindowState {
@@ -58,7 +59,7 @@ class PuzzleApp : public PlayHost, public ui::ScreenHost {
   static constexpr int kThumbWidth = picture_previews::kPreviewWidth;
   static constexpr int kThumbHeight = picture_previews::kPreviewHeight;
 
-  explicit PuzzleApp(const GameServices& services = ProcessServices());
+  explicit PuzzleApp(const GameServices& services);
   ~PuzzleApp() override;
   PuzzleApp(const PuzzleApp&) = delete;
   PuzzleApp& operator=(const PuzzleApp&) = delete;
@@ -98,6 +99,8 @@ class PuzzleApp : public PlayHost, public ui::ScreenHost {
   void AskToExit() override;
   // The one place where what the table did becomes sound and scene.
   void Apply(const TableOutcome& outcome) override;
+  // F12 on the table: the screen into the folder the game writes in, with a notice of where.
+  void TakeScreenshot() override;
 
   // The active screen, changed only by GoTo and Open.
   Screen screen() const { return screen_; }
@@ -139,11 +142,17 @@ class PuzzleApp : public PlayHost, public ui::ScreenHost {
   const WindowState& window() const { return window_; }
   // The game's one generator, seeded at start-up; the table draws from it.
   RandomGenerator& random() { return random_; }
+  // The folders, the packs and the sounds of this game.
+  const GameFolders& folders() const { return services_.files; }
+  PackLibrary& packs() { return packs_; }
+  SoundSystem& sound() { return sound_; }
 
  private:
   ui::ScreenHandler* Handler(Screen screen);
 
   GameServices services_;
+  PackLibrary packs_;  // outlives everything made from its packs below
+  SoundSystem sound_;
   ResourceSet res_;
   TableLayer tableLayer_;  // the table as last drawn under the active group
   TableLayer menuLayer_;   // the main menu or the exit question as last drawn over the table
@@ -152,7 +161,7 @@ class PuzzleApp : public PlayHost, public ui::ScreenHost {
   bool menusOpen_ = false;  // the menu images are loaded (between EnterMainMenu and LeaveMainMenu)
   PuzzleSettings settings_;  // the next puzzle's (the options screen's); the table keeps its own
   RandomGenerator random_;
-  PuzzleTable table_{settings_, random_};
+  PuzzleTable table_{settings_, random_, &packs_};
   ResumeSlot resume_;
   WindowState window_;
   uint64_t savedFingerprint_ = 0;  // the table as last saved, opened or cut (ResumeSlot::Fingerprint)

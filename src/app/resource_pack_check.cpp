@@ -10,7 +10,6 @@
 #include "pack/pack.h"
 #include "pack/pack_digests.h"
 #include "platform/files.h"
-#include "platform/paths.h"
 #include "puzzle/cut_choices.h"
 
 namespace {
@@ -51,8 +50,6 @@ std::string Damage(const std::string& path, Pack& pack) {
 }  // namespace
 
 bool CheckResourcePack(const std::string& folder, std::string& message) {
-  // Packs open only inside the game's folders; a folder too long to use is start-up's to report.
-  if (!SetDataFolders(folder.c_str())) return true;
   const std::string path = folder + kResourcePack;
   std::string why;
   if (!FileExists(path)) {

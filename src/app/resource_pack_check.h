@@ -7,6 +7,5 @@
 
 // Opens `folder` + "pint" and checks every entry, frame and sample in it against the pack's
 // digests, and that every entry the game needs is among them. True when all are whole; else
-// false, with `message` naming the file and what to do. Sets the game's folders to `folder` (SetDataFolders), as
-// start-up does.
+// false, with `message` naming the file and what to do.
 bool CheckResourcePack(const std::string& folder, std::string& message);

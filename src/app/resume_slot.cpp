@@ -73,7 +73,7 @@ void ResumeSlot::Enable(const std::string& directory) {
 bool ResumeSlot::Restore(PuzzleApp& app) {
   if (!enabled_ || !FileExists(Path())) return false;
   LoadedPuzzle loaded;
-  const LoadFailure failure = LoadSavedPuzzle(Path(), loaded);
+  const LoadFailure failure = LoadSavedPuzzle(Path(), app.table().Packs(), loaded);
   if (failure != LoadFailure::None) {
     ShowNotice(std::string("Your last puzzle could not be kept: ") + LoadFailureText(failure));
     return false;

@@ -71,17 +71,19 @@ class HalfPicture : public Picture {
 };
 
 // The default celebration of the puzzle on the table, or null when the game has no scene pack.
-std::unique_ptr<ScenePlayer> DefaultCelebration(const PuzzleTable& table) {
-  PackLibrary* library = Library();
-  Pack* pack = library ? library->GetPack(kScenePack) : nullptr;
+std::unique_ptr<ScenePlayer> DefaultCelebration(PuzzleApp& app) {
+  const PuzzleTable& table = app.table();
+  PackLibrary* library = &app.packs();
+  Pack* pack = library->GetPack(kScenePack);
   uint32_t tag = 0, size = 0;
   const uint8_t* script = pack ? pack->GetEntry(kDefaultScript, tag, &size) : nullptr;
   if (!script) return nullptr;
-  std::unique_ptr<ScenePlayer> scene(new (std::nothrow) ScenePlayer);
+  std::unique_ptr<ScenePlayer> scene(new (std::nothrow) ScenePlayer(library, &app.sound()));
   if (scene) scene->Parse(std::string_view(reinterpret_cast<const char*>(script), size));
   pack->ReleaseEntry(kDefaultScript);
   if (!scene || scene->IsEmpty()) return nullptr;
-  scene->AddBackdropPicture(std::unique_ptr<Picture>(new (std::nothrow) HalfPicture(table.PuzzleName(), table.PuzzlePack())),
+  scene->AddBackdropPicture(
+      std::unique_ptr<Picture>(new (std::nothrow) HalfPicture(library, table.PuzzleName(), table.PuzzlePack())),
                             kPictureAt);
   scene->AddCaption("Solved in " + PlayedText(table.PlayedMs()), ScenePlayer::kPictureX + kWindowX + kWindowW / 2,
                     ScenePlayer::kPictureY + kPlaqueTextY, kBannerGold, kTimeAt);
@@ -89,7 +91,7 @@ std::unique_ptr<ScenePlayer> DefaultCelebration(const PuzzleTable& table) {
 }
 }  // namespace
 
-SceneScreen::SceneScreen(PuzzleApp& app, const char* gameFolder) : app_(app), gameFolder_(gameFolder) {}
+SceneScreen::SceneScreen(PuzzleApp& app, const std::string& gameFolder) : app_(app), gameFolder_(gameFolder) {}
 SceneScreen::~SceneScreen() = default;
 
 void SceneScreen::Play() {
@@ -98,9 +100,9 @@ void SceneScreen::Play() {
   // Made before the puzzle goes: the default celebration shows its picture and its time.
   std::unique_ptr<ScenePlayer> scene;
   if (!path.empty())
-    scene.reset(new (std::nothrow) ScenePlayer(path));
+    scene.reset(new (std::nothrow) ScenePlayer(&app_.packs(), &app_.sound(), path));
   else if (table.HasPuzzle())
-    scene = DefaultCelebration(table);
+    scene = DefaultCelebration(app_);
   if (path.empty() && !scene) return;
   table.DiscardPuzzle();
   // A second request while a scene plays starts it over instead of leaking the first.

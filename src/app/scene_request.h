@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "ui/screen.h"
 
@@ -11,7 +12,7 @@ class ScenePlayer;
 class SceneScreen : public ui::ScreenHandler {
  public:
   // Scenes are read from `gameFolder` (the game's data).
-  SceneScreen(PuzzleApp& app, const char* gameFolder);
+  SceneScreen(PuzzleApp& app, const std::string& gameFolder);
   ~SceneScreen() override;
   // Plays the scene named after the puzzle, or the default celebration for a puzzle whose picture
   // has none; changes nothing when there is neither.
@@ -25,7 +26,7 @@ class SceneScreen : public ui::ScreenHandler {
 
  private:
   PuzzleApp& app_;
-  const char* gameFolder_;
+  const std::string& gameFolder_;  // the game object's
   std::unique_ptr<ScenePlayer> player_;
 };
 

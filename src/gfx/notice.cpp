@@ -16,6 +16,7 @@ int framesLeft = 0;
 
 constexpr int kBottom = 586;  // just above the bottom frame
 constexpr int kPadX = 16, kPadY = 7;
+constexpr int kMaxWidth = kScreenWidth - 40;
 }  // namespace
 
 void ShowNotice(std::string_view text, int frames) {
@@ -30,6 +31,10 @@ void ClearNotice() {
   framesLeft = 0;
 }
 
+bool NoticeFits(std::string_view text) {
+  return text.size() < sizeof text_ && MeasureText(text, nullptr).width + 2 * kPadX <= kMaxWidth;
+}
+
 const char* CurrentNotice() { return framesLeft > 0 ? text_ : nullptr; }
 
 const uint16_t* WithNotice(const uint16_t* source) {
@@ -39,7 +44,7 @@ const uint16_t* WithNotice(const uint16_t* source) {
   uint16_t* frame = copy.get();
   std::memcpy(frame, source, sizeof(uint16_t) * kScreenWidth * kScreenHeight);
   TextExtent size = MeasureText(text_, nullptr);
-  int w = std::min(size.width + 2 * kPadX, kScreenWidth - 40);
+  int w = std::min(size.width + 2 * kPadX, kMaxWidth);
   int h = size.height + 2 * kPadY;
   int x1 = (kScreenWidth - w) / 2, y1 = kBottom - h;
   int x2 = x1 + w - 1, y2 = kBottom - 1;

@@ -12,6 +12,8 @@ constexpr int kNoticeFrames = 45;
 // Shows `text` (at most one line; longer text is cut) for `frames` frames; replaces any notice.
 void ShowNotice(std::string_view text, int frames = kNoticeFrames);
 void ClearNotice();
+// True when `text` would show whole: within the length kept and the widest slip.
+bool NoticeFits(std::string_view text);
 // The text now shown, or null when there is none.
 const char* CurrentNotice();
 // The frame to present: `frame` itself when no notice shows, else a copy of it with the notice

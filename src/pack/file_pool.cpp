@@ -10,11 +10,9 @@
 #include "pack/pack.h"
 #include "pack/unpack.h"
 #include "platform/files.h"
-#include "platform/paths.h"
 
 namespace {
-bool StartsWith(std::string_view path, const char* prefix, std::string_view& rest) {
-  std::string_view p(prefix);
+bool StartsWith(std::string_view path, std::string_view p, std::string_view& rest) {
   if (path.substr(0, p.size()) != p) return false;
   rest = path.substr(p.size());
   return true;
@@ -25,9 +23,9 @@ int FilePool::Open(const char* path) {
   if (!path) return -1;
   std::string_view rest;
   int kind;
-  if (StartsWith(path, ExeDirectory, rest)) {
+  if (StartsWith(path, game_, rest)) {
     kind = 0;
-  } else if (StartsWith(path, DataDirectory, rest)) {
+  } else if (!data_.empty() && StartsWith(path, data_, rest)) {
     kind = 1;
   } else {
     return -1;

@@ -4,15 +4,18 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 class StreamDecoder;
 
-// A pool keyed by the path relative to ExeDirectory (kind 0) or DataDirectory (kind 1). The pack
-// library holds the game's; a pack opened on its own holds one of its own.
+// A pool keyed by the path relative to the game's folder (kind 0) or the player's (kind 1). The
+// pack library holds the game's, on its two folders; a pack opened on its own holds one of its
+// own, on no folder, which opens whatever path its owner names.
 class FilePool {
  public:
-  FilePool() = default;
+  // An empty `game` takes every path; an empty `data` adds none.
+  explicit FilePool(std::string game = {}, std::string data = {}) : game_(std::move(game)), data_(std::move(data)) {}
   // Closes every descriptor still open.
   ~FilePool();
   FilePool(const FilePool&) = delete;
@@ -34,10 +37,12 @@ class FilePool {
   // descriptor.
   struct Node {
     std::string key;
-    int kind;  // 0: under ExeDirectory, 1: under DataDirectory
+    int kind;  // 0: under game_, 1: under data_
     int descriptor;
     int uses;
   };
+  std::string game_;
+  std::string data_;
   std::vector<Node> nodes_;  // searched from the back, so the newest node wins
 };
 

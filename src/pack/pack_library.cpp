@@ -16,8 +16,6 @@ struct PackLibrary::Node {
 };
 
 namespace {
-PackLibrary* theLibrary = nullptr;
-
 void UpperName(const char* name, char (&out)[16]) {
   std::memset(out, 0, sizeof out);
   for (size_t i = 0; i < 15 && name[i]; ++i) {
@@ -27,13 +25,10 @@ void UpperName(const char* name, char (&out)[16]) {
 }
 }  // namespace
 
-PackLibrary* Library() { return theLibrary; }
-void SetLibrary(PackLibrary* library) { theLibrary = library; }
-
 PackLibrary::PackLibrary(const char* baseDirectory, const char* playerDirectory)
-    : base_(baseDirectory ? baseDirectory : ""), player_(playerDirectory ? playerDirectory : "") {
-  if (player_ == base_) player_.clear();
-}
+    : base_(baseDirectory ? baseDirectory : ""),
+      player_(playerDirectory && base_ != playerDirectory ? playerDirectory : ""),
+      pool_(base_, player_) {}
 
 std::vector<std::string> PackLibrary::PackFiles() const {
   std::vector<std::string> files = FindFiles(base_, ".yav");

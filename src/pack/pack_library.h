@@ -48,13 +48,9 @@ class PackLibrary {
 
  private:
   struct Node;
-  FilePool pool_;  // outlives the packs, which release their descriptors into it
   std::string base_;
   std::string player_;
+  FilePool pool_;  // outlives the packs, which release their descriptors into it
   std::vector<std::unique_ptr<Node>> packs_;  // searched from the back: newest first
   bool closing_ = false;
 };
-
-// The game's one library (created on ExeDirectory and DataDirectory at start-up), or nullptr.
-PackLibrary* Library();
-void SetLibrary(PackLibrary* library);

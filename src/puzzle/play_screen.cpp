@@ -4,17 +4,14 @@
 #include "puzzle/play_screen.h"
 
 #include <algorithm>
-#include <string>
 
 #include "gfx/display.h"
-#include "gfx/notice.h"
 #include "platform/events.h"
 #include "platform/platform.h"
 #include "puzzle/piece_tray.h"
 #include "puzzle/puzzle_table.h"
 #include "puzzle/table_view.h"
 #include "res/animation.h"
-#include "res/screenshot_writer.h"
 #include "res/table_layer.h"
 
 namespace {
@@ -88,17 +85,11 @@ void PlayController::ResetSelection(PuzzleTable& table) {
   movingSelection_ = false;
 }
 
-void PlayController::OnKeyDown(PuzzleTable& table, Key k) {
+void PlayController::OnKeyDown(PuzzleTable& table, PlayHost& host, Key k) {
   if (k == Key::V) {
     table.ShowPicture(true);
   } else if (k == Key::F12) {
-    ScreenshotWriter writer;
-    std::string path = writer.Save(nullptr);
-    if (path.empty()) {
-      ShowNotice(std::string("Screenshot not saved: ") + writer.Failure());
-    } else {
-      ShowNotice("Screenshot saved: Screenshots/" + path.substr(path.rfind('/') + 1));
-    }
+    host.TakeScreenshot();
   }
 }
 
@@ -299,7 +290,7 @@ void PlayController::Handle(const ScreenInput& in, PuzzleTable& table, PlayHost&
   const Event& e = in.event;
   switch (e.type) {
     case EventType::KeyDown:
-      if (!selecting) OnKeyDown(table, e.key);
+      if (!selecting) OnKeyDown(table, host, e.key);
       break;
     case EventType::KeyUp:
       if (!selecting) OnKeyUp(table, host, in);

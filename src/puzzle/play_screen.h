@@ -27,6 +27,8 @@ class PlayHost {
   virtual void AskToExit() = 0;
   // What an operation of the table did: its sound, its scene.
   virtual void Apply(const TableOutcome& outcome) = 0;
+  // F12: the screen as a picture file, and a notice of how that went.
+  virtual void TakeScreenshot() = 0;
 };
 
 class PlayController {
@@ -54,7 +56,7 @@ class PlayController {
 
  private:
   void OnTick(PuzzleTable& table, PlayHost& host);
-  void OnKeyDown(PuzzleTable& table, Key k);
+  void OnKeyDown(PuzzleTable& table, PlayHost& host, Key k);
   void OnKeyUp(PuzzleTable& table, PlayHost& host, const ScreenInput& in);
   void OnMouseMove(PuzzleTable& table, PlayHost& host, const ScreenInput& in);
   void OnLeftDown(PuzzleTable& table, PlayHost& host, const ScreenInput& in);

@@ -73,7 +73,7 @@ bool PuzzleTable::PiecesFitGrid() const {
 void PuzzleTable::AbandonPuzzle(bool entryHeld) {
   DestroyGroups();
   if (entryHeld) {
-    if (PackLibrary* library = Library()) {
+    if (PackLibrary* library = packs_) {
       if (Pack* pack = library->GetPack(settings_.cutPack)) pack->ReleaseEntry(settings_.cutName);
     }
   }
@@ -96,7 +96,7 @@ bool PuzzleTable::BuildPuzzle(const char* cut, const char* cutPackName, const ch
   CopyName(puzzlePack_, pack);
   solvedReported_ = false;
 
-  picture_.reset(new (std::nothrow) PuzzlePicture(puzzleName_, puzzlePack_));
+  picture_.reset(new (std::nothrow) PuzzlePicture(packs_, puzzleName_, puzzlePack_));
   if (picture_) picture_->Load();
   const bool entryHeld = LoadPieceSet(cutCopy, cutPackCopy);
   settings_.fetchHintsUsed = 0;
@@ -122,7 +122,7 @@ bool PuzzleTable::LoadPieceSet(const char* cut, const char* cutPackName) {
   loose_.clear();
   ChangedAll();
 
-  PackLibrary* library = Library();
+  PackLibrary* library = packs_;
   Pack* pack = library ? library->GetPack(settings_.cutPack) : nullptr;
   if (!pack || !IsPlainName(settings_.cutName)) return false;
   uint32_t tag = 0;

@@ -12,7 +12,8 @@
 #include "puzzle/table_area.h"
 #include "res/puzzle_picture.h"
 
-PuzzleTable::PuzzleTable(const PuzzleSettings& s, RandomGenerator& r) : settings_(s), random_(r) {}
+PuzzleTable::PuzzleTable(const PuzzleSettings& s, RandomGenerator& r, PackLibrary* p)
+    : settings_(s), random_(r), packs_(p) {}
 
 PuzzleTable::~PuzzleTable() {
   // The cut is given back to its pack as a discarded puzzle gives it.
@@ -47,7 +48,7 @@ void PuzzleTable::DiscardPuzzle() {
   if (!present_) return;
   picture_.reset();
   DestroyGroups();
-  if (PackLibrary* library = Library()) {
+  if (PackLibrary* library = packs_) {
     if (Pack* pack = library->GetPack(settings_.cutPack)) pack->ReleaseEntry(settings_.cutName);
   }
   present_ = false;

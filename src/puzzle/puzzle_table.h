@@ -15,6 +15,7 @@
 #include "puzzle/table_outcome.h"
 #include "puzzle/table_snapshot.h"
 
+class PackLibrary;
 class PuzzlePicture;
 
 class PuzzleTable {
@@ -22,8 +23,9 @@ class PuzzleTable {
   static constexpr int kMaxGroups = 256;
 
   // The table keeps the settings of its puzzle: those it was made or opened with. Its deals and
-  // fetches draw from `random`.
-  PuzzleTable(const PuzzleSettings& settings, RandomGenerator& random);
+  // fetches draw from `random`; its cuts and pictures come from `packs` (null: no puzzle can be
+  // made).
+  PuzzleTable(const PuzzleSettings& settings, RandomGenerator& random, PackLibrary* packs);
   ~PuzzleTable();
   PuzzleTable(const PuzzleTable&) = delete;
   PuzzleTable& operator=(const PuzzleTable&) = delete;
@@ -111,6 +113,8 @@ class PuzzleTable {
   // A puzzle lies on the table (made, opened or resumed, and not discarded).
   bool HasPuzzle() const { return present_; }
   const PuzzleSettings& Settings() const { return settings_; }
+  // The packs its cuts and pictures come from.
+  PackLibrary* Packs() const { return packs_; }
   const PuzzlePicture* Picture() const { return picture_.get(); }
   // The picture's palette, or nullptr without a picture.
   const uint16_t* Palette() const;
@@ -177,6 +181,7 @@ class PuzzleTable {
 
   PuzzleSettings settings_;  // the puzzle's own, not the next one's
   RandomGenerator& random_;
+  PackLibrary* packs_;
   PieceTray tray_;  // outlives puzzles
   std::unique_ptr<PuzzlePicture> picture_;
   GroupList loose_;      // the first is the active group

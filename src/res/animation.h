@@ -10,7 +10,7 @@
 
 class Animation : public Picture {
  public:
-  Animation(const char* entryName, const char* packName) : Picture(entryName, packName) {}
+  Animation(PackLibrary* packs, const char* entryName, const char* packName) : Picture(packs, entryName, packName) {}
   ~Animation() override;
 
   void Unload() override;

@@ -6,7 +6,7 @@
 
 class GlassPicture : public Picture {
  public:
-  GlassPicture(const char* entryName, const char* packName) : Picture(entryName, packName) {}
+  GlassPicture(PackLibrary* packs, const char* entryName, const char* packName) : Picture(packs, entryName, packName) {}
   ~GlassPicture() override;
 
   void Load() override;

@@ -73,7 +73,7 @@ void MaskedPicture::AcquireBase(const char* name) {
     // Some screen's own object on that entry: it is not ours to keep alive.
     lib->ReleaseObject(found, packName);
   }
-  Picture* made = new (std::nothrow) Picture(name, packName);
+  Picture* made = new (std::nothrow) Picture(lib, name, packName);
   if (!made) return;
   made->sharedBase = true;
   made->holders = 1;

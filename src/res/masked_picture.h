@@ -9,7 +9,7 @@
 
 class MaskedPicture : public Picture {
  public:
-  MaskedPicture(const char* entryName, const char* packName) : Picture(entryName, packName) {}
+  MaskedPicture(PackLibrary* packs, const char* entryName, const char* packName) : Picture(packs, entryName, packName) {}
   // Unloads, then lets go of the base picture.
   ~MaskedPicture() override;
 

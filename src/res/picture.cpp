@@ -15,7 +15,7 @@ void CopyName(char (&to)[16], const char* from) {
 }
 }  // namespace
 
-Picture::Picture(const char* entryName_, const char* packName_) {
+Picture::Picture(PackLibrary* packs_, const char* entryName_, const char* packName_) : packs(packs_) {
   CopyName(entryName, entryName_);
   CopyName(packName, packName_);
   Register();
@@ -32,8 +32,7 @@ Picture::~Picture() {
 
 void Picture::Register() {
   if (library || SameName(packName, kTgaMarkerPack)) return;
-  PackLibrary* lib = Library();
-  if (lib && lib->AddObjectWith(this, entryName, packName, &Picture::DestroyFromPack)) library = lib;
+  if (packs && packs->AddObjectWith(this, entryName, packName, &Picture::DestroyFromPack)) library = packs;
 }
 
 void Picture::DestroyFromPack(Picture* object) {
@@ -42,8 +41,6 @@ void Picture::DestroyFromPack(Picture* object) {
   if (object->sharedBase && object->holders > 0) return;  // its last masked picture ends it
   delete object;
 }
-
-PackLibrary* Picture::Owner() const { return library ? library : Library(); }
 
 uint8_t* Picture::LoadEntry(uint32_t& size) {
   size = 0;

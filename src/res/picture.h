@@ -23,8 +23,9 @@ class Picture {
   static constexpr uint32_t kPixelOffset = 544;
 
   // Copies the names (at most 15 characters each; longer ones are cut) and registers with the
-  // pack, opening it if needed; an object whose pack cannot be opened stays unregistered.
-  Picture(const char* entryName, const char* packName);
+  // pack in `packs`, opening it if needed; an object whose pack cannot be opened (or without a
+  // library) stays unregistered.
+  Picture(PackLibrary* packs, const char* entryName, const char* packName);
   // Unloads and leaves the registry.
   virtual ~Picture();
   Picture(const Picture&) = delete;
@@ -67,7 +68,8 @@ class Picture {
   void ReleaseLoadedEntry();
   // True when `size` bytes at `data` hold a picture entry whose pixels fit.
   static bool ValidPicture(const uint8_t* data, uint32_t size);
-  PackLibrary* Owner() const;
+  // The library the object was made with.
+  PackLibrary* Owner() const { return packs; }
   // Draws at `at` with the draw routine's effect; the two 8-bit blits go through the looked-up
   // copy of the pixels.
   void DrawPlaced(const Placement& at);
@@ -94,7 +96,8 @@ class Picture {
   // Called by a pack that closes while the object is still registered.
   static void DestroyFromPack(Picture* object);
 
-  PackLibrary* library = nullptr;  // where it is registered; nullptr when it is not
+  PackLibrary* packs;              // given by whoever made the object, or nullptr
+  PackLibrary* library = nullptr;  // where it is registered (packs); nullptr when it is not
   ConvertedPixels ownConverted;
   ConvertedPixels* shown = &ownConverted;
   // A base picture shared by masked pictures: they end it when the last of them lets go.

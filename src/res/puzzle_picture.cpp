@@ -7,7 +7,7 @@
 
 #include "gfx/pixel_layout.h"
 #include "pack/pack.h"
-#include "platform/paths.h"
+#include "pack/pack_library.h"
 #include "res/puzzle_palette.h"
 
 PuzzlePicture::~PuzzlePicture() {
@@ -20,7 +20,7 @@ bool PuzzlePicture::FromTga() const { return SameName(packName, kTgaMarkerPack);
 bool PuzzlePicture::LoadTga() {
   // A plain name only: the file is looked up beside the executable and nowhere else.
   if (!IsPlainName(entryName)) return false;
-  const std::string path = std::string(ExeDirectory) + entryName;
+  const std::string path = (Owner() ? Owner()->BaseDirectory() : std::string()) + entryName;
   if (!tga.Read(path.c_str()) || !tga.rgb) return false;
   const size_t n = static_cast<size_t>(tga.Width()) * static_cast<size_t>(tga.Height());
   std::unique_ptr<uint8_t[]> indices(new (std::nothrow) uint8_t[n]);

@@ -15,7 +15,7 @@ class PuzzlePicture : public Picture {
   static constexpr int kTableX = 40;
   static constexpr int kTableY = 28;
 
-  PuzzlePicture(const char* entryName, const char* packName) : Picture(entryName, packName) {}
+  PuzzlePicture(PackLibrary* packs, const char* entryName, const char* packName) : Picture(packs, entryName, packName) {}
   ~PuzzlePicture() override;
 
   void Load() override;

@@ -8,11 +8,11 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "gfx/blit.h"
 #include "gfx/pixel_layout.h"
 #include "platform/files.h"
-#include "platform/paths.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ uint8_t Channel(uint16_t p, uint16_t mask, uint16_t shift) {
 
 }  // namespace
 
-ScreenshotWriter::ScreenshotWriter() {
+ScreenshotWriter::ScreenshotWriter(std::string dataFolder) : folder_(std::move(dataFolder)) {
   std::memset(header, 0, sizeof header);
   header[2] = 2;
   header[12] = kWidth & 0xFF;
@@ -59,7 +59,7 @@ std::string ScreenshotWriter::Save(const char* prefix) {
   }
 
   // Absolute, so that the notice tells the player where to look whatever folder the game ran from.
-  const std::string folder = AbsolutePath(std::string(DataDirectory) + "Screenshots");
+  const std::string folder = AbsolutePath(folder_ + "Screenshots");
   MakeDirectory(folder);
   std::string path;
   int fd = -1;

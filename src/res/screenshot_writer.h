@@ -1,5 +1,5 @@
 // ScreenshotWriter: saves the drawing surface as an uncompressed 24-bit TGA file, numbered 00 to
-// 99, in the folder "Screenshots" under DataDirectory. Never overwrites a file.
+// 99, in the folder "Screenshots" under the folder the game writes in. Never overwrites a file.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +13,8 @@ class ScreenshotWriter {
   static constexpr int kHeight = kScreenHeight;
   static constexpr uint32_t kFileSize = 18 + kWidth * kHeight * 3;
 
-  ScreenshotWriter();
+  // `dataFolder` with its trailing '/', as GameFolders::data.
+  explicit ScreenshotWriter(std::string dataFolder);
 
   // Writes the first free "<prefix>NN.tga" (prefix none = ""); returns its absolute path, or "" when
   // nothing was written (no surface, a prefix that is not a plain name, all 100 names taken, a
@@ -25,6 +26,7 @@ class ScreenshotWriter {
   const uint8_t* Header() const { return header; }
 
  private:
+  std::string folder_;
   uint8_t header[18];
   const char* failure = "";
 };

@@ -153,14 +153,14 @@ struct LoadedPuzzle::Parts {
 LoadedPuzzle::LoadedPuzzle() = default;
 LoadedPuzzle::~LoadedPuzzle() = default;
 
-LoadFailure LoadPuzzleFile(BlockFile& f, LoadedPuzzle& out) {
+LoadFailure LoadPuzzleFile(BlockFile& f, PackLibrary* packs, LoadedPuzzle& out) {
   out.parts.reset();
   auto p = std::make_unique<LoadedPuzzle::Parts>();
   TableSnapshot& t = p->table;
   auto readName = [&f](char (&field)[16]) { return f.Read(field, 16) && PlainNameField(field); };
   if (!readName(t.cutName) || !readName(t.cutPack) || !readName(t.puzzleName) || !readName(t.puzzlePack))
     return LoadFailure::Damaged;
-  p->picture = std::make_unique<PuzzlePicture>(t.puzzleName, t.puzzlePack);
+  p->picture = std::make_unique<PuzzlePicture>(packs, t.puzzleName, t.puzzlePack);
   p->picture->Load();
   if (!p->picture->IsLoaded() || !p->picture->GetPalette()) return LoadFailure::PictureMissing;
 
@@ -198,7 +198,7 @@ bool PlaceLoadedPuzzle(LoadedPuzzle& loaded, PuzzleTable& table) {
 
 bool ReadPuzzleFile(PuzzleTable& table, BlockFile& f) {
   LoadedPuzzle loaded;
-  return LoadPuzzleFile(f, loaded) == LoadFailure::None && PlaceLoadedPuzzle(loaded, table);
+  return LoadPuzzleFile(f, table.Packs(), loaded) == LoadFailure::None && PlaceLoadedPuzzle(loaded, table);
 }
 
 const char* LoadFailureText(LoadFailure failure) {
@@ -272,10 +272,10 @@ bool ReadFingerprintFile(const std::string& puzzlePath, uint64_t& fingerprint) {
   return true;
 }
 
-LoadFailure LoadSavedPuzzle(const std::string& path, LoadedPuzzle& out) {
+LoadFailure LoadSavedPuzzle(const std::string& path, PackLibrary* packs, LoadedPuzzle& out) {
   BlockFile stream(path, BlockFile::Mode::Read);
   if (stream.Failed()) return LoadFailure::Missing;
-  LoadFailure failure = LoadPuzzleFile(stream, out);
+  LoadFailure failure = LoadPuzzleFile(stream, packs, out);
   stream.Close();
   uint64_t kept = 0;
   // 0 stands for no picture at all: nothing to compare.
@@ -391,7 +391,7 @@ SaveResult SavePuzzleAs(const PuzzleTable& table, const uint16_t* thumbnail, con
 
 bool OpenSavedPuzzle(PuzzleTable& table, const std::string& directory, const char* name) {
   LoadedPuzzle loaded;
-  if (LoadSavedPuzzle(SavedPuzzlePath(directory, name, ".prp"), loaded) != LoadFailure::None ||
+  if (LoadSavedPuzzle(SavedPuzzlePath(directory, name, ".prp"), table.Packs(), loaded) != LoadFailure::None ||
       !PlaceLoadedPuzzle(loaded, table))
     return false;
   table.SetPlayedMs(ReadPlayedTime(SavedPuzzlePath(directory, name, ".prt")));

@@ -9,6 +9,7 @@
 #include "res/picture_previews.h"
 
 class BlockFile;
+class PackLibrary;
 class Picture;
 class PuzzleTable;
 class ReplacedFile;
@@ -84,11 +85,12 @@ struct LoadedPuzzle {
   LoadedPuzzle();
   ~LoadedPuzzle();
 };
-// Reads and checks a whole puzzle file (the checks of ReadPuzzleFile) without touching any table.
-LoadFailure LoadPuzzleFile(BlockFile& stream, LoadedPuzzle& out);
+// Reads and checks a whole puzzle file (the checks of ReadPuzzleFile) without touching any table;
+// its picture comes from `packs`.
+LoadFailure LoadPuzzleFile(BlockFile& stream, PackLibrary* packs, LoadedPuzzle& out);
 // LoadPuzzleFile on the file at `path`, refused as PictureChanged when its fingerprint file names
 // another picture than the one now loaded.
-LoadFailure LoadSavedPuzzle(const std::string& path, LoadedPuzzle& out);
+LoadFailure LoadSavedPuzzle(const std::string& path, PackLibrary* packs, LoadedPuzzle& out);
 // Puts a loaded puzzle on the table in place of its groups; false when there is none.
 bool PlaceLoadedPuzzle(LoadedPuzzle& loaded, PuzzleTable& table);
 

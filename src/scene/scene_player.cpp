@@ -19,19 +19,19 @@
 namespace {
 constexpr int kSoundLevel = 100;
 
-std::unique_ptr<Picture> MakePicture(const SceneCommand& c) {
+std::unique_ptr<Picture> MakePicture(PackLibrary* packs, const SceneCommand& c) {
   switch (c.kind) {
-    case SceneKind::Glas: return std::unique_ptr<Picture>(new (std::nothrow) GlassPicture(c.name, c.packName));
-    case SceneKind::Anim: return std::unique_ptr<Picture>(new (std::nothrow) Animation(c.name, c.packName));
-    case SceneKind::Simp: return std::unique_ptr<Picture>(new (std::nothrow) Picture(c.name, c.packName));
-    case SceneKind::Bitm: return std::unique_ptr<Picture>(new (std::nothrow) MaskedPicture(c.name, c.packName));
+    case SceneKind::Glas: return std::unique_ptr<Picture>(new (std::nothrow) GlassPicture(packs, c.name, c.packName));
+    case SceneKind::Anim: return std::unique_ptr<Picture>(new (std::nothrow) Animation(packs, c.name, c.packName));
+    case SceneKind::Simp: return std::unique_ptr<Picture>(new (std::nothrow) Picture(packs, c.name, c.packName));
+    case SceneKind::Bitm: return std::unique_ptr<Picture>(new (std::nothrow) MaskedPicture(packs, c.name, c.packName));
     case SceneKind::Wave: break;
   }
   return nullptr;
 }
 }  // namespace
 
-ScenePlayer::ScenePlayer(const std::string& path) {
+ScenePlayer::ScenePlayer(PackLibrary* packs, SoundSystem* sound, const std::string& path) : ScenePlayer(packs, sound) {
   std::string bytes;
   if (ReadSceneFile(path, bytes)) Parse(bytes);
 }
@@ -39,7 +39,7 @@ ScenePlayer::ScenePlayer(const std::string& path) {
 ScenePlayer::~ScenePlayer() {
   for (std::unique_ptr<SceneItem>& item : items_) {
     item->picture.reset();
-    if (item->sound) SoundSystem::Release(item->sound->name, item->sound->packName);
+    if (item->sound && sound_) sound_->Release(item->sound->name, item->sound->packName);
     item.reset();
   }
 }
@@ -59,7 +59,7 @@ void ScenePlayer::Parse(std::string_view fileBytes) {
       std::memcpy(item->sound->name, c.name, sizeof item->sound->name);
       std::memcpy(item->sound->packName, c.packName, sizeof item->sound->packName);
     } else {
-      item->picture = MakePicture(c);
+      item->picture = MakePicture(packs_, c);
       if (!item->picture) continue;
     }
     item->times = std::move(c.times);
@@ -118,10 +118,11 @@ void ScenePlayer::Show(SceneItem& item) {
       item.picture->MoveBy(kPictureX, kPictureY);
       break;
     case SceneKind::Wave:
+      if (!sound_) break;
       if (item.sound->looping) {
-        SoundSystem::PlayLooped(item.sound->name, item.sound->packName, kSoundLevel);
+        sound_->PlayLooped(item.sound->name, item.sound->packName, kSoundLevel);
       } else {
-        SoundSystem::PlayOnce(item.sound->name, item.sound->packName, kSoundLevel);
+        sound_->PlayOnce(item.sound->name, item.sound->packName, kSoundLevel);
       }
       break;
   }
@@ -130,7 +131,7 @@ void ScenePlayer::Show(SceneItem& item) {
 void ScenePlayer::Hide(SceneItem& item) {
   item.shown = false;
   if (item.kind == SceneKind::Wave) {
-    SoundSystem::Stop(item.sound->name, item.sound->packName);
+    if (sound_) sound_->Stop(item.sound->name, item.sound->packName);
   } else {
     item.picture->Unload();
   }

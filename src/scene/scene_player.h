@@ -15,6 +15,8 @@
 #include "scene/scene_script.h"
 
 class Animation;
+class PackLibrary;
+class SoundSystem;
 
 // A sound element: played once or looped at full level, stopped when hidden, released at the end.
 struct SceneSound {
@@ -46,10 +48,11 @@ class ScenePlayer {
   static constexpr int kPictureX = PuzzlePicture::kTableX;
   static constexpr int kPictureY = PuzzlePicture::kTableY;
 
-  // An empty player.
-  ScenePlayer() = default;
+  // An empty player; its pictures come from `packs` and its sounds play on `sound` (either may be
+  // null: nothing is drawn or heard of it).
+  ScenePlayer(PackLibrary* packs, SoundSystem* sound) : packs_(packs), sound_(sound) {}
   // Reads and parses the file; one that cannot be read gives an empty player.
-  explicit ScenePlayer(const std::string& path);
+  ScenePlayer(PackLibrary* packs, SoundSystem* sound, const std::string& path);
   // Destroys every item from the front; sounds are released.
   ~ScenePlayer();
   ScenePlayer(const ScenePlayer&) = delete;
@@ -81,8 +84,8 @@ class ScenePlayer {
 
  private:
   void Perform(SceneItem& item);
-  static void Show(SceneItem& item);
-  static void Hide(SceneItem& item);
+  void Show(SceneItem& item);
+  void Hide(SceneItem& item);
 
   struct Caption {
     std::string text;
@@ -91,6 +94,8 @@ class ScenePlayer {
     int32_t showAt = 0;
   };
 
+  PackLibrary* packs_;
+  SoundSystem* sound_;
   std::vector<std::unique_ptr<SceneItem>> items_;
   std::vector<Caption> captions_;
   int32_t ticks_ = 0;  // ticks seen by the scene

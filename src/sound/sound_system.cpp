@@ -15,18 +15,6 @@ namespace {
 // A sound entry: an 18-byte wave format, then the sample block's offset, unpacked and stored size.
 constexpr uint32_t kSoundEntryBytes = 30;
 
-struct State {
-  std::vector<std::unique_ptr<SoundEntry>> sounds;  // newest first
-  Mixer mixer;
-  AudioDevice* device = nullptr;  // open, or none
-};
-
-// Never destroyed: the device thread may still call into the mixer while statics are torn down.
-State& S() {
-  static State* state = new State;
-  return *state;
-}
-
 bool ValidName(const char* name) { return name && name[0] && strnlen(name, 16) <= 15; }
 
 // Reads the sound entry's samples and converts them to the device's format. False for anything
@@ -50,17 +38,21 @@ bool DecodeSound(Pack& pack, const uint8_t* entry, uint32_t entrySize, int devic
   return ConvertPcm(samples.data(), samples.size(), format, deviceRate, frames);
 }
 
-SoundEntry* Find(const char* name, const char* packName) {
-  for (auto& s : S().sounds)
+}  // namespace
+
+SoundSystem::SoundSystem(PackLibrary* packs) : packs_(packs) {}
+
+SoundSystem::~SoundSystem() { Shutdown(); }
+
+SoundEntry* SoundSystem::Find(const char* name, const char* packName) {
+  for (auto& s : sounds_)
     if (s->name == name && s->packName == packName) return s.get();
   return nullptr;
 }
 
-SoundEntry* Load(const char* name, const char* packName, int level) {
-  if (!ValidName(name) || !packName) return nullptr;
-  PackLibrary* library = Library();
-  if (!library) return nullptr;
-  Pack* pack = library->GetPack(packName);
+SoundEntry* SoundSystem::Load(const char* name, const char* packName, int level) {
+  if (!ValidName(name) || !packName || !packs_) return nullptr;
+  Pack* pack = packs_->GetPack(packName);
   if (!pack) return nullptr;
   if (SoundEntry* loaded = Find(name, packName)) return loaded;
 
@@ -68,9 +60,8 @@ SoundEntry* Load(const char* name, const char* packName, int level) {
   uint32_t entrySize = 0;
   const uint8_t* entry = pack->GetEntry(name, tag, &entrySize);
   if (!entry) return nullptr;
-  State& s = S();
   std::vector<int16_t> frames;
-  if (!s.device || !DecodeSound(*pack, entry, entrySize, s.device->SampleRate(), frames)) {
+  if (!device_ || !DecodeSound(*pack, entry, entrySize, device_->SampleRate(), frames)) {
     pack->ReleaseEntry(name);
     return nullptr;
   }
@@ -78,44 +69,40 @@ SoundEntry* Load(const char* name, const char* packName, int level) {
   sound->name = name;
   sound->packName = packName;
   sound->level = level;
-  sound->voice = s.mixer.AddVoice(std::move(frames));
-  s.mixer.SetVolume(sound->voice, VolumeFromLevel(level));
+  sound->voice = mixer_.AddVoice(std::move(frames));
+  mixer_.SetVolume(sound->voice, VolumeFromLevel(level));
   SoundEntry* result = sound.get();
-  s.sounds.insert(s.sounds.begin(), std::move(sound));
+  sounds_.insert(sounds_.begin(), std::move(sound));
   return result;
 }
 
 // Ends a sound already unlinked from the list: stops and frees its voice, lets go of its entry.
-void Unload(std::unique_ptr<SoundEntry> sound) {
-  State& s = S();
-  s.mixer.Stop(sound->voice);
-  s.mixer.RemoveVoice(sound->voice);
-  if (PackLibrary* library = Library())
-    if (Pack* pack = library->GetPack(sound->packName.c_str())) pack->ReleaseEntry(sound->name.c_str());
+void SoundSystem::Unload(std::unique_ptr<SoundEntry> sound) {
+  mixer_.Stop(sound->voice);
+  mixer_.RemoveVoice(sound->voice);
+  if (packs_)
+    if (Pack* pack = packs_->GetPack(sound->packName.c_str())) pack->ReleaseEntry(sound->name.c_str());
 }
-
-}  // namespace
 
 void SoundSystem::Init() {
   Shutdown();
   if (!HasPlatform()) return;
   AudioDevice* device = Platform().Audio();
   if (!device) return;
-  State& s = S();
-  if (!device->Open(&Mixer::Callback, &s.mixer) || device->SampleRate() <= 0) {
+  if (!device->Open(&Mixer::Callback, &mixer_) || device->SampleRate() <= 0) {
     device->Close();
     return;
   }
-  s.mixer.SetDevice(device);
-  s.device = device;
+  mixer_.SetDevice(device);
+  device_ = device;
 }
 
 SoundEntry* SoundSystem::PlayLooped(const char* name, const char* packName, int level) {
   SoundEntry* sound = Load(name, packName, level);
   if (!sound) return nullptr;
   sound->level = level;
-  S().mixer.SetVolume(sound->voice, VolumeFromLevel(level));
-  S().mixer.PlayLooped(sound->voice);
+  mixer_.SetVolume(sound->voice, VolumeFromLevel(level));
+  mixer_.PlayLooped(sound->voice);
   return sound;
 }
 
@@ -123,23 +110,22 @@ SoundEntry* SoundSystem::PlayOnce(const char* name, const char* packName, int le
   SoundEntry* sound = Load(name, packName, level);
   if (!sound) return nullptr;
   sound->level = level;
-  S().mixer.SetVolume(sound->voice, VolumeFromLevel(level));
-  S().mixer.PlayOnce(sound->voice);
+  mixer_.SetVolume(sound->voice, VolumeFromLevel(level));
+  mixer_.PlayOnce(sound->voice);
   return sound;
 }
 
 void SoundSystem::Stop(const char* name, const char* packName) {
   if (!name || !packName) return;
-  if (SoundEntry* sound = Find(name, packName)) S().mixer.Stop(sound->voice);
+  if (SoundEntry* sound = Find(name, packName)) mixer_.Stop(sound->voice);
 }
 
 void SoundSystem::Release(const char* name, const char* packName) {
   if (!name || !packName) return;
-  auto& sounds = S().sounds;
-  for (auto it = sounds.begin(); it != sounds.end(); ++it) {
+  for (auto it = sounds_.begin(); it != sounds_.end(); ++it) {
     if ((*it)->name == name && (*it)->packName == packName) {
       std::unique_ptr<SoundEntry> sound = std::move(*it);
-      sounds.erase(it);
+      sounds_.erase(it);
       Unload(std::move(sound));
       return;
     }
@@ -147,36 +133,27 @@ void SoundSystem::Release(const char* name, const char* packName) {
 }
 
 void SoundSystem::ReleaseAll() {
-  auto& sounds = S().sounds;
-  while (!sounds.empty()) {
-    std::unique_ptr<SoundEntry> sound = std::move(sounds.front());
-    sounds.erase(sounds.begin());
+  while (!sounds_.empty()) {
+    std::unique_ptr<SoundEntry> sound = std::move(sounds_.front());
+    sounds_.erase(sounds_.begin());
     Unload(std::move(sound));
   }
 }
 
 void SoundSystem::Shutdown() {
   ReleaseAll();
-  State& s = S();
-  if (s.device) {
-    s.device->Close();
-    s.device = nullptr;
+  if (device_) {
+    device_->Close();
+    device_ = nullptr;
   }
-  s.mixer.SetDevice(nullptr);
+  mixer_.SetDevice(nullptr);
 }
 
-bool SoundSystem::HasDevice() { return S().device != nullptr; }
-
-int SoundSystem::LoadedCount() { return static_cast<int>(S().sounds.size()); }
-
-const SoundEntry* SoundSystem::Loaded(int i) {
-  auto& sounds = S().sounds;
-  if (i < 0 || static_cast<size_t>(i) >= sounds.size()) return nullptr;
-  return sounds[static_cast<size_t>(i)].get();
+const SoundEntry* SoundSystem::Loaded(int i) const {
+  if (i < 0 || static_cast<size_t>(i) >= sounds_.size()) return nullptr;
+  return sounds_[static_cast<size_t>(i)].get();
 }
 
-int SoundSystem::VoiceCount() { return S().mixer.VoiceCount(); }
+bool SoundSystem::IsPlaying(const SoundEntry* sound) const { return sound && mixer_.IsPlaying(sound->voice); }
 
-bool SoundSystem::IsPlaying(const SoundEntry* sound) { return sound && S().mixer.IsPlaying(sound->voice); }
-
-uint32_t SoundSystem::Position(const SoundEntry* sound) { return sound ? S().mixer.Position(sound->voice) : 0; }
+uint32_t SoundSystem::Position(const SoundEntry* sound) const { return sound ? mixer_.Position(sound->voice) : 0; }

@@ -70,7 +70,7 @@ void OpenScreen::OpenSelected(bool replaceUnsaved) {
   // The save is read and checked whole before anything on the table changes.
   const std::string name = saved_.sel->name;
   LoadedPuzzle loaded;
-  const LoadFailure failure = LoadSavedPuzzle(SavedPuzzlePath(s_.files.data, name.c_str(), ".prp"), loaded);
+  const LoadFailure failure = LoadSavedPuzzle(SavedPuzzlePath(s_.files.data, name.c_str(), ".prp"), s_.packs, loaded);
   if (failure != LoadFailure::None) {
     ShowNotice("Cannot open " + name + ": " + LoadFailureText(failure));
     ShowCursor(Cursor::Arrow);

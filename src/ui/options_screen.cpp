@@ -38,7 +38,7 @@ bool In(const HotArea& a, int x, int y) { return Inside(x, y, a.left, a.top, a.r
 void Outline(const HotArea& a) { FrameRect(a.left - 1, a.top - 1, a.right + 1, a.bottom + 1, 0xFFFF); }
 
 // The options are kept for the next start as the screen is left.
-void KeepOptions(const PuzzleSettings& settings, const char* folder) {
+void KeepOptions(const PuzzleSettings& settings, const std::string& folder) {
   if (!WriteSettingsFile(SettingsPath(folder), settings))
     ShowNotice(std::string("Options not kept for the next start: ") + WriteFailureText(errno));
 }

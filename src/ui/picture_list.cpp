@@ -38,8 +38,8 @@ bool ReadReadyPreview(PackLibrary* library, PictureEntry& e, uint8_t* preview, u
 }
 
 // Decodes the picture for its palette and preview and lets it go again.
-bool DecodePreview(const PictureEntry& e, uint8_t* preview, uint16_t* palette) {
-  Picture* picture = new (std::nothrow) Picture(e.name, e.pack);
+bool DecodePreview(PackLibrary* library, const PictureEntry& e, uint8_t* preview, uint16_t* palette) {
+  Picture* picture = new (std::nothrow) Picture(library, e.name, e.pack);
   if (!picture) return false;
   picture->Load();
   const bool fits = picture->IsLoaded() && picture->Width() == picture_list::kPictureWidth &&
@@ -61,7 +61,7 @@ bool PictureList::Prepare(PictureEntry& e) {
   // A damaged ready-made preview falls back to the picture itself.
   if (e.ready.unpackedSize == 0 || !ReadReadyPreview(library_, e, made.get(), colours.get())) {
     ++decodedPictures_;
-    if (!DecodePreview(e, made.get(), colours.get())) return false;
+    if (!DecodePreview(library_, e, made.get(), colours.get())) return false;
   }
   e.preview = std::move(made);
   e.palette = std::move(colours);

@@ -7,9 +7,9 @@
 #include "res/glass_picture.h"
 #include "res/picture.h"
 
-void ResourceSet::Construct() {
+void ResourceSet::Construct(PackLibrary* packs) {
 #define TESSARO_CONSTRUCT(name, kind, when) \
-  if (!name) name = new (std::nothrow) kind(#name, kResourcePack);
+  if (!name) name = new (std::nothrow) kind(packs, #name, kResourcePack);
   TESSARO_RESOURCES(TESSARO_CONSTRUCT)
 #undef TESSARO_CONSTRUCT
 }

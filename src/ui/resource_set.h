@@ -3,6 +3,7 @@
 // image stays loaded all the time or only while the menus are open.
 #pragma once
 
+class PackLibrary;
 class Picture;
 class GlassPicture;
 class Animation;
@@ -72,8 +73,9 @@ struct ResourceSet {
   TESSARO_RESOURCES(TESSARO_DECLARE_RESOURCE)
 #undef TESSARO_DECLARE_RESOURCE
 
-  // Constructs every object of the table (unloaded); an object that cannot be made stays null.
-  void Construct();
+  // Constructs every object of the table (unloaded) on `packs`; an object that cannot be made
+  // stays null.
+  void Construct(PackLibrary* packs);
   // Deletes every object.
   void Destroy();
   // Loads or unloads the images marked Menu.

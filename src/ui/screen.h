@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/events.h"
+#include "platform/paths.h"
 #include "res/table_layer.h"
 
 class Display;
@@ -48,13 +49,6 @@ class ScreenHost {
   virtual void RequestClose() = 0;
 };
 
-// The folders of the game: its data (packs, the help text) and the one it writes in (saves,
-// options, the player's photos), each with its trailing '/'.
-struct Folders {
-  const char* game = "";
-  const char* data = "";
-};
-
 // Everything a screen works with, handed to it by its owner.
 struct Services {
   ScreenHost& host;
@@ -63,7 +57,7 @@ struct Services {
   PuzzleSettings& settings;
   Display& display;
   PackLibrary* packs;
-  Folders files;
+  const GameFolders& files;  // the game's data (packs, the help text) and where it writes
   TableLayer& menuLayer;  // a frame over the table as last drawn, kept by the screens that draw one
 };
 

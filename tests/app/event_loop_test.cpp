@@ -2,6 +2,7 @@
 // start-up, focus loss and return, the keys that never reach a screen, closing.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "app/globals.h"
@@ -9,8 +10,12 @@
 #include "app/scene_request.h"
 #include "game_harness.h"
 #include "gfx/display.h"
+#include "gfx/notice.h"
 #include "gfx/pixel_layout.h"
+#include "platform/files.h"
 #include "res/animation.h"
+#include "save/saved_puzzle.h"
+#include "scratch_game_folder.h"
 #include "ui/main_menu.h"
 
 namespace {
@@ -39,14 +44,57 @@ TEST(StartUp, WithoutADisplayShowsTheFailureAndReportsIt) {
   EXPECT_FALSE(game.backend().HasMainWindow());
 }
 
-TEST(StartUp, AFolderPathTooLongToHoldIsRefusedNotCut) {
+// Folders deeper than the 259 bytes a path once had to fit in: the packs, the pictures, a save and
+// a screenshot all work there, and the screenshot's notice still names the file.
+TEST(StartUp, FoldersOfLongPathsWorkWhole) {
+  ScratchGameFolder scratch;
+  const std::string data = scratch.Dir() + "game/" + std::string(120, 'd') + "/" + std::string(120, 'e') + "/" +
+                           std::string(120, 'f') + "/";
+  std::string writable = scratch.Dir() + "mine/";
+  for (int i = 10; i < 40; ++i) writable += "folder_" + std::to_string(i) + "/";
+  std::filesystem::create_directories(data);
+  std::filesystem::create_directories(writable);
+  ASSERT_GT(data.size(), 400u);
+  ASSERT_GT(writable.size(), 300u);
+  for (const auto& e : std::filesystem::directory_iterator(scratch.path))
+    if (e.is_symlink()) std::filesystem::create_symlink(std::filesystem::read_symlink(e.path()), data + e.path().filename().string());
   GameHarness game;
-  const std::string deep = GameDataDir() + std::string(300, 'x') + "/";
-  EXPECT_FALSE(game.Start(deep));
-  EXPECT_FALSE(game.backend().HasMainWindow());
-  EXPECT_STREQ(ExeDirectory, "");
-  EXPECT_TRUE(SetDataFolders(GameDataDir().c_str()));
-  EXPECT_EQ(std::string(DataDirectory), GameDataDir());
+  ASSERT_TRUE(game.Start(data, 3, writable));
+  PuzzleApp& app = game.app();
+  EXPECT_EQ(app.folders().game, data);
+  EXPECT_EQ(app.folders().data, writable);
+  ASSERT_TRUE(app.res().knopka && app.res().knopka->IsLoaded()) << "the game's pack opens from the deep folder";
+  app.LeaveMainMenu();
+  ASSERT_TRUE(app.table().BuildPuzzle("8x6", "pint", "Quilt", "tessaro.yav"));
+  app.GoTo(Screen::Play);
+  game.Tick();
+  ASSERT_TRUE(SavePuzzle(app.table(), app.thumbnail(), writable).ok);
+  EXPECT_TRUE(std::filesystem::exists(writable + "Quilt.prp"));
+  game.Key(Key::F12);
+  EXPECT_TRUE(std::filesystem::is_regular_file(writable + "Screenshots/00.tga"));
+  ASSERT_NE(CurrentNotice(), nullptr);
+  const std::string notice = CurrentNotice();
+  EXPECT_EQ(notice.rfind("Screenshot saved: ", 0), 0u) << notice;
+  // Too long to show whole: the first folders give way to "...", the nearest ones and the name stay.
+  EXPECT_EQ(notice.rfind("Screenshot saved: .../", 0), 0u) << notice;
+  EXPECT_NE(notice.find("/folder_38/folder_39/Screenshots/00.tga"), std::string::npos) << notice;
+  EXPECT_TRUE(NoticeFits(notice)) << notice;
+  EXPECT_FALSE(NoticeFits(notice.substr(0, 22) + "folder_10" + notice.substr(21))) << "no more folders fit";
+}
+
+// A screenshot's notice names the file by its whole path when that fits.
+TEST(Screenshot, TheNoticeGivesTheWholePath) {
+  ScratchGameFolder scratch;
+  GameHarness game;
+  ASSERT_TRUE(game.Start(scratch.Dir(), 3));
+  PuzzleApp& app = game.app();
+  app.LeaveMainMenu();
+  ASSERT_TRUE(app.table().BuildPuzzle("8x6", "pint", "Quilt", "tessaro.yav"));
+  app.GoTo(Screen::Play);
+  game.Tick();
+  game.Key(Key::F12);
+  ASSERT_NE(CurrentNotice(), nullptr);
+  EXPECT_EQ(std::string(CurrentNotice()), "Screenshot saved: " + AbsolutePath(scratch.Dir() + "Screenshots") + "/00.tga");
 }
 
 TEST(StartUp, TakesThePixelLayoutFromThePresenter) {

@@ -15,7 +15,7 @@ TEST(MenuCycle, ManyEntriesAndLeavesLeaveOneUseOfEachImage) {
   GameHarness game;
   ASSERT_TRUE(game.Start());
   PuzzleApp& app = game.app();
-  Pack* pint = Library()->GetPack("pint");
+  Pack* pint = app.packs().GetPack("pint");
   ASSERT_NE(pint, nullptr);
   const int menuUses = pint->CachedUses("k_new");
   const int tableUses = pint->CachedUses("mainfon");

@@ -19,14 +19,8 @@ inline bool ReadsAsZero(uint16_t c) { return (c >> 11) == 0 && ((c >> 6) & 0x1F)
 
 class GameData : public ::testing::Test {
  protected:
-  void SetUp() override {
-    library_ = std::make_unique<PackLibrary>(GameDir().c_str());
-    SetLibrary(library_.get());
-  }
-  void TearDown() override {
-    SetLibrary(nullptr);
-    library_.reset();
-  }
+  void SetUp() override { library_ = std::make_unique<PackLibrary>(GameDir().c_str()); }
+  void TearDown() override { library_.reset(); }
   Pack* Open(const char* name) {
     Pack* p = library_->GetPack(name);
     EXPECT_NE(p, nullptr) << name << " is missing from " << GameDir();

@@ -49,7 +49,7 @@ int RunCommand(const std::string& command, std::string& err, const std::string& 
 }
 
 // Checks every "fons" entry of the pack; returns how many there are.
-int CheckPuzzlePictures(Pack& pack, const char* packName) {
+int CheckPuzzlePictures(PackLibrary& library, Pack& pack, const char* packName) {
   int count = 0;
   std::set<std::string> names;
   for (int i = 0; i < pack.EntryCount(); ++i) {
@@ -59,7 +59,7 @@ int CheckPuzzlePictures(Pack& pack, const char* packName) {
     std::string name(e.name);
     EXPECT_TRUE(IsPlainName(e.name)) << name;
     EXPECT_TRUE(names.insert(name).second) << name << " twice";
-    Picture p(e.name, packName);
+    Picture p(&library, e.name, packName);
     p.Load();
     if (!p.IsLoaded()) {
       ADD_FAILURE() << name << " does not load";
@@ -86,7 +86,7 @@ int CheckPuzzlePictures(Pack& pack, const char* packName) {
 
 // Every "fons" entry has its full-colour picture after it: the same picture (their mean colours
 // agree), `width` x `height` when given, else at most `longSide` on its long side.
-void CheckFullColour(Pack& pack, const char* packName, int width, int height, int longSide) {
+void CheckFullColour(PackLibrary& library, Pack& pack, const char* packName, int width, int height, int longSide) {
   for (int i = 0; i < pack.EntryCount(); ++i) {
     const PackEntry& e = pack.Entry(i);
     if (e.tag != MakeTag("fons")) continue;
@@ -102,7 +102,7 @@ void CheckFullColour(Pack& pack, const char* packName, int width, int height, in
     } else {
       EXPECT_LE(std::max(colour.Width(), colour.Height()), longSide) << name;
     }
-    Picture classic(e.name, packName);
+    Picture classic(&library, e.name, packName);
     classic.Load();
     ASSERT_TRUE(classic.IsLoaded());
     double a[3] = {}, b[3] = {};
@@ -123,16 +123,16 @@ class Packs : public GameData {};
 TEST_F(Packs, GeneratedPicturesFollowThePuzzleRules) {
   Pack* pack = Open("tessaro.yav");
   ASSERT_NE(pack, nullptr);
-  EXPECT_GE(CheckPuzzlePictures(*pack, "tessaro.yav"), 12);
-  CheckFullColour(*pack, "tessaro.yav", 2048, 1536, 0);
+  EXPECT_GE(CheckPuzzlePictures(*library_, *pack, "tessaro.yav"), 12);
+  CheckFullColour(*library_, *pack, "tessaro.yav", 2048, 1536, 0);
 }
 
 TEST_F(Packs, PhotographsFollowThePuzzleRulesWhenInstalled) {
   if (access((GameDir() + "photos.yav").c_str(), F_OK) != 0) GTEST_SKIP() << "no photographs installed";
   Pack* pack = Open("photos.yav");
   ASSERT_NE(pack, nullptr);
-  EXPECT_GE(CheckPuzzlePictures(*pack, "photos.yav"), 1);
-  CheckFullColour(*pack, "photos.yav", 0, 0, 2560);
+  EXPECT_GE(CheckPuzzlePictures(*library_, *pack, "photos.yav"), 1);
+  CheckFullColour(*library_, *pack, "photos.yav", 0, 0, 2560);
 }
 
 TEST_F(Packs, PicturesCommandMakesAPackOfPlayersPhotos) {
@@ -167,15 +167,13 @@ TEST_F(Packs, PicturesCommandMakesAPackOfPlayersPhotos) {
             0)
       << err;
   PackLibrary library((dir.path + "/").c_str());
-  SetLibrary(&library);
   Pack* pack = library.GetPack("mine.yav");
   ASSERT_NE(pack, nullptr);
-  EXPECT_EQ(CheckPuzzlePictures(*pack, "mine.yav"), 3);
+  EXPECT_EQ(CheckPuzzlePictures(library, *pack, "mine.yav"), 3);
   std::set<std::string> names;
   for (int i = 0; i < pack->EntryCount(); ++i) names.insert(pack->Entry(i).name);
   // The pictures, and the list's ready-made previews of them.
   EXPECT_EQ(names, (std::set<std::string>{"Harbour at dawn", "hole", "tower", "~previews"}));
-  SetLibrary(library_.get());
 }
 
 TEST_F(Packs, PicturesCommandRefusesWhatItCannotReadAndWritesNothing) {

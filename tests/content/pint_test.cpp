@@ -30,11 +30,11 @@ const std::vector<Resource>& ResourceTable() {
   return table;
 }
 
-std::unique_ptr<Picture> Make(const Resource& r) {
+std::unique_ptr<Picture> Make(PackLibrary* library, const Resource& r) {
   switch (r.kind) {
-    case Kind::Picture: return std::make_unique<Picture>(r.name, "pint");
-    case Kind::GlassPicture: return std::make_unique<GlassPicture>(r.name, "pint");
-    case Kind::Animation: return std::make_unique<Animation>(r.name, "pint");
+    case Kind::Picture: return std::make_unique<Picture>(library, r.name, "pint");
+    case Kind::GlassPicture: return std::make_unique<GlassPicture>(library, r.name, "pint");
+    case Kind::Animation: return std::make_unique<Animation>(library, r.name, "pint");
   }
   return nullptr;
 }
@@ -69,7 +69,7 @@ class Pint : public GameData {
     GameData::SetUp();
     ASSERT_NE(Open("pint"), nullptr);
     for (const Resource& r : ResourceTable()) {
-      objects.push_back(Make(r));
+      objects.push_back(Make(library_.get(), r));
       objects.back()->Load();
     }
   }

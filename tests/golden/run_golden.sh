@@ -34,10 +34,21 @@ if [ -n "$missing" ]; then
   exit 1
 fi
 
-work=$(mktemp -d)
+# A fixed folder per case, the same on every machine whatever TMPDIR says: the game shows absolute
+# paths (a screenshot's notice), so a random one would change the frames. Runs of the same case
+# (from other checkouts too) take turns on it.
+base=/tmp/tessaro-golden
+mkdir -p "$base"
+exec 9>"$base/$name.lock"
+flock 9
+work=$base/$name
+rm -rf "$work"
+mkdir "$work"
 trap 'rm -rf "$work"' EXIT
-# Only the generated data: the photo pack depends on what the machine has installed.
+# Only the generated data: the photo pack depends on what the machine has installed. Every run of
+# the case (the compared one, a failed frame's dumps) is in the same folder, emptied first.
 scratch() {  # GAME_DIR FOLDER
+  rm -rf "$2"
   mkdir -p "$2"
   for f in pint tessaro.yav fest readme.txt; do ln -s "$1/$f" "$2/"; done
   for f in "$1"/*.scn; do ln -s "$f" "$2/"; done
@@ -73,16 +84,16 @@ if [ -n "$tick" ]; then
   out=$(mkdir -p "${GOLDEN_OUT:-golden-failures}" && cd "${GOLDEN_OUT:-golden-failures}" && pwd)
   got=$out/$name.frame$tick.got.png
   rm -f "$got" "$out/$name.frame$tick.want.png"
-  scratch "$game_dir" "$work/dump"
-  if drive "$game_dir" "$work/dump" "$@" --dump-frame "$tick" "$got" >/dev/null; then
+  scratch "$game_dir" "$work/run"
+  if drive "$game_dir" "$work/run" "$@" --dump-frame "$tick" "$got" >/dev/null; then
     echo "the frame of tick $tick as drawn now: $got"
   else
     echo "this build draws no new frame at tick $tick"
   fi
   if [ -n "${GOLDEN_EXPECTED_GAME:-}" ]; then
     want=$out/$name.frame$tick.want.png
-    scratch "$(cd "$GOLDEN_EXPECTED_GAME" && pwd)" "$work/want"
-    if drive "$GOLDEN_EXPECTED_GAME" "$work/want" "$@" --dump-frame "$tick" "$want" >"$work/want.txt" &&
+    scratch "$(cd "$GOLDEN_EXPECTED_GAME" && pwd)" "$work/run"
+    if drive "$GOLDEN_EXPECTED_GAME" "$work/run" "$@" --dump-frame "$tick" "$want" >"$work/want.txt" &&
        cmp -s "$work/want.txt" "$expected"; then
       echo "the frame of tick $tick as recorded: $want"
     else

@@ -174,7 +174,6 @@ std::string CutText() {
 class ManifestKinds : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetDataFolders(dir.path().c_str());
     SetPlatform(&backend);
     WritePalettePng(dir / "go0.png", 4, 3, kFrameColours, 1, Frame0);
     WritePalettePng(dir / "go1.png", 5, 2, kFrameColours, 1, Frame1);
@@ -192,8 +191,7 @@ class ManifestKinds : public ::testing::Test {
   }
 
   void TearDown() override {
-    SoundSystem::Shutdown();
-    SetLibrary(nullptr);
+    sound.reset();
     library.reset();
     SetPlatform(nullptr);
   }
@@ -216,17 +214,18 @@ class ManifestKinds : public ::testing::Test {
                     "pieceset 2x2 file=cut/cut.txt gridw=2 gridh=2\n"),
               "");
     library = std::make_unique<PackLibrary>(dir.path().c_str());
-    SetLibrary(library.get());
+    sound = std::make_unique<SoundSystem>(library.get());
   }
 
   TempDir dir;
   HeadlessBackend backend;
   std::unique_ptr<PackLibrary> library;
+  std::unique_ptr<SoundSystem> sound;
 };
 
 TEST_F(ManifestKinds, AnimationFramesLieAtTheirPlace) {
   BuildAll();
-  Animation anim("k_go", "kinds");
+  Animation anim(library.get(), "k_go", "kinds");
   anim.Load();
   ASSERT_TRUE(anim.IsLoaded());
   ASSERT_EQ(anim.FrameCount(), 2);
@@ -261,7 +260,7 @@ TEST_F(ManifestKinds, AnimationFramesLieAtTheirPlace) {
 
 TEST_F(ManifestKinds, MaskHitsOnlyWhereDark) {
   BuildAll();
-  MaskedPicture mask("region", "kinds");
+  MaskedPicture mask(library.get(), "region", "kinds");
   mask.Load();
   ASSERT_TRUE(mask.IsLoaded());
   ASSERT_NE(mask.Base(), nullptr);
@@ -287,9 +286,9 @@ TEST_F(ManifestKinds, MaskHitsOnlyWhereDark) {
 
 TEST_F(ManifestKinds, SoundsPlayThroughTheSoundSystem) {
   BuildAll();
-  SoundSystem::Init();
-  ASSERT_TRUE(SoundSystem::HasDevice());
-  ASSERT_NE(SoundSystem::PlayOnce("w_tick", "kinds", 100), nullptr);
+  sound->Init();
+  ASSERT_TRUE(sound->HasDevice());
+  ASSERT_NE(sound->PlayOnce("w_tick", "kinds", 100), nullptr);
   RecordingAudioDevice& rec = backend.Recorder();
   rec.ClearRecorded();
   rec.Pull(500);
@@ -309,12 +308,12 @@ TEST_F(ManifestKinds, SoundsPlayThroughTheSoundSystem) {
   EXPECT_EQ(std::memcmp(e, format, sizeof format), 0);
   EXPECT_EQ(ReadLe32(e + 22), 300u);
   pack->ReleaseEntry("w_tock");
-  EXPECT_NE(SoundSystem::PlayOnce("w_tock", "kinds", 100), nullptr);
+  EXPECT_NE(sound->PlayOnce("w_tock", "kinds", 100), nullptr);
 }
 
 TEST_F(ManifestKinds, PieceSetMakesAPuzzle) {
   BuildAll();
-  PuzzleApp app;
+  PuzzleApp app(ProcessServices(GameFolders::In(dir.path())));
   test_support::ChangeSettings(app.table(), [&](PuzzleSettings& s) { s.rotationEnabled = false; });  // every piece stays upright, so each can be compared as drawn
   ASSERT_TRUE(app.table().BuildPuzzle("2x2", "kinds", "pic", "kinds"));
   EXPECT_EQ(app.table().GridW(), 2);

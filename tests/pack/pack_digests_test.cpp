@@ -13,7 +13,6 @@
 #include "pack/pack_digests.h"
 #include "pack/pack_writer.h"
 #include "pack_fixtures.h"
-#include "platform/paths.h"
 
 namespace {
 using packtest::RandomBytes;
@@ -47,9 +46,6 @@ Made MakePack(bool withDigests) {
 
 class PackDigests : public ::testing::Test {
  protected:
-  void SetUp() override { SetDataFolders(dir.path().c_str()); }
-  void TearDown() override { SetDataFolders(""); }
-
   Result Check(const std::vector<uint8_t>& bytes, std::vector<const char*> required, std::string& bad) {
     packtest::WriteFile(dir / "p", bytes);
     Pack pack;

@@ -10,16 +10,12 @@
 #include "pack/pack_library.h"
 #include "pack_fixtures.h"
 #include "pack/pack_writer.h"
-#include "platform/paths.h"
 
 using namespace packtest;
 
 namespace {
-// Packs are found through the pool, which keys paths by the executable's folder.
 class PackTest : public ::testing::Test {
  protected:
-  void SetUp() override { SetDataFolders(dir.path().c_str()); }
-  void TearDown() override { SetDataFolders(""); }
   std::string Write(const std::string& name, const PackWriter& w) {
     std::string path = dir / name;
     EXPECT_TRUE(w.Write(path));
@@ -237,18 +233,28 @@ TEST_F(PackTest, SharedFilesOnOneFileShareOneDescriptor) {
   EXPECT_EQ(pool.OpenCount(), 0);
 }
 
-TEST_F(PackTest, PoolOpensOnlyUnderTheGameFolders) {
+// The library's pool opens only under its two folders; a pool on no folder (a pack opened on its
+// own) opens what it is told.
+TEST_F(PackTest, PoolOpensOnlyUnderItsFolders) {
   std::string a = Write("a.yav", MenuPack());
-  FilePool pool;
-  EXPECT_LT(pool.Open("/etc/hostname"), 0);
-  // A path under the data folder opens with the other key kind.
   TempDir data;
   WriteFile(data / "shot.tga", {1, 2, 3});
-  std::strcpy(DataDirectory, data.path().c_str());
-  int fd = pool.Open((data / "shot.tga").c_str());
+  FilePool pool(dir.path(), data.path());
+  EXPECT_LT(pool.Open("/etc/hostname"), 0);
+  int fd = pool.Open(a.c_str());
+  EXPECT_GE(fd, 0);
+  pool.Release(fd);
+  // A path under the data folder opens with the other key kind.
+  fd = pool.Open((data / "shot.tga").c_str());
   EXPECT_GE(fd, 0);
   pool.Release(fd);
   EXPECT_EQ(pool.OpenCount(), 0);
+  FilePool onlyGame(dir.path());
+  EXPECT_LT(onlyGame.Open((data / "shot.tga").c_str()), 0);
+  FilePool anywhere;
+  fd = anywhere.Open((data / "shot.tga").c_str());
+  EXPECT_GE(fd, 0);
+  anywhere.Release(fd);
 }
 
 TEST_F(PackTest, ShortReadFailsTheHandleForGood) {
@@ -419,7 +425,6 @@ TEST_F(PackTest, ClosingDestroysRegisteredObjectsNewestFirst) {
 // a pack of the game's is hidden by it, so that the game's own data cannot be replaced from there.
 TEST(PackLibraryFolders, ThePlayersPacksBesideTheGamesAndNeverOverThem) {
   TempDir game, player;
-  ASSERT_TRUE(SetDataFolders(game.path().c_str(), player.path().c_str()));
   PackWriter gamePack, playerPack;
   ASSERT_TRUE(gamePack.AddEntry("fromgame", MakeTag("raw0"), Bytes("g")));
   ASSERT_TRUE(playerPack.AddEntry("fromplayer", MakeTag("raw0"), Bytes("p")));
@@ -443,5 +448,4 @@ TEST(PackLibraryFolders, ThePlayersPacksBesideTheGamesAndNeverOverThem) {
     PackLibrary same(game.path().c_str(), game.path().c_str());
     EXPECT_EQ(same.PackFiles(), (std::vector<std::string>{"tessaro.yav"}));
   }
-  SetDataFolders("");
 }

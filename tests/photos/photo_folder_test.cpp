@@ -23,7 +23,6 @@
 #include "pack/pack.h"
 #include "photos/photo_folder.h"
 #include "platform/files.h"
-#include "platform/paths.h"
 #include "res/picture.h"
 #include "ui/photo_import_screen.h"
 #include "ui/picture_list.h"
@@ -79,7 +78,7 @@ StartSeen StartOnce(const std::string& folder, std::vector<std::string> photos =
   seen.notice = CurrentNotice() ? CurrentNotice() : "";
   seen.screenAfter = ScreenName(app.screen());
   if (app.table().HasPuzzle()) seen.puzzle = std::string(app.table().PuzzleName()) + "@" + app.table().PuzzlePack();
-  BuildPictureList(app.pictures(), Library());
+  BuildPictureList(app.pictures(), &app.packs());
   for (PictureEntry* e = app.pictures().head; e; e = e->next)
     ++(SameName(e->PackName(), photos::kPackName) ? seen.ownPictures : seen.otherPictures);
   // The player's pictures head the list; showing its rows decodes only the others.
@@ -125,7 +124,6 @@ TEST(PlayerPhotos, NewPicturesAreListedUnreadableOnesToldAndASecondStartConverts
   EXPECT_EQ(index[1].entry, "leaf");
   EXPECT_EQ(index[2].entry, "");
   EXPECT_EQ(index[3].entry, "");
-  SetDataFolders(dir.Path().c_str());
   {
     Pack pack;
     ASSERT_TRUE(pack.Open((dir / photos::kPackName).c_str(), 0));
@@ -204,7 +202,6 @@ TEST(PlayerPhotos, OnlyNewOrChangedFilesAreConvertedAndDamageMeansConvertingAgai
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ScratchDir dir;
-    SetDataFolders("", dir.Path().c_str());
     ASSERT_TRUE(MakeDirectory(dir / "Pictures"));
     for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) WriteJpeg(dir / "Pictures/" + name);
     {
@@ -235,7 +232,6 @@ TEST(PlayerPhotos, OnlyNewOrChangedFilesAreConvertedAndDamageMeansConvertingAgai
     photos::PhotoImport third(dir.Path());
     EXPECT_TRUE(third.UpToDate()) << "the second start after the change converts nothing";
   }
-  SetDataFolders("");
 }
 
 // A photo replaced by another of the same name between runs: the puzzle kept in the resume slot
@@ -383,7 +379,6 @@ TEST(PhotoIndex, DisplayNamesAreWholeFileNamesCutBetweenCharacters) {
 TEST(PlayerPhotos, TheListShowsAPhotosWholeNameAndAnOlderIndexIsCompletedInPlace) {
   const std::string file = "Brücke über den Fluss bei Sonnenuntergang im Herbst.jpg";
   ScratchDir dir;
-  SetDataFolders("", dir.Path().c_str());
   ASSERT_TRUE(MakeDirectory(dir / "Pictures"));
   WriteJpeg(dir / "Pictures/" + file);
   WriteJpeg(dir / "Pictures/lake.jpg");
@@ -423,7 +418,6 @@ TEST(PlayerPhotos, TheListShowsAPhotosWholeNameAndAnOlderIndexIsCompletedInPlace
   EXPECT_EQ(Mtime(dir / photos::kPackName), packTime);
   EXPECT_EQ(listed(), want);
   EXPECT_TRUE(photos::PhotoImport(dir.Path()).UpToDate());
-  SetDataFolders("");
 }
 
 }  // namespace

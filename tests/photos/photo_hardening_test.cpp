@@ -25,7 +25,6 @@
 #include "photos/photo_folder.h"
 #include "photos/photo_import.h"
 #include "platform/files.h"
-#include "platform/paths.h"
 #include "res/full_colour_picture.h"
 #include "res/picture_previews.h"
 #include "ui/photo_import_screen.h"
@@ -201,7 +200,6 @@ TEST(PhotoImportTest, APhotoKeepsItsAspectInFullColour) {
     ASSERT_TRUE(imaging::AddPhotoEntry(writer, file, taken, name, error)) << error;
   }
   ASSERT_TRUE(writer.Write(dir / "mine.yav"));
-  SetDataFolders("", dir.Path().c_str());
   Pack pack;
   ASSERT_TRUE(pack.Open((dir / "mine.yav").c_str(), 0));
   ASSERT_EQ(pack.EntryCount(), 6);
@@ -227,7 +225,6 @@ TEST(PhotoImportTest, APhotoKeepsItsAspectInFullColour) {
     EXPECT_EQ(ReadLeI32(data + 8 + 20), imaging::kPuzzleHeight);
     pack.ReleaseEntry(classic.name);
   }
-  SetDataFolders("");
 }
 
 int Threads() {
@@ -251,7 +248,6 @@ TEST(PhotoImportTest, TheColourReductionStartsNoTeamOfThreads) {
 
 TEST(PhotoImportTest, AStartThatDiesConvertingDoesNotTryThatFileAgain) {
   ScratchDir dir;
-  SetDataFolders("", dir.Path().c_str());
   ASSERT_TRUE(MakeDirectory(dir / "Pictures"));
   for (const char* name : {"a.jpg", "b.jpg"})
     ASSERT_TRUE(stbi_write_jpg((dir / "Pictures/" + name).c_str(), kW, kH, 3, Pixels().data(), 90));
@@ -273,7 +269,6 @@ TEST(PhotoImportTest, AStartThatDiesConvertingDoesNotTryThatFileAgain) {
   photos::PhotoImport third(dir.Path());
   EXPECT_TRUE(third.UpToDate());
   EXPECT_TRUE(third.Failures().empty()) << "told once";
-  SetDataFolders("");
 }
 
 TEST(PhotoImportTest, NamesTheIndexCannotHoldAndPhotosInFoldersAreTold) {

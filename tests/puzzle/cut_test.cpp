@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -98,13 +99,12 @@ class CutTest : public AppTest {
   CutTest() {
     dir = testing::TempDir() + "/puzzle_cut_" + std::to_string(::getpid());
     ::mkdir(dir.c_str(), 0755);
-    previous = Library();
-    SetLibrary(new PackLibrary((dir + "/").c_str()));
+    OpenPacks();
   }
   ~CutTest() override {
-    app.table().DiscardPuzzle();
-    delete Library();
-    SetLibrary(previous);
+    table().DiscardPuzzle();
+    table_.reset();
+    packs_.reset();
     std::remove((dir + "/cuts").c_str());
     ::rmdir(dir.c_str());
   }
@@ -133,41 +133,49 @@ class CutTest : public AppTest {
     ASSERT_TRUE(w.AddEntry("two", MakeTag("cut0"), set));
     ASSERT_TRUE(w.AddEntry("pic", MakeTag("fons"), PictureEntry()));
     ASSERT_TRUE(w.Write(dir + "/cuts"));
-    delete Library();
-    SetLibrary(new PackLibrary((dir + "/").c_str()));
+    OpenPacks();
   }
 
+  // A table of its own on a fresh library of the test's folder, drawing from the game's generator.
+  void OpenPacks() {
+    table_.reset();
+    packs_ = std::make_unique<PackLibrary>((dir + "/").c_str());
+    table_ = std::make_unique<PuzzleTable>(app.settings(), app.random(), packs_.get());
+  }
+  PuzzleTable& table() { return *table_; }
+
   bool Build(const char* cut = "two", const char* cutPack = "cuts", const char* picture = "pic") {
-    return app.table().BuildPuzzle(cut, cutPack, picture, "cuts");
+    return table().BuildPuzzle(cut, cutPack, picture, "cuts");
   }
 
   const Piece* PieceById(int id) {
-    for (int i = 0; i < app.table().LooseCount(); ++i)
-      if (app.table().Loose(i)->shape->id == id) return app.table().Loose(i);
-    for (int i = 0; i < app.table().Tray().Count(); ++i)
-      if (app.table().Tray().Group(i)->shape->id == id) return app.table().Tray().Group(i);
+    for (int i = 0; i < table().LooseCount(); ++i)
+      if (table().Loose(i)->shape->id == id) return table().Loose(i);
+    for (int i = 0; i < table().Tray().Count(); ++i)
+      if (table().Tray().Group(i)->shape->id == id) return table().Tray().Group(i);
     return nullptr;
   }
 
   std::string dir;
-  PackLibrary* previous = nullptr;
+  std::unique_ptr<PackLibrary> packs_;
+  std::unique_ptr<PuzzleTable> table_;
 };
 
 TEST_F(CutTest, DealsOnePieceToTheTableAndStampsThePicture) {
   WritePack(PieceSetToMake{});
-  test_support::ChangeSettings(app.table(), [&](PuzzleSettings& s) { s.rotationEnabled = false; });
+  test_support::ChangeSettings(table(), [&](PuzzleSettings& s) { s.rotationEnabled = false; });
   app.random().Seed(11);
   ASSERT_TRUE(Build());
   EXPECT_EQ(app.random().DrawCount(), 2u * 2 + 3u * 1 + 2);
-  EXPECT_TRUE(app.table().HasPuzzle());
-  EXPECT_EQ(app.table().LooseCount(), 1);
-  EXPECT_EQ(app.table().Tray().Count(), 1);
-  EXPECT_EQ(app.table().GridW(), 2);
-  EXPECT_EQ(app.table().GridH(), 1);
-  EXPECT_STREQ(app.table().Settings().cutName, "two");
-  EXPECT_STREQ(app.table().Settings().cutPack, "cuts");
-  ASSERT_NE(app.table().Picture(), nullptr);
-  EXPECT_EQ(app.table().Picture()->GetPlacement()->x + app.table().Picture()->GetPlacement()->offsetX, 40);
+  EXPECT_TRUE(table().HasPuzzle());
+  EXPECT_EQ(table().LooseCount(), 1);
+  EXPECT_EQ(table().Tray().Count(), 1);
+  EXPECT_EQ(table().GridW(), 2);
+  EXPECT_EQ(table().GridH(), 1);
+  EXPECT_STREQ(table().Settings().cutName, "two");
+  EXPECT_STREQ(table().Settings().cutPack, "cuts");
+  ASSERT_NE(table().Picture(), nullptr);
+  EXPECT_EQ(table().Picture()->GetPlacement()->x + table().Picture()->GetPlacement()->offsetX, 40);
 
   for (int id : {0, 1}) {
     SCOPED_TRACE(id);
@@ -184,17 +192,17 @@ TEST_F(CutTest, DealsOnePieceToTheTableAndStampsThePicture) {
     }
   }
   // The table piece's reference point lands in 100..599 by 100..499, the tray piece's in the tray.
-  const PieceShape& table = *app.table().Loose(0)->shape;
-  EXPECT_GE(table.RefX(), 100);
-  EXPECT_LT(table.RefX(), 600);
-  EXPECT_GE(table.RefY(), 100);
-  EXPECT_LT(table.RefY(), 500);
-  const PieceShape& inTray = *app.table().Tray().Group(0)->shape;
+  const PieceShape& onTable = *table().Loose(0)->shape;
+  EXPECT_GE(onTable.RefX(), 100);
+  EXPECT_LT(onTable.RefX(), 600);
+  EXPECT_GE(onTable.RefY(), 100);
+  EXPECT_LT(onTable.RefY(), 500);
+  const PieceShape& inTray = *table().Tray().Group(0)->shape;
   EXPECT_GE(inTray.RefX(), 100);
   EXPECT_LT(inTray.RefX(), 100 + 560);
   EXPECT_GE(inTray.RefY(), 120);
   EXPECT_LT(inTray.RefY(), 120 + 360);
-  EXPECT_EQ(app.table().Loose(0)->bounds.x, table.x);
+  EXPECT_EQ(table().Loose(0)->bounds.x, onTable.x);
 }
 
 TEST_F(CutTest, ASetOfOnePieceLeavesTheTrayEmpty) {
@@ -204,8 +212,8 @@ TEST_F(CutTest, ASetOfOnePieceLeavesTheTrayEmpty) {
   one.pieces.resize(1);
   WritePack(one);
   ASSERT_TRUE(Build());
-  EXPECT_EQ(app.table().LooseCount(), 1);
-  EXPECT_EQ(app.table().Tray().Count(), 0);
+  EXPECT_EQ(table().LooseCount(), 1);
+  EXPECT_EQ(table().Tray().Count(), 0);
 }
 
 TEST_F(CutTest, APieceSetThatDoesNotHoldTogetherStartsNoPuzzle) {
@@ -250,15 +258,15 @@ TEST_F(CutTest, APieceSetThatDoesNotHoldTogetherStartsNoPuzzle) {
     c.change(spec);
     WritePack(spec);
     EXPECT_FALSE(Build(c.cut, c.cutPack, c.picture));
-    EXPECT_FALSE(app.table().HasPuzzle());
-    EXPECT_EQ(app.table().LooseCount(), 0);
-    EXPECT_EQ(app.table().Tray().Count(), 0);
-    EXPECT_EQ(app.table().Picture(), nullptr);
+    EXPECT_FALSE(table().HasPuzzle());
+    EXPECT_EQ(table().LooseCount(), 0);
+    EXPECT_EQ(table().Tray().Count(), 0);
+    EXPECT_EQ(table().Picture(), nullptr);
     // The cut's entry is not left in use.
-    if (Pack* pack = Library()->GetPack("cuts")) {
+    if (Pack* pack = packs_->GetPack("cuts")) {
       EXPECT_EQ(pack->CachedUses("two"), -1);
     }
-    app.table().DiscardPuzzle();  // a case that wrongly built must not leave its puzzle to the next
+    table().DiscardPuzzle();  // a case that wrongly built must not leave its puzzle to the next
   }
 }
 

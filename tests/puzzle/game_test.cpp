@@ -35,7 +35,7 @@ class GameTest : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(h.Start(folder.Dir(), 1));
-    Pack* pictures = Library() ? Library()->GetPack("tessaro.yav") : nullptr;
+    Pack* pictures = h.app().packs().GetPack("tessaro.yav");
     ASSERT_NE(pictures, nullptr) << "the runnable folder has no tessaro.yav";
     for (int i = 0; i < pictures->EntryCount() && picture.empty(); ++i) {
       if (pictures->Entry(i).tag == MakeTag("fons")) picture = pictures->Entry(i).name;
@@ -102,6 +102,7 @@ class GameTest : public testing::Test {
     Animation* MenuButton() override { return app.MenuButton(); }
     void OpenMenu() override { app.OpenMenu(); }
     void AskToExit() override { app.AskToExit(); }
+    void TakeScreenshot() override { app.TakeScreenshot(); }
     void Apply(const TableOutcome& outcome) override {
       TableOutcome rest = outcome;
       sceneDue |= rest.sceneDue;

@@ -16,7 +16,6 @@
 #include "pack/pack.h"
 #include "pack/pack_library.h"
 #include "pack/pack_writer.h"
-#include "platform/paths.h"
 #include "res/full_colour_picture.h"
 #include "res/picture.h"
 #include "res_pack.h"
@@ -65,12 +64,8 @@ class FullColourTest : public ::testing::Test {
     std::string pattern = (fs::temp_directory_path() / "tessaro-colour-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern + "/";
-    SetDataFolders(dir_.c_str());
   }
-  void TearDown() override {
-    SetDataFolders("");
-    fs::remove_all(dir_);
-  }
+  void TearDown() override { fs::remove_all(dir_); }
   // A pack of the given entries, opened.
   std::unique_ptr<Pack> PackOf(const std::function<void(PackWriter&)>& add, const std::string& name = "test.yav") {
     PackWriter w;
@@ -243,17 +238,15 @@ TEST_F(FullColourTest, ClassicReadersIgnoreItAndOldPacksStillOpen) {
 
   // A classic resource object loads the classic picture of the shared name.
   PackLibrary library(dir_.c_str());
-  SetLibrary(&library);
   {
-    Picture picture("pic", "both.yav");
+    Picture picture(&library, "pic", "both.yav");
     picture.Load();
     EXPECT_TRUE(picture.IsLoaded());
     EXPECT_EQ(picture.Width(), 4);
-    Picture solo("solo", "both.yav");
+    Picture solo(&library, "solo", "both.yav");
     solo.Load();
     EXPECT_FALSE(solo.IsLoaded());
   }
-  SetLibrary(nullptr);
 
   auto old = PackOf([&](PackWriter& w) { ASSERT_TRUE(w.AddEntry("pic", MakeTag("fons"), classicBytes)); }, "old.yav");
   ASSERT_TRUE(old->HasDirectory());

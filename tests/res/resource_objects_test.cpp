@@ -90,17 +90,14 @@ class ResourceTest : public ::testing::Test {
     std::string pattern = (fs::temp_directory_path() / "tessaro-res-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern + "/";
-    SetDataFolders(dir_.c_str());
     surface_.assign(kSurface + kGuard, kCanary);
     std::fill(surface_.begin(), surface_.begin() + kSurface, kBackground);
     SetDrawSurface(surface_.data());
     WritePint();
     library_ = std::make_unique<PackLibrary>(dir_.c_str());
-    SetLibrary(library_.get());
   }
   void TearDown() override {
     library_.reset();
-    SetLibrary(nullptr);
     SetDrawSurface(nullptr);
     SetPixelLayout(0xF800, 0x07E0, 0x001F);
     fs::remove_all(dir_);
@@ -184,8 +181,8 @@ class ResourceTest : public ::testing::Test {
 TEST_F(ResourceTest, ObjectsOnOneEntryShareDataPaletteAndPlace) {
   // On 5-5-5 a second conversion would change the colours, so it shows.
   SetPixelLayout(0x7C00, 0x03E0, 0x001F);
-  Picture a("glass", "pint");
-  Picture b("glass", "pint");
+  Picture a(library_.get(), "glass", "pint");
+  Picture b(library_.get(), "glass", "pint");
   a.Load();
   b.Load();
   ASSERT_TRUE(a.IsLoaded() && b.IsLoaded());
@@ -211,7 +208,7 @@ TEST_F(ResourceTest, ObjectsOnOneEntryShareDataPaletteAndPlace) {
 }
 
 TEST_F(ResourceTest, LoadTwiceAndUnloadTwiceAreHarmless) {
-  Picture p("glass", "pint");
+  Picture p(library_.get(), "glass", "pint");
   p.Load();
   p.Load();
   EXPECT_EQ(Pint()->CachedUses("glass"), 1);
@@ -232,8 +229,8 @@ TEST_F(ResourceTest, LoadTwiceAndUnloadTwiceAreHarmless) {
 }
 
 TEST_F(ResourceTest, TransparentAndOpaqueDrawingAndHits) {
-  Picture glass("glass", "pint");
-  Picture opaque("opaque", "pint");
+  Picture glass(library_.get(), "glass", "pint");
+  Picture opaque(library_.get(), "opaque", "pint");
   glass.Load();
   opaque.Load();
   glass.Draw();
@@ -282,10 +279,9 @@ TEST_F(ResourceTest, PicturesDrawAsThePerPixelLookupInBothLayoutsAndOnEveryPath)
       UsePlainLookups(plain);
       // Freshly read, so that the palettes are converted to this layout.
       library_ = std::make_unique<PackLibrary>(dir_.c_str());
-      SetLibrary(library_.get());
       {
-        Picture glass("varied_glass", "pint");
-        Picture opaque("varied_opaque", "pint");
+        Picture glass(library_.get(), "varied_glass", "pint");
+        Picture opaque(library_.get(), "varied_opaque", "pint");
         glass.Load();
         opaque.Load();
         ASSERT_TRUE(glass.IsLoaded() && opaque.IsLoaded());
@@ -325,7 +321,7 @@ TEST_F(ResourceTest, PicturesDrawAsThePerPixelLookupInBothLayoutsAndOnEveryPath)
         EXPECT_EQ(glass.ConvertedBytes(), 0u);
 
         // Each frame draws its own colours, back and forth and after a reload.
-        Animation anim("anim", "pint");
+        Animation anim(library_.get(), "anim", "pint");
         anim.Load();
         for (int frame : {0, 2, 0, 1, -1}) {
           if (frame < 0) {
@@ -338,14 +334,13 @@ TEST_F(ResourceTest, PicturesDrawAsThePerPixelLookupInBothLayoutsAndOnEveryPath)
         }
       }
       library_.reset();
-      SetLibrary(nullptr);
     }
   }
   UsePlainLookups(false);
 }
 
 TEST_F(ResourceTest, DrawAtLeavesTheStoredPlace) {
-  Picture p("glass", "pint");
+  Picture p(library_.get(), "glass", "pint");
   p.Load();
   const Placement before = *p.GetPlacement();
   p.DrawAt(300, 200);
@@ -358,20 +353,20 @@ TEST_F(ResourceTest, DrawAtLeavesTheStoredPlace) {
 }
 
 TEST_F(ResourceTest, GlassPictureOfAnotherTagDrawsNothing) {
-  GlassPicture g("opaque", "pint");
+  GlassPicture g(library_.get(), "opaque", "pint");
   g.Load();
   EXPECT_TRUE(g.IsLoaded());
   g.Draw();
   EXPECT_EQ(Drawn(), 0);
   EXPECT_EQ(g.HitTest(100, 100), nullptr);
-  GlassPicture real("glass", "pint");
+  GlassPicture real(library_.get(), "glass", "pint");
   real.Load();
   real.Draw();
   EXPECT_EQ(At(11, 20), 0xF800);
 }
 
 TEST_F(ResourceTest, AnimationFramesStopAtTheLast) {
-  Animation a("anim", "pint");
+  Animation a(library_.get(), "anim", "pint");
   a.SetFrame(1);  // not loaded: nothing
   a.Load();
   ASSERT_TRUE(a.IsLoaded());
@@ -406,7 +401,7 @@ TEST_F(ResourceTest, AnimationFramesStopAtTheLast) {
 }
 
 TEST_F(ResourceTest, MaskedPictureDrawsAndHitsOnlyInsideItsMask) {
-  MaskedPicture m("region", "pint");
+  MaskedPicture m(library_.get(), "region", "pint");
   m.Load();
   ASSERT_TRUE(m.IsLoaded());
   ASSERT_NE(m.Base(), nullptr);
@@ -439,7 +434,7 @@ TEST_F(ResourceTest, MaskedPictureDrawsAndHitsOnlyInsideItsMask) {
 
 // Drawing steps the mask by the row width padded to 32 bits; the hit test by the stored stride.
 TEST_F(ResourceTest, MaskedPictureDrawsByThePaddedWidthAndHitsByTheStoredStride) {
-  MaskedPicture m("region_wide", "pint");
+  MaskedPicture m(library_.get(), "region_wide", "pint");
   m.Load();
   ASSERT_TRUE(m.IsLoaded());
   const Image base = Base();
@@ -457,7 +452,7 @@ TEST_F(ResourceTest, MaskedPictureDrawsByThePaddedWidthAndHitsByTheStoredStride)
 }
 
 TEST_F(ResourceTest, MaskedPictureNeverDrawsOutsideTheSurface) {
-  MaskedPicture m("region", "pint");
+  MaskedPicture m(library_.get(), "region", "pint");
   m.Load();
   const struct {
     int dx, dy;
@@ -475,7 +470,7 @@ TEST_F(ResourceTest, MaskedPictureNeverDrawsOutsideTheSurface) {
     EXPECT_EQ(Drawn(), expected) << c.dx << "," << c.dy;
   }
   // A region reaching past the base picture reads nothing beyond it.
-  MaskedPicture far("m_far", "pint");
+  MaskedPicture far(library_.get(), "m_far", "pint");
   far.Load();
   ASSERT_TRUE(far.IsLoaded());
   ClearSurface();
@@ -489,9 +484,9 @@ TEST_F(ResourceTest, MaskedPictureNeverDrawsOutsideTheSurface) {
 
 TEST_F(ResourceTest, MaskedPicturesShareTheirBase) {
   // A screen's own picture of the base entry is not taken over.
-  Picture own("base", "pint");
-  auto* m1 = new MaskedPicture("region", "pint");
-  auto* m2 = new MaskedPicture("region2", "pint");
+  Picture own(library_.get(), "base", "pint");
+  auto* m1 = new MaskedPicture(library_.get(), "region", "pint");
+  auto* m2 = new MaskedPicture(library_.get(), "region2", "pint");
   m1->Load();
   m2->Load();
   Picture* base = m1->Base();
@@ -520,17 +515,16 @@ TEST_F(ResourceTest, MaskedPicturesShareTheirBase) {
 
 TEST_F(ResourceTest, ClosingThePackEndsObjectsStillRegistered) {
   // Left for the pack to end, in an order that puts the shared base between its users.
-  (new MaskedPicture("region", "pint"))->Load();
-  (new MaskedPicture("region2", "pint"))->Load();
-  (new Animation("anim", "pint"))->Load();
-  new Picture("glass", "pint");
+  (new MaskedPicture(library_.get(), "region", "pint"))->Load();
+  (new MaskedPicture(library_.get(), "region2", "pint"))->Load();
+  (new Animation(library_.get(), "anim", "pint"))->Load();
+  new Picture(library_.get(), "glass", "pint");
   EXPECT_EQ(Pint()->CachedUses("base"), 1);
   library_.reset();  // the sanitizer build sees any double end or leak
-  SetLibrary(nullptr);
 }
 
 TEST_F(ResourceTest, ObjectMadeBeforeItsPackRegistersOnLoad) {
-  Picture early("glass", "late");
+  Picture early(library_.get(), "glass", "late");
   early.Load();
   EXPECT_FALSE(early.IsLoaded());
   fs::copy_file(dir_ + "pint", dir_ + "late");
@@ -550,10 +544,10 @@ TEST_F(ResourceTest, DamagedEntriesLeaveObjectsUnloaded) {
   for (const auto& c : cases) {
     std::unique_ptr<Picture> p;
     switch (c.kind) {
-      case 'P': p = std::make_unique<Picture>(c.name, "pint"); break;
-      case 'G': p = std::make_unique<GlassPicture>(c.name, "pint"); break;
-      case 'A': p = std::make_unique<Animation>(c.name, "pint"); break;
-      default: p = std::make_unique<MaskedPicture>(c.name, "pint"); break;
+      case 'P': p = std::make_unique<Picture>(library_.get(), c.name, "pint"); break;
+      case 'G': p = std::make_unique<GlassPicture>(library_.get(), c.name, "pint"); break;
+      case 'A': p = std::make_unique<Animation>(library_.get(), c.name, "pint"); break;
+      default: p = std::make_unique<MaskedPicture>(library_.get(), c.name, "pint"); break;
     }
     p->Load();
     EXPECT_FALSE(p->IsLoaded()) << c.name << " " << c.kind;
@@ -566,7 +560,7 @@ TEST_F(ResourceTest, DamagedEntriesLeaveObjectsUnloaded) {
 }
 
 TEST_F(ResourceTest, PuzzlePictureFromAPackLiesAtTheTablePlace) {
-  PuzzlePicture p("photo", "pint");
+  PuzzlePicture p(library_.get(), "photo", "pint");
   p.Load();
   ASSERT_TRUE(p.IsLoaded());
   const Placement* at = p.GetPlacement();
@@ -607,7 +601,7 @@ TEST_F(ResourceTest, PuzzlePictureFromATgaFileKeepsThePaletteRules) {
   WriteTga(dir_ + "grey.tga", w, h, true);
   for (const char* name : {"photo.tga", "grey.tga"}) {
     SCOPED_TRACE(name);
-    PuzzlePicture p(name, "framtga");
+    PuzzlePicture p(library_.get(), name, "framtga");
     p.Load();
     ASSERT_TRUE(p.IsLoaded());
     EXPECT_EQ(p.Width(), w);
@@ -642,7 +636,7 @@ TEST_F(ResourceTest, PuzzlePictureRefusesNamesThatLeaveTheFolderAndMissingFiles)
   fs::create_directories(dir_ + "sub");
   WriteTga(dir_ + "sub/photo.tga", 8, 8, false);
   for (const char* name : {"sub/photo.tga", "../photo.tga", "nothing.tga", "pint"}) {
-    PuzzlePicture p(name, "framtga");
+    PuzzlePicture p(library_.get(), name, "framtga");
     p.Load();
     EXPECT_FALSE(p.IsLoaded()) << name;
   }

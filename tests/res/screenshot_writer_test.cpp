@@ -12,7 +12,6 @@
 
 #include "gfx/blit.h"
 #include "gfx/pixel_layout.h"
-#include "platform/paths.h"
 #include "platform/platform.h"
 
 namespace {
@@ -25,7 +24,6 @@ class ScreenshotTest : public ::testing::Test {
     std::string pattern = (fs::temp_directory_path() / "tessaro-shot-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern + "/";
-    SetDataFolders(dir_.c_str());
     surface_.assign(kScreenWidth * kScreenHeight, 0);
     SetDrawSurface(surface_.data());
   }
@@ -61,7 +59,7 @@ TEST_F(ScreenshotTest, TakesTheFirstFreeNumber) {
   for (const Case& c : cases) {
     fs::remove_all(fs::path(dir_) / "Screenshots");
     for (int n : c.taken) Take({n});
-    ScreenshotWriter w;
+    ScreenshotWriter w(dir_);
     EXPECT_EQ(w.Save(nullptr), Shot(c.expected).string());
     EXPECT_EQ(fs::file_size(Shot(c.expected)), ScreenshotWriter::kFileSize);
     // The files that were there are untouched.
@@ -71,7 +69,7 @@ TEST_F(ScreenshotTest, TakesTheFirstFreeNumber) {
 
 TEST_F(ScreenshotTest, AllHundredTakenWritesNothing) {
   for (int n = 0; n < 100; ++n) Take({n});
-  ScreenshotWriter w;
+  ScreenshotWriter w(dir_);
   EXPECT_EQ(w.Save(nullptr), "");
   int files = 0;
   for (const auto& e : fs::directory_iterator(fs::path(dir_) / "Screenshots")) {
@@ -86,7 +84,7 @@ TEST_F(ScreenshotTest, FileHoldsHeaderAndTopRowFirstPixels) {
   surface_[799] = MakeColour(255, 0, 0);        // red, top-right
   surface_[599 * 800] = MakeColour(0, 0, 255);  // blue, bottom-left
   surface_[1] = 0x0841;                         // the lowest bit of each channel
-  ScreenshotWriter w;
+  ScreenshotWriter w(dir_);
   ASSERT_NE(w.Save(""), "");
   const std::vector<uint8_t> b = Bytes(0);
   ASSERT_EQ(b.size(), 1440018u);
@@ -107,7 +105,7 @@ TEST_F(ScreenshotTest, FiveFiveFiveDisplayWritesItsChannels) {
   SetPixelLayout(0x7C00, 0x03E0, 0x001F);
   surface_[0] = 0x7FFF;
   surface_[1] = MakeColour(0, 255, 0);
-  ScreenshotWriter w;
+  ScreenshotWriter w(dir_);
   ASSERT_NE(w.Save(nullptr), "");
   const std::vector<uint8_t> b = Bytes(0);
   ASSERT_EQ(b.size(), 1440018u);
@@ -115,18 +113,16 @@ TEST_F(ScreenshotTest, FiveFiveFiveDisplayWritesItsChannels) {
 }
 
 TEST_F(ScreenshotTest, RefusesWhatItCannotWriteSafely) {
-  ScreenshotWriter w;
+  ScreenshotWriter w(dir_);
   EXPECT_EQ(w.Save("../up"), "");
   EXPECT_EQ(w.Save("a/b"), "");
   SetDrawSurface(nullptr);
   EXPECT_EQ(w.Save(nullptr), "");
   EXPECT_FALSE(fs::exists(Shot(0)));
   // A folder that cannot be made: nothing written, nothing reported.
-  SetDataFolders((dir_ + "missing/deeper/").c_str());
   SetDrawSurface(surface_.data());
-  EXPECT_EQ(w.Save(nullptr), "");
+  EXPECT_EQ(ScreenshotWriter(dir_ + "missing/deeper/").Save(nullptr), "");
   // A prefix goes before the number.
-  SetDataFolders(dir_.c_str());
   EXPECT_EQ(w.Save("shot"), (fs::path(dir_) / "Screenshots" / "shot00.tga").string());
 }
 

@@ -38,30 +38,15 @@ const std::string kDriver = std::string(TESSARO_GAME_DIR) + "/tessaro-headless";
 
 std::string Notice() { return CurrentNotice() ? CurrentNotice() : ""; }
 
-// Opening a save needs its picture's pack; after the game has ended the test opens the packs.
-struct PacksOpen {
-  explicit PacksOpen(const std::string& folder) {
-    if (!Library()) {
-      SetLibrary(new PackLibrary(folder.c_str()));
-      own = true;
-    }
-  }
-  ~PacksOpen() {
-    if (!own) return;
-    delete Library();
-    SetLibrary(nullptr);
-  }
-  bool own = false;
-};
-
 // The fingerprint of the puzzle kept in the folder's slot, or 0 when there is none that opens.
+// Opening it needs its picture's pack: the test opens the folder's packs.
 uint64_t KeptFingerprint(const std::string& folder) {
-  PacksOpen packs(folder);
+  PackLibrary packs(folder.c_str());
   LoadedPuzzle loaded;
-  if (LoadSavedPuzzle(folder + ResumeSlot::kFileName, loaded) != LoadFailure::None) return 0;
+  if (LoadSavedPuzzle(folder + ResumeSlot::kFileName, &packs, loaded) != LoadFailure::None) return 0;
   PuzzleSettings settings;
   RandomGenerator random;
-  PuzzleTable table{settings, random};
+  PuzzleTable table{settings, random, &packs};
   if (!PlaceLoadedPuzzle(loaded, table)) return 0;
   uint64_t f = ResumeSlot::Fingerprint(table);
   table.DestroyGroups();
@@ -351,8 +336,8 @@ TEST(KeepBeforeReplacing, NewPuzzleAndOpenSaveThePuzzleInProgress) {
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{std::min(first, second), std::max(first, second)}));
   LoadedPuzzle loaded;
-  EXPECT_EQ(LoadSavedPuzzle(folder / (second + ".prp"), loaded), LoadFailure::None);
-  auto fresh = std::make_unique<PuzzleApp>();
+  EXPECT_EQ(LoadSavedPuzzle(folder / (second + ".prp"), &app.packs(), loaded), LoadFailure::None);
+  auto fresh = std::make_unique<PuzzleApp>(ProcessServices(GameFolders::In(folder.Path())));
   ASSERT_TRUE(PlaceLoadedPuzzle(loaded, fresh->table()));
   EXPECT_EQ(Dump(*fresh), secondTable);
 }
@@ -473,7 +458,7 @@ TEST(KeepBeforeReplacing, TwoProcessesSavingAtOnceLeaveOnlyFilesThatOpen) {
   ASSERT_TRUE(game.Start(folder.Path()));
   for (const std::string& file : FindFiles(folder.Path(), ".prp")) {
     LoadedPuzzle loaded;
-    EXPECT_EQ(LoadSavedPuzzle(folder / file, loaded), LoadFailure::None) << file;
+    EXPECT_EQ(LoadSavedPuzzle(folder / file, &game.app().packs(), loaded), LoadFailure::None) << file;
   }
   for (const std::string& file : FindFiles(folder.Path(), ".prv")) {
     BlockFile in(folder / file, BlockFile::Mode::Read);
@@ -491,7 +476,6 @@ TEST(ResourcePack, ADamagedPintStopsTheGameWithAMessage) {
   std::vector<uint8_t> badDirectory = pint;
   for (size_t i = 16; i < 40; ++i) badDirectory[i] ^= 0x5A;  // the header's directory fields
   // The game's pack made again without a button the menu needs, and with that button empty.
-  SetDataFolders(GameDataDir().c_str());  // packs open only inside the game's folder
   auto without = [](const char* dropped, bool empty) {
     Pack real;
     EXPECT_TRUE(real.Open((GameDataDir() + "pint").c_str(), 0));

@@ -65,7 +65,7 @@ inline std::unique_ptr<Piece> MakePiece(const PieceDef& d, bool noisy) {
   return test_support::MakePiece(spec, [&](size_t i) { return noisy ? noise[i] : static_cast<uint8_t>(i % 7 == 0 ? 1 : 2 + d.id); });
 }
 
-// The picture "pic" must lie in ExeDirectory. Pieces of `side` x `side` pixels.
+// The picture "pic" must lie in the game object's folder. Pieces of `side` x `side` pixels.
 inline void BuildPuzzle(PuzzleApp& app, int side = 12, bool noisy = false) {
   TableSnapshot t;
   std::snprintf(t.cutName, 16, "%s", "8x6");
@@ -91,7 +91,7 @@ inline void BuildPuzzle(PuzzleApp& app, int side = 12, bool noisy = false) {
   a->bounds = Placement{50, 60, 1, -2, 2 * side, side};
   t.looseGroups.push_back(RecordOfGroup(*a));
   t.looseGroups.push_back(RecordOfGroup(*MakePiece({2, 700, 500, side, side, 2}, noisy)));
-  auto picture = std::make_unique<PuzzlePicture>("pic", "framtga");
+  auto picture = std::make_unique<PuzzlePicture>(&app.packs(), "pic", "framtga");
   picture->Load();
   // As the game keeps a table: the seams of the joined pair are sealed as it is put down.
   ASSERT_TRUE(app.table().Restore(std::move(t), std::move(picture)));

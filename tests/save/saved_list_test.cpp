@@ -82,7 +82,7 @@ TEST(SavedList, ListsReadablePreviewsNewestFoundFirst) {
   WriteBytes(dir / "d.prv", std::vector<uint8_t>(full.begin(), full.begin() + full.size() / 2));  // cut short
   WriteBytes(dir / "z.prv", {});                                                                  // empty
 
-  PuzzleApp app;
+  PuzzleApp app(ProcessServices());
   app.saved().selIndex = app.saved().topIndex = app.saved().selRow = 4;
   const int readBefore = app.saved().ReadPreviews();
   BuildSavedList(app.saved(), dir.Path());
@@ -130,7 +130,7 @@ TEST(SavedList, OnlyTheShownRowsAreReadAndAScrolledRowReadsOne) {
     std::snprintf(name, sizeof name, "s%03d.prv", i);
     WritePreview(dir / name, 200, 150, static_cast<uint16_t>(i));
   }
-  PuzzleApp app;
+  PuzzleApp app(ProcessServices());
   const int before = app.saved().ReadPreviews();
   BuildSavedList(app.saved(), dir.Path());
   ASSERT_EQ(app.saved().count, 25);
@@ -163,7 +163,7 @@ TEST(SavedList, PressesMoveTheSelectionAsInThePictureList) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    PuzzleApp app;
+    PuzzleApp app(ProcessServices());
     FillList(app, c.entries);
     for (int i = 0; i < c.top; ++i) app.saved().top = app.saved().top->next;
     app.saved().sel = app.saved().top;
@@ -186,7 +186,7 @@ TEST(SavedList, TheWheelScrollsTheRowsAndLeavesTheSelection) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.entries << " entries from " << c.top << ", " << c.notches << " notches");
-    PuzzleApp app;
+    PuzzleApp app(ProcessServices());
     FillList(app, c.entries);
     for (int i = 0; i < c.top; ++i) app.saved().top = app.saved().top->next;
     app.saved().topIndex = c.top;
@@ -204,7 +204,7 @@ TEST(SavedList, DrawingShowsTheSelectedThumbnailAndNotesItsRow) {
   HeadlessBackend backend;
   SetPlatform(&backend);
   ASSERT_EQ(TheDisplay().Init(), 1);
-  PuzzleApp app;
+  PuzzleApp app(ProcessServices());
   FillList(app, 14);
   for (int i = 0; i < 5; ++i) app.saved().top = app.saved().top->next;
   app.saved().topIndex = 5;

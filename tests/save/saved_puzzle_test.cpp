@@ -46,15 +46,14 @@ class SavedPuzzleTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_FALSE(dir.Path().empty());
-    std::snprintf(savedExe, sizeof savedExe, "%s", ExeDirectory);
-    SetDataFolders(dir.Path().c_str());
     WriteTga(dir / "pic", 24, 16);
   }
-  void TearDown() override { SetDataFolders(savedExe); }
+  // A game object on the scratch folder, which holds the fixture's picture.
+  GameServices Here() const { return ProcessServices(GameFolders::In(dir.Path())); }
 
   // Reads `path` into a fresh game object; the object is kept for the checks.
   bool Open(const std::string& path) {
-    fresh = std::make_unique<PuzzleApp>();
+    fresh = std::make_unique<PuzzleApp>(Here());
     BlockFile in(path, BlockFile::Mode::Read);
     bool ok = ReadPuzzleFile(fresh->table(), in) && !in.Failed();
     in.Close();
@@ -73,12 +72,11 @@ class SavedPuzzleTest : public ::testing::Test {
   }
 
   ScratchDir dir;
-  char savedExe[260] = "";
   std::unique_ptr<PuzzleApp> fresh;
 };
 
 TEST_F(SavedPuzzleTest, PuzzleFileFieldsStandWhereTheFormatPutsThem) {
-  PuzzleApp app;
+  PuzzleApp app(Here());
   BuildPuzzle(app);
   ASSERT_TRUE(SavePuzzle(app.table(), app.thumbnail(), dir.Path()).ok);
   std::vector<uint8_t> d = StreamData(dir / "pic.prp");
@@ -126,7 +124,7 @@ TEST_F(SavedPuzzleTest, PuzzleFileFieldsStandWhereTheFormatPutsThem) {
 }
 
 TEST_F(SavedPuzzleTest, ReadingBackGivesTheSamePuzzle) {
-  PuzzleApp app;
+  PuzzleApp app(Here());
   BuildPuzzle(app);
   ASSERT_TRUE(SavePuzzle(app.table(), app.thumbnail(), dir.Path()).ok);
   ASSERT_TRUE(Open(dir / "pic.prp"));
@@ -138,7 +136,7 @@ TEST_F(SavedPuzzleTest, ReadingBackGivesTheSamePuzzle) {
 }
 
 TEST_F(SavedPuzzleTest, PreviewIsOneBlockOf60024BytesIn565) {
-  PuzzleApp app;
+  PuzzleApp app(Here());
   BuildPuzzle(app);
   std::vector<uint16_t> thumbnail(saved_puzzle::kPreviewPixels);
   for (int i = 0; i < saved_puzzle::kPreviewPixels; ++i) thumbnail[i] = static_cast<uint16_t>(i * 37 & 0x7FFF);
@@ -166,7 +164,7 @@ TEST_F(SavedPuzzleTest, PreviewIsOneBlockOf60024BytesIn565) {
 }
 
 TEST_F(SavedPuzzleTest, FilesThatDoNotFitAreRefused) {
-  PuzzleApp app;
+  PuzzleApp app(Here());
   BuildPuzzle(app);
   ASSERT_TRUE(SavePuzzle(app.table(), app.thumbnail(), dir.Path()).ok);
   const std::vector<uint8_t> good = StreamData(dir / "pic.prp");
@@ -251,7 +249,7 @@ TEST_F(SavedPuzzleTest, AChainLongerThanAPuzzleCanBeIsRefused) {
 }
 
 TEST_F(SavedPuzzleTest, EveryTruncationIsAFailedLoad) {
-  PuzzleApp app;
+  PuzzleApp app(Here());
   BuildPuzzle(app);
   ASSERT_TRUE(SavePuzzle(app.table(), app.thumbnail(), dir.Path()).ok);
   const std::vector<uint8_t> file = ReadBytes(dir / "pic.prp");
@@ -267,7 +265,7 @@ TEST_F(SavedPuzzleTest, EveryTruncationIsAFailedLoad) {
 }
 
 TEST_F(SavedPuzzleTest, FlippedBytesNeverHalfLoadAPuzzle) {
-  PuzzleApp app;
+  PuzzleApp app(Here());
   BuildPuzzle(app);
   ASSERT_TRUE(SavePuzzle(app.table(), app.thumbnail(), dir.Path()).ok);
   const std::vector<uint8_t> file = ReadBytes(dir / "pic.prp");
@@ -299,7 +297,7 @@ TEST_F(SavedPuzzleTest, MissingFileIsAFailedLoadAndCreatesNothing) {
 }
 
 TEST_F(SavedPuzzleTest, SavingAgainReplacesBothFiles) {
-  PuzzleApp app;
+  PuzzleApp app(Here());
   BuildPuzzle(app);
   ASSERT_TRUE(SavePuzzle(app.table(), app.thumbnail(), dir.Path()).ok);
   test_support::ChangeSettings(app.table(), [&](PuzzleSettings& s) { s.fetchHintsUsed = 6; });
@@ -315,7 +313,7 @@ TEST_F(SavedPuzzleTest, SavingAgainReplacesBothFiles) {
 // A file-size limit that refuses the writes during the save: the save says the file is too
 // large, both old files stay as they were and no new file is left.
 TEST_F(SavedPuzzleTest, AFailedSaveKeepsBothOldFilesAndLeavesNothingNew) {
-  PuzzleApp app;
+  PuzzleApp app(Here());
   BuildPuzzle(app);
   ASSERT_TRUE(SavePuzzle(app.table(), app.thumbnail(), dir.Path()).ok);
   const std::vector<uint8_t> prp = ReadBytes(dir / "pic.prp"), prv = ReadBytes(dir / "pic.prv"),
@@ -346,7 +344,7 @@ TEST_F(SavedPuzzleTest, AFailedSaveKeepsBothOldFilesAndLeavesNothingNew) {
 }
 
 TEST_F(SavedPuzzleTest, ASaveCutShortAfterItsFirstBlockLeavesThePreviousSaveReadable) {
-  PuzzleApp app;
+  PuzzleApp app(Here());
   BuildPuzzle(app, 150, true);  // four stored pieces: a puzzle file of several blocks
   ASSERT_TRUE(SavePuzzle(app.table(), app.thumbnail(), dir.Path()).ok);
   const std::string before = Dump(app);
@@ -380,14 +378,14 @@ TEST_F(SavedPuzzleTest, ASaveCutShortAfterItsFirstBlockLeavesThePreviousSaveRead
 // the save once another picture has taken that name. Older saves, without one, open on the names,
 // and so does a save whose fingerprint file is damaged.
 TEST_F(SavedPuzzleTest, AnotherPictureUnderTheSameNameRefusesTheSaveAndLeavesItsFiles) {
-  PuzzleApp app;
+  PuzzleApp app(Here());
   BuildPuzzle(app);
   const uint64_t fingerprint = PictureFingerprint(app.table().Picture());
   EXPECT_NE(fingerprint, 0u);
   {
     // A 5-5-5 display holds the same picture in other colour words.
     SetPixelLayout(0x7C00, 0x03E0, 0x001F);
-    PuzzlePicture again("pic", kTgaMarkerPack);
+    PuzzlePicture again(&app.packs(), "pic", kTgaMarkerPack);
     again.Load();
     const uint64_t in555 = PictureFingerprint(&again);
     SetPixelLayout(0xF800, 0x07E0, 0x001F);
@@ -397,7 +395,7 @@ TEST_F(SavedPuzzleTest, AnotherPictureUnderTheSameNameRefusesTheSaveAndLeavesIts
   uint64_t stored = 0;
   ASSERT_TRUE(ReadFingerprintFile(dir / "pic.prp", stored));
   EXPECT_EQ(stored, fingerprint);
-  PuzzleApp same;
+  PuzzleApp same(Here());
   ASSERT_TRUE(OpenSavedPuzzle(same.table(), dir.Path(), "pic"));
 
   std::vector<uint8_t> tga = ReadBytes(dir / "pic");
@@ -405,9 +403,9 @@ TEST_F(SavedPuzzleTest, AnotherPictureUnderTheSameNameRefusesTheSaveAndLeavesIts
   WriteBytes(dir / "pic", tga);
   const std::vector<uint8_t> prp = ReadBytes(dir / "pic.prp"), prf = ReadBytes(dir / "pic.prf");
   LoadedPuzzle loaded;
-  EXPECT_EQ(LoadSavedPuzzle(dir / "pic.prp", loaded), LoadFailure::PictureChanged);
+  EXPECT_EQ(LoadSavedPuzzle(dir / "pic.prp", &same.packs(), loaded), LoadFailure::PictureChanged);
   EXPECT_STREQ(LoadFailureText(LoadFailure::PictureChanged), "the picture has changed since");
-  PuzzleApp other;
+  PuzzleApp other(Here());
   EXPECT_FALSE(OpenSavedPuzzle(other.table(), dir.Path(), "pic"));
   EXPECT_TRUE(TableEmpty(other));
   EXPECT_EQ(ReadBytes(dir / "pic.prp"), prp);
@@ -423,18 +421,18 @@ TEST_F(SavedPuzzleTest, AnotherPictureUnderTheSameNameRefusesTheSaveAndLeavesIts
     SCOPED_TRACE(c.what);
     std::remove((dir / "pic.prf").c_str());
     if (c.text) WriteBytes(dir / "pic.prf", std::vector<uint8_t>(c.text, c.text + std::strlen(c.text)));
-    PuzzleApp opened;
+    PuzzleApp opened(Here());
     EXPECT_TRUE(OpenSavedPuzzle(opened.table(), dir.Path(), "pic"));
   }
 }
 
 TEST_F(SavedPuzzleTest, TheTimePlayedTravelsInASideFileBesideTheSave) {
-  PuzzleApp app;
+  PuzzleApp app(Here());
   BuildPuzzle(app);
   app.table().SetPlayedMs(3723456);
   ASSERT_TRUE(SavePuzzle(app.table(), app.thumbnail(), dir.Path()).ok);
   EXPECT_EQ(ReadBytes(dir / "pic.prt"), std::vector<uint8_t>({'3', '7', '2', '3', '4', '5', '6', '\n'}));
-  PuzzleApp back;
+  PuzzleApp back(Here());
   ASSERT_TRUE(OpenSavedPuzzle(back.table(), dir.Path(), "pic"));
   EXPECT_EQ(back.table().PlayedMs(), 3723456u);
   EXPECT_EQ(PlayedText(back.table().PlayedMs()), "1 h 02 min");
@@ -454,7 +452,7 @@ TEST_F(SavedPuzzleTest, TheTimePlayedTravelsInASideFileBesideTheSave) {
     SCOPED_TRACE(c.what);
     std::remove((dir / "pic.prt").c_str());
     if (c.text) WriteBytes(dir / "pic.prt", std::vector<uint8_t>(c.text, c.text + std::strlen(c.text)));
-    PuzzleApp other;
+    PuzzleApp other(Here());
     ASSERT_TRUE(OpenSavedPuzzle(other.table(), dir.Path(), "pic"));
     EXPECT_EQ(other.table().PlayedMs(), 0u);
   }
@@ -464,7 +462,7 @@ namespace {
 // Pictures of one name from different packs never share a save; a picture's own save keeps its
 // plain name, so saves made before keep opening under it.
 TEST_F(SavedPuzzleTest, APictureOfTheSameNameFromAnotherPackGetsASaveOfItsOwn) {
-  PuzzleApp app;
+  PuzzleApp app(Here());
   BuildPuzzle(app);
   ASSERT_TRUE(SavePuzzle(app.table(), app.thumbnail(), dir.Path()).ok);
   const std::vector<uint8_t> first = ReadBytes(dir / "pic.prp");
@@ -524,7 +522,7 @@ void FillLeaving(const std::string& folder, off_t room) {
 TEST_F(SavedPuzzleTest, AFullDiskReplacesNeitherFileAndListsNothingNew) {
   const std::string disk = MountSmallDisk(dir / "disk", "1m");
   if (disk.empty()) GTEST_SKIP() << "no tmpfs to fill here";
-  PuzzleApp app;
+  PuzzleApp app(Here());
   BuildPuzzle(app, 150, true);  // a puzzle file of several blocks, a preview of one small one
   for (bool earlier : {true, false}) {
     SCOPED_TRACE(earlier ? "over an earlier save" : "a first save");
@@ -548,7 +546,7 @@ TEST_F(SavedPuzzleTest, AFullDiskReplacesNeitherFileAndListsNothingNew) {
 // A folder under the preview's (or the puzzle file's) name: the save is refused before anything
 // moves, says why, and the other file keeps what it held, or stays absent.
 TEST_F(SavedPuzzleTest, AFolderInTheWayOfEitherFileRefusesTheWholeSave) {
-  PuzzleApp app;
+  PuzzleApp app(Here());
   BuildPuzzle(app);
   for (const char* blocked : {"pic.prv", "pic.prp"}) {
     for (bool earlier : {true, false}) {
@@ -579,7 +577,7 @@ TEST_F(SavedPuzzleTest, PipesAndLinksAtEverySideFileNameNeitherBlockNorLeadOutsi
   alarm(60);
   ScratchDir outside;
   WriteBytes(outside / "victim", {'v'});
-  PuzzleApp app;
+  PuzzleApp app(Here());
   BuildPuzzle(app);
   const char* names[] = {"pic.prp", "pic.prv", "pic.prt", "pic.prf", "pic.prt.new", "settings.txt",
                          "settings.txt.new", "table.resume.prt", "table.resume.prt.new"};
@@ -612,7 +610,7 @@ TEST_F(SavedPuzzleTest, PipesAndLinksAtEverySideFileNameNeitherBlockNorLeadOutsi
 // A picture whose name is no plain save name ("." would make the hidden "..prp", "v1.2" a file
 // the list names "v1"): its save gets a name of its own that lists and opens like any other.
 TEST_F(SavedPuzzleTest, APictureNameWithADotGetsASaveNameThatListsAndOpens) {
-  PuzzleApp app;
+  PuzzleApp app(Here());
   BuildPuzzle(app);
   for (const char* picture : {".", "v1.2", "a.b"}) {
     SCOPED_TRACE(picture);

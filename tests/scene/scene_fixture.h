@@ -162,9 +162,10 @@ class SceneTest : public ::testing::Test {
     return f ? f[y * kScreenWidth + x] : 0;
   }
 
-  static const SoundEntry* Sound(const char* name) {
-    for (int i = 0; SoundSystem::Loaded(i); ++i)
-      if (SoundSystem::Loaded(i)->name == name) return SoundSystem::Loaded(i);
+  const SoundEntry* Sound(const char* name) {
+    const SoundSystem& sound = app().sound();
+    for (int i = 0; sound.Loaded(i); ++i)
+      if (sound.Loaded(i)->name == name) return sound.Loaded(i);
     return nullptr;
   }
 

@@ -31,9 +31,10 @@ const SceneItem* Find(const ScenePlayer& scene, const char* name) {
   return nullptr;
 }
 
-bool LoopPlaying(const char* name) {
-  for (int i = 0; SoundSystem::Loaded(i); ++i)
-    if (SoundSystem::Loaded(i)->name == name) return SoundSystem::IsPlaying(SoundSystem::Loaded(i));
+bool LoopPlaying(PuzzleApp& app, const char* name) {
+  const SoundSystem& sound = app.sound();
+  for (int i = 0; sound.Loaded(i); ++i)
+    if (sound.Loaded(i)->name == name) return sound.IsPlaying(sound.Loaded(i));
   return false;
 }
 
@@ -93,8 +94,8 @@ TEST(SceneGame, ASolvedDefaultPicturePlaysItsSceneUntilTheMenuButton) {
       EXPECT_FALSE(item->shown);
     }
   }
-  EXPECT_TRUE(LoopPlaying("chimes"));
-  EXPECT_FALSE(LoopPlaying("fanfare"));
+  EXPECT_TRUE(LoopPlaying(app, "chimes"));
+  EXPECT_FALSE(LoopPlaying(app, "fanfare"));
   // Drawn over the sky: the golden star in the middle of the picture, the red banner above it.
   const auto red = [&](int x, int y) { return h.Frame()[y * kScreenWidth + x] >> 11; };
   const auto blue = [&](int x, int y) { return h.Frame()[y * kScreenWidth + x] & 31; };
@@ -108,7 +109,7 @@ TEST(SceneGame, ASolvedDefaultPicturePlaysItsSceneUntilTheMenuButton) {
   EXPECT_FALSE(app.table().HasPuzzle());
   EXPECT_EQ(app.table().LooseCount(), 0);
   EXPECT_EQ(app.table().Tray().Count(), 0);
-  EXPECT_FALSE(LoopPlaying("chimes"));
+  EXPECT_FALSE(LoopPlaying(app, "chimes"));
 }
 
 // Solves the puzzle on the table by the automatic assembly; false when no scene came.
@@ -151,10 +152,10 @@ TEST(SceneGame, APictureWithoutASceneGetsTheDefaultCelebration) {
       ASSERT_NE(item, nullptr) << shown;
       EXPECT_TRUE(item->shown && item->picture->IsLoaded()) << shown;
     }
-    EXPECT_TRUE(LoopPlaying("chimes"));
+    EXPECT_TRUE(LoopPlaying(app, "chimes"));
 
     // The window holds every second pixel of every second row of the picture.
-    Picture whole(name.c_str(), pack.c_str());
+    Picture whole(&app.packs(), name.c_str(), pack.c_str());
     whole.Load();
     ASSERT_TRUE(whole.IsLoaded());
     ASSERT_EQ(whole.Width(), 752);
@@ -176,7 +177,7 @@ TEST(SceneGame, APictureWithoutASceneGetsTheDefaultCelebration) {
 
     h.ClickOn(app.res().knopka);
     EXPECT_EQ(app.screen(), Screen::MainMenu);
-    EXPECT_FALSE(LoopPlaying("chimes"));
+    EXPECT_FALSE(LoopPlaying(app, "chimes"));
   }
   std::filesystem::remove(folder.path / "fest");
   GameHarness h;

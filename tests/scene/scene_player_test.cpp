@@ -93,11 +93,11 @@ TEST_F(SceneTest, ALoopPlaysUntilTheSceneEndsAndEverySoundIsReleased) {
   game.Tick(3);
   ASSERT_NE(Sound("loop"), nullptr);
   ASSERT_NE(Sound("once"), nullptr);
-  EXPECT_TRUE(SoundSystem::IsPlaying(Sound("once")));
+  EXPECT_TRUE(app().sound().IsPlaying(Sound("once")));
   game.Tick();
-  EXPECT_FALSE(SoundSystem::IsPlaying(Sound("once"))) << "hidden at tick 3";
+  EXPECT_FALSE(app().sound().IsPlaying(Sound("once"))) << "hidden at tick 3";
   game.Tick(60);  // far past the loop's length
-  EXPECT_TRUE(SoundSystem::IsPlaying(Sound("loop")));
+  EXPECT_TRUE(app().sound().IsPlaying(Sound("loop")));
   EXPECT_TRUE(Item(1).shown);
 
   int x = 0, y = 0;
@@ -105,7 +105,7 @@ TEST_F(SceneTest, ALoopPlaysUntilTheSceneEndsAndEverySoundIsReleased) {
   game.Click(x, y);
   EXPECT_EQ(Sound("loop"), nullptr);
   EXPECT_EQ(Sound("once"), nullptr);
-  Pack* tp = Library()->GetPack("tp");
+  Pack* tp = app().packs().GetPack("tp");
   ASSERT_NE(tp, nullptr);
   EXPECT_EQ(tp->CachedCount(), 0);
 }
@@ -226,9 +226,9 @@ TEST_F(SceneTest, ASecondRequestStartsTheSceneOver) {
   PlaySceneRequest(app());
   ASSERT_TRUE(Playing());
   EXPECT_EQ(Item(0).counter, 0);
-  EXPECT_EQ(SoundSystem::LoadedCount(), 0) << "the first scene released its loop";
+  EXPECT_EQ(app().sound().LoadedCount(), 0) << "the first scene released its loop";
   game.Tick();
-  EXPECT_EQ(SoundSystem::LoadedCount(), 1);
+  EXPECT_EQ(app().sound().LoadedCount(), 1);
 }
 
 }  // namespace

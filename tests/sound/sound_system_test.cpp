@@ -13,7 +13,6 @@
 #include "pack/pack_library.h"
 #include "pack/pack_writer.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/paths.h"
 
 namespace {
 
@@ -63,7 +62,6 @@ class SoundSystemTest : public ::testing::Test {
     std::string pattern = (std::filesystem::temp_directory_path() / "tessaro-sound-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern + "/";
-    SetDataFolders(dir_.c_str());
     SetPlatform(&backend_);
 
     PackWriter pint;
@@ -82,12 +80,11 @@ class SoundSystemTest : public ::testing::Test {
     ASSERT_TRUE(other.Write(dir_ + "other")) << other.Error();
 
     library_ = std::make_unique<PackLibrary>(dir_.c_str());
-    SetLibrary(library_.get());
+    sound_ = std::make_unique<SoundSystem>(library_.get());
   }
 
   void TearDown() override {
-    SoundSystem::Shutdown();
-    SetLibrary(nullptr);
+    sound_.reset();
     library_.reset();
     SetPlatform(nullptr);
     std::filesystem::remove_all(dir_);
@@ -117,100 +114,101 @@ class SoundSystemTest : public ::testing::Test {
   std::string dir_;
   HeadlessBackend backend_;
   std::unique_ptr<PackLibrary> library_;
+  std::unique_ptr<SoundSystem> sound_;
   const std::vector<int16_t> slip_ = Ramp(7);
 };
 
 TEST_F(SoundSystemTest, PlayingTwiceMakesOneVoiceAndRestartsIt) {
-  SoundSystem::Init();
-  ASSERT_TRUE(SoundSystem::HasDevice());
-  SoundEntry* first = SoundSystem::PlayOnce("w_slip", "pint", 100);
+  sound_->Init();
+  ASSERT_TRUE(sound_->HasDevice());
+  SoundEntry* first = sound_->PlayOnce("w_slip", "pint", 100);
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(Listen(300), Slip(0, 300));
-  SoundEntry* second = SoundSystem::PlayOnce("w_slip", "pint", 100);
+  SoundEntry* second = sound_->PlayOnce("w_slip", "pint", 100);
   EXPECT_EQ(second, first);
-  EXPECT_EQ(SoundSystem::VoiceCount(), 1);
-  EXPECT_EQ(SoundSystem::LoadedCount(), 1);
+  EXPECT_EQ(sound_->VoiceCount(), 1);
+  EXPECT_EQ(sound_->LoadedCount(), 1);
   EXPECT_EQ(Pint().CachedUses("w_slip"), 1);  // the loaded sound holds one use, not one per play
   EXPECT_EQ(Listen(100), Slip(0, 100));
 }
 
 TEST_F(SoundSystemTest, OnePlayEndsInSilence) {
-  SoundSystem::Init();
-  SoundEntry* s = SoundSystem::PlayOnce("w_slip", "pint", 100);
+  sound_->Init();
+  SoundEntry* s = sound_->PlayOnce("w_slip", "pint", 100);
   ASSERT_NE(s, nullptr);
   std::vector<int16_t> heard = Listen(kFrames + 200);
   EXPECT_EQ(std::vector<int16_t>(heard.begin(), heard.begin() + kFrames), slip_);
   EXPECT_EQ(std::vector<int16_t>(heard.begin() + kFrames, heard.end()), std::vector<int16_t>(200, 0));
-  EXPECT_FALSE(SoundSystem::IsPlaying(s));
-  EXPECT_EQ(SoundSystem::LoadedCount(), 1);  // an ended sound stays loaded
+  EXPECT_FALSE(sound_->IsPlaying(s));
+  EXPECT_EQ(sound_->LoadedCount(), 1);  // an ended sound stays loaded
 }
 
 TEST_F(SoundSystemTest, LoopResumesWhereItStoppedAndPlayOnceStartsOver) {
-  SoundSystem::Init();
-  SoundEntry* s = SoundSystem::PlayLooped("w_slip", "pint", 100);
+  sound_->Init();
+  SoundEntry* s = sound_->PlayLooped("w_slip", "pint", 100);
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(Listen(kFrames + 250), [&] {
     std::vector<int16_t> twice = slip_;
     twice.insert(twice.end(), slip_.begin(), slip_.begin() + 250);
     return twice;
   }());
-  SoundSystem::Stop("w_slip", "pint");
-  EXPECT_EQ(SoundSystem::Position(s), 250u);
+  sound_->Stop("w_slip", "pint");
+  EXPECT_EQ(sound_->Position(s), 250u);
   EXPECT_EQ(Listen(50), std::vector<int16_t>(50, 0));
-  EXPECT_EQ(SoundSystem::PlayLooped("w_slip", "pint", 100), s);
+  EXPECT_EQ(sound_->PlayLooped("w_slip", "pint", 100), s);
   EXPECT_EQ(Listen(50), Slip(250, 50));
-  SoundSystem::Stop("w_slip", "pint");
-  EXPECT_EQ(SoundSystem::PlayOnce("w_slip", "pint", 100), s);
+  sound_->Stop("w_slip", "pint");
+  EXPECT_EQ(sound_->PlayOnce("w_slip", "pint", 100), s);
   EXPECT_EQ(Listen(50), Slip(0, 50));
 }
 
 TEST_F(SoundSystemTest, ReleaseTakesOnlyTheNamedSoundAndItsEntryUse) {
-  SoundSystem::Init();
-  ASSERT_NE(SoundSystem::PlayOnce("w_slip", "pint", 100), nullptr);
-  ASSERT_NE(SoundSystem::PlayOnce("w_a", "pint", 100), nullptr);
-  ASSERT_NE(SoundSystem::PlayOnce("w_b", "pint", 100), nullptr);
-  const auto names = [] {
+  sound_->Init();
+  ASSERT_NE(sound_->PlayOnce("w_slip", "pint", 100), nullptr);
+  ASSERT_NE(sound_->PlayOnce("w_a", "pint", 100), nullptr);
+  ASSERT_NE(sound_->PlayOnce("w_b", "pint", 100), nullptr);
+  const auto names = [this] {
     std::vector<std::string> n;
-    for (int i = 0; SoundSystem::Loaded(i); ++i) n.push_back(SoundSystem::Loaded(i)->name);
+    for (int i = 0; sound_->Loaded(i); ++i) n.push_back(sound_->Loaded(i)->name);
     return n;
   };
   ASSERT_EQ(names(), (std::vector<std::string>{"w_b", "w_a", "w_slip"}));  // newest first
 
   // Not loaded: nothing changes, in the list or in the pack's cache.
-  SoundSystem::Release("w_none", "pint");
-  SoundSystem::Release("w_a", "other");
-  SoundSystem::Stop("w_none", "pint");
+  sound_->Release("w_none", "pint");
+  sound_->Release("w_a", "other");
+  sound_->Stop("w_none", "pint");
   EXPECT_EQ(names(), (std::vector<std::string>{"w_b", "w_a", "w_slip"}));
   EXPECT_EQ(Pint().CachedCount(), 3);
 
-  SoundSystem::Release("w_b", "pint");
+  sound_->Release("w_b", "pint");
   EXPECT_EQ(names(), (std::vector<std::string>{"w_a", "w_slip"}));
-  EXPECT_EQ(SoundSystem::VoiceCount(), 2);
+  EXPECT_EQ(sound_->VoiceCount(), 2);
   EXPECT_EQ(Pint().CachedUses("w_b"), -1);
   EXPECT_EQ(Pint().CachedUses("w_a"), 1);
 
-  SoundSystem::ReleaseAll();
-  EXPECT_EQ(SoundSystem::LoadedCount(), 0);
-  EXPECT_EQ(SoundSystem::VoiceCount(), 0);
+  sound_->ReleaseAll();
+  EXPECT_EQ(sound_->LoadedCount(), 0);
+  EXPECT_EQ(sound_->VoiceCount(), 0);
   EXPECT_EQ(Pint().CachedCount(), 0);
 }
 
 TEST_F(SoundSystemTest, TheSameNameInTwoPacksIsTwoSounds) {
-  SoundSystem::Init();
-  SoundEntry* mine = SoundSystem::PlayOnce("w_slip", "pint", 100);
-  SoundEntry* theirs = SoundSystem::PlayOnce("w_slip", "other", 100);
+  sound_->Init();
+  SoundEntry* mine = sound_->PlayOnce("w_slip", "pint", 100);
+  SoundEntry* theirs = sound_->PlayOnce("w_slip", "other", 100);
   ASSERT_NE(mine, nullptr);
   ASSERT_NE(theirs, nullptr);
   EXPECT_NE(mine, theirs);
-  EXPECT_EQ(SoundSystem::VoiceCount(), 2);
+  EXPECT_EQ(sound_->VoiceCount(), 2);
   // Pack names ignore case, but a loaded sound is found by its name exactly as given.
-  EXPECT_NE(SoundSystem::PlayOnce("w_slip", "OTHER", 100), theirs);
-  EXPECT_EQ(SoundSystem::VoiceCount(), 3);
+  EXPECT_NE(sound_->PlayOnce("w_slip", "OTHER", 100), theirs);
+  EXPECT_EQ(sound_->VoiceCount(), 3);
 
-  SoundSystem::Stop("w_slip", "pint");
-  SoundSystem::Stop("w_slip", "OTHER");
+  sound_->Stop("w_slip", "pint");
+  sound_->Stop("w_slip", "OTHER");
   // 8-bit stereo at half the rate: twice the frames, the right side mirrored around zero.
-  SoundSystem::PlayOnce("w_slip", "other", 100);
+  sound_->PlayOnce("w_slip", "other", 100);
   RecordingAudioDevice& rec = backend_.Recorder();
   rec.ClearRecorded();
   rec.Pull(kFrames + 10);
@@ -224,37 +222,42 @@ TEST_F(SoundSystemTest, TheSameNameInTwoPacksIsTwoSounds) {
 
 TEST_F(SoundSystemTest, WithoutADeviceEverythingIsSilentAndNothingStaysCached) {
   backend_.Recorder().SetAvailable(false);
-  SoundSystem::Init();
-  EXPECT_FALSE(SoundSystem::HasDevice());
-  EXPECT_EQ(SoundSystem::PlayOnce("w_slip", "pint", 100), nullptr);
-  EXPECT_EQ(SoundSystem::PlayLooped("w_slip", "pint", 100), nullptr);
-  SoundSystem::Stop("w_slip", "pint");
-  SoundSystem::Release("w_slip", "pint");
-  EXPECT_EQ(SoundSystem::LoadedCount(), 0);
+  sound_->Init();
+  EXPECT_FALSE(sound_->HasDevice());
+  EXPECT_EQ(sound_->PlayOnce("w_slip", "pint", 100), nullptr);
+  EXPECT_EQ(sound_->PlayLooped("w_slip", "pint", 100), nullptr);
+  sound_->Stop("w_slip", "pint");
+  sound_->Release("w_slip", "pint");
+  EXPECT_EQ(sound_->LoadedCount(), 0);
   EXPECT_EQ(Pint().CachedUses("w_slip"), -1);
   EXPECT_TRUE(Listen(100).empty());
-  SoundSystem::Shutdown();
-  SoundSystem::Shutdown();  // twice is harmless
+  sound_->Shutdown();
+  sound_->Shutdown();  // twice is harmless
 
   // No backend at all, and no Init: the same quiet failure.
   SetPlatform(nullptr);
-  SoundSystem::Init();
-  EXPECT_FALSE(SoundSystem::HasDevice());
-  EXPECT_EQ(SoundSystem::PlayOnce("w_slip", "pint", 100), nullptr);
+  sound_->Init();
+  EXPECT_FALSE(sound_->HasDevice());
+  EXPECT_EQ(sound_->PlayOnce("w_slip", "pint", 100), nullptr);
 }
 
 TEST_F(SoundSystemTest, MissingPacksEntriesAndNamesFail) {
-  SoundSystem::Init();
-  EXPECT_EQ(SoundSystem::PlayOnce("w_none", "pint", 100), nullptr);
-  EXPECT_EQ(SoundSystem::PlayOnce("w_slip", "nopack", 100), nullptr);
-  EXPECT_EQ(SoundSystem::PlayOnce("W_SLIP", "pint", 100), nullptr);  // entry names keep their case
-  EXPECT_EQ(SoundSystem::PlayOnce("w_slip_is_far_too_long", "pint", 100), nullptr);
-  EXPECT_EQ(SoundSystem::PlayOnce(nullptr, "pint", 100), nullptr);
-  EXPECT_EQ(SoundSystem::PlayOnce("w_slip", nullptr, 100), nullptr);
-  EXPECT_EQ(SoundSystem::PlayOnce("w_slip", "../pint", 100), nullptr);
-  SetLibrary(nullptr);
-  EXPECT_EQ(SoundSystem::PlayOnce("w_slip", "pint", 100), nullptr);
-  EXPECT_EQ(SoundSystem::LoadedCount(), 0);
+  sound_->Init();
+  EXPECT_EQ(sound_->PlayOnce("w_none", "pint", 100), nullptr);
+  EXPECT_EQ(sound_->PlayOnce("w_slip", "nopack", 100), nullptr);
+  EXPECT_EQ(sound_->PlayOnce("W_SLIP", "pint", 100), nullptr);  // entry names keep their case
+  EXPECT_EQ(sound_->PlayOnce("w_slip_is_far_too_long", "pint", 100), nullptr);
+  EXPECT_EQ(sound_->PlayOnce(nullptr, "pint", 100), nullptr);
+  EXPECT_EQ(sound_->PlayOnce("w_slip", nullptr, 100), nullptr);
+  EXPECT_EQ(sound_->PlayOnce("w_slip", "../pint", 100), nullptr);
+  EXPECT_EQ(sound_->LoadedCount(), 0);
+  // Without a library nothing loads, though the device is there.
+  sound_->Shutdown();
+  SoundSystem none(nullptr);
+  none.Init();
+  ASSERT_TRUE(none.HasDevice());
+  EXPECT_EQ(none.PlayOnce("w_slip", "pint", 100), nullptr);
+  EXPECT_EQ(none.LoadedCount(), 0);
 }
 
 TEST_F(SoundSystemTest, EntriesThatAreNotPlayablePcmAreRefused) {
@@ -283,29 +286,29 @@ TEST_F(SoundSystemTest, EntriesThatAreNotPlayablePcmAreRefused) {
   ASSERT_TRUE(w.AddEntry("good", MakeTag("wave"), SoundEntryBytes(Wave{}, good)));
   ASSERT_TRUE(w.Write(dir_ + "bad"));
 
-  SoundSystem::Init();
+  sound_->Init();
   std::vector<std::string> names = {"truncated"};
   for (const auto& c : cases) names.push_back(c.name);
   for (const auto& name : names) {
-    EXPECT_EQ(SoundSystem::PlayOnce(name.c_str(), "bad", 100), nullptr) << name;
+    EXPECT_EQ(sound_->PlayOnce(name.c_str(), "bad", 100), nullptr) << name;
     EXPECT_EQ(library_->GetPack("bad")->CachedUses(name.c_str()), -1) << name;  // its use was dropped
   }
-  EXPECT_EQ(SoundSystem::LoadedCount(), 0);
-  EXPECT_EQ(SoundSystem::VoiceCount(), 0);
+  EXPECT_EQ(sound_->LoadedCount(), 0);
+  EXPECT_EQ(sound_->VoiceCount(), 0);
   EXPECT_EQ(Listen(10), std::vector<int16_t>(10, 0));
   // The pack itself is still sound: its good entry plays.
-  EXPECT_NE(SoundSystem::PlayOnce("good", "bad", 100), nullptr);
+  EXPECT_NE(sound_->PlayOnce("good", "bad", 100), nullptr);
   EXPECT_EQ(Listen(10), Slip(0, 10));
 }
 
 TEST_F(SoundSystemTest, LevelFiftyIsFifteenDecibelsDown) {
-  SoundSystem::Init();
-  ASSERT_NE(SoundSystem::PlayOnce("w_slip", "pint", 50), nullptr);
+  sound_->Init();
+  ASSERT_NE(sound_->PlayOnce("w_slip", "pint", 50), nullptr);
   const std::vector<int16_t> half = Listen(kFrames);
   const double gain = std::pow(10.0, -1500 / 2000.0);
   for (int i = 0; i < kFrames; ++i) ASSERT_NEAR(half[i], slip_[i] * gain, 1.0) << i;
   // The level belongs to each play: the next one at 100 is at full volume again.
-  ASSERT_NE(SoundSystem::PlayOnce("w_slip", "pint", 100), nullptr);
+  ASSERT_NE(sound_->PlayOnce("w_slip", "pint", 100), nullptr);
   EXPECT_EQ(Listen(kFrames), slip_);
 }
 

@@ -23,12 +23,10 @@ GameHarness::~GameHarness() {
 }
 
 bool GameHarness::Start(const std::string& dataDir, int64_t seed, const std::string& writableDir) {
-  ::KeepPuzzles = keep_;
-  app_ = InitApplication(dataDir.c_str(), seed, writableDir.empty() ? nullptr : writableDir.c_str(),
-                         std::move(photos_));
+  app_ = InitApplication(
+      StartOptions{GameFolders{dataDir, writableDir.empty() ? dataDir : writableDir}, seed, std::move(photos_), keep_});
   photos_.clear();
   running_ = app_ != nullptr;
-  ::KeepPuzzles = false;
   if (!running_) ExitApplication(std::move(app_));
   return running_;
 }

@@ -14,7 +14,7 @@ template <class F>
 bool EditTable(PuzzleTable& table, F edit) {
   if (!table.HasPuzzle()) table.OpenEmpty(1, 1);
   TableSnapshot s = table.Snapshot();
-  auto picture = std::make_unique<PuzzlePicture>(s.puzzleName, s.puzzlePack);
+  auto picture = std::make_unique<PuzzlePicture>(table.Packs(), s.puzzleName, s.puzzlePack);
   picture->Load();
   edit(s);
   return table.Restore(std::move(s), std::move(picture));

@@ -113,6 +113,7 @@ int main(int argc, char** argv) {
   std::string scriptPath;
   bool layout555 = false;
   bool frames = false;
+  bool keep = false;
   int64_t dumpTick = -1;
   std::string dumpPath;
   std::vector<std::string> photos;
@@ -136,7 +137,7 @@ int main(int argc, char** argv) {
       if (*end || dumpTick < 0) return Usage();
       dumpPath = argv[++i];
     } else if (arg == "--keep") {
-      KeepPuzzles = true;
+      keep = true;
     } else if (scriptPath.empty() && (arg == "-" || arg[0] != '-')) {
       scriptPath = arg;
     } else {
@@ -183,7 +184,7 @@ int main(int argc, char** argv) {
                  dir.c_str());
     return 1;
   }
-  std::unique_ptr<PuzzleApp> app = InitApplication(dir.c_str(), seed, writable.c_str(), std::move(photos));
+  std::unique_ptr<PuzzleApp> app = InitApplication(StartOptions{GameFolders{dir, writable}, seed, std::move(photos), keep});
   if (!app) {
     ExitApplication(std::move(app));
     return 1;

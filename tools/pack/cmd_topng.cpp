@@ -18,7 +18,6 @@
 #include "gfx/blit.h"
 #include "gfx/pixel_layout.h"
 #include "pack/pack_library.h"
-#include "platform/paths.h"
 #include "platform/platform.h"
 #include "res/animation.h"
 #include "res/full_colour_picture.h"
@@ -103,13 +102,10 @@ class Stage {
     std::error_code ec;
     fs::create_symlink(fs::absolute(source, ec), dir_ + name, ec);
     if (ec) return false;
-    SetDataFolders(dir_.c_str());
     library_ = std::make_unique<PackLibrary>(dir_.c_str());
-    SetLibrary(library_.get());
     return true;
   }
   ~Stage() {
-    SetLibrary(nullptr);
     library_.reset();
     if (!dir_.empty()) {
       std::error_code ec;
@@ -128,7 +124,7 @@ bool FitsScreen(const Placement* p) { return p && p->width <= kScreenWidth && p-
 int FromTga(const std::string& source, const std::string& out) {
   Stage stage;
   if (!stage.Make(source, "source.tga")) return Fail("cannot stage " + source);
-  PuzzlePicture picture("source.tga", kTgaMarkerPack);
+  PuzzlePicture picture(stage.Library(), "source.tga", kTgaMarkerPack);
   picture.Load();
   if (!picture.IsLoaded()) return Fail(source + " is not a TGA picture the game reads");
   const Placement* at = picture.GetPlacement();
@@ -158,7 +154,7 @@ int FromPack(const std::string& packPath, const std::string& entry, const std::s
 
   Canvas c;
   if (tag == MakeTag("ani0")) {
-    Animation anim(entry.c_str(), "source");
+    Animation anim(stage.Library(), entry.c_str(), "source");
     anim.Load();
     if (!anim.IsLoaded()) return Fail(entry + " is not an animation the game reads");
     for (int i = 0; i < anim.FrameCount(); ++i) {
@@ -177,7 +173,7 @@ int FromPack(const std::string& packPath, const std::string& entry, const std::s
       x += at->width;
     }
   } else if (tag == MakeTag("bitm")) {
-    MaskedPicture mask(entry.c_str(), "source");
+    MaskedPicture mask(stage.Library(), entry.c_str(), "source");
     mask.Load();
     Picture* base = mask.Base();
     if (!mask.IsLoaded() || !base || !base->IsLoaded()) return Fail(entry + " is not a mask the game reads over its base");
@@ -191,7 +187,7 @@ int FromPack(const std::string& packPath, const std::string& entry, const std::s
       mask.Draw();
     }, c, 0);
   } else {
-    Picture picture(entry.c_str(), "source");
+    Picture picture(stage.Library(), entry.c_str(), "source");
     picture.Load();
     const Placement* at = picture.GetPlacement();
     if (!picture.IsLoaded() || !picture.GetPixels()) return Fail(entry + " is not a picture the game reads");

@@ -11,7 +11,6 @@
 #include "pack/pack.h"
 #include "pack/pack_library.h"
 #include "pack/pack_writer.h"
-#include "platform/paths.h"
 #include "sound.h"
 
 namespace {
@@ -67,7 +66,6 @@ bool WriteText(const std::string& path, const std::string& text) {
 // One scene file per puzzle picture ("fons") of each pack; packs not in the folder are passed over.
 int MakeScenes(std::string dir, int count, char** packs) {
   if (!dir.empty() && dir.back() != '/') dir += '/';
-  SetDataFolders(dir.c_str());
   const std::string script = fest::CelebrationScript();
   int written = 0;
   {
