@@ -13,9 +13,11 @@ class MatchScratch;
 // Method byte, 32-bit output size, then the coded data.
 std::vector<uint8_t> EncodeLzss(std::span<const uint8_t> data, MatchScratch* scratch = nullptr);
 // `method` is 1 or 3; both name the same format. A block holds at most `blockSymbols` symbols
-// (1..65535); smaller blocks are for tests of block boundaries.
+// (1..65535); smaller blocks are for tests of block boundaries. `maxChain` bounds the candidates the
+// match search tries at each position: the default searches hard, which large pictures cannot afford.
+constexpr int kThoroughChain = 1024;
 std::vector<uint8_t> EncodeHuffmanLz(std::span<const uint8_t> data, uint8_t method = 1, size_t blockSymbols = 65535,
-                                     MatchScratch* scratch = nullptr);
+                                     MatchScratch* scratch = nullptr, int maxChain = kThoroughChain);
 
 enum class StreamMethod { Raw, Lzss, HuffmanLz, Smallest };
 // A stored form of `data`: Raw gives the bytes themselves (which only a reader that knows the size

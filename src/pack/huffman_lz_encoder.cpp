@@ -257,11 +257,11 @@ class BlockWriter {
   uint16_t ptCode_[NT] = {};
 };
 
-std::vector<Token> Parse(std::span<const uint8_t> data, MatchScratch* scratch) {
+std::vector<Token> Parse(std::span<const uint8_t> data, MatchScratch* scratch, int maxChain) {
   std::vector<Token> tokens;
   tokens.reserve(data.size() / 2 + 1);
   ParseLazily(
-      data, kWindow, kMaxLength, 1024, scratch, [&](size_t pos) { tokens.push_back({data[pos], 0}); },
+      data, kWindow, kMaxLength, maxChain, scratch, [&](size_t pos) { tokens.push_back({data[pos], 0}); },
       [&](size_t, int length, int distance) {
         tokens.push_back({static_cast<uint16_t>(253 + length), static_cast<uint16_t>(distance - 1)});
       });
@@ -270,14 +270,14 @@ std::vector<Token> Parse(std::span<const uint8_t> data, MatchScratch* scratch) {
 }  // namespace
 
 std::vector<uint8_t> EncodeHuffmanLz(std::span<const uint8_t> data, uint8_t method, size_t blockSymbols,
-                                     MatchScratch* scratch) {
+                                     MatchScratch* scratch, int maxChain) {
   blockSymbols = std::clamp<size_t>(blockSymbols, 1, kBlockSymbols);
   std::vector<uint8_t> out;
   out.reserve(data.size() / 2 + 16);
   uint32_t n = static_cast<uint32_t>(data.size());
   out.push_back(method == 3 ? 3 : 1);
   Append32(out, n);
-  std::vector<Token> tokens = Parse(data, scratch);
+  std::vector<Token> tokens = Parse(data, scratch, std::max(1, maxChain));
   BitWriter bits(out);
   BlockWriter block(bits);
   for (size_t at = 0; at < tokens.size(); at += blockSymbols)

@@ -127,7 +127,7 @@ uint8_t* Pack::GetEntry(const char* name, uint32_t& tag, uint32_t* size) {
   }
   if (!hasDirectory_ || directory_.empty()) return nullptr;
   size_t i = 0;
-  while (i < directory_.size() && !SameName(directory_[i].name, key)) ++i;
+  while (i < directory_.size() && (!SameName(directory_[i].name, key) || directory_[i].tag == kColourPictureTag)) ++i;
   if (i == directory_.size() || !usable_[i]) return nullptr;
   const PackEntry& e = directory_[i];
   if (!BlockFits(e.dataOffset, e.unpackedSize, e.storedSize)) return nullptr;
@@ -147,6 +147,14 @@ uint8_t* Pack::GetEntry(const char* name, uint32_t& tag, uint32_t* size) {
   uint8_t* data = node->data.get();
   cache_.push_back(std::move(node));
   return data;
+}
+
+const PackEntry* Pack::FindEntry(const char* name, uint32_t tag) const {
+  char key[16];
+  if (!NameKey(name, key)) return nullptr;
+  for (size_t i = 0; i < directory_.size(); ++i)
+    if (usable_[i] && directory_[i].tag == tag && SameName(directory_[i].name, key)) return &directory_[i];
+  return nullptr;
 }
 
 bool Pack::ReleaseEntry(const char* name) {

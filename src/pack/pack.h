@@ -20,6 +20,11 @@ constexpr uint32_t MakeTag(const char (&s)[5]) {
 // The four characters of a tag (for listings).
 std::string TagText(uint32_t tag);
 
+// The full-colour picture (see pack/colour_entry.h). It shares its name with the classic picture
+// it stands beside; lookups by name alone pass over it, so that readers of the classic kinds
+// never see it.
+constexpr uint32_t kColourPictureTag = MakeTag("rgb0");
+
 // Limits on what a file may ask of us.
 namespace pack_limits {
 constexpr uint32_t kMaxEntrySize = 64u << 20;          // unpacked or stored bytes of one entry or block
@@ -58,6 +63,7 @@ class Pack {
   // were read from the file by this call, 0 when they came from the cache. Each success is one use.
   // `size`, when given, receives the unpacked size (0 on failure): readers check it before use.
   uint8_t* GetEntry(const char* name, uint32_t& tag, uint32_t* size = nullptr);
+  // Entries of kColourPictureTag are never found here: see FindEntry.
   // Drops one use of the cached entry; true when this call freed the data.
   bool ReleaseEntry(const char* name);
   // Reads a block addressed relative to the data origin; returns unpackedSize or 0.
@@ -68,6 +74,10 @@ class Pack {
   // A block's bytes as stored (still encoded), to copy into another pack unchanged; false when
   // they do not lie inside the file.
   bool ReadStored(uint32_t offset, uint32_t storedSize, std::vector<uint8_t>& out);
+
+  // The first usable record of that name and tag (its data inside the file and within the caps),
+  // or nullptr; for readers that fetch their own entries uncached with ReadBlock.
+  const PackEntry* FindEntry(const char* name, uint32_t tag) const;
 
   // The directory (0 entries when it could not be read). Records that point outside the file or
   // hold a bad name are kept, but never found by GetEntry; bad names read as "".

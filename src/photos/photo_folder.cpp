@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 
+#include "pack/colour_entry.h"
 #include "pack/pack.h"
 #include "photos/indexed_image.h"
 #include "photos/photo_import.h"
@@ -226,8 +227,11 @@ PhotoImport::PhotoImport(const std::string& folder) : folder_(folder), old_(std:
   imaging::SetQuantizerThreads(1);
   const bool haveIndex = ReadIndex(folder_ + kIndexName, index_);
   const bool havePack = old_->Open((folder_ + kPackName).c_str(), 0);
+  // A picture kept from a pack made before pictures had their full-colour entry is converted
+  // again, so that every picture has both.
   auto inOldPack = [&](const std::string& entry) {
-    for (int i = 0; havePack && i < old_->EntryCount(); ++i)
+    if (!havePack || !old_->FindEntry(entry.c_str(), kColourPictureTag)) return false;
+    for (int i = 0; i < old_->EntryCount(); ++i)
       if (old_->Entry(i).tag == kPictureTag && entry == old_->Entry(i).name) return true;
     return false;
   };
@@ -291,14 +295,21 @@ void PhotoImport::CarryOver(Work& w) {
       entry = &old_->Entry(i);
       break;
     }
-  std::vector<uint8_t> stored;
-  bool ok = entry && entry->unpackedSize <= pack_limits::kMaxEntrySize &&
+  // The full-colour entry is only looked at, not decoded: that would cost a tenth of a second a
+  // picture. Its reader refuses it should it be damaged.
+  std::vector<uint8_t> stored, colour;
+  const PackEntry* full = old_ ? old_->FindEntry(w.record.entry.c_str(), kColourPictureTag) : nullptr;
+  colour_entry::Header header;
+  bool ok = full && full->storedSize == full->unpackedSize && old_->ReadStored(full->dataOffset, full->storedSize, colour) &&
+            colour_entry::ReadHeader(colour, header);
+  ok = ok && entry && entry->unpackedSize <= pack_limits::kMaxEntrySize &&
             old_->BlockFits(entry->dataOffset, entry->unpackedSize, entry->storedSize);
   if (ok) {
     scratch_.resize(entry->unpackedSize);
     ok = old_->ReadBlock(entry->dataOffset, scratch_.data(), entry->unpackedSize, entry->storedSize) == entry->unpackedSize &&
          old_->ReadStored(entry->dataOffset, entry->storedSize, stored) &&
-         pack_.AddStoredEntry(w.record.entry, kPictureTag, entry->unpackedSize, stored);
+         pack_.AddStoredEntry(w.record.entry, kPictureTag, entry->unpackedSize, stored) &&
+         pack_.AddStoredEntry(w.record.entry, kColourPictureTag, full->unpackedSize, colour);
   }
   if (ok) {
     const std::span<const uint8_t> bytes(scratch_.data(), entry->unpackedSize);

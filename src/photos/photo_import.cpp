@@ -76,6 +76,7 @@ void* DecoderRealloc(void* p, size_t n) {
 #define STB_IMAGE_RESIZE_IMPLEMENTATION
 #include <stb/stb_image_resize.h>
 
+#include "pack/colour_entry.h"
 #include "pack/pack.h"
 #include "pack/pack_writer.h"
 #include "platform/files.h"
@@ -384,6 +385,45 @@ bool LoadImageFile(const std::string& path, RgbaImage& out, std::string& error, 
 
 RgbaImage FitPuzzlePicture(const RgbaImage& image) { return FitPuzzlePicture(image.rgba.data(), image.width, image.height); }
 
+namespace {
+// Flattens onto a warm light grey: a puzzle picture is opaque.
+void Flatten(RgbaImage& image) {
+  const int ground[3] = {236, 232, 224};
+  for (size_t i = 0; i < image.rgba.size(); i += 4) {
+    int a = image.rgba[i + 3];
+    for (int c = 0; c < 3; ++c)
+      image.rgba[i + c] = static_cast<uint8_t>((image.rgba[i + c] * a + ground[c] * (255 - a) + 127) / 255);
+    image.rgba[i + 3] = 255;
+  }
+}
+}  // namespace
+
+RgbaImage FitColourPicture(const RgbaImage& image, int longSide) {
+  return FitColourPicture(image.rgba.data(), image.width, image.height, longSide);
+}
+
+RgbaImage FitColourPicture(const uint8_t* rgba, int width, int height, int longSide) {
+  if (!rgba || width <= 0 || height <= 0 || longSide <= 0) return {};
+  int w = width, h = height;
+  if (std::max(width, height) > longSide) {
+    // The long side exactly, the short one rounded, never below a pixel.
+    if (width >= height) {
+      w = longSide;
+      h = std::max<int>(1, static_cast<int>((static_cast<int64_t>(height) * longSide + width / 2) / width));
+    } else {
+      h = longSide;
+      w = std::max<int>(1, static_cast<int>((static_cast<int64_t>(width) * longSide + height / 2) / height));
+    }
+  }
+  RgbaImage out(w, h);
+  if (w == width && h == height)
+    std::memcpy(out.rgba.data(), rgba, out.rgba.size());
+  else
+    stbir_resize_uint8_srgb(rgba, width, height, width * 4, out.rgba.data(), w, h, w * 4, 4, 3, 0);
+  Flatten(out);
+  return out;
+}
+
 RgbaImage FitPuzzlePicture(const uint8_t* rgba, int width, int height) {
   // The crop: the widest centred area of the picture's aspect 752:564 (4:3).
   int cw = width, ch = height;
@@ -395,13 +435,7 @@ RgbaImage FitPuzzlePicture(const uint8_t* rgba, int width, int height) {
   RgbaImage out(kPuzzleWidth, kPuzzleHeight);
   stbir_resize_uint8_srgb(rgba + (static_cast<size_t>(cy) * width + cx) * 4, cw, ch, width * 4, out.rgba.data(),
                           kPuzzleWidth, kPuzzleHeight, kPuzzleWidth * 4, 4, 3, 0);
-  // Flatten onto a warm light grey.
-  const int ground[3] = {236, 232, 224};
-  for (size_t i = 0; i < out.rgba.size(); i += 4) {
-    int a = out.rgba[i + 3];
-    for (int c = 0; c < 3; ++c) out.rgba[i + c] = static_cast<uint8_t>((out.rgba[i + c] * a + ground[c] * (255 - a) + 127) / 255);
-    out.rgba[i + 3] = 255;
-  }
+  Flatten(out);
   return out;
 }
 
@@ -443,11 +477,18 @@ std::string EntryNameForFile(const std::string& path, const std::set<std::string
 bool AddPhotoEntry(PackWriter& pack, const std::string& path, std::set<std::string>& taken, std::string& name,
                    std::string& error, picture_previews::PreviewTableWriter* previews) {
   RgbaImage fitted;
+  std::vector<uint8_t> colour;
   {
     // The decoded photo, however large, lives only in the decoders' capped memory.
     Decoded decoded;
     if (!Decode(path, kKeptWidth, decoded, error)) return false;
     fitted = FitPuzzlePicture(decoded.rgba.get(), decoded.width, decoded.height);
+    const RgbaImage kept = FitColourPicture(decoded.rgba.get(), decoded.width, decoded.height, kKeptWidth);
+    colour = colour_entry::Encode(kept.rgba.data(), kept.width, kept.height, 4, static_cast<size_t>(kept.width) * 4);
+  }
+  if (colour.empty()) {
+    error = kNoMemory;
+    return false;
   }
   IndexedImage picture = QuantizePuzzlePicture(fitted, PieceOutlineColour());
   if (picture.pixels.empty()) {
@@ -456,7 +497,9 @@ bool AddPhotoEntry(PackWriter& pack, const std::string& path, std::set<std::stri
   }
   std::string entry = EntryNameForFile(path, taken);
   const std::vector<uint8_t> bytes = PuzzlePictureEntry(picture);
-  if (!pack.AddEntry(entry, MakeTag("fons"), bytes)) {
+  // The full-colour picture is compressed already: stored as it is.
+  if (!pack.AddEntry(entry, MakeTag("fons"), bytes) ||
+      !pack.AddStoredEntry(entry, kColourPictureTag, static_cast<uint32_t>(colour.size()), colour)) {
     error = pack.Error();
     return false;
   }

@@ -39,12 +39,17 @@ bool LoadImageFile(const std::string& path, RgbaImage& out, std::string& error, 
 // a light neutral ground, since a puzzle picture is opaque.
 RgbaImage FitPuzzlePicture(const RgbaImage& image);
 RgbaImage FitPuzzlePicture(const uint8_t* rgba, int width, int height);
+// The picture at its own aspect for its full-colour entry: reduced (never enlarged) so that its
+// long side is at most `longSide`, laid on the same ground as FitPuzzlePicture.
+RgbaImage FitColourPicture(const RgbaImage& image, int longSide);
+RgbaImage FitColourPicture(const uint8_t* rgba, int width, int height, int longSide);
 // The "fons" entry of a puzzle picture.
 std::vector<uint8_t> PuzzlePictureEntry(const IndexedImage& picture);
 // An entry name from a file path: its base name without extension, made a plain name of at most
 // 15 bytes (cut at a character boundary) and distinct from every name in `taken`.
 std::string EntryNameForFile(const std::string& path, const std::set<std::string>& taken);
-// The whole conversion of one photo into a "fons" entry of `pack` under EntryNameForFile, which
+// The whole conversion of one photo into a "fons" entry of `pack` under EntryNameForFile, and a
+// full-colour entry of the same name after it (at most kKeptWidth on the long side), which
 // joins `taken` and comes back in `name`. False, with `pack` and `taken` unchanged and a reason
 // in `error`, for a file that cannot be read or converted. With `previews`, the picture's
 // ready-made list preview goes into the pack too (written by previews->WriteTo before the pack),

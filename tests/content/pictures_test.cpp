@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <set>
 
 #include "content_fixture.h"
+#include "res/full_colour_picture.h"
 #include "res/picture.h"
 
 #define STB_IMAGE_WRITE_STATIC
@@ -82,12 +84,47 @@ int CheckPuzzlePictures(PackLibrary& library, Pack& pack, const char* packName) 
   return count;
 }
 
+// Every "fons" entry has its full-colour picture after it: the same picture (their mean colours
+// agree), `width` x `height` when given, else at most `longSide` on its long side.
+void CheckFullColour(PackLibrary& library, Pack& pack, const char* packName, int width, int height, int longSide) {
+  for (int i = 0; i < pack.EntryCount(); ++i) {
+    const PackEntry& e = pack.Entry(i);
+    if (e.tag != MakeTag("fons")) continue;
+    const std::string name(e.name);
+    const PackEntry* full = pack.FindEntry(e.name, kColourPictureTag);
+    ASSERT_NE(full, nullptr) << name;
+    EXPECT_GT(full, &e) << name << ": after its classic picture";
+    FullColourPicture colour;
+    ASSERT_TRUE(colour.Load(pack, e.name)) << name;
+    if (width) {
+      EXPECT_EQ(colour.Width(), width) << name;
+      EXPECT_EQ(colour.Height(), height) << name;
+    } else {
+      EXPECT_LE(std::max(colour.Width(), colour.Height()), longSide) << name;
+    }
+    Picture classic(&library, e.name, packName);
+    classic.Load();
+    ASSERT_TRUE(classic.IsLoaded());
+    double a[3] = {}, b[3] = {};
+    for (int k = 0; k < 752 * 564; ++k) {
+      const uint16_t c = classic.GetPalette()[classic.GetPixels()[k]];
+      a[0] += (c >> 11) * 255.0 / 31, a[1] += ((c >> 5) & 63) * 255.0 / 63, a[2] += (c & 31) * 255.0 / 31;
+    }
+    const size_t n = static_cast<size_t>(colour.Width()) * colour.Height();
+    for (size_t k = 0; k < n; ++k)
+      for (int ch = 0; ch < 3; ++ch) b[ch] += (colour.Pixels()[k] >> (16 - 8 * ch)) & 0xFF;
+    // Photos are cropped for the classic picture, so only roughly.
+    for (int ch = 0; ch < 3; ++ch) EXPECT_NEAR(a[ch] / (752 * 564), b[ch] / n, width ? 4 : 16) << name << " channel " << ch;
+  }
+}
+
 class Packs : public GameData {};
 
 TEST_F(Packs, GeneratedPicturesFollowThePuzzleRules) {
   Pack* pack = Open("tessaro.yav");
   ASSERT_NE(pack, nullptr);
   EXPECT_GE(CheckPuzzlePictures(*library_, *pack, "tessaro.yav"), 12);
+  CheckFullColour(*library_, *pack, "tessaro.yav", 2048, 1536, 0);
 }
 
 TEST_F(Packs, PhotographsFollowThePuzzleRulesWhenInstalled) {
@@ -95,6 +132,7 @@ TEST_F(Packs, PhotographsFollowThePuzzleRulesWhenInstalled) {
   Pack* pack = Open("photos.yav");
   ASSERT_NE(pack, nullptr);
   EXPECT_GE(CheckPuzzlePictures(*library_, *pack, "photos.yav"), 1);
+  CheckFullColour(*library_, *pack, "photos.yav", 0, 0, 2560);
 }
 
 TEST_F(Packs, PicturesCommandMakesAPackOfPlayersPhotos) {

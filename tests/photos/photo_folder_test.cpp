@@ -220,9 +220,13 @@ TEST(PlayerPhotos, OnlyNewOrChangedFilesAreConvertedAndDamageMeansConvertingAgai
     int pictures = 0;
     bool previews = false;
     for (int i = 0; i < pack.EntryCount(); ++i) {
-      pictures += pack.Entry(i).name != std::string("~previews");
-      previews |= pack.Entry(i).name == std::string("~previews");
+      const PackEntry& e = pack.Entry(i);
+      if (e.tag != MakeTag("fons")) continue;
+      ++pictures;
+      EXPECT_NE(pack.FindEntry(e.name, kColourPictureTag), nullptr) << e.name << " keeps its full colour, carried over or not";
     }
+    for (int i = 0; i < pack.EntryCount(); ++i) previews |= pack.Entry(i).name == std::string("~previews");
+    EXPECT_EQ(pack.EntryCount(), 2 * pictures + 1) << "a picture, its full colour, and the previews";
     EXPECT_EQ(pictures, c.entries);
     EXPECT_TRUE(previews) << "the list's previews of the pictures go into the pack";
     photos::PhotoImport third(dir.Path());

@@ -7,6 +7,7 @@
 #include <utime.h>
 
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "photos/photo_folder.h"
 #include "photos/photo_import.h"
 #include "platform/files.h"
+#include "res/full_colour_picture.h"
 #include "res/picture_previews.h"
 #include "ui/photo_import_screen.h"
 
@@ -175,6 +177,56 @@ TEST(PhotoReader, ALargeJpegIsReducedNoFurtherThanTheKeptWidthNeeds) {
   }
 }
 
+// Each photo comes in twice: the classic 752 x 564 crop, and after it the whole photo in full
+// colour at its own aspect, reduced to kKeptWidth on its long side but never enlarged.
+TEST(PhotoImportTest, APhotoKeepsItsAspectInFullColour) {
+  struct Case {
+    int w, h, keptW, keptH;
+  } cases[] = {{6000, 4000, 3072, 2048}, {4000, 6000, 2048, 3072}, {1200, 1800, 1200, 1800}};
+  ScratchDir dir;
+  PackWriter writer;
+  std::set<std::string> taken;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
+    // Left half red, right half blue: where a crop or a stretch would put them apart.
+    std::vector<uint8_t> rgb(static_cast<size_t>(c.w) * c.h * 3);
+    for (size_t i = 0; i < rgb.size(); i += 3) {
+      const bool left = (i / 3) % static_cast<size_t>(c.w) < static_cast<size_t>(c.w / 2);
+      rgb[i] = left ? 220 : 20, rgb[i + 1] = 30, rgb[i + 2] = left ? 20 : 220;
+    }
+    const std::string file = dir / (std::to_string(c.w) + "x" + std::to_string(c.h) + ".jpg");
+    ASSERT_TRUE(stbi_write_jpg(file.c_str(), c.w, c.h, 3, rgb.data(), 80));
+    std::string name, error;
+    ASSERT_TRUE(imaging::AddPhotoEntry(writer, file, taken, name, error)) << error;
+  }
+  ASSERT_TRUE(writer.Write(dir / "mine.yav"));
+  Pack pack;
+  ASSERT_TRUE(pack.Open((dir / "mine.yav").c_str(), 0));
+  ASSERT_EQ(pack.EntryCount(), 6);
+  for (int i = 0; i < 3; ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
+    const PackEntry& classic = pack.Entry(2 * i);
+    EXPECT_EQ(classic.tag, MakeTag("fons"));
+    EXPECT_EQ(pack.Entry(2 * i + 1).tag, kColourPictureTag) << "right after its classic picture";
+    FullColourPicture full;
+    ASSERT_TRUE(full.Load(pack, classic.name));
+    EXPECT_EQ(full.Width(), c.keptW);
+    EXPECT_EQ(full.Height(), c.keptH);
+    const uint32_t* px = full.Pixels();
+    const uint32_t leftMiddle = px[static_cast<size_t>(c.keptH / 2) * c.keptW + c.keptW / 4];
+    const uint32_t rightMiddle = px[static_cast<size_t>(c.keptH / 2) * c.keptW + 3 * c.keptW / 4];
+    EXPECT_GT((leftMiddle >> 16) & 0xFF, 180u);
+    EXPECT_GT(rightMiddle & 0xFF, 180u);
+    uint32_t tag = 0, size = 0;
+    const uint8_t* data = pack.GetEntry(classic.name, tag, &size);
+    ASSERT_TRUE(data);
+    EXPECT_EQ(ReadLeI32(data + 8 + 16), imaging::kPuzzleWidth);
+    EXPECT_EQ(ReadLeI32(data + 8 + 20), imaging::kPuzzleHeight);
+    pack.ReleaseEntry(classic.name);
+  }
+}
+
 int Threads() {
   int n = 0;
   DIR* d = opendir("/proc/self/task");
@@ -247,7 +299,7 @@ TEST(PhotoImportTest, ManyKeptPhotosAndOneChangedConvertOnlyThatOneBehindTheProg
     photos::PhotoImport first(dir.Path());
     ASSERT_TRUE(first.Commit());
   }
-  std::vector<uint8_t> picture;
+  std::vector<uint8_t> picture, colour;
   {
     Pack pack;
     ASSERT_TRUE(pack.Open((dir / photos::kPackName).c_str(), 0));
@@ -255,6 +307,8 @@ TEST(PhotoImportTest, ManyKeptPhotosAndOneChangedConvertOnlyThatOneBehindTheProg
     const uint8_t* bytes = pack.GetEntry("changed", tag, &size);
     ASSERT_TRUE(bytes);
     picture.assign(bytes, bytes + size);
+    const PackEntry* full = pack.FindEntry("changed", kColourPictureTag);
+    ASSERT_TRUE(full && pack.ReadStored(full->dataOffset, full->storedSize, colour));
   }
   // Encoded once: the pack holds the same picture under every name.
   const std::vector<uint8_t> stored = EncodeStream(picture, StreamMethod::Smallest);
@@ -271,6 +325,7 @@ TEST(PhotoImportTest, ManyKeptPhotosAndOneChangedConvertOnlyThatOneBehindTheProg
     ASSERT_TRUE(FileStamp(file, r.size, r.mtime));
     index.push_back(r);
     ASSERT_TRUE(writer.AddStoredEntry(name, MakeTag("fons"), static_cast<uint32_t>(picture.size()), stored));
+    ASSERT_TRUE(writer.AddStoredEntry(name, kColourPictureTag, static_cast<uint32_t>(colour.size()), colour));
     ASSERT_TRUE(previews.AddStored(writer, name, storedPreview));
   }
   ASSERT_TRUE(previews.WriteTo(writer));
@@ -299,6 +354,10 @@ TEST(PhotoImportTest, ManyKeptPhotosAndOneChangedConvertOnlyThatOneBehindTheProg
   const uint8_t* kept = pack.GetEntry("p0199", tag, &size);
   ASSERT_TRUE(kept);
   EXPECT_EQ(std::vector<uint8_t>(kept, kept + size), picture);
+  std::vector<uint8_t> keptColour;
+  const PackEntry* full = pack.FindEntry("p0199", kColourPictureTag);
+  ASSERT_TRUE(full && pack.ReadStored(full->dataOffset, full->storedSize, keptColour));
+  EXPECT_EQ(keptColour, colour) << "the full colour comes over as stored too";
 }
 
 }  // namespace

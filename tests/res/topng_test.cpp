@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "pack/colour_entry.h"
 #include "pack/pack.h"
 #include "res_pack.h"
 #include "tga_files.h"
@@ -76,19 +77,35 @@ class TopngTest : public ::testing::Test {
     w.AddEntry("base", MakeTag("fon0"), PictureBytes("fon0", base));
     w.AddEntry("region", MakeTag("bitm"),
                MaskBytes({0, 0, 2, 1, 4, 2}, 4, "base", [](int x, int) { return x < 2; }, 2));
+    // "base" in full colour too, 801 x 3: wider than the screen, which full colour may be.
+    colourBase_.resize(801 * 3 * 3);
+    for (size_t i = 0; i < colourBase_.size(); ++i) colourBase_[i] = static_cast<uint8_t>(i * 7 + i / 2403);
+    colourEntry_ = colour_entry::Encode(colourBase_.data(), 801, 3, 3, 801 * 3);
+    ASSERT_TRUE(w.AddStoredEntry("base", kColourPictureTag, static_cast<uint32_t>(colourEntry_.size()), colourEntry_));
     ASSERT_TRUE(w.Write(dir_ + "a pack with a long name.bin"));
   }
   void TearDown() override {
     if (!dir_.empty()) fs::remove_all(dir_);
   }
-  int Topng(const std::string& source, const std::string& out) {
-    const std::string command = "'" + tool_ + "' topng '" + source + "' '" + dir_ + out + "' 2>/dev/null";
+  int Topng(const std::string& source, const std::string& out, const std::string& flags = "") {
+    const std::string command = "'" + tool_ + "' topng " + flags + " '" + source + "' '" + dir_ + out + "' 2>/dev/null";
     return std::system(command.c_str());
+  }
+  // The tool's standard output, and its exit code in `code`.
+  std::string Run(const std::string& words, int& code) {
+    FILE* p = popen(("'" + tool_ + "' " + words + " 2>/dev/null").c_str(), "r");
+    std::string text;
+    char buf[4096];
+    for (size_t n; p && (n = fread(buf, 1, sizeof buf, p)) > 0;) text.append(buf, n);
+    const int status = p ? pclose(p) : -1;
+    code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return text;
   }
   std::string Pack() const { return dir_ + "a pack with a long name.bin"; }
 
   std::string tool_;
   std::string dir_;
+  std::vector<uint8_t> colourBase_, colourEntry_;
 };
 
 TEST_F(TopngTest, PictureKeepsItsTransparency) {
@@ -140,6 +157,44 @@ TEST_F(TopngTest, TgaFileAsAPuzzlePicture) {
   ASSERT_EQ(p.width, 2);
   EXPECT_EQ(RgbOf(p.At(0, 0)), Rgb(0xF800));
   EXPECT_EQ(RgbOf(p.At(1, 0)), Rgb(0x001F));
+}
+
+// The full-colour picture beside "base": listed with its size, extracted and drawn by asking for
+// it, while the name alone still means the classic picture.
+TEST_F(TopngTest, FullColourIsListedExtractedAndDrawnAtItsOwnSize) {
+  int code = -1;
+  const std::string list = Run("list '" + Pack() + "'", code);
+  EXPECT_EQ(code, 0);
+  EXPECT_NE(list.find("rgb0"), std::string::npos) << list;
+  EXPECT_NE(list.find("w=801 h=3 full colour"), std::string::npos) << list;
+  EXPECT_NE(Run("list '" + Pack() + "' --json", code).find("\"colour\": {\"width\": 801, \"height\": 3"), std::string::npos);
+
+  Run("extract '" + Pack() + "' base '" + dir_ + "full.bin' --colour", code);
+  ASSERT_EQ(code, 0);
+  std::FILE* f = std::fopen((dir_ + "full.bin").c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  std::vector<uint8_t> got(colourEntry_.size() + 1);
+  got.resize(std::fread(got.data(), 1, got.size(), f));
+  std::fclose(f);
+  EXPECT_EQ(got, colourEntry_);
+  Run("extract '" + Pack() + "' glass '" + dir_ + "none.bin' --colour", code);
+  EXPECT_NE(code, 0);
+
+  ASSERT_EQ(Topng(Pack() + ":base", "full.png", "--colour"), 0);
+  Png p;
+  ASSERT_TRUE(ReadPng(dir_ + "full.png", p));
+  ASSERT_EQ(p.width, 801);
+  ASSERT_EQ(p.height, 3);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 801; ++x) {
+      const uint8_t* want = &colourBase_[(static_cast<size_t>(y) * 801 + x) * 3];
+      ASSERT_EQ(RgbOf(p.At(x, y)), std::vector<uint8_t>(want, want + 3)) << x << ", " << y;
+      ASSERT_EQ(p.At(x, y)[3], 255);
+    }
+  ASSERT_EQ(Topng(Pack() + ":base", "classic.png"), 0) << "the name alone is the classic picture";
+  ASSERT_TRUE(ReadPng(dir_ + "classic.png", p));
+  EXPECT_EQ(p.width, 8);
+  EXPECT_NE(Topng(Pack() + ":glass", "x.png", "--colour"), 0);
 }
 
 TEST_F(TopngTest, RefusesWhatIsNotThere) {

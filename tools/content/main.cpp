@@ -3,14 +3,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
+#include <atomic>
+#include <functional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "art.h"
 #include "contact_sheet.h"
 #include "cut_sheet.h"
 #include "cuts.h"
+#include "pack/colour_entry.h"
 #include "pack/pack.h"
 #include "pack/pack_digests.h"
 #include "packlib/entry_bytes.h"
@@ -100,18 +105,59 @@ bool AddPicture(PackWriter& pack, const std::string& name, const RgbaImage& imag
   return true;
 }
 
+// The full-colour entries of `count` pictures, made by `make` on a few threads: each takes the
+// next picture, so the entries are the same however the work is shared. An empty entry is a
+// failure.
+std::vector<std::vector<uint8_t>> MakeInParallel(size_t count, const std::function<std::vector<uint8_t>(size_t)>& make) {
+  std::vector<std::vector<uint8_t>> entries(count);
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t i = next++; i < count; i = next++) entries[i] = make(i);
+  };
+  const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+  std::vector<std::thread> team;
+  for (unsigned t = 1; t < threads; ++t) team.emplace_back(work);
+  work();
+  for (std::thread& t : team) t.join();
+  return entries;
+}
+
+std::vector<uint8_t> ColourEntry(const RgbaImage& image) {
+  return colour_entry::Encode(image.rgba.data(), image.width, image.height, 4, static_cast<size_t>(image.width) * 4);
+}
+
+// After every classic picture, so that they lie where they always did and a reader that knows
+// only the classic kinds finds them first.
+bool AddColourPictures(PackWriter& pack, const std::vector<std::string>& names,
+                       const std::vector<std::vector<uint8_t>>& entries) {
+  for (size_t i = 0; i < names.size(); ++i)
+    if (entries[i].empty() || !pack.AddStoredEntry(names[i], kColourPictureTag, static_cast<uint32_t>(entries[i].size()), entries[i])) {
+      std::fprintf(stderr, "tessaro-content: cannot add the full-colour picture %s\n", names[i].c_str());
+      return false;
+    }
+  return true;
+}
+
 int MakePictures(const std::string& out) {
   PackWriter pack;
-  for (const GeneratedPicture& p : PaintPictures())
+  std::vector<std::string> names;
+  for (const GeneratedPicture& p : PaintPictures()) {
     if (!AddPicture(pack, p.name, p.image)) return 1;
+    names.push_back(p.name);
+  }
+  const auto colour = MakeInParallel(PictureCount(), [](size_t i) { return ColourEntry(PaintLargePicture(i).image); });
+  if (!AddColourPictures(pack, names, colour)) return 1;
   return Finish(pack, out) ? 0 : 1;
 }
+
+// The long side of a photograph's full-colour entry.
+constexpr int kPhotoLongSide = 2560;
 
 // NAME=PATH pairs; pictures whose file is missing are left out, and no pack is written when none
 // is left.
 int MakePhotos(const std::string& out, int argc, char** argv) {
   PackWriter pack;
-  int added = 0;
+  std::vector<std::string> names, paths;
   for (int i = 0; i < argc; ++i) {
     const char* eq = std::strchr(argv[i], '=');
     if (!eq) {
@@ -126,12 +172,22 @@ int MakePhotos(const std::string& out, int argc, char** argv) {
       continue;
     }
     if (!AddPicture(pack, name, imaging::FitPuzzlePicture(image))) return 1;
-    ++added;
+    names.push_back(name);
+    paths.push_back(path);
   }
-  if (added == 0) {
+  if (names.empty()) {
     std::fprintf(stderr, "tessaro-content: no photographs found, %s not written\n", out.c_str());
     return 0;
   }
+  // Read again, this time no smaller than the full-colour picture needs: the classic pictures
+  // keep the reduction they were always made from.
+  const auto colour = MakeInParallel(paths.size(), [&](size_t i) {
+    imaging::RgbaImage image;
+    std::string error;
+    if (!imaging::LoadImageFile(paths[i], image, error, kPhotoLongSide)) return std::vector<uint8_t>();
+    return ColourEntry(imaging::FitColourPicture(image, kPhotoLongSide));
+  });
+  if (!AddColourPictures(pack, names, colour)) return 1;
   return Finish(pack, out) ? 0 : 1;
 }
 

@@ -15,7 +15,14 @@ namespace content {
 namespace {
 
 using imaging::RgbaImage;
+// Every picture is laid out on the classic 752 x 564 picture; a frame renders that layout at its
+// own size, `scale` output pixels to a layout pixel.
 constexpr int W = 752, H = 564;
+struct Frame {
+  int width = W;
+  int height = H;
+  double scale = 1;
+};
 constexpr double kPi = 3.14159265358979323846;
 
 struct C3 {
@@ -56,25 +63,27 @@ void Put(RgbaImage& img, int x, int y, C3 c) {
   p[3] = 255;
 }
 
-RgbaImage PerPixel(const std::function<C3(double, double)>& f) {
-  RgbaImage img(W, H);
-  for (int y = 0; y < H; ++y)
-    for (int x = 0; x < W; ++x) Put(img, x, y, f(x + 0.5, y + 0.5));
+// Samples f at the centre of every output pixel, in layout coordinates.
+RgbaImage PerPixel(const Frame& fr, const std::function<C3(double, double)>& f) {
+  RgbaImage img(fr.width, fr.height);
+  for (int y = 0; y < fr.height; ++y)
+    for (int x = 0; x < fr.width; ++x) Put(img, x, y, f((x + 0.5) / fr.scale, (y + 0.5) / fr.scale));
   return img;
 }
 
 // A cairo drawing as an image.
-RgbaImage Vector(const std::function<void(cairo_t*)>& draw) {
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, W, H);
+RgbaImage Vector(const Frame& fr, const std::function<void(cairo_t*)>& draw) {
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, fr.width, fr.height);
   cairo_t* cr = cairo_create(s);
+  if (fr.scale != 1) cairo_scale(cr, fr.scale, fr.scale);
   draw(cr);
   cairo_destroy(cr);
   cairo_surface_flush(s);
-  RgbaImage img(W, H);
+  RgbaImage img(fr.width, fr.height);
   const uint8_t* d = cairo_image_surface_get_data(s);
   int stride = cairo_image_surface_get_stride(s);
-  for (int y = 0; y < H; ++y)
-    for (int x = 0; x < W; ++x) {
+  for (int y = 0; y < fr.height; ++y)
+    for (int x = 0; x < fr.width; ++x) {
       uint32_t p = *reinterpret_cast<const uint32_t*>(d + y * stride + x * 4);
       uint8_t* o = img.At(x, y);
       o[0] = (p >> 16) & 255, o[1] = (p >> 8) & 255, o[2] = p & 255, o[3] = 255;
@@ -87,11 +96,11 @@ void Rgb(cairo_t* cr, C3 c, double a = 1) { cairo_set_source_rgba(cr, c.r, c.g, 
 
 // Fractals ------------------------------------------------------------------------------------
 
-RgbaImage Mandelbrot() {
+RgbaImage Mandelbrot(const Frame& fr) {
   const std::vector<C3> ramp{{0.02, 0.02, 0.10}, {0.10, 0.20, 0.55}, {0.15, 0.65, 0.85}, {0.95, 0.95, 0.75},
                              {0.98, 0.65, 0.15}, {0.70, 0.15, 0.10}, {0.15, 0.02, 0.12}};
   const double cx = -0.7453, cy = 0.1127, span = 0.0125;
-  return PerPixel([&](double x, double y) {
+  return PerPixel(fr, [&](double x, double y) {
     std::complex<double> c(cx + (x - W / 2.0) * span / W, cy + (y - H / 2.0) * span / W), z = 0;
     int i = 0;
     const int kMax = 400;
@@ -102,7 +111,7 @@ RgbaImage Mandelbrot() {
   });
 }
 
-RgbaImage Julia() {
+RgbaImage Julia(const Frame& fr) {
   const std::vector<C3> ramp{{0.05, 0.02, 0.12}, {0.45, 0.05, 0.35}, {0.95, 0.35, 0.25}, {1.0, 0.85, 0.45},
                              {0.55, 0.85, 0.75}, {0.10, 0.35, 0.45}, {0.05, 0.02, 0.12}};
   const std::complex<double> c(-0.7269, 0.1889);
@@ -115,26 +124,30 @@ RgbaImage Julia() {
     double smooth = i + 1 - std::log2(std::log2(std::norm(z)) / 2);
     return Ramp(ramp, std::fmod(std::log(smooth + 1) * 0.45, 1.0));
   };
-  // Four samples a pixel: the set's edge is finer than a pixel.
-  return PerPixel([&](double x, double y) {
-    C3 a = sample(x - 0.25, y - 0.25), b = sample(x + 0.25, y - 0.25), c2 = sample(x - 0.25, y + 0.25),
-       d = sample(x + 0.25, y + 0.25);
+  // Four samples an output pixel: the set's edge is finer than a pixel.
+  const double q = 0.25 / fr.scale;
+  return PerPixel(fr, [&](double x, double y) {
+    C3 a = sample(x - q, y - q), b = sample(x + q, y - q), c2 = sample(x - q, y + q), d = sample(x + q, y + q);
     return C3{(a.r + b.r + c2.r + d.r) / 4, (a.g + b.g + c2.g + d.g) / 4, (a.b + b.b + c2.b + d.b) / 4};
   });
 }
 
 // Landscapes ----------------------------------------------------------------------------------
 
-RgbaImage MountainLake() {
+RgbaImage MountainLake(const Frame& fr) {
   const double horizon = 330;
-  // The ridges depend on x alone: one height per column and layer.
-  std::vector<double> ridges(4 * W);
+  // The ridges depend on x alone: one height per output column and layer.
+  const int cols = fr.width;
+  std::vector<double> ridges(4 * cols);
   for (int layer = 0; layer < 4; ++layer)
-    for (int x = 0; x < W; ++x) {
+    for (int x = 0; x < cols; ++x) {
       const double base[4] = {170, 215, 255, 300}, amp[4] = {110, 80, 55, 30};
-      ridges[layer * W + x] = base[layer] - amp[layer] * (0.5 + Fbm((x + 0.5) / (260.0 - layer * 40), layer * 7.3, 1.1, 6));
+      ridges[layer * cols + x] =
+          base[layer] - amp[layer] * (0.5 + Fbm((x + 0.5) / fr.scale / (260.0 - layer * 40), layer * 7.3, 1.1, 6));
     }
-  auto ridge = [&](int layer, double x) { return ridges[layer * W + std::clamp(static_cast<int>(x), 0, W - 1)]; };
+  auto ridge = [&](int layer, double x) {
+    return ridges[layer * cols + std::clamp(static_cast<int>(x * fr.scale), 0, cols - 1)];
+  };
   const std::vector<C3> sky{{0.18, 0.25, 0.55}, {0.55, 0.50, 0.75}, {0.98, 0.70, 0.55}, {1.0, 0.88, 0.62}};
   const C3 layers[4] = {{0.42, 0.40, 0.62}, {0.30, 0.32, 0.50}, {0.18, 0.28, 0.32}, {0.08, 0.18, 0.14}};
   auto scene = [&](double x, double y) -> C3 {
@@ -157,7 +170,7 @@ RgbaImage MountainLake() {
     if (cloud > 0.12 && y < 220) c = Mix(c, C3{1.0, 0.80, 0.75}, std::min(1.0, (cloud - 0.12) * 3));
     return c;
   };
-  return PerPixel([&](double x, double y) -> C3 {
+  return PerPixel(fr, [&](double x, double y) -> C3 {
     if (y < horizon) return scene(x, y);
     double depth = (y - horizon) / (H - horizon);
     double wobble = 6 * depth * std::sin(y * 0.9 + 3 * Fbm(x / 50.0, y / 8.0, 4.0, 3));
@@ -176,9 +189,9 @@ RgbaImage MountainLake() {
   });
 }
 
-RgbaImage Dunes() {
+RgbaImage Dunes(const Frame& fr) {
   const std::vector<C3> sky{{0.20, 0.45, 0.80}, {0.55, 0.75, 0.92}, {0.95, 0.90, 0.80}};
-  return PerPixel([&](double x, double y) -> C3 {
+  return PerPixel(fr, [&](double x, double y) -> C3 {
     for (int l = 4; l >= 0; --l) {
       double crest = 210 + l * 72 + 45 * std::sin(x / (130.0 + l * 25) + l * 1.7) + 20 * Fbm(x / 160.0, l * 3.1, 2.0, 4);
       if (y >= crest) {
@@ -201,9 +214,9 @@ RgbaImage Dunes() {
   });
 }
 
-RgbaImage NightHarbour() {
+RgbaImage NightHarbour(const Frame& fr) {
   Rng rng(77);
-  return Vector([&](cairo_t* cr) {
+  return Vector(fr, [&](cairo_t* cr) {
     cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, 380);
     cairo_pattern_add_color_stop_rgb(sky, 0, 0.02, 0.03, 0.12);
     cairo_pattern_add_color_stop_rgb(sky, 0.7, 0.10, 0.10, 0.30);
@@ -279,9 +292,9 @@ RgbaImage NightHarbour() {
   });
 }
 
-RgbaImage Balloons() {
+RgbaImage Balloons(const Frame& fr) {
   Rng rng(5);
-  return Vector([&](cairo_t* cr) {
+  return Vector(fr, [&](cairo_t* cr) {
     cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, H);
     cairo_pattern_add_color_stop_rgb(sky, 0, 0.25, 0.55, 0.90);
     cairo_pattern_add_color_stop_rgb(sky, 1, 0.80, 0.92, 0.98);
@@ -356,9 +369,9 @@ RgbaImage Balloons() {
   });
 }
 
-RgbaImage AutumnForest() {
+RgbaImage AutumnForest(const Frame& fr) {
   Rng rng(31);
-  return Vector([&](cairo_t* cr) {
+  return Vector(fr, [&](cairo_t* cr) {
     cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, H);
     cairo_pattern_add_color_stop_rgb(sky, 0, 0.62, 0.78, 0.90);
     cairo_pattern_add_color_stop_rgb(sky, 1, 0.98, 0.88, 0.70);
@@ -403,9 +416,9 @@ RgbaImage AutumnForest() {
   });
 }
 
-RgbaImage FlowerMeadow() {
+RgbaImage FlowerMeadow(const Frame& fr) {
   Rng rng(11);
-  return Vector([&](cairo_t* cr) {
+  return Vector(fr, [&](cairo_t* cr) {
     cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, 200);
     cairo_pattern_add_color_stop_rgb(sky, 0, 0.35, 0.60, 0.92);
     cairo_pattern_add_color_stop_rgb(sky, 1, 0.80, 0.90, 0.98);
@@ -457,7 +470,7 @@ RgbaImage FlowerMeadow() {
 
 // Mosaics and patterns ------------------------------------------------------------------------
 
-RgbaImage StainedGlass() {
+RgbaImage StainedGlass(const Frame& fr) {
   Rng rng(2024);
   struct Seed {
     double x, y;
@@ -479,7 +492,7 @@ RgbaImage StainedGlass() {
     seeds.push_back({W / 2.0 + std::cos(a + 0.2) * 190, H / 2.0 + std::sin(a + 0.2) * 190, glass[k % 2 ? 1 : 4]});
   }
   seeds.push_back({W / 2.0, H / 2.0, glass[2]});
-  return PerPixel([&](double x, double y) -> C3 {
+  return PerPixel(fr, [&](double x, double y) -> C3 {
     double q1 = 1e18, q2 = 1e18;
     const Seed* best = nullptr;
     for (const Seed& s : seeds) {
@@ -495,7 +508,7 @@ RgbaImage StainedGlass() {
   });
 }
 
-RgbaImage RomanMosaic() {
+RgbaImage RomanMosaic(const Frame& fr) {
   // Tesserae of 8 pixels laid over a pattern of waves round a sun, with grout between.
   const int tile = 8;
   Rng rng(99);
@@ -512,7 +525,7 @@ RgbaImage RomanMosaic() {
     if (bx < 40 || by < 40) return (static_cast<int>(x / 16) + static_cast<int>(y / 16)) % 2 ? C3{0.25, 0.15, 0.10} : C3{0.85, 0.70, 0.50};
     return wave > 0.3 ? C3{0.55, 0.65, 0.35} : C3{0.92, 0.88, 0.78};
   };
-  return PerPixel([&](double x, double y) -> C3 {
+  return PerPixel(fr, [&](double x, double y) -> C3 {
     int tx = static_cast<int>(x) / tile, ty = static_cast<int>(y) / tile;
     int lx = static_cast<int>(x) % tile, ly = static_cast<int>(y) % tile;
     if (lx == 0 || ly == 0) return C3{0.45, 0.42, 0.38};
@@ -523,7 +536,7 @@ RgbaImage RomanMosaic() {
   });
 }
 
-RgbaImage QuarterCircles() {
+RgbaImage QuarterCircles(const Frame& fr) {
   // Truchet tiles: two quarter circles a tile, turned at random, bands in two colour families.
   const int tile = 47;
   Rng rng(7);
@@ -531,7 +544,7 @@ RgbaImage QuarterCircles() {
   for (int& t : turn) t = rng.Next() < 0.5;
   const std::vector<C3> warm{{0.55, 0.10, 0.15}, {0.90, 0.45, 0.20}, {0.98, 0.85, 0.55}};
   const std::vector<C3> cool{{0.05, 0.20, 0.35}, {0.20, 0.55, 0.65}, {0.80, 0.92, 0.90}};
-  return PerPixel([&](double x, double y) -> C3 {
+  return PerPixel(fr, [&](double x, double y) -> C3 {
     int tx = static_cast<int>(x) / tile, ty = static_cast<int>(y) / tile;
     double lx = x - tx * tile, ly = y - ty * tile;
     if (turn[ty * (W / tile + 1) + tx]) lx = tile - lx;
@@ -545,8 +558,8 @@ RgbaImage QuarterCircles() {
   });
 }
 
-RgbaImage Marble() {
-  return PerPixel([](double x, double y) -> C3 {
+RgbaImage Marble(const Frame& fr) {
+  return PerPixel(fr, [](double x, double y) -> C3 {
     double t = stb_perlin_turbulence_noise3(static_cast<float>(x / 150), static_cast<float>(y / 150), 0.7f, 2.0f, 0.5f, 6);
     double v = std::sin((x * 0.012 + y * 0.006 + t * 5.0) * kPi);
     double vein = std::pow(std::abs(v), 0.25);
@@ -557,10 +570,10 @@ RgbaImage Marble() {
   });
 }
 
-RgbaImage Kaleidoscope() {
+RgbaImage Kaleidoscope(const Frame& fr) {
   const std::vector<C3> ramp{{0.10, 0.05, 0.25}, {0.70, 0.10, 0.45}, {0.98, 0.60, 0.20}, {0.98, 0.95, 0.60},
                              {0.20, 0.70, 0.60}, {0.10, 0.25, 0.60}, {0.10, 0.05, 0.25}};
-  return PerPixel([&](double x, double y) -> C3 {
+  return PerPixel(fr, [&](double x, double y) -> C3 {
     double dx = x - W / 2.0, dy = y - H / 2.0, r = std::hypot(dx, dy), a = std::atan2(dy, dx);
     const double sector = 2 * kPi / 12;
     a = std::fmod(a + 2 * kPi, sector);
@@ -574,7 +587,7 @@ RgbaImage Kaleidoscope() {
   });
 }
 
-RgbaImage Quilt() {
+RgbaImage Quilt(const Frame& fr) {
   Rng rng(404);
   const C3 fabrics[] = {{0.75, 0.15, 0.15}, {0.95, 0.80, 0.35}, {0.20, 0.35, 0.60}, {0.30, 0.55, 0.30},
                         {0.95, 0.92, 0.85}, {0.55, 0.25, 0.45}, {0.90, 0.55, 0.30}, {0.25, 0.60, 0.65}};
@@ -582,7 +595,7 @@ RgbaImage Quilt() {
   std::vector<int> motif(8 * 6), c1(48), c2(48);
   for (int i = 0; i < 48; ++i) motif[i] = static_cast<int>(rng.Range(0, 4.99)), c1[i] = static_cast<int>(rng.Range(0, 7.99)),
                                c2[i] = (c1[i] + 1 + static_cast<int>(rng.Range(0, 6.99))) % 8;
-  return PerPixel([&](double x, double y) -> C3 {
+  return PerPixel(fr, [&](double x, double y) -> C3 {
     int bx = std::min(7, static_cast<int>(x) / block), by = std::min(5, static_cast<int>(y) / block);
     double lx = x - bx * block, ly = y - by * block;
     int i = by * 8 + bx;
@@ -610,9 +623,9 @@ RgbaImage Quilt() {
   });
 }
 
-RgbaImage CoralReef() {
+RgbaImage CoralReef(const Frame& fr) {
   Rng rng(808);
-  return Vector([&](cairo_t* cr) {
+  return Vector(fr, [&](cairo_t* cr) {
     cairo_pattern_t* sea = cairo_pattern_create_linear(0, 0, 0, H);
     cairo_pattern_add_color_stop_rgb(sea, 0, 0.25, 0.70, 0.85);
     cairo_pattern_add_color_stop_rgb(sea, 1, 0.02, 0.18, 0.35);
@@ -698,26 +711,27 @@ RgbaImage CoralReef() {
   });
 }
 
+using Painter = RgbaImage (*)(const Frame&);
+const std::pair<const char*, Painter> kPictures[] = {
+    {"Mountain lake", MountainLake}, {"Mandelbrot", Mandelbrot},       {"Stained glass", StainedGlass},
+    {"Night harbour", NightHarbour}, {"Julia", Julia},                 {"Balloons", Balloons},
+    {"Roman mosaic", RomanMosaic},   {"Autumn forest", AutumnForest}, {"Quarter circles", QuarterCircles},
+    {"Dunes", Dunes},                {"Marble", Marble},               {"Flower meadow", FlowerMeadow},
+    {"Kaleidoscope", Kaleidoscope},  {"Quilt", Quilt},                 {"Coral reef", CoralReef}};
+
 }  // namespace
 
 std::vector<GeneratedPicture> PaintPictures() {
   std::vector<GeneratedPicture> out;
-  out.push_back({"Mountain lake", MountainLake()});
-  out.push_back({"Mandelbrot", Mandelbrot()});
-  out.push_back({"Stained glass", StainedGlass()});
-  out.push_back({"Night harbour", NightHarbour()});
-  out.push_back({"Julia", Julia()});
-  out.push_back({"Balloons", Balloons()});
-  out.push_back({"Roman mosaic", RomanMosaic()});
-  out.push_back({"Autumn forest", AutumnForest()});
-  out.push_back({"Quarter circles", QuarterCircles()});
-  out.push_back({"Dunes", Dunes()});
-  out.push_back({"Marble", Marble()});
-  out.push_back({"Flower meadow", FlowerMeadow()});
-  out.push_back({"Kaleidoscope", Kaleidoscope()});
-  out.push_back({"Quilt", Quilt()});
-  out.push_back({"Coral reef", CoralReef()});
+  for (const auto& [name, paint] : kPictures) out.push_back({name, paint(Frame{})});
   return out;
+}
+
+size_t PictureCount() { return std::size(kPictures); }
+
+GeneratedPicture PaintLargePicture(size_t index) {
+  const auto& [name, paint] = kPictures[index];
+  return {name, paint(Frame{kLargeWidth, kLargeHeight, static_cast<double>(kLargeWidth) / W})};
 }
 
 }  // namespace content

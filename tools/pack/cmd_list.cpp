@@ -5,6 +5,7 @@
 
 #include "command.h"
 #include "pack/bytes.h"
+#include "pack/colour_entry.h"
 #include "pack/pack.h"
 
 namespace {
@@ -77,6 +78,15 @@ int Run(const std::vector<std::string>& args) {
     std::string method = MethodOf(file, origin + e.dataOffset, e);
     bool picture = false;
     int32_t place[6] = {};
+    // A full-colour picture's size is in its header, which the pack stores raw: read just that.
+    colour_entry::Header colour;
+    bool full = false;
+    if (e.tag == kColourPictureTag && e.storedSize == e.unpackedSize) {
+      uint8_t bytes[colour_entry::kHeaderSize];
+      file.clear();
+      file.seekg(static_cast<std::streamoff>(origin + e.dataOffset));
+      if (file.read(reinterpret_cast<char*>(bytes), sizeof bytes)) full = colour_entry::ReadHeader(bytes, e.unpackedSize, colour);
+    }
     if (IsPictureTag(e.tag)) {
       uint32_t tag = 0, size = 0;
       const uint8_t* data = pack.GetEntry(e.name, tag, &size);
@@ -93,12 +103,18 @@ int Run(const std::vector<std::string>& args) {
       if (picture)
         std::printf(", \"placement\": {\"x\": %d, \"y\": %d, \"offsetX\": %d, \"offsetY\": %d, \"width\": %d, \"height\": %d}",
                     place[0], place[1], place[2], place[3], place[4], place[5]);
+      if (full)
+        std::printf(", \"colour\": {\"width\": %d, \"height\": %d, \"coding\": \"%s\"}", colour.width, colour.height,
+                    colour.coding == colour_entry::kCodingHuffmanLz ? "huffman" : "rows");
       std::printf("}");
     } else {
       std::printf("%-15s %s %9u %9u %-11s", name.c_str(), TagText(e.tag).c_str(), e.unpackedSize, e.storedSize,
                   method.c_str());
       if (picture)
         std::printf(" x=%d y=%d ox=%d oy=%d w=%d h=%d", place[0], place[1], place[2], place[3], place[4], place[5]);
+      if (full)
+        std::printf(" w=%d h=%d full colour, %s", colour.width, colour.height,
+                    colour.coding == colour_entry::kCodingHuffmanLz ? "huffman" : "rows");
       std::printf("\n");
     }
   }

@@ -1,6 +1,7 @@
-// `tessaro-pack topng SOURCE OUT.png`: a picture as the game draws it. SOURCE is a TGA file (read
-// as a puzzle picture) or PACK:ENTRY (a picture; an animation's frames side by side; a mask's
-// region over its base picture, the base shown dimmed). Everything goes through the game's own
+// `tessaro-pack topng [--colour] SOURCE OUT.png`: a picture as the game draws it. SOURCE is a TGA
+// file (read as a puzzle picture) or PACK:ENTRY (a picture; an animation's frames side by side; a
+// mask's region over its base picture, the base shown dimmed; with --colour the entry's
+// full-colour picture, at its own size and opaque). Everything goes through the game's own
 // readers and blits into an offscreen 800 x 600 surface in the 5-6-5 layout; pixels the game
 // leaves untouched are transparent in the PNG.
 #include <png.h>
@@ -20,6 +21,7 @@
 #include "pack/pack_library.h"
 #include "platform/platform.h"
 #include "res/animation.h"
+#include "res/full_colour_picture.h"
 #include "res/masked_picture.h"
 #include "res/picture.h"
 #include "res/puzzle_picture.h"
@@ -29,7 +31,7 @@ int Run(const std::vector<std::string>& args);
 }
 
 extern const PackCommand kPackCommand_topng = {
-    "topng", Run, "topng SOURCE OUT.png   a TGA file or PACK:ENTRY drawn as the game draws it"};
+    "topng", Run, "topng [--colour] SOURCE OUT.png   a TGA file or PACK:ENTRY drawn as the game draws it"};
 
 namespace {
 
@@ -144,7 +146,7 @@ int FromPack(const std::string& packPath, const std::string& entry, const std::s
   uint32_t tag = 0;
   bool found = false;
   for (int i = 0; i < pack->EntryCount() && !found; ++i) {
-    if (SameName(pack->Entry(i).name, entry.c_str())) {
+    if (SameName(pack->Entry(i).name, entry.c_str()) && pack->Entry(i).tag != kColourPictureTag) {
       tag = pack->Entry(i).tag;
       found = true;
     }
@@ -200,15 +202,48 @@ int FromPack(const std::string& packPath, const std::string& entry, const std::s
   return WritePng(out, c) ? 0 : Fail("cannot write " + out);
 }
 
+int FullColour(const std::string& packPath, const std::string& entry, const std::string& out) {
+  Stage stage;
+  if (!stage.Make(packPath, "source")) return Fail("cannot stage " + packPath);
+  Pack* pack = stage.Library()->GetPack("source");
+  if (!pack) return Fail(packPath + " is not a pack");
+  FullColourPicture picture;
+  if (!picture.Load(*pack, entry.c_str())) return Fail("no readable full-colour entry " + entry + " in " + packPath);
+  Canvas c;
+  c.width = picture.Width();
+  c.height = picture.Height();
+  c.rgba.resize(static_cast<size_t>(c.width) * c.height * 4);
+  const uint32_t* px = picture.Pixels();
+  for (size_t i = 0; i < static_cast<size_t>(c.width) * c.height; ++i) {
+    c.rgba[4 * i] = static_cast<uint8_t>(px[i] >> 16);
+    c.rgba[4 * i + 1] = static_cast<uint8_t>(px[i] >> 8);
+    c.rgba[4 * i + 2] = static_cast<uint8_t>(px[i]);
+    c.rgba[4 * i + 3] = 255;
+  }
+  return WritePng(out, c) ? 0 : Fail("cannot write " + out);
+}
+
 int Run(const std::vector<std::string>& args) {
-  if (args.size() != 2) return Usage(kPackCommand_topng);
+  std::vector<std::string> words;
+  bool colour = false;
+  for (const std::string& a : args) {
+    if (a == "--colour")
+      colour = true;
+    else
+      words.push_back(a);
+  }
+  if (words.size() != 2) return Usage(kPackCommand_topng);
   TheDisplay().SetLayout(PixelLayout::FromMasks(0xF800, 0x07E0, 0x001F));
-  const std::string& source = args[0];
+  const std::string& source = words[0];
   const size_t colon = source.rfind(':');
-  if (colon != std::string::npos && colon > 0 && fs::is_regular_file(source.substr(0, colon)))
-    return FromPack(source.substr(0, colon), source.substr(colon + 1), args[1]);
+  const bool inPack = colon != std::string::npos && colon > 0 && fs::is_regular_file(source.substr(0, colon));
+  if (colour) {
+    if (!inPack) return Fail("--colour takes PACK:ENTRY");
+    return FullColour(source.substr(0, colon), source.substr(colon + 1), words[1]);
+  }
+  if (inPack) return FromPack(source.substr(0, colon), source.substr(colon + 1), words[1]);
   if (!fs::is_regular_file(source)) return Fail("no file " + source);
-  return FromTga(source, args[1]);
+  return FromTga(source, words[1]);
 }
 
 }  // namespace
