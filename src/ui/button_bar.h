@@ -19,7 +19,7 @@ struct Button {
   // What it does; run for a click at the pointer on an opaque pixel of the image while enabled.
   std::function<void()> action;
   // Null: always enabled. A disabled button never lights up and does nothing.
-  std::function<bool()> enabled;
+  std::function<bool()> enabled = nullptr;
   // A press acts on the button going down (scroll arrows, toggles); the rest on its release.
   On on = On::Release;
   // Drawn faded while disabled, so that it looks asleep.

@@ -15,13 +15,6 @@
 #include "ui/scroll_list.h"
 
 namespace ui {
-namespace {
-void CopyName(char (&to)[16], const char* from) {
-  std::memset(to, 0, sizeof to);
-  for (size_t i = 0; from && i < 15 && from[i]; ++i) to[i] = from[i];
-}
-}  // namespace
-
 NewPuzzleScreen::NewPuzzleScreen(const Services& s)
     : s_(s),
       buttons_({

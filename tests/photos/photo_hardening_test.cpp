@@ -321,7 +321,7 @@ TEST(PhotoImportTest, ManyKeptPhotosAndOneChangedConvertOnlyThatOneBehindTheProg
     std::snprintf(name, sizeof name, "p%04d", i);
     const std::string file = dir / "Pictures/" + name + ".jpg";
     savetest::WriteBytes(file, {0xFF, 0xD8, 0xFF, static_cast<uint8_t>(i)});
-    photos::IndexRecord r{std::string(name) + ".jpg", 0, 0, name};
+    photos::IndexRecord r{std::string(name) + ".jpg", 0, 0, name, false, {}};
     ASSERT_TRUE(FileStamp(file, r.size, r.mtime));
     index.push_back(r);
     ASSERT_TRUE(writer.AddStoredEntry(name, MakeTag("fons"), static_cast<uint32_t>(picture.size()), stored));

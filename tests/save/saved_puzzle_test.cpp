@@ -529,7 +529,9 @@ TEST_F(SavedPuzzleTest, AFullDiskReplacesNeitherFileAndListsNothingNew) {
     SCOPED_TRACE(earlier ? "over an earlier save" : "a first save");
     std::filesystem::remove_all(disk + "filler");
     for (const char* ext : {".prp", ".prv", ".prt"}) std::filesystem::remove(disk + "pic" + ext);
-    if (earlier) ASSERT_TRUE(SavePuzzle(app.table(), app.thumbnail(), disk).ok);
+    if (earlier) {
+      ASSERT_TRUE(SavePuzzle(app.table(), app.thumbnail(), disk).ok);
+    }
     const std::vector<uint8_t> prp = ReadBytes(disk + "pic.prp"), prv = ReadBytes(disk + "pic.prv");
     FillLeaving(disk, 8192);
     MoveTrayTo(app.table(), earlier ? 7 : 9);
@@ -553,7 +555,9 @@ TEST_F(SavedPuzzleTest, AFolderInTheWayOfEitherFileRefusesTheWholeSave) {
     for (bool earlier : {true, false}) {
       SCOPED_TRACE(std::string(blocked) + (earlier ? " over an earlier save" : " on a first save"));
       for (const char* name : {"pic.prp", "pic.prv", "pic.prt"}) std::filesystem::remove_all(dir / name);
-      if (earlier) ASSERT_TRUE(SavePuzzle(app.table(), app.thumbnail(), dir.Path()).ok);
+      if (earlier) {
+        ASSERT_TRUE(SavePuzzle(app.table(), app.thumbnail(), dir.Path()).ok);
+      }
       const std::string other = std::string(blocked) == "pic.prv" ? "pic.prp" : "pic.prv";
       const std::vector<uint8_t> kept = ReadBytes(dir / other);
       std::filesystem::remove(dir / blocked);
