@@ -14,12 +14,12 @@ constexpr int kPage = help_text::kPageLines;
 }
 
 HelpScreen::HelpScreen(const Services& s)
-    : s_(s),
-      buttons_({
+    : ButtonScreen({
           {&s.res.h_exit, [this] { Leave(); }},
           {&s.res.h_up, [this] { PreviousPage(); }},
           {&s.res.h_down, [this] { NextPage(); }},
-      }) {}
+      }),
+      s_(s) {}
 
 void HelpScreen::Open() {
   buttons_.Reset();

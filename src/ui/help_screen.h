@@ -2,17 +2,16 @@
 // with a marker that shows how far down the page is.
 #pragma once
 
-#include "ui/button_bar.h"
+#include "ui/button_screen.h"
 #include "ui/help_text.h"
 #include "ui/screen.h"
 
 namespace ui {
-class HelpScreen : public ScreenHandler {
+class HelpScreen : public ButtonScreen {
  public:
   explicit HelpScreen(const Services& s);
   // The buttons at rest and the text read from the game's folder.
   void Open() override;
-  void ResetButtons() override { buttons_.Reset(); }
   void Drop() override { FreeHelpText(help_); }
 
   HelpState& Help() { return help_; }
@@ -20,8 +19,6 @@ class HelpScreen : public ScreenHandler {
 
  protected:
   void OnTick(int x, int y) override;
-  void OnPointerMove(int x, int y) override { buttons_.Highlight(x, y); }
-  void OnLeftUp(int x, int y) override { buttons_.Click(Button::On::Release, x, y); }
   void OnRightUp(int, int) override { Leave(); }
   void OnKeyUp(Key key) override;
   void OnWheel(int notches, int x, int y) override;
@@ -33,6 +30,5 @@ class HelpScreen : public ScreenHandler {
 
   Services s_;
   HelpState help_;
-  ButtonBar buttons_;
 };
 }  // namespace ui

@@ -29,7 +29,8 @@ std::string PuzzleKey(const PuzzleTable& table) {
 }  // namespace
 
 InformationScreen::InformationScreen(const Services& s)
-    : s_(s), buttons_({{&s.res.opt_exit, [this] { Leave(); }}}) {}
+    : ButtonScreen({{&s.res.opt_exit, [this] { Leave(); }}}),
+      s_(s) {}
 
 void InformationScreen::Open() {
   buttons_.Reset();

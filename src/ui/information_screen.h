@@ -3,20 +3,17 @@
 
 #include <string>
 
-#include "ui/button_bar.h"
+#include "ui/button_screen.h"
 #include "ui/screen.h"
 
 namespace ui {
-class InformationScreen : public ScreenHandler {
+class InformationScreen : public ButtonScreen {
  public:
   explicit InformationScreen(const Services& s);
   void Open() override;
-  void ResetButtons() override { buttons_.Reset(); }
 
  protected:
   void OnTick(int x, int y) override;
-  void OnPointerMove(int x, int y) override { buttons_.Highlight(x, y); }
-  void OnLeftUp(int x, int y) override { buttons_.Click(Button::On::Release, x, y); }
   void OnRightUp(int, int) override { Leave(); }
   void OnKeyUp(Key key) override;
 
@@ -24,7 +21,6 @@ class InformationScreen : public ScreenHandler {
   void Leave();
 
   Services s_;
-  ButtonBar buttons_;
   // "Picture: NAME" as it fits its row, and the puzzle (entry and pack) it was made for.
   std::string pictureLine_;
   std::string lineFor_;

@@ -19,10 +19,9 @@ void CloseGame(const Services& s) {
 }  // namespace
 
 MainMenuScreen::MainMenuScreen(const Services& s)
-    : s_(s),
-      // Every button under the pointer acts in turn; the screen opened last stays. Without a game
+    :  // Every button under the pointer acts in turn; the screen opened last stays. Without a game
       // there is nothing to save or to tell about: those two look asleep.
-      buttons_(
+      ButtonScreen(
           {
               {&s.res.k_exit, [this] { s_.host.Open(Screen::Exit); }},
               {&s.res.k_help, [this] { s_.host.Open(Screen::Help); }},
@@ -33,7 +32,8 @@ MainMenuScreen::MainMenuScreen(const Services& s)
               {&s.res.k_save, [this] { s_.host.Open(Screen::Save); }, [this] { return !!s_.table.HasPuzzle(); },
                Button::On::Release, true},
           },
-          ButtonBar::Acts::Each) {}
+          ButtonBar::Acts::Each),
+      s_(s) {}
 
 void MainMenuScreen::OnTick(int, int) {
   LayerKey key = s_.host.TableFrameKey();
@@ -53,9 +53,7 @@ void MainMenuScreen::OnKeyUp(Key key) {
 }
 
 ExitScreen::ExitScreen(const Services& s, SaveScreen& save)
-    : s_(s),
-      save_(save),
-      buttons_({
+    : ButtonScreen({
           {&s.res.exitcancel, [this] { GoBack(); }},
           {&s.res.exityes,
            [this] {
@@ -65,7 +63,9 @@ ExitScreen::ExitScreen(const Services& s, SaveScreen& save)
            },
            [this] { return !!s_.table.HasPuzzle(); }},
           {&s.res.exitno, [this] { QuitWithoutSaving(); }},
-      }) {}
+      }),
+      s_(s),
+      save_(save) {}
 
 void ExitScreen::Open() {
   buttons_.Reset();

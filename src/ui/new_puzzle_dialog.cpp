@@ -16,8 +16,7 @@
 
 namespace ui {
 NewPuzzleScreen::NewPuzzleScreen(const Services& s)
-    : s_(s),
-      buttons_({
+    : ButtonScreen({
           {&s.res.n_cancel, [this] { Cancel(); }},
           {&s.res.n_open,
            [this] {
@@ -26,7 +25,8 @@ NewPuzzleScreen::NewPuzzleScreen(const Services& s)
           {&s.res.n_opt, [this] { s_.host.Open(Screen::Options); }},
           ScrollUpArrow(&s.res.n_pointer_u, pictures_),
           ScrollDownArrow(&s.res.n_pointer_d, pictures_),
-      }) {}
+      }),
+      s_(s) {}
 
 void NewPuzzleScreen::Open() {
   buttons_.Reset();

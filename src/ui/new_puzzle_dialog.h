@@ -2,17 +2,16 @@
 // a row or on the scroll bar; "n_open" cuts the selected picture into a new puzzle.
 #pragma once
 
-#include "ui/button_bar.h"
+#include "ui/button_screen.h"
 #include "ui/picture_list.h"
 #include "ui/screen.h"
 
 namespace ui {
-class NewPuzzleScreen : public ScreenHandler {
+class NewPuzzleScreen : public ButtonScreen {
  public:
   explicit NewPuzzleScreen(const Services& s);
   // The buttons at rest and the list built from the packs.
   void Open() override;
-  void ResetButtons() override { buttons_.Reset(); }
   void Drop() override { pictures_.Free(); }
 
   PictureList& Pictures() { return pictures_; }
@@ -20,9 +19,7 @@ class NewPuzzleScreen : public ScreenHandler {
 
  protected:
   void OnTick(int x, int y) override;
-  void OnPointerMove(int x, int y) override { buttons_.Highlight(x, y); }
   void OnLeftDown(int x, int y) override;
-  void OnLeftUp(int x, int y) override { buttons_.Click(Button::On::Release, x, y); }
   void OnWheel(int notches, int x, int y) override;
   void OnKeyUp(Key key) override;
 
@@ -32,6 +29,5 @@ class NewPuzzleScreen : public ScreenHandler {
 
   Services s_;
   PictureList pictures_;
-  ButtonBar buttons_;
 };
 }  // namespace ui

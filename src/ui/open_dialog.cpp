@@ -18,13 +18,13 @@
 
 namespace ui {
 OpenScreen::OpenScreen(const Services& s)
-    : s_(s),
-      buttons_({
+    : ButtonScreen({
           {&s.res.l_cancel, [this] { Cancel(); }},
           {&s.res.l_load, [this] { OpenSelected(false); }},
           ScrollUpArrow(&s.res.l_pointer_u, saved_),
           ScrollDownArrow(&s.res.l_pointer_d, saved_),
-      }) {}
+      }),
+      s_(s) {}
 
 void OpenScreen::Open() {
   buttons_.Reset();

@@ -2,17 +2,16 @@
 // selected puzzle on the table.
 #pragma once
 
-#include "ui/button_bar.h"
+#include "ui/button_screen.h"
 #include "ui/saved_list.h"
 #include "ui/screen.h"
 
 namespace ui {
-class OpenScreen : public ScreenHandler {
+class OpenScreen : public ButtonScreen {
  public:
   explicit OpenScreen(const Services& s);
   // The buttons at rest and the list built from the data folder.
   void Open() override;
-  void ResetButtons() override { buttons_.Reset(); }
   void Drop() override { saved_.Free(); }
 
   // Opens the selected save onto the table. A save that would replace unsaved moves of the
@@ -24,9 +23,7 @@ class OpenScreen : public ScreenHandler {
 
  protected:
   void OnTick(int x, int y) override;
-  void OnPointerMove(int x, int y) override { buttons_.Highlight(x, y); }
   void OnLeftDown(int x, int y) override;
-  void OnLeftUp(int x, int y) override { buttons_.Click(Button::On::Release, x, y); }
   void OnWheel(int notches, int x, int y) override;
   void OnKeyUp(Key key) override;
 
@@ -35,6 +32,5 @@ class OpenScreen : public ScreenHandler {
 
   Services s_;
   SavedList saved_;
-  ButtonBar buttons_;
 };
 }  // namespace ui

@@ -45,8 +45,7 @@ void KeepOptions(const PuzzleSettings& settings, const std::string& folder) {
 }  // namespace
 
 OptionsScreen::OptionsScreen(const Services& s)
-    : s_(s),
-      buttons_({
+    : ButtonScreen({
           {&s.res.opt_exit, [this] { GoBack(); }},
           {&s.res.opt_pazl,
            [this] {
@@ -54,7 +53,8 @@ OptionsScreen::OptionsScreen(const Services& s)
              std::snprintf(o.cutName, sizeof o.cutName, "%s", NextCut(o.cutName));
            },
            nullptr, Button::On::Press},
-      }) {}
+      }),
+      s_(s) {}
 
 void OptionsScreen::Open() {
   buttons_.Reset();

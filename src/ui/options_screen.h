@@ -4,17 +4,16 @@
 
 #include <memory>
 
-#include "ui/button_bar.h"
+#include "ui/button_screen.h"
 #include "ui/number_field.h"
 #include "ui/screen.h"
 
 namespace ui {
-class OptionsScreen : public ScreenHandler {
+class OptionsScreen : public ButtonScreen {
  public:
   explicit OptionsScreen(const Services& s);
   // The buttons at rest and no field open.
   void Open() override;
-  void ResetButtons() override { buttons_.Reset(); }
   void Drop() override { CloseField(); }
 
   // The limit field being edited, or null.
@@ -24,7 +23,6 @@ class OptionsScreen : public ScreenHandler {
 
  protected:
   void OnTick(int x, int y) override;
-  void OnPointerMove(int x, int y) override { buttons_.Highlight(x, y); }
   void OnLeftDown(int x, int y) override;
   void OnLeftUp(int x, int y) override;
   void OnRightUp(int, int) override { GoBack(); }
@@ -35,6 +33,5 @@ class OptionsScreen : public ScreenHandler {
 
   Services s_;
   std::unique_ptr<NumberField> field_;
-  ButtonBar buttons_;
 };
 }  // namespace ui

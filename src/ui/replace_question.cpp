@@ -12,14 +12,14 @@
 
 namespace ui {
 ReplaceScreen::ReplaceScreen(const Services& s, OpenScreen& open, SaveScreen& save)
-    : s_(s),
-      open_(open),
-      save_(save),
-      buttons_({
+    : ButtonScreen({
           {&s.res.r_save, [this] { SaveUnderAnotherName(); }},
           {&s.res.r_discard, [this] { open_.OpenSelected(/*replaceUnsaved=*/true); }},
           {&s.res.r_cancel, [this] { Back(); }},
-      }) {}
+      }),
+      s_(s),
+      open_(open),
+      save_(save) {}
 
 void ReplaceScreen::Open() {
   buttons_.Reset();

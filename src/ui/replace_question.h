@@ -3,23 +3,20 @@
 // and open the save, or go back to the list. Nothing changes on the table until it is answered.
 #pragma once
 
-#include "ui/button_bar.h"
+#include "ui/button_screen.h"
 #include "ui/screen.h"
 
 namespace ui {
 class OpenScreen;
 class SaveScreen;
 
-class ReplaceScreen : public ScreenHandler {
+class ReplaceScreen : public ButtonScreen {
  public:
   ReplaceScreen(const Services& s, OpenScreen& open, SaveScreen& save);
   void Open() override;
-  void ResetButtons() override { buttons_.Reset(); }
 
  protected:
   void OnTick(int x, int y) override;
-  void OnPointerMove(int x, int y) override { buttons_.Highlight(x, y); }
-  void OnLeftUp(int x, int y) override { buttons_.Click(Button::On::Release, x, y); }
   void OnKeyUp(Key key) override;
 
  private:
@@ -29,6 +26,5 @@ class ReplaceScreen : public ScreenHandler {
   Services s_;
   OpenScreen& open_;
   SaveScreen& save_;
-  ButtonBar buttons_;
 };
 }  // namespace ui

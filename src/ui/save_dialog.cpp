@@ -14,11 +14,11 @@
 
 namespace ui {
 SaveScreen::SaveScreen(const Services& s)
-    : s_(s),
-      buttons_({
+    : ButtonScreen({
           {&s.res.s_cancel, [this] { BackToPlay(); }},
           {&s.res.s_save, [this] { SaveAndPlay(); }},
-      }) {}
+      }),
+      s_(s) {}
 
 void SaveScreen::Open() {
   buttons_.Reset();

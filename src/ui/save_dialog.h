@@ -6,11 +6,11 @@
 
 #include "gfx/blit.h"
 #include "save/saved_puzzle.h"
-#include "ui/button_bar.h"
+#include "ui/button_screen.h"
 #include "ui/screen.h"
 
 namespace ui {
-class SaveScreen : public ScreenHandler {
+class SaveScreen : public ButtonScreen {
  public:
   // Where the table's thumbnail is shown: the box a save's preview records.
   static constexpr Placement kThumbnailRect{saved_puzzle::kPreviewX, saved_puzzle::kPreviewY, 0, 0,
@@ -18,7 +18,6 @@ class SaveScreen : public ScreenHandler {
 
   explicit SaveScreen(const Services& s);
   void Open() override;
-  void ResetButtons() override { buttons_.Reset(); }
   void Drop() override {
     name_.clear();
     quitWhenSaved_ = false;
@@ -31,8 +30,6 @@ class SaveScreen : public ScreenHandler {
 
  protected:
   void OnTick(int x, int y) override;
-  void OnPointerMove(int x, int y) override { buttons_.Highlight(x, y); }
-  void OnLeftUp(int x, int y) override { buttons_.Click(Button::On::Release, x, y); }
   void OnKeyUp(Key key) override;
 
  private:
@@ -42,6 +39,5 @@ class SaveScreen : public ScreenHandler {
   Services s_;
   std::string name_;  // empty: the puzzle's own save name
   bool quitWhenSaved_ = false;
-  ButtonBar buttons_;
 };
 }  // namespace ui
