@@ -7,7 +7,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TgaImage image;
-  if (!image.ReadBytes(data, size)) return 0;
+  if (!image.ReadBytes(data, size, PixelLayout{})) return 0;
   const size_t n = static_cast<size_t>(image.Width()) * static_cast<size_t>(image.Height());
   unsigned sum = 0;
   if (image.pixels16)

@@ -158,7 +158,7 @@ std::string PathNotice(const std::string& lead, const std::string& path) {
 }  // namespace
 
 void PuzzleApp::TakeScreenshot() {
-  ScreenshotWriter writer(services_.files.data);
+  ScreenshotWriter writer(services_.files.data, services_.display->Layout());
   const std::string path = writer.Save(nullptr);
   if (path.empty())
     ShowNotice(std::string("Screenshot not saved: ") + writer.Failure());

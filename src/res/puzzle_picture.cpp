@@ -22,7 +22,8 @@ bool PuzzlePicture::LoadTga() {
   // A plain name only: the file is looked up beside the executable and nowhere else.
   if (!IsPlainName(entryName)) return false;
   const std::string path = (Owner() ? Owner()->BaseDirectory() : std::string()) + entryName;
-  if (!tga.Read(path.c_str()) || !tga.rgb) return false;
+  const PixelLayout& layout = TheDisplay().Layout();
+  if (!tga.Read(path.c_str(), layout) || !tga.rgb) return false;
   const size_t n = static_cast<size_t>(tga.Width()) * static_cast<size_t>(tga.Height());
   std::unique_ptr<uint8_t[]> indices(new (std::nothrow) uint8_t[n]);
   uint16_t reduced[256];
@@ -33,7 +34,7 @@ bool PuzzlePicture::LoadTga() {
   // The reduction needed the full colours; the picture keeps only its indices.
   tga.rgb.reset();
   std::copy(reduced, reduced + 256, tgaPalette);
-  PaletteToDisplayLayout(TheDisplay().Layout(), tgaPalette);
+  PaletteToDisplayLayout(layout, tgaPalette);
   tgaIndices = std::move(indices);
   header = nullptr;
   placement = &tga.placement;

@@ -11,7 +11,6 @@
 #include <utility>
 
 #include "gfx/blit.h"
-#include "gfx/display.h"
 #include "gfx/pixel_layout.h"
 #include "platform/files.h"
 
@@ -30,7 +29,7 @@ uint8_t Channel(uint16_t p, uint16_t mask, uint16_t shift) {
 
 }  // namespace
 
-ScreenshotWriter::ScreenshotWriter(std::string dataFolder) : folder_(std::move(dataFolder)) {
+ScreenshotWriter::ScreenshotWriter(std::string dataFolder, const PixelLayout& layout) : folder_(std::move(dataFolder)), layout_(layout) {
   std::memset(header, 0, sizeof header);
   header[2] = 2;
   header[12] = kWidth & 0xFF;
@@ -52,7 +51,7 @@ std::string ScreenshotWriter::Save(const char* prefix) {
   std::unique_ptr<uint8_t[]> body(new (std::nothrow) uint8_t[bodySize]);
   if (!body) return "";
   uint8_t* o = body.get();
-  const PixelLayout l = TheDisplay().Layout();
+  const PixelLayout& l = layout_;
   for (int i = 0; i < kWidth * kHeight; ++i, o += 3) {
     const uint16_t p = surface[i];
     o[0] = Channel(p, l.blueMask, l.blueShift);

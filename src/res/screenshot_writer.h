@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "gfx/pixel_layout.h"
 #include "platform/platform.h"
 
 class ScreenshotWriter {
@@ -13,8 +14,8 @@ class ScreenshotWriter {
   static constexpr int kHeight = kScreenHeight;
   static constexpr uint32_t kFileSize = 18 + kWidth * kHeight * 3;
 
-  // `dataFolder` with its trailing '/', as GameFolders::data.
-  explicit ScreenshotWriter(std::string dataFolder);
+  // `dataFolder` with its trailing '/', as GameFolders::data; `layout` is the surface's.
+  ScreenshotWriter(std::string dataFolder, const PixelLayout& layout);
 
   // Writes the first free "<prefix>NN.tga" (prefix none = ""); returns its absolute path, or "" when
   // nothing was written (no surface, a prefix that is not a plain name, all 100 names taken, a
@@ -27,6 +28,7 @@ class ScreenshotWriter {
 
  private:
   std::string folder_;
+  PixelLayout layout_;
   uint8_t header[18];
   const char* failure = "";
 };

@@ -8,7 +8,6 @@
 #include <cstring>
 #include <new>
 
-#include "gfx/display.h"
 #include "gfx/pixel_layout.h"
 #include "pack/bytes.h"
 #include "platform/files.h"
@@ -76,16 +75,16 @@ void TgaImage::Free() {
   placement = Placement{};
 }
 
-int TgaImage::Read(const char* path) {
+int TgaImage::Read(const char* path, const PixelLayout& layout) {
   Free();
   fileName = path ? path : "";
   if (!path) return 0;
   std::string bytes;
   if (!ReadWholeFile(path, tga_limits::kMaxFileBytes, bytes)) return 0;
-  return ReadBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  return ReadBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), layout);
 }
 
-int TgaImage::ReadBytes(const uint8_t* data, size_t size) {
+int TgaImage::ReadBytes(const uint8_t* data, size_t size, const PixelLayout& layout) {
   Free();
   if (!data || size < kHeaderSize) return 0;
   std::memcpy(header, data, kHeaderSize);
@@ -160,7 +159,6 @@ int TgaImage::ReadBytes(const uint8_t* data, size_t size) {
   std::unique_ptr<uint8_t[]> full(new (std::nothrow) uint8_t[n * 3]);
   if (!full) return 0;
   const uint8_t* s = ordered.get();
-  const PixelLayout layout = TheDisplay().Layout();
 
   if (kind == Kind::TrueColour) {
     std::unique_ptr<uint16_t[]> out(new (std::nothrow) uint16_t[n]);

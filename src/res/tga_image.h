@@ -8,6 +8,7 @@
 #include <string>
 
 #include "gfx/blit.h"
+#include "gfx/pixel_layout.h"
 
 namespace tga_limits {
 constexpr uint32_t kMaxPixels = 32u << 20;        // width x height of one picture
@@ -24,10 +25,10 @@ class TgaImage {
   TgaImage& operator=(const TgaImage&) = delete;
 
   // 1 on success, 0 when the file is missing, unsupported or damaged (nothing of it is kept then
-  // but the header).
-  int Read(const char* path);
+  // but the header). Pixels and the colour map come out in `layout`.
+  int Read(const char* path, const PixelLayout& layout);
   // The same from bytes already in memory (the fuzz target and Read share it).
-  int ReadBytes(const uint8_t* data, size_t size);
+  int ReadBytes(const uint8_t* data, size_t size, const PixelLayout& layout);
   // Frees every buffer and zeroes the header.
   void Free();
 

@@ -12,11 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "gfx/display.h"
 #include "gfx/pixel_layout.h"
 #include "res/tga_image.h"
 
 namespace {
+
+// The pixel layout every case decodes into.
+const PixelLayout kLayout;
 
 namespace fs = std::filesystem;
 
@@ -95,7 +97,7 @@ TEST_F(ImageMagickTga, EveryFormReadsToImageMagicksColours) {
     ASSERT_EQ(theirs.size(), static_cast<size_t>(kW * kH * 3));
 
     TgaImage t;
-    ASSERT_EQ(t.Read((dir_ / tga).c_str()), 1);
+    ASSERT_EQ(t.Read((dir_ / tga).c_str(), kLayout), 1);
     ASSERT_EQ(t.Width(), kW);
     ASSERT_EQ(t.Height(), kH);
     EXPECT_EQ(t.ImageType(), f.type);
@@ -106,7 +108,7 @@ TEST_F(ImageMagickTga, EveryFormReadsToImageMagicksColours) {
     for (int i = 0; i < kW * kH; ++i) {
       const uint16_t mine = t.IsIndexed() ? t.colourMap[t.indices[i]] : t.pixels16[i];
       const Steps a = StepsOf(mine);
-      const Steps b = StepsOf(MakeColour(TheDisplay().Layout(), theirs[i * 3], theirs[i * 3 + 1], theirs[i * 3 + 2]));
+      const Steps b = StepsOf(MakeColour(kLayout, theirs[i * 3], theirs[i * 3 + 1], theirs[i * 3 + 2]));
       worst = std::max({worst, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
     }
     EXPECT_LE(worst, slack);

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "gfx/blit.h"
-#include "gfx/display.h"
 #include "gfx/pixel_layout.h"
 #include "platform/platform.h"
 
@@ -30,7 +29,6 @@ class ScreenshotTest : public ::testing::Test {
   }
   void TearDown() override {
     SetDrawSurface(nullptr);
-    TheDisplay().SetLayout(PixelLayout::FromMasks(0xF800, 0x07E0, 0x001F));
     fs::remove_all(dir_);
   }
   fs::path Shot(int n) const {
@@ -49,6 +47,7 @@ class ScreenshotTest : public ::testing::Test {
 
   std::string dir_;
   std::vector<uint16_t> surface_;
+  PixelLayout layout_ = PixelLayout::FromMasks(0xF800, 0x07E0, 0x001F);
 };
 
 TEST_F(ScreenshotTest, TakesTheFirstFreeNumber) {
@@ -60,7 +59,7 @@ TEST_F(ScreenshotTest, TakesTheFirstFreeNumber) {
   for (const Case& c : cases) {
     fs::remove_all(fs::path(dir_) / "Screenshots");
     for (int n : c.taken) Take({n});
-    ScreenshotWriter w(dir_);
+    ScreenshotWriter w(dir_, layout_);
     EXPECT_EQ(w.Save(nullptr), Shot(c.expected).string());
     EXPECT_EQ(fs::file_size(Shot(c.expected)), ScreenshotWriter::kFileSize);
     // The files that were there are untouched.
@@ -70,7 +69,7 @@ TEST_F(ScreenshotTest, TakesTheFirstFreeNumber) {
 
 TEST_F(ScreenshotTest, AllHundredTakenWritesNothing) {
   for (int n = 0; n < 100; ++n) Take({n});
-  ScreenshotWriter w(dir_);
+  ScreenshotWriter w(dir_, layout_);
   EXPECT_EQ(w.Save(nullptr), "");
   int files = 0;
   for (const auto& e : fs::directory_iterator(fs::path(dir_) / "Screenshots")) {
@@ -82,10 +81,10 @@ TEST_F(ScreenshotTest, AllHundredTakenWritesNothing) {
 
 TEST_F(ScreenshotTest, FileHoldsHeaderAndTopRowFirstPixels) {
   surface_[0] = 0xFFFF;                         // white, top-left
-  surface_[799] = MakeColour(TheDisplay().Layout(), 255, 0, 0);        // red, top-right
-  surface_[599 * 800] = MakeColour(TheDisplay().Layout(), 0, 0, 255);  // blue, bottom-left
+  surface_[799] = MakeColour(layout_, 255, 0, 0);        // red, top-right
+  surface_[599 * 800] = MakeColour(layout_, 0, 0, 255);  // blue, bottom-left
   surface_[1] = 0x0841;                         // the lowest bit of each channel
-  ScreenshotWriter w(dir_);
+  ScreenshotWriter w(dir_, layout_);
   ASSERT_NE(w.Save(""), "");
   const std::vector<uint8_t> b = Bytes(0);
   ASSERT_EQ(b.size(), 1440018u);
@@ -103,10 +102,10 @@ TEST_F(ScreenshotTest, FileHoldsHeaderAndTopRowFirstPixels) {
 }
 
 TEST_F(ScreenshotTest, FiveFiveFiveDisplayWritesItsChannels) {
-  TheDisplay().SetLayout(PixelLayout::FromMasks(0x7C00, 0x03E0, 0x001F));
+  layout_ = PixelLayout::FromMasks(0x7C00, 0x03E0, 0x001F);
   surface_[0] = 0x7FFF;
-  surface_[1] = MakeColour(TheDisplay().Layout(), 0, 255, 0);
-  ScreenshotWriter w(dir_);
+  surface_[1] = MakeColour(layout_, 0, 255, 0);
+  ScreenshotWriter w(dir_, layout_);
   ASSERT_NE(w.Save(nullptr), "");
   const std::vector<uint8_t> b = Bytes(0);
   ASSERT_EQ(b.size(), 1440018u);
@@ -114,7 +113,7 @@ TEST_F(ScreenshotTest, FiveFiveFiveDisplayWritesItsChannels) {
 }
 
 TEST_F(ScreenshotTest, RefusesWhatItCannotWriteSafely) {
-  ScreenshotWriter w(dir_);
+  ScreenshotWriter w(dir_, layout_);
   EXPECT_EQ(w.Save("../up"), "");
   EXPECT_EQ(w.Save("a/b"), "");
   SetDrawSurface(nullptr);
@@ -122,7 +121,7 @@ TEST_F(ScreenshotTest, RefusesWhatItCannotWriteSafely) {
   EXPECT_FALSE(fs::exists(Shot(0)));
   // A folder that cannot be made: nothing written, nothing reported.
   SetDrawSurface(surface_.data());
-  EXPECT_EQ(ScreenshotWriter(dir_ + "missing/deeper/").Save(nullptr), "");
+  EXPECT_EQ(ScreenshotWriter(dir_ + "missing/deeper/", layout_).Save(nullptr), "");
   // A prefix goes before the number.
   EXPECT_EQ(w.Save("shot"), (fs::path(dir_) / "Screenshots" / "shot00.tga").string());
 }

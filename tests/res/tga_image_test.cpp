@@ -10,13 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "gfx/display.h"
 #include "gfx/pixel_layout.h"
 #include "tga_files.h"
 
 using namespace tga_test;
 
 namespace {
+
+// The pixel layout every case decodes into.
+const PixelLayout kLayout;
 
 constexpr int kW = 5;
 constexpr int kH = 3;
@@ -48,8 +50,8 @@ Bytes Stored(int depth) {
 
 uint16_t Expected(int depth, int i) {
   const Rgb c = Colour(i);
-  if (depth == 16) return MakeColour(TheDisplay().Layout(), c.r & 0xF8, c.g & 0xF8, c.b & 0xF8);
-  return MakeColour(TheDisplay().Layout(), c.r, c.g, c.b);
+  if (depth == 16) return MakeColour(kLayout, c.r & 0xF8, c.g & 0xF8, c.b & 0xF8);
+  return MakeColour(kLayout, c.r, c.g, c.b);
 }
 
 Header TrueColourHeader(int depth, int type, bool topFirst) {
@@ -86,7 +88,7 @@ TEST_P(TrueColour, ReadsTheSamePixelsInEveryStoredForm) {
   const Bytes file = File(TrueColourHeader(c.depth, c.type, c.topFirst), {}, {},
                           Encode(Stored(c.depth), bytes, c.type == 10, c.topFirst));
   TgaImage t;
-  ASSERT_EQ(t.ReadBytes(file.data(), file.size()), 1);
+  ASSERT_EQ(t.ReadBytes(file.data(), file.size(), kLayout), 1);
   ASSERT_FALSE(t.IsIndexed());
   EXPECT_EQ(t.pixelByteCount, static_cast<uint32_t>(kW * kH * 2));
   std::vector<uint16_t> want;
@@ -116,8 +118,8 @@ TEST(TgaImage, ThirtyTwoBitsGiveTheTwentyFourBitPixelsAndTheMask) {
   TgaImage t24, t32;
   const Bytes f24 = File(TrueColourHeader(24, 2, false), {}, {}, Encode(Stored(24), 3, false, false));
   const Bytes f32 = File(TrueColourHeader(32, 2, false), {}, {}, Encode(Stored(32), 4, false, false));
-  ASSERT_EQ(t24.ReadBytes(f24.data(), f24.size()), 1);
-  ASSERT_EQ(t32.ReadBytes(f32.data(), f32.size()), 1);
+  ASSERT_EQ(t24.ReadBytes(f24.data(), f24.size(), kLayout), 1);
+  ASSERT_EQ(t32.ReadBytes(f32.data(), f32.size(), kLayout), 1);
   EXPECT_EQ(PixelsOf(t24), PixelsOf(t32));
 }
 
@@ -127,7 +129,7 @@ TEST(TgaImage, PlacementComesFromTheOrigin) {
   h.y = 300;
   const Bytes f = File(h, {}, {}, Encode(Stored(24), 3, false, true));
   TgaImage t;
-  ASSERT_EQ(t.ReadBytes(f.data(), f.size()), 1);
+  ASSERT_EQ(t.ReadBytes(f.data(), f.size(), kLayout), 1);
   EXPECT_EQ(t.placement.x, 7);
   EXPECT_EQ(t.placement.offsetX, 7);
   EXPECT_EQ(t.placement.y, 300);
@@ -143,8 +145,8 @@ TEST(TgaImage, RightToLeftRowsAreMirrored) {
   h.descriptor = 0x30;
   const Bytes rightToLeft = File(h, {}, {}, pixels);
   TgaImage a, b;
-  ASSERT_EQ(a.ReadBytes(leftToRight.data(), leftToRight.size()), 1);
-  ASSERT_EQ(b.ReadBytes(rightToLeft.data(), rightToLeft.size()), 1);
+  ASSERT_EQ(a.ReadBytes(leftToRight.data(), leftToRight.size(), kLayout), 1);
+  ASSERT_EQ(b.ReadBytes(rightToLeft.data(), rightToLeft.size(), kLayout), 1);
   for (int y = 0; y < kH; ++y)
     for (int x = 0; x < kW; ++x) EXPECT_EQ(b.pixels16[y * kW + x], a.pixels16[y * kW + kW - 1 - x]);
 }
@@ -156,8 +158,8 @@ TEST(TgaImage, TwentyByteIdIsSkipped) {
   const Bytes withId = File(h, Bytes(20, 0xAB), {}, pixels);
   const Bytes plain = File(TrueColourHeader(24, 2, false), {}, {}, pixels);
   TgaImage a, b;
-  ASSERT_EQ(a.ReadBytes(withId.data(), withId.size()), 1);
-  ASSERT_EQ(b.ReadBytes(plain.data(), plain.size()), 1);
+  ASSERT_EQ(a.ReadBytes(withId.data(), withId.size(), kLayout), 1);
+  ASSERT_EQ(b.ReadBytes(plain.data(), plain.size(), kLayout), 1);
   EXPECT_EQ(PixelsOf(a), PixelsOf(b));
 }
 
@@ -170,13 +172,13 @@ std::vector<uint16_t> DecodePackets(const Bytes& packets, int width, int height,
   h.descriptor = 0x20;
   const Bytes f = File(h, {}, {}, packets);
   TgaImage t;
-  *result = t.ReadBytes(f.data(), f.size());
+  *result = t.ReadBytes(f.data(), f.size(), kLayout);
   return *result ? PixelsOf(t) : std::vector<uint16_t>{};
 }
 
 TEST(TgaImage, RunLengthPackets) {
-  const uint16_t p = MakeColour(TheDisplay().Layout(), 200, 10, 20), a = MakeColour(TheDisplay().Layout(), 1, 2, 3), b = MakeColour(TheDisplay().Layout(), 40, 50, 60),
-                 c = MakeColour(TheDisplay().Layout(), 70, 80, 90), d = MakeColour(TheDisplay().Layout(), 250, 250, 250);
+  const uint16_t p = MakeColour(kLayout, 200, 10, 20), a = MakeColour(kLayout, 1, 2, 3), b = MakeColour(kLayout, 40, 50, 60),
+                 c = MakeColour(kLayout, 70, 80, 90), d = MakeColour(kLayout, 250, 250, 250);
   int ok = 0;
   // 0x83: one pixel four times; 0x03: four raw pixels.
   EXPECT_EQ(DecodePackets({0x83, 20, 10, 200, 0x03, 3, 2, 1, 60, 50, 40, 90, 80, 70, 250, 250, 250}, 8, 1, &ok),
@@ -232,7 +234,7 @@ TEST_P(Mapped, KeepsIndicesAndConvertsTheMap) {
   h.mapBits = static_cast<uint8_t>(c.mapBits);
   const Bytes f = File(h, {}, MapEntries(c.mapBits, kW * kH), Encode(Indices(), 1, c.type == 9, c.topFirst));
   TgaImage t;
-  ASSERT_EQ(t.ReadBytes(f.data(), f.size()), 1);
+  ASSERT_EQ(t.ReadBytes(f.data(), f.size(), kLayout), 1);
   ASSERT_TRUE(t.IsIndexed());
   EXPECT_EQ(t.pixelByteCount, static_cast<uint32_t>(kW * kH));
   EXPECT_EQ(std::vector<uint8_t>(t.indices.get(), t.indices.get() + kW * kH), Indices());
@@ -255,7 +257,7 @@ TEST(TgaImage, MapFirstIndexAndOverlongMap) {
   h.mapBits = 24;
   Bytes f = File(h, {}, MapEntries(24, 3), Indices());
   TgaImage t;
-  ASSERT_EQ(t.ReadBytes(f.data(), f.size()), 1);
+  ASSERT_EQ(t.ReadBytes(f.data(), f.size(), kLayout), 1);
   EXPECT_EQ(t.colourMap[0], 0);
   EXPECT_EQ(t.colourMap[1], 0);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(t.colourMap[2 + i], Expected(24, i));
@@ -265,7 +267,7 @@ TEST(TgaImage, MapFirstIndexAndOverlongMap) {
   h.mapFirst = 0;
   h.mapLength = 300;
   f = File(h, {}, MapEntries(24, 300, 1), Indices());
-  ASSERT_EQ(t.ReadBytes(f.data(), f.size()), 1);
+  ASSERT_EQ(t.ReadBytes(f.data(), f.size(), kLayout), 1);
   EXPECT_EQ(std::vector<uint8_t>(t.indices.get(), t.indices.get() + kW * kH), Indices());
   EXPECT_EQ(t.colourMap[0], Expected(24, 1));
   EXPECT_EQ(t.colourMap[255], Expected(24, 256 % (kW * kH)));
@@ -282,9 +284,9 @@ TEST(TgaImage, GreyGetsTheGreyRampEvenWithAMapOfItsOwn) {
       }
       const Bytes f = File(h, {}, ownMap ? Bytes(768, 0x5A) : Bytes{}, Encode(Indices(), 1, type == 11, false));
       TgaImage t;
-      ASSERT_EQ(t.ReadBytes(f.data(), f.size()), 1) << type << ownMap;
+      ASSERT_EQ(t.ReadBytes(f.data(), f.size(), kLayout), 1) << type << ownMap;
       EXPECT_EQ(std::vector<uint8_t>(t.indices.get(), t.indices.get() + kW * kH), Indices());
-      for (int i = 0; i < 256; ++i) ASSERT_EQ(t.colourMap[i], MakeColour(TheDisplay().Layout(), i, i, i)) << type << ownMap << i;
+      for (int i = 0; i < 256; ++i) ASSERT_EQ(t.colourMap[i], MakeColour(kLayout, i, i, i)) << type << ownMap << i;
     }
   }
 }
@@ -325,7 +327,7 @@ std::vector<Refusal> Refusals() {
 TEST(TgaImage, RefusesWhatItCannotRead) {
   for (const Refusal& r : Refusals()) {
     TgaImage t;
-    EXPECT_EQ(t.ReadBytes(r.file.data(), r.file.size()), 0) << r.name;
+    EXPECT_EQ(t.ReadBytes(r.file.data(), r.file.size(), kLayout), 0) << r.name;
     EXPECT_FALSE(t.HasPixels()) << r.name;
     EXPECT_EQ(t.alphaMask, nullptr) << r.name;
   }
@@ -340,14 +342,14 @@ TEST(TgaImage, ReadFromFileFreeAndReuse) {
   std::fclose(out);
 
   TgaImage t;
-  ASSERT_EQ(t.Read(path.c_str()), 1);
+  ASSERT_EQ(t.Read(path.c_str(), kLayout), 1);
   EXPECT_EQ(t.fileName, path);
   EXPECT_NE(t.alphaMask, nullptr);
   // A later read replaces everything of the earlier one, also when it fails.
-  EXPECT_EQ(t.Read((path + ".missing").c_str()), 0);
+  EXPECT_EQ(t.Read((path + ".missing").c_str(), kLayout), 0);
   EXPECT_FALSE(t.HasPixels());
   EXPECT_EQ(t.alphaMask, nullptr);
-  ASSERT_EQ(t.Read(path.c_str()), 1);
+  ASSERT_EQ(t.Read(path.c_str(), kLayout), 1);
   t.Free();
   EXPECT_FALSE(t.HasPixels());
   EXPECT_EQ(t.Depth(), 0);
