@@ -120,10 +120,10 @@ void PuzzleApp::DrawTable() {
         services_.display->DrawShadowText(at->x, at->y - at->height / 2, "Menu", 0xFFFF, 0);
     }
     DrawProgress(TableProgress(table_));
-    if (table_.HasPuzzle()) DrawTableLayer(table_);
+    if (table_.HasPuzzle()) DrawTableLayer(table_, *services_.display);
     tableLayer_.Keep(key.Value(), frame);
   }
-  if (table_.HasPuzzle()) DrawTableTop(table_);
+  if (table_.HasPuzzle()) DrawTableTop(table_, *services_.display);
 }
 
 void PuzzleApp::Apply(const TableOutcome& outcome) {

@@ -93,6 +93,7 @@ class PuzzleApp : public PlayHost, public ui::ScreenHost {
   void RequestClose() override { window_.closeRequested = true; }
 
   // What the play screen asks of the screens around it.
+  Display& TableDisplay() override { return *services_.display; }
   Animation* MenuButton() override { return res_.knopka; }
   void OpenMenu() override { EnterMainMenu(); }
   // Shows the exit confirmation from any screen, entering the menus first when they are closed.

@@ -7,7 +7,6 @@
 
 #include "gfx/blit.h"
 #include "gfx/damage.h"
-#include "gfx/display.h"
 #include "gfx/pixel_layout.h"
 #include "platform/platform.h"
 #include "puzzle/piece.h"
@@ -103,7 +102,7 @@ void Make(GroupShadow& out, const Piece& lead, const uint16_t* palette, const Lo
 }
 }  // namespace
 
-void DrawGroupShadow(const Piece& lead, const uint16_t* palette, bool lifted) {
+void DrawGroupShadow(const Piece& lead, const uint16_t* palette, bool lifted, const PixelLayout& layout) {
   uint16_t* surface = DrawSurface();
   if (!surface || !palette || !lead.shape) return;
   std::unique_ptr<GroupShadow>& kept = lead.shadows[lifted ? 1 : 0];
@@ -115,7 +114,7 @@ void DrawGroupShadow(const Piece& lead, const uint16_t* palette, bool lifted) {
     Make(*kept, lead, palette, lifted ? kLifted : kResting);
   }
   // The three channels spread over 32 bits with room between them, so one multiply scales all.
-  const PixelLayout l = TheDisplay().Layout();
+  const PixelLayout& l = layout;
   const uint32_t spread = static_cast<uint32_t>(l.greenMask) << 16 | l.redMask | l.blueMask;
   const int64_t left = int64_t{ls.x} + kept->left;
   const int64_t top = int64_t{ls.y} + kept->top;

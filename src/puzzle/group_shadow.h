@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "gfx/pixel_layout.h"
+
 class Piece;
 
 struct GroupShadow {
@@ -29,4 +31,4 @@ struct GroupShadow {
 };
 
 // Darkens the table under the group's shadow; `lifted` for the group being dragged.
-void DrawGroupShadow(const Piece& lead, const uint16_t* palette, bool lifted);
+void DrawGroupShadow(const Piece& lead, const uint16_t* palette, bool lifted, const PixelLayout& layout);

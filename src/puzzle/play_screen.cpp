@@ -121,8 +121,8 @@ void PlayController::OnTick(PuzzleTable& table, PlayHost& host) {
   if (table.SelectionCount() <= 0) {
     if (selectionFrame_) selectionFrame_->Forget();
     host.DrawTable();
-    if (rubberBanding_) DrawSelection(table, true);
-    TheDisplay().Flip();
+    if (rubberBanding_) DrawSelection(table, true, host.TableDisplay());
+    host.TableDisplay().Flip();
   } else {
     // A held selection tints most of the table: the frame is kept while nothing in it changes.
     LayerKey key;
@@ -130,14 +130,14 @@ void PlayController::OnTick(PuzzleTable& table, PlayHost& host) {
     key.Add(table.TopVersion());
     key.Add(table.SelectionVersion());
     key.Add(menuHover_ ? 1u : 0u);
-    uint16_t* frame = TheDisplay().BackPixels();
+    uint16_t* frame = host.TableDisplay().BackPixels();
     if (!selectionFrame_) selectionFrame_ = std::make_unique<TableLayer>();
     if (!frame || !selectionFrame_->Restore(key.Value(), frame)) {
       host.DrawTable();
-      DrawSelection(table, false);
+      DrawSelection(table, false, host.TableDisplay());
       if (frame) selectionFrame_->Keep(key.Value(), frame);
     }
-    TheDisplay().Flip();
+    host.TableDisplay().Flip();
   }
   // After the frame that shows the tick: the scene it may start takes the table away.
   host.Apply(outcome);

@@ -10,6 +10,7 @@
 #include "puzzle/table_outcome.h"
 
 class Animation;
+class Display;
 class PuzzleTable;
 class TableLayer;
 
@@ -17,6 +18,8 @@ class TableLayer;
 class PlayHost {
  public:
   virtual ~PlayHost() = default;
+  // The display the table is drawn on and flipped.
+  virtual Display& TableDisplay() = 0;
   // The table with everything on it, into the back buffer.
   virtual void DrawTable() = 0;
   // The Menu button on the table's frame, or nullptr.

@@ -5,11 +5,10 @@
 
 #include "gfx/blit.h"
 #include "gfx/damage.h"
-#include "gfx/display.h"
 #include "gfx/pixel_layout.h"
 #include "platform/platform.h"
 
-void TintRect(int left, int top, int right, int bottom) {
+void TintRect(int left, int top, int right, int bottom, const PixelLayout& layout) {
   uint16_t* surface = DrawSurface();
   if (!surface) return;
   left = std::max(left, 0);
@@ -20,7 +19,7 @@ void TintRect(int left, int top, int right, int bottom) {
   NoteDrawn(surface, left, top, right + 1, bottom + 1);
   // Three quarters of each channel plus a quarter of the tint: the low bits go before each shift.
   const auto low = [](uint16_t m) { return static_cast<uint16_t>(m & (~m + 1)); };
-  const PixelLayout l = TheDisplay().Layout();
+  const PixelLayout& l = layout;
   const uint16_t lows = static_cast<uint16_t>(low(l.redMask) | low(l.greenMask) | low(l.blueMask));
   const uint16_t keep1 = static_cast<uint16_t>(~lows);
   const uint16_t keep2 = static_cast<uint16_t>(~(lows | lows << 1));

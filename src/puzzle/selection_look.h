@@ -1,6 +1,8 @@
 // How the selection shows: a light tint over its rectangle under a thin white frame.
 #pragma once
 
+#include "gfx/pixel_layout.h"
+
 // Lightens the inside of the rectangle (inclusive bounds, clipped to the screen) a quarter of
 // the way to a pale blue.
-void TintRect(int left, int top, int right, int bottom);
+void TintRect(int left, int top, int right, int bottom, const PixelLayout& layout);

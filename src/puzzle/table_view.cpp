@@ -7,6 +7,7 @@
 
 #include "gfx/blit.h"
 #include "gfx/damage.h"
+#include "gfx/display.h"
 #include "gfx/pixel_layout.h"
 #include "platform/platform.h"
 #include "puzzle/group_shadow.h"
@@ -85,7 +86,7 @@ void DrawGroup(const Piece& group, const uint16_t* palette) {
   }
 }
 
-void DrawTray(const PieceTray& tray, const uint16_t* palette) {
+void DrawTray(const PieceTray& tray, const uint16_t* palette, const PixelLayout& layout) {
   const Placement& rect = tray.Rect();
   const int x0 = rect.x;
   const int y0 = rect.y;
@@ -102,39 +103,39 @@ void DrawTray(const PieceTray& tray, const uint16_t* palette) {
   FillRect(x0 - 2, y1, x0, y1 + 2, tray.CornerColour());
   for (int i = tray.Count() - 1; i >= 0; --i) {
     const Piece& g = *tray.Group(i);
-    DrawGroupShadow(g, palette, false);  // so that the heap reads piece by piece
+    DrawGroupShadow(g, palette, false, layout);  // so that the heap reads piece by piece
     DrawGroup(g, palette);
   }
 }
 
-void DrawTableLayer(const PuzzleTable& table) {
+void DrawTableLayer(const PuzzleTable& table, Display& display) {
   const uint16_t* palette = table.Palette();
   for (int i = table.LooseCount() - 1; i >= 1; --i) {
     const Piece& g = *table.Loose(i);
-    DrawGroupShadow(g, palette, false);
+    DrawGroupShadow(g, palette, false, display.Layout());
     DrawGroup(g, palette);
   }
   // Over the loose groups, as it is hit before them: a group lying over the tray buries none of
   // its pieces.
-  DrawTray(table.Tray(), palette);
+  DrawTray(table.Tray(), palette, display.Layout());
 }
 
-void DrawTableTop(const PuzzleTable& table) {
+void DrawTableTop(const PuzzleTable& table, Display& display) {
   // Drawing changes nothing of the picture; resource objects draw through a non-const call.
   if (table.PictureShown() && table.Picture()) const_cast<PuzzlePicture*>(table.Picture())->Draw();
   const Piece* active = table.Active();
   if (!active) return;
-  DrawGroupShadow(*active, table.Palette(), table.Held());  // lifted while it follows the pointer
+  DrawGroupShadow(*active, table.Palette(), table.Held(), display.Layout());  // lifted while it follows the pointer
   DrawGroup(*active, table.Palette());
 }
 
-void DrawSelection(const PuzzleTable& table, bool banding) {
+void DrawSelection(const PuzzleTable& table, bool banding, Display& display) {
   const PuzzleTable::Rect& r = table.SelectRect();
   if (banding && table.SelectionCount() == 0) {
     FrameRect(r.left, r.top, r.right, r.bottom, 0xFFFF);
     return;
   }
   FrameRect(r.left, r.top, r.right, r.bottom, 0xFFFF);
-  TintRect(r.left + 1, r.top + 1, r.right - 1, r.bottom - 1);
+  TintRect(r.left + 1, r.top + 1, r.right - 1, r.bottom - 1, display.Layout());
   for (int i = table.SelectionCount() - 1; i >= 0; --i) DrawGroup(*table.Selected(i), table.Palette());
 }

@@ -6,6 +6,9 @@
 
 #include <cstdint>
 
+#include "gfx/pixel_layout.h"
+
+class Display;
 class Piece;
 class PieceTray;
 class PuzzleTable;
@@ -13,11 +16,11 @@ class PuzzleTable;
 // Every member of the group, lead first, with colour 0 transparent.
 void DrawGroup(const Piece& group, const uint16_t* palette);
 // The body, the frame bands, the corner squares, then the groups with position 0 on top.
-void DrawTray(const PieceTray& tray, const uint16_t* palette);
+void DrawTray(const PieceTray& tray, const uint16_t* palette, const PixelLayout& layout);
 // The loose groups from the last to 1, then the tray with its groups over them.
-void DrawTableLayer(const PuzzleTable& table);
+void DrawTableLayer(const PuzzleTable& table, Display& display);
 // The whole picture while it is shown, then the active group.
-void DrawTableTop(const PuzzleTable& table);
+void DrawTableTop(const PuzzleTable& table, Display& display);
 // The held selection: its frame, its tint and its groups from the last to the first; while a
 // rectangle is being drawn (`banding`), only its frame.
-void DrawSelection(const PuzzleTable& table, bool banding);
+void DrawSelection(const PuzzleTable& table, bool banding, Display& display);

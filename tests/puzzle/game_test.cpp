@@ -98,6 +98,7 @@ class GameTest : public testing::Test {
   // would take the table away.
   struct SceneHeldBack : PlayHost {
     explicit SceneHeldBack(PuzzleApp& a) : app(a) {}
+    Display& TableDisplay() override { return app.TableDisplay(); }
     void DrawTable() override { app.DrawTable(); }
     Animation* MenuButton() override { return app.MenuButton(); }
     void OpenMenu() override { app.OpenMenu(); }

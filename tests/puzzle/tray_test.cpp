@@ -207,7 +207,7 @@ TEST(PieceTray, DrawsBodyFrameCornersAndTheFirstGroupOnTop) {
   std::unique_ptr<Piece> over(MakePieceWith(PieceToMake{2, 305, 305, 20, 20, 10, 10, {}}, [](size_t) { return uint8_t{7}; }));
   tray.InsertFirst(under);
   tray.InsertFirst(over);
-  DrawTray(tray, TestPalette());
+  DrawTray(tray, TestPalette(), PixelLayout{});
   auto at = [&](int x, int y) { return surface[static_cast<size_t>(y) * kScreenWidth + x]; };
   EXPECT_EQ(at(400, 400), 0x1111);
   EXPECT_EQ(at(101, 118), 0x2222);
