@@ -78,14 +78,14 @@ void Route(PuzzleApp& app, const Event& e) {
   WindowState& w = app.window();
   switch (e.type) {
     case EventType::FocusGained:
-      w.displayLost = TheDisplay().BackPixels() ? TheDisplay().Init() != 1 : false;
+      w.displayLost = app.TableDisplay().BackPixels() ? app.TableDisplay().Init() != 1 : false;
       return;
     case EventType::FocusLost:
       // No release will come for a button held now: a drag ends here.
       if (app.screen() == Screen::Play) app.play().ReleasePointer(app.table(), app);
       app.resume().WriteNow(app);
       w.displayLost = true;
-      TheDisplay().Release();
+      app.TableDisplay().Release();
       return;
     case EventType::Close:
       // The window manager's close button while a puzzle lies on the table asks first, as Escape

@@ -119,7 +119,7 @@ void PuzzleApp::DrawTable() {
       if (const Placement* at = res_.knopka->GetPlacement())
         services_.display->DrawShadowText(at->x, at->y - at->height / 2, "Menu", 0xFFFF, 0);
     }
-    DrawProgress(TableProgress(table_));
+    DrawProgress(TableProgress(table_), *services_.display);
     if (table_.HasPuzzle()) DrawTableLayer(table_, *services_.display);
     tableLayer_.Keep(key.Value(), frame);
   }

@@ -18,9 +18,8 @@ GlassPicture* LevelBadge(PuzzleApp& app) {
   return t.Settings().rotationEnabled ? app.res().u_expert : app.res().u_master;
 }
 
-void DrawProgress(const Progress& progress) {
+void DrawProgress(const Progress& progress, Display& d) {
   if (progress.pieces <= 0) return;
-  Display& d = TheDisplay();
   d.SetTextBackMode(1);
   d.DrawShadowText(kProgressX, kProgressY, ProgressText(progress).c_str(), kCream, 0);
 }

@@ -1,6 +1,7 @@
 // What the table's frame says about the puzzle on it: the level badge and how much is done.
 #pragma once
 
+class Display;
 class GlassPicture;
 class PuzzleApp;
 struct Progress;
@@ -10,4 +11,4 @@ struct Progress;
 GlassPicture* LevelBadge(PuzzleApp& app);
 
 // The progress on the top bar, right of the menu button.
-void DrawProgress(const Progress& progress);
+void DrawProgress(const Progress& progress, Display& display);
