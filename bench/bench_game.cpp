@@ -32,17 +32,14 @@ std::vector<std::function<void()>>& Ends() {
 }
 }  // namespace
 
-void UseBenchPlatform() {
-  if (!HasPlatform()) SetPlatform(&SharedBackend());
-}
+Backend& BenchBackend() { return SharedBackend(); }
 
 bool StartBenchGame() {
   static const bool started = [] {
-    UseBenchPlatform();
     const std::string dir = ReadExeDirectory(nullptr) + "../game/";
     if (!FileExists(dir + "pint")) return false;
-    if (!TheDisplay().IsActive() && !TheDisplay().Init()) return false;
-    App() = std::make_unique<PuzzleApp>(ProcessServices(GameFolders::In(dir)));
+    if (!TheDisplay().IsActive() && !TheDisplay().Init(BenchBackend())) return false;
+    App() = std::make_unique<PuzzleApp>(ProcessServices(GameFolders::In(dir), &BenchBackend()));
     App()->Init();
     return true;
   }();
@@ -62,5 +59,4 @@ void EndBench() {
   }
   App().reset();
   ExitApplication();
-  SetPlatform(nullptr);
 }

@@ -5,8 +5,9 @@
 
 #include <functional>
 
-// Makes the shared headless backend the platform when there is none yet.
-void UseBenchPlatform();
+class Backend;
+// The shared headless backend, made on first use.
+Backend& BenchBackend();
 // Starts the game object once on the shared backend with the data of the runnable folder beside
 // the bench program's build folder (display, packs, the always-loaded pictures). False when that
 // folder or its "pint" pack is missing.

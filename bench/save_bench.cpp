@@ -68,7 +68,6 @@ struct SavedGame {
   bool ready = false;
 
   SavedGame() {
-    UseBenchPlatform();
     const std::string data = ReadExeDirectory(nullptr) + "../game/";
     if (!FileExists(data + "pint")) return;
     char pattern[] = "/tmp/tessaro-save-bench-XXXXXX";
@@ -76,7 +75,7 @@ struct SavedGame {
     folder = std::string(pattern) + "/";
     for (const char* name : {"pint", "tessaro.yav"})
       std::filesystem::create_symlink(data + name, folder + name);
-    app = std::make_unique<PuzzleApp>(ProcessServices(GameFolders::In(folder)));
+    app = std::make_unique<PuzzleApp>(ProcessServices(GameFolders::In(folder), &BenchBackend()));
     std::string picture;
     Pack* pictures = app->packs().GetPack("tessaro.yav");
     for (int i = 0; pictures && i < pictures->EntryCount() && picture.empty(); ++i)

@@ -22,7 +22,6 @@ HeadlessBackend& Headless() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  SetPlatform(&Headless());
   File();
   return 0;
 }
@@ -37,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   File().Set(fuzz::RawPack({{"w", MakeTag("wave"), {data, size}}}));
   PackLibrary library(fuzz::kFolder);
   SoundSystem sounds(&library);
-  sounds.Init();
+  sounds.Init(Headless().Audio());
   if (!sounds.HasDevice()) __builtin_trap();
   const char* pack = File().Name().c_str();
   RecordingAudioDevice& device = Headless().Recorder();

@@ -1,4 +1,4 @@
-// The game's entry on the installed backend.
+// The game's entry on the backend it is given.
 #include "app/game_main.h"
 
 #include <unistd.h>
@@ -23,7 +23,7 @@ namespace {
 // One game per folder: two would write the same saves. The lock dies with the process, so a
 // crash never leaves it stuck. A lock that cannot be taken at all (a folder or a link in its place)
 // counts as held: running unlocked could let two copies write the same saves.
-bool TakeFolderLock(const std::string& folder, int& fd) {
+bool TakeFolderLock(Backend& backend, const std::string& folder, int& fd) {
   fd = LockDirectory(folder);
   if (fd >= 0) return true;
   const int error = errno;
@@ -31,14 +31,14 @@ bool TakeFolderLock(const std::string& folder, int& fd) {
                               : "Tessaro cannot lock its folder " + folder + ": " + folder + "tessaro.lock " +
                                     (error == EINVAL ? "is not a plain file" : std::strerror(error)) +
                                     ".\nRemove it, or close the copy that uses it.";
-  Platform().MessageBox(text.c_str(), "Tessaro");
+  backend.MessageBox(text.c_str(), "Tessaro");
   return false;
 }
 
 // The folders of this run: the data is read from `data`; everything is written in `writable`,
 // never in an installed data folder. False, after telling the player, when there is nowhere to
 // write: playing on would lose every save.
-bool FindFolders(const char* argv0, std::string& data, std::string& writable) {
+bool FindFolders(Backend& backend, const char* argv0, std::string& data, std::string& writable) {
   const std::string exe = ReadExeDirectory(argv0);
   data = DataFolderFor(exe);
   writable = WritableFolderFor(data, exe);
@@ -46,7 +46,7 @@ bool FindFolders(const char* argv0, std::string& data, std::string& writable) {
   const std::string text = "Tessaro has no folder to keep your puzzles in: " + data +
                            " is not to be written, and neither XDG_DATA_HOME nor HOME names a folder where "
                            "tessaro/ can be made.\nSet HOME to your home folder and start it again.";
-  Platform().MessageBox(text.c_str(), "Tessaro");
+  backend.MessageBox(text.c_str(), "Tessaro");
   return false;
 }
 
@@ -76,27 +76,27 @@ void KeepTableAtExit() {
 void HangUp(int) { raise(SIGTERM); }
 }  // namespace
 
-int GameMain(int argc, char** argv) {
+int GameMain(Backend& backend, int argc, char** argv) {
   IgnoreFileSizeLimitSignal();
   // Decided once: everything the game writes goes to `writable`, its data is read from `folder`.
   std::string folder, writable;
-  if (!FindFolders(argc > 0 ? argv[0] : "", folder, writable)) return 1;
+  if (!FindFolders(backend, argc > 0 ? argv[0] : "", folder, writable)) return 1;
   // Every other word that is no option names a photo to add and play ("Open with").
   std::vector<std::string> photos;
   for (int i = 1; i < argc; ++i)
     if (argv[i][0] != '-') photos.emplace_back(argv[i]);
   int lock = -1;
-  if (!TakeFolderLock(writable, lock)) return 1;
+  if (!TakeFolderLock(backend, writable, lock)) return 1;
   RemoveLeftovers(writable);
   std::string damaged;
   if (!CheckResourcePack(folder, damaged)) {
-    Platform().MessageBox(damaged.c_str(), "Tessaro");
+    backend.MessageBox(damaged.c_str(), "Tessaro");
     if (lock >= 0) ::close(lock);
     return 1;
   }
   int code = 1;
   std::unique_ptr<PuzzleApp> app =
-      InitApplication(StartOptions{GameFolders{folder, writable}, -1, std::move(photos), /*keepPuzzles=*/true});
+      InitApplication(backend, StartOptions{GameFolders{folder, writable}, -1, std::move(photos), /*keepPuzzles=*/true});
   if (app) {
     Running = app.get();
     std::atexit(KeepTableAtExit);

@@ -1,6 +1,8 @@
-// The game's entry: start-up, the event loop and the end, on whatever backend is installed.
+// The game's entry: start-up, the event loop and the end, on the backend it is given.
 #pragma once
 
-// Runs the game on the installed backend until its window is closed; returns the exit code
+class Backend;
+
+// Runs the game on `backend` until its window is closed; returns the exit code
 // (non-zero when start-up fails).
-int GameMain(int argc, char** argv);
+int GameMain(Backend& backend, int argc, char** argv);

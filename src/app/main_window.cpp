@@ -24,19 +24,16 @@ void ShutdownGame(PuzzleApp& app) {
   app.Shutdown();
 }
 
-void StartFrameTimer() { Platform().StartFrameTimer(kFramePeriodMs); }
-void StopFrameTimer() { Platform().StopFrameTimer(); }
-
 // Before the game object is made: only the window is there to close.
-void ShowInitFailure() {
-  Platform().MessageBox(kInitFailure, kTitle);
-  Platform().DestroyMainWindow();
+void ShowInitFailure(Backend& backend) {
+  backend.MessageBox(kInitFailure, kTitle);
+  backend.DestroyMainWindow();
 }
 
-std::unique_ptr<PuzzleApp> StartGame(StartOptions options, uint32_t seed) {
-  auto made = std::make_unique<PuzzleApp>(ProcessServices(std::move(options.folders)));
+std::unique_ptr<PuzzleApp> StartGame(Backend& backend, StartOptions options, uint32_t seed) {
+  auto made = std::make_unique<PuzzleApp>(ProcessServices(std::move(options.folders), &backend));
   PuzzleApp& app = *made;
-  app.sound().Init();
+  app.sound().Init(backend.Audio());
   app.random().Seed(seed);
   app.Init();
   const std::string& data = app.folders().data;
@@ -49,26 +46,26 @@ std::unique_ptr<PuzzleApp> StartGame(StartOptions options, uint32_t seed) {
   app.EnterMainMenu();
   app.photoImport().SetPhotosToOpen(std::move(options.photos));
   app.photoImport().Begin();
-  StartFrameTimer();
-  Platform().SetCursor(ArrowCursor);
+  backend.StartFrameTimer(kFramePeriodMs);
+  backend.SetCursor(ArrowCursor);
   return made;
 }
 }  // namespace
 
-std::unique_ptr<PuzzleApp> InitApplication(StartOptions options) {
+std::unique_ptr<PuzzleApp> InitApplication(Backend& backend, StartOptions options) {
   // The clock is read here, as start-up always did; the game object made below is seeded with it.
   const uint32_t gameSeed = options.seed >= 0 ? static_cast<uint32_t>(options.seed) : TimeSeconds();
-  if (!Platform().CreateMainWindow(kTitle)) {
+  if (!backend.CreateMainWindow(kTitle)) {
     std::fprintf(stderr, "tessaro: cannot create the game window\n");
     return nullptr;
   }
-  Platform().ShowCursor(true);
-  if (TheDisplay().Init() != 1) {
+  backend.ShowCursor(true);
+  if (TheDisplay().Init(backend) != 1) {
     std::fprintf(stderr, "tessaro: no display to show the game on (is an X server running?)\n");
-    ShowInitFailure();
+    ShowInitFailure(backend);
     return nullptr;
   }
-  return StartGame(std::move(options), gameSeed);
+  return StartGame(backend, std::move(options), gameSeed);
 }
 
 namespace {
@@ -78,7 +75,7 @@ void Route(PuzzleApp& app, const Event& e) {
   WindowState& w = app.window();
   switch (e.type) {
     case EventType::FocusGained:
-      w.displayLost = app.TableDisplay().BackPixels() ? app.TableDisplay().Init() != 1 : false;
+      w.displayLost = app.TableDisplay().BackPixels() ? app.TableDisplay().Init(*app.backend()) != 1 : false;
       return;
     case EventType::FocusLost:
       // No release will come for a button held now: a drag ends here.
@@ -116,31 +113,34 @@ void Handle(PuzzleApp& app, const Event& e) {
 }  // namespace
 
 int RunEventLoop(PuzzleApp& app) {
+  Backend& backend = *app.backend();
   Event e;
-  while (Platform().HasMainWindow() && Platform().WaitEvent(e)) Handle(app, e);
+  while (backend.HasMainWindow() && backend.WaitEvent(e)) Handle(app, e);
   // The session ended (a signal, the end of the desktop session): the window goes as if closed.
   CloseMainWindow(app);
   return 0;
 }
 
 bool ProcessPendingEvents(PuzzleApp& app) {
+  Backend& backend = *app.backend();
   Event e;
-  while (Platform().HasMainWindow() && Platform().EventPending()) {
-    if (!Platform().WaitEvent(e)) {
+  while (backend.HasMainWindow() && backend.EventPending()) {
+    if (!backend.WaitEvent(e)) {
       CloseMainWindow(app);
       break;
     }
     Handle(app, e);
   }
-  return Platform().HasMainWindow();
+  return backend.HasMainWindow();
 }
 
 void CloseMainWindow(PuzzleApp& app) {
-  if (!Platform().HasMainWindow()) return;
+  Backend& backend = *app.backend();
+  if (!backend.HasMainWindow()) return;
   app.resume().WriteNow(app);
-  StopFrameTimer();
+  backend.StopFrameTimer();
   ShutdownGame(app);
-  Platform().DestroyMainWindow();
+  backend.DestroyMainWindow();
 }
 
 void ExitApplication(std::unique_ptr<PuzzleApp> app) {

@@ -8,6 +8,7 @@
 
 #include "platform/paths.h"
 
+class Backend;
 class PuzzleApp;
 
 // What start-up is told by its caller.
@@ -21,10 +22,11 @@ struct StartOptions {
   bool keepPuzzles = false;
 };
 
-// Steps of start-up up to the running game: seed, window, display, the game object with its
-// packs and sound, the main menu and the frame timer. Null (with a line on stderr) when it fails.
-// The caller holds the game object through the loop and hands it back to ExitApplication.
-std::unique_ptr<PuzzleApp> InitApplication(StartOptions options);
+// Steps of start-up up to the running game on `backend`: seed, window, display, the game object
+// with its packs and sound, the main menu and the frame timer. Null (with a line on stderr) when it
+// fails. The caller holds the game object through the loop and hands it back to ExitApplication;
+// the backend outlives both.
+std::unique_ptr<PuzzleApp> InitApplication(Backend& backend, StartOptions options);
 // Runs the loop until the game has closed its window or the session ends; returns the exit code.
 int RunEventLoop(PuzzleApp& app);
 // Hands every event that is waiting to the game, without waiting for more. False once the window

@@ -27,7 +27,9 @@
 #include "platform/paths.h"
 #include "res/screenshot_writer.h"
 
-GameServices ProcessServices(GameFolders files) { return GameServices{&TheDisplay(), std::move(files)}; }
+GameServices ProcessServices(GameFolders files, Backend* backend) {
+  return GameServices{&TheDisplay(), std::move(files), backend};
+}
 
 PuzzleApp::PuzzleApp(const GameServices& services)
     : services_(services),

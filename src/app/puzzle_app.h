@@ -39,9 +39,10 @@ struct Progress;
 struct GameServices {
   Display* display = nullptr;
   GameFolders files;
+  Backend* backend = nullptr;  // the window, cursor and audio device; none in tests of the model
 };
-// This process's display with `files`.
-GameServices ProcessServices(GameFolders files = {});
+// This process's display with `files` and `backend`.
+GameServices ProcessServices(GameFolders files = {}, Backend* backend = nullptr);
 
 // What the event loop knows of the window and the pointer.
 struct WindowState {
@@ -91,6 +92,11 @@ class PuzzleApp : public PlayHost, public ui::ScreenHost {
   bool HasUnsavedMoves() const override;
   // Ends the game once the event at hand is handled (the screen has made Idle active first).
   void RequestClose() override { window_.closeRequested = true; }
+  void SetCursor(Cursor c) override {
+    if (services_.backend) services_.backend->SetCursor(c);
+  }
+  // The backend start-up was given, or none.
+  Backend* backend() const { return services_.backend; }
 
   // What the play screen asks of the screens around it.
   Display& TableDisplay() override { return *services_.display; }

@@ -123,9 +123,9 @@ void SceneScreen::Handle(const ScreenInput& in) {
   Picture* const frame[] = {r.rf, r.lf, r.bf, r.tf, r.knopka};
   if (scene->HandleInput(in, frame, r.knopka)) {
     app_.EnterMainMenu();
-    if (HasPlatform()) Platform().SetCursor(Cursor::Wait);
+    app_.SetCursor(Cursor::Wait);
     Destroy();
-    if (HasPlatform()) Platform().SetCursor(Cursor::Arrow);
+    app_.SetCursor(Cursor::Arrow);
   }
 }
 

@@ -15,9 +15,10 @@ Display::Display() = default;
 
 Display::~Display() { Release(); }
 
-int Display::Init() {
+int Display::Init(Backend& backend) {
   PixelMasks masks;
-  if (!Platform().OpenPresenter(masks)) return 0;
+  if (!backend.OpenPresenter(masks)) return 0;
+  presenter = &backend;
   active = true;
   width = kScreenWidth;
   height = kScreenHeight;
@@ -36,7 +37,7 @@ int Display::Init() {
 
 void Display::Release() {
   if (!active) return;
-  if (HasPlatform()) Platform().ClosePresenter();
+  presenter->ClosePresenter();
   active = false;
 }
 
@@ -47,7 +48,7 @@ int Display::Flip() {
   // not the log's.
   FrameChanges changes;
   const bool known = shown == backPixels && !noticeShown && damage.Since(presented, changes);
-  Platform().Present(shown, known ? &changes : nullptr);
+  presenter->Present(shown, known ? &changes : nullptr);
   noticeShown = shown != backPixels;
   presented = damage.Now();
   return 1;

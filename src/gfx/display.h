@@ -18,8 +18,9 @@ class Display {
   Display();
   ~Display();
 
-  // Opens the presenter and learns the pixel layout. 1 on success, 0 when there is no display.
-  int Init();
+  // Opens the presenter of `backend`, which flips present to until Release, and learns the pixel
+  // layout. 1 on success, 0 when there is no display.
+  int Init(Backend& backend);
   // Gives up the presenter (focus lost). BackPixels keeps its value: it tells that Init ran once.
   void Release();
   // Presents the back buffer, telling the presenter what was drawn since the frame before when
@@ -64,6 +65,7 @@ class Display {
   int height = kScreenHeight;
 
  private:
+  Backend* presenter = nullptr;  // the backend of the open presenter (none before Init)
   std::unique_ptr<uint16_t[]> frame;
   uint16_t* backPixels = nullptr;
   bool active = false;

@@ -1,6 +1,6 @@
 // The platform contract: the window, its input events, the frame timer, cursors, the message box,
 // the presenter of the back buffer and the audio device. A backend (sdl/, headless/) implements
-// Backend; game code reaches it only through Platform(). Files, random numbers, the clock and the
+// Backend; the executable makes one and hands it to the game at start-up. Files, random numbers, the clock and the
 // text rasterizer are in files.h, random.h and text.h and are shared by both backends.
 #pragma once
 
@@ -91,8 +91,3 @@ class Backend {
   // The audio device, or none.
   virtual AudioDevice* Audio() = 0;
 };
-
-// The backend in use; set once by the executable before the game starts.
-Backend& Platform();
-void SetPlatform(Backend* backend);
-bool HasPlatform();

@@ -7,7 +7,6 @@
 
 #include "gfx/display.h"
 #include "platform/events.h"
-#include "platform/platform.h"
 #include "puzzle/piece_tray.h"
 #include "puzzle/puzzle_table.h"
 #include "puzzle/table_view.h"
@@ -15,10 +14,6 @@
 #include "res/table_layer.h"
 
 namespace {
-void SetPointer(Cursor c) {
-  if (HasPlatform()) Platform().SetCursor(c);
-}
-
 Cursor ZoneCursor(int32_t zone) {
   switch (zone) {
     case 1:
@@ -61,16 +56,16 @@ bool TrayAt(const PuzzleTable& table, int x, int y) {
 PlayController::PlayController() = default;
 PlayController::~PlayController() = default;
 
-void PlayController::StartTrayDrag(int32_t zone, int x, int y) {
+void PlayController::StartTrayDrag(PlayHost& host, int32_t zone, int x, int y) {
   trayZone_ = zone;
   trayLastX_ = x;
   trayLastY_ = y;
-  SetPointer(ZoneCursor(zone));
+  host.SetCursor(ZoneCursor(zone));
 }
 
-void PlayController::EndTrayDrag() {
+void PlayController::EndTrayDrag(PlayHost& host) {
   trayZone_ = 0;
-  SetPointer(Cursor::Arrow);
+  host.SetCursor(Cursor::Arrow);
 }
 
 void PlayController::DropSelection(PuzzleTable& table) {
@@ -204,7 +199,7 @@ void PlayController::OnLeftDown(PuzzleTable& table, PlayHost& host, const Screen
     return;
   }
   if (const int32_t zone = table.Tray().ZoneAt(x, y)) {
-    StartTrayDrag(zone, x, y);  // on its body, frame or corners
+    StartTrayDrag(host, zone, x, y);  // on its body, frame or corners
     return;
   }
   if (const int i = table.LooseHit(x, y)) {
@@ -223,7 +218,7 @@ void PlayController::OnLeftUp(PuzzleTable& table, PlayHost& host, const ScreenIn
   if (table.Animating()) return;
   movingSelection_ = false;
   if (table.SelectionCount() != 0) return;
-  EndTrayDrag();
+  EndTrayDrag(host);
   if (TrayAt(table, in.x, in.y)) return;
   SetMenuFrame(host, 0);
   if (MenuButtonHit(host, in.x, in.y)) host.OpenMenu();
@@ -270,7 +265,7 @@ void PlayController::ReleasePointer(PuzzleTable& table, PlayHost& host) {
   dragging_ = false;
   table.SetHeld(false);
   movingSelection_ = false;
-  if (trayZone_ != 0) EndTrayDrag();
+  if (trayZone_ != 0) EndTrayDrag(host);
   SetMenuFrame(host, 0);
   if (rubberBanding_) {
     auto r = table.SelectRect();

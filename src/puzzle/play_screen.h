@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/events.h"
+#include "platform/platform.h"
 #include "puzzle/table_outcome.h"
 
 class Animation;
@@ -32,6 +33,8 @@ class PlayHost {
   virtual void Apply(const TableOutcome& outcome) = 0;
   // F12: the screen as a picture file, and a notice of how that went.
   virtual void TakeScreenshot() = 0;
+  // The pointer's shape over the tray's frame while it is dragged.
+  virtual void SetCursor(Cursor c) = 0;
 };
 
 class PlayController {
@@ -66,8 +69,8 @@ class PlayController {
   void OnLeftUp(PuzzleTable& table, PlayHost& host, const ScreenInput& in);
   void OnRightDown(PuzzleTable& table, PlayHost& host, const ScreenInput& in);
   void OnRightUp(PuzzleTable& table, const ScreenInput& in);
-  void StartTrayDrag(int32_t zone, int x, int y);
-  void EndTrayDrag();
+  void StartTrayDrag(PlayHost& host, int32_t zone, int x, int y);
+  void EndTrayDrag(PlayHost& host);
   void DropSelection(PuzzleTable& table);
 
   bool dragging_ = false;

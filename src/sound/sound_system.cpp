@@ -84,10 +84,8 @@ void SoundSystem::Unload(std::unique_ptr<SoundEntry> sound) {
     if (Pack* pack = packs_->GetPack(sound->packName.c_str())) pack->ReleaseEntry(sound->name.c_str());
 }
 
-void SoundSystem::Init() {
+void SoundSystem::Init(AudioDevice* device) {
   Shutdown();
-  if (!HasPlatform()) return;
-  AudioDevice* device = Platform().Audio();
   if (!device) return;
   if (!device->Open(&Mixer::Callback, &mixer_) || device->SampleRate() <= 0) {
     device->Close();

@@ -28,9 +28,9 @@ class SoundSystem {
   SoundSystem(const SoundSystem&) = delete;
   SoundSystem& operator=(const SoundSystem&) = delete;
 
-  // Opens the platform's audio device; without one every later play fails quietly. Starts over
-  // (everything released) when called again.
-  void Init();
+  // Opens `device`, the backend's audio device; without one every later play fails quietly. Starts
+  // over (everything released) when called again.
+  void Init(AudioDevice* device);
   SoundEntry* PlayLooped(const char* name, const char* packName, int level);
   SoundEntry* PlayOnce(const char* name, const char* packName, int level);
   void Stop(const char* name, const char* packName);

@@ -30,9 +30,9 @@ NewPuzzleScreen::NewPuzzleScreen(const Services& s)
 
 void NewPuzzleScreen::Open() {
   buttons_.Reset();
-  ShowCursor(Cursor::Wait);
+  ShowCursor(s_, Cursor::Wait);
   BuildPictureList(pictures_, s_.packs, s_.files.data);
-  ShowCursor(Cursor::Arrow);
+  ShowCursor(s_, Cursor::Arrow);
   s_.host.GoTo(Screen::NewPuzzle);
 }
 
@@ -63,10 +63,10 @@ void NewPuzzleScreen::Cancel() {
 void NewPuzzleScreen::StartSelected() {
   const PictureEntry* chosen = pictures_.sel;
   if (!chosen) return;
-  ShowCursor(Cursor::Wait);
+  ShowCursor(s_, Cursor::Wait);
   // The puzzle in progress goes into the saved list first; one that cannot be saved stays.
   if (!KeepBeforeReplacing(s_)) {
-    ShowCursor(Cursor::Arrow);
+    ShowCursor(s_, Cursor::Arrow);
     return;
   }
   PuzzleTable& table = s_.table;
@@ -78,13 +78,13 @@ void NewPuzzleScreen::StartSelected() {
     pictures_.Free();
     s_.host.ResetButtons();
     s_.host.GoTo(Screen::MainMenu);
-    ShowCursor(Cursor::Arrow);
+    ShowCursor(s_, Cursor::Arrow);
     return;
   }
   s_.host.NoteTableSaved();  // a fresh cut has nothing to lose yet
   s_.host.LeaveMainMenu();
   pictures_.Free();
-  ShowCursor(Cursor::Arrow);
+  ShowCursor(s_, Cursor::Arrow);
   s_.host.GoTo(Screen::Play);
 }
 }  // namespace ui

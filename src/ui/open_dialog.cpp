@@ -28,10 +28,10 @@ OpenScreen::OpenScreen(const Services& s)
 
 void OpenScreen::Open() {
   buttons_.Reset();
-  ShowCursor(Cursor::Wait);
+  ShowCursor(s_, Cursor::Wait);
   BuildSavedList(saved_, s_.files.data);
   s_.host.GoTo(Screen::Open);
-  ShowCursor(Cursor::Arrow);
+  ShowCursor(s_, Cursor::Arrow);
 }
 
 void OpenScreen::OnTick(int, int) {
@@ -63,29 +63,29 @@ void OpenScreen::OpenSelected(bool replaceUnsaved) {
     saved_.Free();
     s_.host.ResetButtons();
     s_.host.GoTo(Screen::MainMenu);
-    ShowCursor(Cursor::Arrow);
+    ShowCursor(s_, Cursor::Arrow);
     return;
   }
-  ShowCursor(Cursor::Wait);
+  ShowCursor(s_, Cursor::Wait);
   // The save is read and checked whole before anything on the table changes.
   const std::string name = saved_.sel->name;
   LoadedPuzzle loaded;
   const LoadFailure failure = LoadSavedPuzzle(SavedPuzzlePath(s_.files.data, name.c_str(), ".prp"), s_.packs, loaded);
   if (failure != LoadFailure::None) {
     ShowNotice("Cannot open " + name + ": " + LoadFailureText(failure));
-    ShowCursor(Cursor::Arrow);
+    ShowCursor(s_, Cursor::Arrow);
     return;
   }
   // Another puzzle's save keeps the table's puzzle in its own save first; its own save cannot,
   // so the player says what becomes of the moves made since.
   const bool ownSave = SaveNameFor(s_.table, s_.files.data) == name;
   if (ownSave && !replaceUnsaved && s_.host.HasUnsavedMoves()) {
-    ShowCursor(Cursor::Arrow);
+    ShowCursor(s_, Cursor::Arrow);
     s_.host.Open(Screen::Replace);
     return;
   }
   if (!KeepBeforeReplacing(s_, name.c_str())) {
-    ShowCursor(Cursor::Arrow);
+    ShowCursor(s_, Cursor::Arrow);
     return;
   }
   saved_.Free();
@@ -95,6 +95,6 @@ void OpenScreen::OpenSelected(bool replaceUnsaved) {
   s_.host.NoteTableSaved();
   s_.host.LeaveMainMenu();
   s_.host.GoTo(Screen::Play);
-  ShowCursor(Cursor::Arrow);
+  ShowCursor(s_, Cursor::Arrow);
 }
 }  // namespace ui

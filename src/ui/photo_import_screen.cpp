@@ -69,7 +69,7 @@ void PhotoImportScreen::Finish() {
   firstPhoto_.clear();
   if (s_.host.Current() == Screen::PhotoImport) {
     s_.host.GoTo(Screen::MainMenu);
-    if (HasPlatform()) Platform().SetCursor(Cursor::Arrow);
+    s_.host.SetCursor(Cursor::Arrow);
   }
   PlayFirstPhoto(entry);
 }
@@ -91,7 +91,7 @@ bool PhotoImportScreen::Begin() {
   }
   // Even carrying kept pictures over takes a while with many: the progress shows before any of it.
   s_.host.GoTo(Screen::PhotoImport);
-  if (HasPlatform()) Platform().SetCursor(Cursor::Wait);
+  s_.host.SetCursor(Cursor::Wait);
   DrawRunning();
   return true;
 }

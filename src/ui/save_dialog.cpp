@@ -46,13 +46,13 @@ void SaveScreen::BackToPlay() {
 }
 
 void SaveScreen::SaveAndPlay() {
-  ShowCursor(Cursor::Wait);
+  ShowCursor(s_, Cursor::Wait);
   // A failed save leaves the earlier one, says why and stays with the player.
   const bool saved = name_.empty() ? SaveWithNotice(s_) : SaveWithNotice(s_, name_);
   const bool quit = saved && quitWhenSaved_;
   name_.clear();
   quitWhenSaved_ = false;
-  ShowCursor(Cursor::Arrow);
+  ShowCursor(s_, Cursor::Arrow);
   if (quit) {
     s_.host.GoTo(Screen::Idle);
     s_.host.LeaveMainMenu();

@@ -7,6 +7,7 @@
 
 #include "platform/events.h"
 #include "platform/paths.h"
+#include "platform/platform.h"
 #include "res/table_layer.h"
 
 class Display;
@@ -47,6 +48,8 @@ class ScreenHost {
   virtual bool HasUnsavedMoves() const = 0;
   // Ends the game once the input at hand is handled (the screen makes Idle active first).
   virtual void RequestClose() = 0;
+  // The pointer's shape (a wait while a list is made).
+  virtual void SetCursor(Cursor c) = 0;
 };
 
 // Everything a screen works with, handed to it by its owner.

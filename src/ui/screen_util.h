@@ -21,9 +21,7 @@ inline void Draw(Picture* p) {
   if (p) p->Draw();
 }
 
-inline void ShowCursor(Cursor c) {
-  if (HasPlatform()) Platform().SetCursor(c);
-}
+inline void ShowCursor(const Services& s, Cursor c) { s.host.SetCursor(c); }
 
 // Inclusive bounds, as the hot areas of the option boxes and limit fields are given.
 inline bool Inside(int x, int y, int left, int top, int right, int bottom) {

@@ -16,8 +16,7 @@ namespace {
 class DisplayText : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetPlatform(&backend);
-    ASSERT_EQ(display.Init(), 1);
+    ASSERT_EQ(display.Init(backend), 1);
     px = display.BackPixels();
     Clear();
     if (!TheDisplay().Fonts().Available()) GTEST_SKIP() << "no fonts on this machine";
@@ -25,7 +24,6 @@ class DisplayText : public ::testing::Test {
   void TearDown() override {
     display.Release();
     SetDrawSurface(nullptr);
-    SetPlatform(nullptr);
   }
   void Clear(uint16_t v = kGrey) { std::fill(px, px + kScreenWidth * kScreenHeight, v); }
   std::vector<uint16_t> Snapshot() const { return std::vector<uint16_t>(px, px + kScreenWidth * kScreenHeight); }

@@ -174,7 +174,6 @@ std::string CutText() {
 class ManifestKinds : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetPlatform(&backend);
     WritePalettePng(dir / "go0.png", 4, 3, kFrameColours, 1, Frame0);
     WritePalettePng(dir / "go1.png", 5, 2, kFrameColours, 1, Frame1);
     WritePalettePng(dir / "table.png", 48, 8, kFrameColours, 0, [](int x, int) { return static_cast<uint8_t>(x % 4); });
@@ -193,7 +192,6 @@ class ManifestKinds : public ::testing::Test {
   void TearDown() override {
     sound.reset();
     library.reset();
-    SetPlatform(nullptr);
   }
 
   // Builds `manifest` into the pack "kinds"; the error, empty on success.
@@ -286,7 +284,7 @@ TEST_F(ManifestKinds, MaskHitsOnlyWhereDark) {
 
 TEST_F(ManifestKinds, SoundsPlayThroughTheSoundSystem) {
   BuildAll();
-  sound->Init();
+  sound->Init(backend.Audio());
   ASSERT_TRUE(sound->HasDevice());
   ASSERT_NE(sound->PlayOnce("w_tick", "kinds", 100), nullptr);
   RecordingAudioDevice& rec = backend.Recorder();
@@ -313,7 +311,7 @@ TEST_F(ManifestKinds, SoundsPlayThroughTheSoundSystem) {
 
 TEST_F(ManifestKinds, PieceSetMakesAPuzzle) {
   BuildAll();
-  PuzzleApp app(ProcessServices(GameFolders::In(dir.path())));
+  PuzzleApp app(ProcessServices(GameFolders::In(dir.path()), &backend));
   test_support::ChangeSettings(app.table(), [&](PuzzleSettings& s) { s.rotationEnabled = false; });  // every piece stays upright, so each can be compared as drawn
   ASSERT_TRUE(app.table().BuildPuzzle("2x2", "kinds", "pic", "kinds"));
   EXPECT_EQ(app.table().GridW(), 2);

@@ -134,7 +134,9 @@ TEST(WritableFolderFor, TheGameFolderWhenItsOwnAndWritableElseThePlayersElseNone
     EXPECT_EQ(WritableFolderFor(root / c.folder, root / c.exe), c.expected)
         << c.folder << " " << c.xdg << " " << c.home;
     struct stat st;
-    if (!c.expected.empty()) EXPECT_TRUE(stat(c.expected.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
+    if (!c.expected.empty()) {
+      EXPECT_TRUE(stat(c.expected.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
+    }
   }
   EXPECT_FALSE(std::filesystem::exists(root / "no-such-home")) << "a missing home is not made";
   unsetenv("XDG_DATA_HOME");
@@ -290,8 +292,11 @@ TEST(CommitTogether, BothFilesOrNeither) {
       if (hadOld) EXPECT_EQ(Contents(prp), "p1");
       else EXPECT_FALSE(FileExists(prp));
       std::error_code ec;
-      if (std::string(fault) == "folder") EXPECT_TRUE(std::filesystem::is_directory(prv, ec));
-      else if (hadOld) EXPECT_EQ(Contents(prv), "v1");
+      if (std::string(fault) == "folder") {
+        EXPECT_TRUE(std::filesystem::is_directory(prv, ec));
+      } else if (hadOld) {
+        EXPECT_EQ(Contents(prv), "v1");
+      }
       EXPECT_EQ(Others(dir, {"a.prp", "a.prv"}), std::vector<std::string>{});
     }
     std::filesystem::remove_all(prv);

@@ -16,14 +16,8 @@
 
 class AppTest : public testing::Test {
  protected:
-  AppTest() {
-    SetPlatform(&backend);
-    app.table().OpenEmpty(0, 0);
-  }
-  ~AppTest() override {
-    app.table().DestroyGroups();
-    SetPlatform(nullptr);
-  }
+  AppTest() { app.table().OpenEmpty(0, 0); }
+  ~AppTest() override { app.table().DestroyGroups(); }
 
   // Groups placed by hand at the end of the loose list or the tray; the table owns them.
   Piece* AddLoose(Piece* group) { return app.table().AddLoose(std::unique_ptr<Piece>(group)); }
@@ -32,5 +26,5 @@ class AppTest : public testing::Test {
   void Send(const Event& e, int x, int y) { app.play().Handle(ScreenInput{e, x, y}, app.table(), app); }
 
   HeadlessBackend backend;
-  PuzzleApp app{ProcessServices()};
+  PuzzleApp app{ProcessServices({}, &backend)};
 };

@@ -104,6 +104,7 @@ class GameTest : public testing::Test {
     void OpenMenu() override { app.OpenMenu(); }
     void AskToExit() override { app.AskToExit(); }
     void TakeScreenshot() override { app.TakeScreenshot(); }
+    void SetCursor(Cursor c) override { app.SetCursor(c); }
     void Apply(const TableOutcome& outcome) override {
       TableOutcome rest = outcome;
       sceneDue |= rest.sceneDue;

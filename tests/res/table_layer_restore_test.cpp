@@ -20,17 +20,13 @@ constexpr size_t kPixels = static_cast<size_t>(kScreenWidth) * kScreenHeight;
 class TableLayerRestore : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetPlatform(&backend);
-    ASSERT_EQ(TheDisplay().Init(), 1);
+    ASSERT_EQ(TheDisplay().Init(backend), 1);
     frame = TheDisplay().BackPixels();
     std::mt19937 rng(9);
     table.resize(kPixels);
     for (uint16_t& p : table) p = static_cast<uint16_t>(rng());
   }
-  void TearDown() override {
-    TheDisplay().Release();
-    SetPlatform(nullptr);
-  }
+  void TearDown() override { TheDisplay().Release(); }
   // The table drawn whole, as a redraw does: one full-frame blit.
   void DrawTable() { Blit16(Placement{0, 0, 0, 0, kScreenWidth, kScreenHeight}, table.data()); }
   bool FrameIsTable() const { return std::equal(table.begin(), table.end(), frame); }

@@ -202,9 +202,8 @@ TEST(SavedList, TheWheelScrollsTheRowsAndLeavesTheSelection) {
 
 TEST(SavedList, DrawingShowsTheSelectedThumbnailAndNotesItsRow) {
   HeadlessBackend backend;
-  SetPlatform(&backend);
-  ASSERT_EQ(TheDisplay().Init(), 1);
-  PuzzleApp app(ProcessServices());
+  ASSERT_EQ(TheDisplay().Init(backend), 1);
+  PuzzleApp app(ProcessServices({}, &backend));
   FillList(app, 14);
   for (int i = 0; i < 5; ++i) app.saved().top = app.saved().top->next;
   app.saved().topIndex = 5;
@@ -218,6 +217,5 @@ TEST(SavedList, DrawingShowsTheSelectedThumbnailAndNotesItsRow) {
       EXPECT_EQ(back[(148 + r) * kScreenWidth + 400 + c], app.saved().sel->thumbnail[r * 200 + c]) << c << "," << r;
   app.saved().Free();
   TheDisplay().Release();
-  SetPlatform(nullptr);
 }
 }  // namespace

@@ -62,7 +62,6 @@ class SoundSystemTest : public ::testing::Test {
     std::string pattern = (std::filesystem::temp_directory_path() / "tessaro-sound-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern + "/";
-    SetPlatform(&backend_);
 
     PackWriter pint;
     AddSound(pint, "w_slip", Wave{}, Bytes(slip_));
@@ -86,7 +85,6 @@ class SoundSystemTest : public ::testing::Test {
   void TearDown() override {
     sound_.reset();
     library_.reset();
-    SetPlatform(nullptr);
     std::filesystem::remove_all(dir_);
   }
 
@@ -119,7 +117,7 @@ class SoundSystemTest : public ::testing::Test {
 };
 
 TEST_F(SoundSystemTest, PlayingTwiceMakesOneVoiceAndRestartsIt) {
-  sound_->Init();
+  sound_->Init(backend_.Audio());
   ASSERT_TRUE(sound_->HasDevice());
   SoundEntry* first = sound_->PlayOnce("w_slip", "pint", 100);
   ASSERT_NE(first, nullptr);
@@ -133,7 +131,7 @@ TEST_F(SoundSystemTest, PlayingTwiceMakesOneVoiceAndRestartsIt) {
 }
 
 TEST_F(SoundSystemTest, OnePlayEndsInSilence) {
-  sound_->Init();
+  sound_->Init(backend_.Audio());
   SoundEntry* s = sound_->PlayOnce("w_slip", "pint", 100);
   ASSERT_NE(s, nullptr);
   std::vector<int16_t> heard = Listen(kFrames + 200);
@@ -144,7 +142,7 @@ TEST_F(SoundSystemTest, OnePlayEndsInSilence) {
 }
 
 TEST_F(SoundSystemTest, LoopResumesWhereItStoppedAndPlayOnceStartsOver) {
-  sound_->Init();
+  sound_->Init(backend_.Audio());
   SoundEntry* s = sound_->PlayLooped("w_slip", "pint", 100);
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(Listen(kFrames + 250), [&] {
@@ -163,7 +161,7 @@ TEST_F(SoundSystemTest, LoopResumesWhereItStoppedAndPlayOnceStartsOver) {
 }
 
 TEST_F(SoundSystemTest, ReleaseTakesOnlyTheNamedSoundAndItsEntryUse) {
-  sound_->Init();
+  sound_->Init(backend_.Audio());
   ASSERT_NE(sound_->PlayOnce("w_slip", "pint", 100), nullptr);
   ASSERT_NE(sound_->PlayOnce("w_a", "pint", 100), nullptr);
   ASSERT_NE(sound_->PlayOnce("w_b", "pint", 100), nullptr);
@@ -194,7 +192,7 @@ TEST_F(SoundSystemTest, ReleaseTakesOnlyTheNamedSoundAndItsEntryUse) {
 }
 
 TEST_F(SoundSystemTest, TheSameNameInTwoPacksIsTwoSounds) {
-  sound_->Init();
+  sound_->Init(backend_.Audio());
   SoundEntry* mine = sound_->PlayOnce("w_slip", "pint", 100);
   SoundEntry* theirs = sound_->PlayOnce("w_slip", "other", 100);
   ASSERT_NE(mine, nullptr);
@@ -222,7 +220,7 @@ TEST_F(SoundSystemTest, TheSameNameInTwoPacksIsTwoSounds) {
 
 TEST_F(SoundSystemTest, WithoutADeviceEverythingIsSilentAndNothingStaysCached) {
   backend_.Recorder().SetAvailable(false);
-  sound_->Init();
+  sound_->Init(backend_.Audio());
   EXPECT_FALSE(sound_->HasDevice());
   EXPECT_EQ(sound_->PlayOnce("w_slip", "pint", 100), nullptr);
   EXPECT_EQ(sound_->PlayLooped("w_slip", "pint", 100), nullptr);
@@ -234,15 +232,14 @@ TEST_F(SoundSystemTest, WithoutADeviceEverythingIsSilentAndNothingStaysCached) {
   sound_->Shutdown();
   sound_->Shutdown();  // twice is harmless
 
-  // No backend at all, and no Init: the same quiet failure.
-  SetPlatform(nullptr);
-  sound_->Init();
+  // No device at all, and no Init: the same quiet failure.
+  sound_->Init(nullptr);
   EXPECT_FALSE(sound_->HasDevice());
   EXPECT_EQ(sound_->PlayOnce("w_slip", "pint", 100), nullptr);
 }
 
 TEST_F(SoundSystemTest, MissingPacksEntriesAndNamesFail) {
-  sound_->Init();
+  sound_->Init(backend_.Audio());
   EXPECT_EQ(sound_->PlayOnce("w_none", "pint", 100), nullptr);
   EXPECT_EQ(sound_->PlayOnce("w_slip", "nopack", 100), nullptr);
   EXPECT_EQ(sound_->PlayOnce("W_SLIP", "pint", 100), nullptr);  // entry names keep their case
@@ -254,7 +251,7 @@ TEST_F(SoundSystemTest, MissingPacksEntriesAndNamesFail) {
   // Without a library nothing loads, though the device is there.
   sound_->Shutdown();
   SoundSystem none(nullptr);
-  none.Init();
+  none.Init(backend_.Audio());
   ASSERT_TRUE(none.HasDevice());
   EXPECT_EQ(none.PlayOnce("w_slip", "pint", 100), nullptr);
   EXPECT_EQ(none.LoadedCount(), 0);
@@ -286,7 +283,7 @@ TEST_F(SoundSystemTest, EntriesThatAreNotPlayablePcmAreRefused) {
   ASSERT_TRUE(w.AddEntry("good", MakeTag("wave"), SoundEntryBytes(Wave{}, good)));
   ASSERT_TRUE(w.Write(dir_ + "bad"));
 
-  sound_->Init();
+  sound_->Init(backend_.Audio());
   std::vector<std::string> names = {"truncated"};
   for (const auto& c : cases) names.push_back(c.name);
   for (const auto& name : names) {
@@ -302,7 +299,7 @@ TEST_F(SoundSystemTest, EntriesThatAreNotPlayablePcmAreRefused) {
 }
 
 TEST_F(SoundSystemTest, LevelFiftyIsFifteenDecibelsDown) {
-  sound_->Init();
+  sound_->Init(backend_.Audio());
   ASSERT_NE(sound_->PlayOnce("w_slip", "pint", 50), nullptr);
   const std::vector<int16_t> half = Listen(kFrames);
   const double gain = std::pow(10.0, -1500 / 2000.0);

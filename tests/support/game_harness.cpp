@@ -12,11 +12,10 @@
 
 std::string GameDataDir() { return std::string(TESSARO_GAME_DIR) + "/"; }
 
-GameHarness::GameHarness() { SetPlatform(&backend_); }
+GameHarness::GameHarness() = default;
 
 GameHarness::~GameHarness() {
   Stop();
-  SetPlatform(nullptr);
   // Every test that plays through the harness also checks that the game told the presenter of
   // every change it drew.
   EXPECT_EQ(backend_.ChangesMissed(), 0) << "frames changed outside the changes they were presented with";
@@ -24,7 +23,7 @@ GameHarness::~GameHarness() {
 
 bool GameHarness::Start(const std::string& dataDir, int64_t seed, const std::string& writableDir) {
   app_ = InitApplication(
-      StartOptions{GameFolders{dataDir, writableDir.empty() ? dataDir : writableDir}, seed, std::move(photos_), keep_});
+      backend_, StartOptions{GameFolders{dataDir, writableDir.empty() ? dataDir : writableDir}, seed, std::move(photos_), keep_});
   photos_.clear();
   running_ = app_ != nullptr;
   if (!running_) ExitApplication(std::move(app_));

@@ -116,8 +116,9 @@ TEST(FitText, ShortensToTheWidthWithAnEllipsisNeverInsideACharacter) {
       while (next < c.text.size() && (static_cast<unsigned char>(c.text[next]) & 0xC0) == 0x80 && c.ellipsis != "\x85") ++next;
       EXPECT_GT(TheDisplay().Fonts().Measure(c.text.substr(0, next) + c.ellipsis, nullptr).width, c.width);
     }
-    if (c.ellipsis == utf8Ellipsis)
+    if (c.ellipsis == utf8Ellipsis) {
       EXPECT_NE(static_cast<unsigned char>(c.text[kept.size()]) & 0xC0, 0x80u) << "cut inside a character";
+    }
   }
 }
 }  // namespace

@@ -174,7 +174,6 @@ int main(int argc, char** argv) {
   }
   HeadlessBackend backend;
   if (layout555) backend.SetMasks(PixelMasks{0x7C00, 0x03E0, 0x001F});
-  SetPlatform(&backend);
   // As the game: a file-size limit fails a write (EFBIG, told) instead of ending the process.
   std::signal(SIGXFSZ, SIG_IGN);
   // The same folder to write in as the game's: its own when it may be written, else the player's.
@@ -184,7 +183,7 @@ int main(int argc, char** argv) {
                  dir.c_str());
     return 1;
   }
-  std::unique_ptr<PuzzleApp> app = InitApplication(StartOptions{GameFolders{dir, writable}, seed, std::move(photos), keep});
+  std::unique_ptr<PuzzleApp> app = InitApplication(backend, StartOptions{GameFolders{dir, writable}, seed, std::move(photos), keep});
   if (!app) {
     ExitApplication(std::move(app));
     return 1;
@@ -252,7 +251,6 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
   CloseMainWindow(*app);
   ExitApplication(std::move(app));
-  SetPlatform(nullptr);
   std::printf("%s\n", open ? "end of script" : "window closed");
   if (trace.MissedDump()) {
     std::fprintf(stderr, "tessaro-headless: no new frame at tick %lld to write to %s\n",

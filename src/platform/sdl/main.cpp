@@ -12,9 +12,7 @@ int main(int argc, char** argv) {
   int code;
   {
     SdlBackend backend(windowed);
-    SetPlatform(&backend);
-    code = GameMain(argc, argv);
-    SetPlatform(nullptr);
+    code = GameMain(backend, argc, argv);
   }
   return code;
 }
