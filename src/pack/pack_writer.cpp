@@ -45,53 +45,45 @@ bool PackWriter::CheckName(const std::string& n) {
   return true;
 }
 
-bool PackWriter::AddStoredEntry(std::string_view name, uint32_t tag, uint32_t unpackedSize,
-                                std::span<const uint8_t> stored) {
-  std::string n(name);
-  if (!CheckName(n)) return false;
-  if (unpackedSize > pack_limits::kMaxEntrySize || stored.size() > pack_limits::kMaxEntrySize) {
-    error_ = "entry " + n + " is larger than 64 MiB";
+bool PackWriter::FitsAnEntry(const std::string& name, size_t largest) {
+  if (!CheckName(name)) return false;
+  if (largest > pack_limits::kMaxEntrySize) {
+    error_ = "entry " + name + " is larger than 64 MiB";
     return false;
   }
-  Record r;
-  r.name = n;
-  r.tag = tag;
-  r.block = Append(unpackedSize, stored);
-  entries_.push_back(r);
   return true;
 }
 
-BlockRef PackWriter::AddStoredBlock(uint32_t unpackedSize, std::span<const uint8_t> stored) {
-  if (unpackedSize > pack_limits::kMaxEntrySize || stored.size() > pack_limits::kMaxEntrySize) {
-    error_ = "block larger than 64 MiB";
-    return {};
-  }
-  return Append(unpackedSize, stored);
+bool PackWriter::FitsABlock(size_t largest) {
+  if (largest <= pack_limits::kMaxEntrySize) return true;
+  error_ = "block larger than 64 MiB";
+  return false;
+}
+
+bool PackWriter::AddStoredEntry(std::string_view name, uint32_t tag, uint32_t unpackedSize,
+                                std::span<const uint8_t> stored) {
+  std::string n(name);
+  if (!FitsAnEntry(n, std::max<size_t>(unpackedSize, stored.size()))) return false;
+  entries_.push_back(Record{std::move(n), tag, Append(unpackedSize, stored)});
+  return true;
 }
 
 bool PackWriter::AddEntry(std::string_view name, uint32_t tag, std::span<const uint8_t> bytes) {
   std::string n(name);
-  if (!CheckName(n)) return false;
-  if (bytes.size() > pack_limits::kMaxEntrySize) {
-    error_ = "entry " + n + " is larger than 64 MiB";
-    return false;
-  }
-  Record r;
-  r.name = n;
-  r.tag = tag;
-  r.block = Store(bytes, method_);
-  entries_.push_back(r);
+  if (!FitsAnEntry(n, bytes.size())) return false;
+  entries_.push_back(Record{std::move(n), tag, Store(bytes, method_)});
   return true;
 }
 
+// Every block is recorded, stored or encoded here, so that digests of the pack cover them all.
+BlockRef PackWriter::AddStoredBlock(uint32_t unpackedSize, std::span<const uint8_t> stored) {
+  if (!FitsABlock(std::max<size_t>(unpackedSize, stored.size()))) return {};
+  return blocks_.emplace_back(Append(unpackedSize, stored));
+}
+
 BlockRef PackWriter::AddBlock(std::span<const uint8_t> bytes) {
-  if (bytes.size() > pack_limits::kMaxEntrySize) {
-    error_ = "block larger than 64 MiB";
-    return {};
-  }
-  const BlockRef b = Store(bytes, method_);
-  blocks_.push_back(b);
-  return b;
+  if (!FitsABlock(bytes.size())) return {};
+  return blocks_.emplace_back(Store(bytes, method_));
 }
 
 std::vector<uint8_t> PackWriter::Bytes() const {

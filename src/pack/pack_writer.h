@@ -56,6 +56,9 @@ class PackWriter {
   BlockRef Store(std::span<const uint8_t> bytes, StreamMethod method);
   BlockRef Append(uint32_t unpackedSize, std::span<const uint8_t> stored);
   bool CheckName(const std::string& name);
+  // The checks every entry and block passes; false, with the error set, when one fails.
+  bool FitsAnEntry(const std::string& name, size_t largest);
+  bool FitsABlock(size_t largest);
 
   StreamMethod method_ = StreamMethod::Smallest;
   StreamMethod directoryMethod_ = StreamMethod::Smallest;

@@ -13,13 +13,7 @@ extern const PackCommand kPackCommand_extract = {
 namespace {
 int Run(const std::vector<std::string>& args) {
   std::vector<std::string> words;
-  bool colour = false;
-  for (const std::string& a : args) {
-    if (a == "--colour")
-      colour = true;
-    else
-      words.push_back(a);
-  }
+  const bool colour = TakeFlag(args, "--colour", words);
   if (words.size() != 3) return Usage(kPackCommand_extract);
   Pack pack;
   if (!pack.Open(words[0].c_str(), 0)) return Fail(words[0] + " is not a pack");

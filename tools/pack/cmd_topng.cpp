@@ -225,13 +225,7 @@ int FullColour(const std::string& packPath, const std::string& entry, const std:
 
 int Run(const std::vector<std::string>& args) {
   std::vector<std::string> words;
-  bool colour = false;
-  for (const std::string& a : args) {
-    if (a == "--colour")
-      colour = true;
-    else
-      words.push_back(a);
-  }
+  const bool colour = TakeFlag(args, "--colour", words);
   if (words.size() != 2) return Usage(kPackCommand_topng);
   TheDisplay().SetLayout(PixelLayout::FromMasks(0xF800, 0x07E0, 0x001F));
   const std::string& source = words[0];

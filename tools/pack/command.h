@@ -17,6 +17,8 @@ struct PackCommand {
 int Fail(const std::string& message);
 // Prints the command's usage line on standard error and returns 2.
 int Usage(const PackCommand& command);
+// The words of `args` other than `flag`, into `words`; true when `flag` was among them.
+bool TakeFlag(const std::vector<std::string>& args, const char* flag, std::vector<std::string>& words);
 // Whole files; false on any error.
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out);
 bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes);

@@ -24,6 +24,17 @@ void PrintHelp(FILE* to) {
 }
 }  // namespace
 
+bool TakeFlag(const std::vector<std::string>& args, const char* flag, std::vector<std::string>& words) {
+  bool found = false;
+  for (const std::string& a : args) {
+    if (a == flag)
+      found = true;
+    else
+      words.push_back(a);
+  }
+  return found;
+}
+
 int Fail(const std::string& message) {
   std::fprintf(stderr, "tessaro-pack: %s\n", message.c_str());
   return 1;
