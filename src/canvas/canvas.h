@@ -1,6 +1,7 @@
 // A window-sized frame of 32-bit pixels (0xFFRRGGBB), drawn at the window's own resolution.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
