@@ -16,15 +16,15 @@ bool Overlaps(const Box& a, const Box& b) {
 }
 }  // namespace
 
-FeltLayout LayOutFelt(int32_t w, int32_t h, int grow) {
+FeltLayout LayOutFelt(int32_t w, int32_t h, int grow, int32_t widestPiece) {
   double scale = std::sqrt(3.0);
   for (int i = 0; i < grow; ++i) scale *= 1.02;
   FeltLayout l;
   l.felt = {0, 0, static_cast<int32_t>(std::lround(w * scale)), static_cast<int32_t>(std::lround(h * scale))};
   l.place = {(l.felt.w - w) / 2, (l.felt.h - h) / 2};
-  // The tray takes a third of the right margin, level with the place.
   const int32_t margin = l.felt.w - l.place.x - w;
-  const int32_t trayW = std::max<int32_t>(margin / 3, 1);
+  const int32_t trayW =
+      std::max<int32_t>(std::min(std::max(margin / 3, widestPiece + 2 * kTrayPad), margin * 3 / 4), 1);
   l.tray = {l.felt.w - trayW - margin / 8, l.place.y, trayW, h};
   return l;
 }

@@ -18,9 +18,15 @@ struct FeltLayout {
   Box tray;     // the first tray, at the right margin
 };
 
+// Room a tray leaves at its sides and between its groups.
+constexpr int32_t kTrayPad = 8;
+constexpr int32_t kTrayGap = 6;
+
 // The felt for a w x h picture: the picture's aspect and three times its area, grown by `grow`
-// steps of 2 per cent in each direction (a deal that does not fit asks for more room).
-FeltLayout LayOutFelt(int32_t w, int32_t h, int grow);
+// steps of 2 per cent in each direction (a deal that does not fit asks for more room). The tray
+// takes a third of the right margin, and at least room for `widestPiece` (when the margin has
+// it).
+FeltLayout LayOutFelt(int32_t w, int32_t h, int grow, int32_t widestPiece);
 
 // The gap the deal leaves between two pieces' boxes.
 constexpr int32_t kDealGap = 3;

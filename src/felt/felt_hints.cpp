@@ -146,6 +146,7 @@ TableOutcome FeltTable::Tick() {
     StartFetch();
   }
   out |= CheckSolved();
+  out.solved = solved_;  // the last step may have finished it
   return out;
 }
 

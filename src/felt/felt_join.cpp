@@ -1,6 +1,7 @@
 // Dropping, turning and joining. Two groups fit when their turns are equal, their origins lie
 // within the snap distance and a piece of one is a cut-neighbour of a piece of the other; the
-// smaller then moves onto the larger's origin, which puts every piece of both exactly in place.
+// smaller then moves onto the larger's origin, which puts every piece of both exactly in place
+// (of two alike, the one let go moves).
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
@@ -29,7 +30,7 @@ int32_t FeltTable::Join(int32_t a, int32_t b) {
   const Box beforeA = GroupBox(a), beforeB = GroupBox(b);
   Group& ga = state_.groups[static_cast<size_t>(a)];
   Group& gb = state_.groups[static_cast<size_t>(b)];
-  if (gb.pieces.size() > ga.pieces.size()) ga.origin = gb.origin;
+  if (gb.pieces.size() >= ga.pieces.size()) ga.origin = gb.origin;
   std::vector<int32_t> pieces;
   pieces.reserve(ga.pieces.size() + gb.pieces.size());
   std::merge(ga.pieces.begin(), ga.pieces.end(), gb.pieces.begin(), gb.pieces.end(), std::back_inserter(pieces));

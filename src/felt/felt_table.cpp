@@ -43,11 +43,13 @@ bool FeltTable::Make(const std::string& pictureName, const std::string& pictureP
                      RandomGenerator& random) {
   cutgen::GeneratedCut cut = cutgen::GenerateCut(pictureW, pictureH, pieceCount, seed);
   if (cut.pieces.empty()) return false;
+  int32_t widest = 0;
+  for (const cutgen::CutPiece& c : cut.pieces) widest = std::max({widest, c.width, c.height});
   State s;
   FeltLayout layout;
   bool dealt = false;
   for (int grow = 0; grow <= kMaxGrowth && !dealt; ++grow) {
-    layout = LayOutFelt(pictureW, pictureH, grow);
+    layout = LayOutFelt(pictureW, pictureH, grow, widest);
     dealt = DealPieces(cut, layout, options.rotationEnabled, random, s.groups);
   }
   if (!dealt) return false;

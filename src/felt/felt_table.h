@@ -142,8 +142,8 @@ class FeltTable {
   int32_t Reorder(int32_t group, int32_t to);
   // The group of `a` that fits `group` within `snap`, or kNoGroup.
   int32_t FittingGroup(int32_t group, int32_t snap) const;
-  // Joins b into a (the smaller onto the larger's origin); the joined group keeps a's place in
-  // the list. Returns its index.
+  // Joins b into a (the smaller onto the larger's origin, a onto b's when alike); the joined
+  // group keeps a's place in the list. Returns its index.
   int32_t Join(int32_t a, int32_t b);
   TableOutcome JoinAll(int32_t group, int32_t snap);
   TableOutcome CheckSolved();

@@ -7,11 +7,6 @@
 
 namespace felt {
 
-namespace {
-constexpr int32_t kTrayPad = 8;
-constexpr int32_t kTrayGap = 6;
-}  // namespace
-
 int32_t FeltTable::TrayAt(int32_t x, int32_t y) const {
   for (size_t t = 0; t < state_.trays.size(); ++t) {
     if (state_.trays[t].box.Contains(x, y)) return static_cast<int32_t>(t);
