@@ -92,6 +92,7 @@ void FeltTable::Clear() {
   motion_ = {};
   assembling_ = solved_ = false;
   finishedTicks_ = 0;
+  trayGroups_ = 0;
   version_ = ++clock_;
   trayVersion_ = clock_;
   changed_.clear();
@@ -104,6 +105,7 @@ void FeltTable::Adopt(State state, cutgen::GeneratedCut cut) {
   motion_ = {};
   assembling_ = solved_ = false;
   finishedTicks_ = 0;
+  trayGroups_ = 0;
   IndexCells();
   RebuildIndex();
   for (int32_t g = 0; g < GroupCount(); ++g) RefreshGroup(g);
@@ -145,6 +147,13 @@ void FeltTable::RefreshGroup(int32_t g) {
     b = Union(b, {c.x, c.y, c.width, c.height});
   }
   info_[static_cast<size_t>(g)].pictureBox = b;
+  PlaceBox(g);
+}
+
+void FeltTable::PlaceBox(int32_t g) {
+  const Group& group = state_.groups[static_cast<size_t>(g)];
+  GroupInfo& info = info_[static_cast<size_t>(g)];
+  info.feltBox = Offset(TurnBox(group.turn, info.pictureBox), group.origin);
 }
 
 // --- Geometry.
@@ -158,9 +167,7 @@ Box FeltTable::PieceBox(int32_t piece) const {
 }
 
 Box FeltTable::GroupBox(int32_t g) const {
-  if (g < 0 || g >= GroupCount()) return {};
-  const Group& group = state_.groups[static_cast<size_t>(g)];
-  return Offset(TurnBox(group.turn, info_[static_cast<size_t>(g)].pictureBox), group.origin);
+  return g >= 0 && g < GroupCount() ? info_[static_cast<size_t>(g)].feltBox : Box{};
 }
 
 int32_t FeltTable::GroupOf(int32_t piece) const {
@@ -193,13 +200,13 @@ bool FeltTable::PictureHit(int32_t g, int32_t px, int32_t py) const {
 }
 
 int32_t FeltTable::HitTest(int32_t x, int32_t y) const {
-  for (int pass = 0; pass < 2; ++pass) {
+  for (int pass = trayGroups_ > 0 && TrayAt(x, y) >= 0 ? 0 : 1; pass < 2; ++pass) {
     const bool inTray = pass == 0;
     for (int32_t g = GroupCount() - 1; g >= 0; --g) {
+      if (!info_[static_cast<size_t>(g)].feltBox.Contains(x, y)) continue;
       const Group& group = state_.groups[static_cast<size_t>(g)];
       if ((group.tray != kNoTray) != inTray) continue;
       if (inTray && !state_.trays[static_cast<size_t>(group.tray)].box.Contains(x, y)) continue;
-      if (!GroupBox(g).Contains(x, y)) continue;
       const Point p = UnturnPixel(group.turn, x - group.origin.x, y - group.origin.y);
       if (PictureHit(g, p.x, p.y)) return g;
     }
@@ -210,6 +217,7 @@ int32_t FeltTable::HitTest(int32_t x, int32_t y) const {
 // --- Moves shared by the operations.
 
 void FeltTable::Touch(int32_t g, const Box& before) {
+  PlaceBox(g);
   info_[static_cast<size_t>(g)].version = ++clock_;
   version_ = clock_;
   if (changed_.size() >= kMaxChangedBoxes) {

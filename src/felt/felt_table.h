@@ -119,6 +119,7 @@ class FeltTable {
  private:
   struct GroupInfo {
     Box pictureBox;  // the union of its pieces' boxes, in picture pixels
+    Box feltBox;     // where that stands, kept with every move (the hit test reads only these)
     uint64_t version = 0;
     bool selected = false;
   };
@@ -133,6 +134,7 @@ class FeltTable {
   bool PictureHit(int32_t group, int32_t px, int32_t py) const;
   void RebuildIndex();
   void RefreshGroup(int32_t group);  // its picture box from its pieces
+  void PlaceBox(int32_t group);      // its felt box from its origin and turn
   void Touch(int32_t group, const Box& before);
   void TouchAll();
   void MoveGroup(int32_t group, int32_t dx, int32_t dy);
@@ -165,6 +167,7 @@ class FeltTable {
   bool solved_ = false;
   int32_t finishedTicks_ = 0;
   int32_t fetchStep_ = kFetchStep;
+  int32_t trayGroups_ = 0;  // groups in trays, counted at each tray change
   uint64_t clock_ = 0;
   uint64_t version_ = 0;
   uint64_t trayVersion_ = 0;

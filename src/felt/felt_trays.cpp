@@ -1,5 +1,6 @@
 // The trays: groups dropped over one are laid out inside it in rows, and the edge pieces can be
 // gathered into the first.
+#include <algorithm>
 #include <vector>
 
 #include "felt/felt_deal.h"
@@ -33,6 +34,8 @@ void FeltTable::LayOutTray(int32_t t) {
                  tray.scroll, rows);
   }
   for (size_t i = 0; i < held.size(); ++i) MoveGroup(held[i], at[i].x - sizes[i].x, at[i].y - sizes[i].y);
+  trayGroups_ = static_cast<int32_t>(std::count_if(state_.groups.begin(), state_.groups.end(),
+                                                   [](const Group& g) { return g.tray != kNoTray; }));
   trayVersion_ = version_ = ++clock_;
 }
 
