@@ -337,8 +337,9 @@ TEST(Trays, GatherEdgesTakesTheLoneEdgePiecesCornersFirst) {
 
   std::vector<int32_t> inTray;
   for (const Group& g : t.Value().groups) {
-    if (g.tray == 0) inTray.push_back(g.pieces[0]);
-    if (g.tray == 0) EXPECT_EQ(g.pieces.size(), 1u);
+    if (g.tray != 0) continue;
+    inTray.push_back(g.pieces[0]);
+    EXPECT_EQ(g.pieces.size(), 1u);
   }
   ASSERT_EQ(inTray.size(), static_cast<size_t>(2 * (cols + rows) - 4 - 2));
   const std::vector<int32_t> corners{0, cols - 1, (rows - 1) * cols, rows * cols - 1};
