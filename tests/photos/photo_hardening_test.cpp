@@ -24,6 +24,7 @@
 #include "pack/pack_writer.h"
 #include "photos/photo_folder.h"
 #include "photos/photo_import.h"
+#include "photos/photo_store.h"
 #include "platform/files.h"
 #include "res/full_colour_picture.h"
 #include "res/picture_previews.h"
@@ -105,8 +106,8 @@ TEST(PhotoBombs, EachBombIsToldOnceAndNotTriedAgain) {
       ClearNotice();
       GameHarness game;
       ASSERT_TRUE(game.Start(GameDataDir(), 1, dir.Path()));
-      const bool imported = game.app().screen() == Screen::PhotoImport;
-      for (int i = 0; i < 20 && game.app().screen() == Screen::PhotoImport; ++i) game.Tick();
+      const bool imported = game.app().photoImport().Store()->Waiting() > 0;
+      game.ConvertPhotos();
       EXPECT_EQ(ScreenName(game.app().screen()), std::string("menu"));
       const std::string notice = CurrentNotice() ? CurrentNotice() : "";
       if (start == 0) {
@@ -240,35 +241,42 @@ TEST(PhotoImportTest, TheColourReductionStartsNoTeamOfThreads) {
   ASSERT_TRUE(MakeDirectory(dir / "Pictures"));
   ASSERT_TRUE(stbi_write_jpg((dir / "Pictures/a.jpg").c_str(), kW, kH, 3, Pixels().data(), 90));
   const int before = Threads();
-  photos::PhotoImport import(dir.Path());
-  ASSERT_TRUE(import.Commit());
-  EXPECT_EQ(import.Done(), 1);
+  photos::PhotoStore store(dir.Path());
+  store.ConvertAll();
+  EXPECT_EQ(store.Converted(), 1);
   EXPECT_EQ(Threads(), before);
 }
 
-TEST(PhotoImportTest, AStartThatDiesConvertingDoesNotTryThatFileAgain) {
+// The index as a start that died converting b left it (a done): b is tried once more; dying on
+// it again, it is told once and kept as unreadable.
+TEST(PhotoImportTest, APhotoWhoseConversionDiesTwiceIsNotTriedAgain) {
   ScratchDir dir;
   ASSERT_TRUE(MakeDirectory(dir / "Pictures"));
   for (const char* name : {"a.jpg", "b.jpg"})
     ASSERT_TRUE(stbi_write_jpg((dir / "Pictures/" + name).c_str(), kW, kH, 3, Pixels().data(), 90));
   {
-    photos::PhotoImport dying(dir.Path());
-    dying.Step();
-    dying.Step();  // b was named as under way before its conversion; nothing is committed
-    std::vector<photos::IndexRecord> index;
-    ASSERT_TRUE(photos::ReadIndex(dir / photos::kIndexName, index));
-    ASSERT_EQ(index.size(), 2u);
-    EXPECT_EQ(index[0].entry, "a");
-    EXPECT_TRUE(index[1].interrupted);
+    photos::PhotoStore first(dir.Path());
+    std::string error;
+    ASSERT_TRUE(first.ConvertNow("a.jpg", error)) << error;
   }
-  photos::PhotoImport next(dir.Path());
-  EXPECT_EQ(next.Total(), 1) << "a is converted again (its picture never reached a pack), b is not";
-  ASSERT_EQ(next.Failures().size(), 1u);
-  EXPECT_EQ(next.Failures()[0].file, "b.jpg");
-  ASSERT_TRUE(next.Commit());
-  photos::PhotoImport third(dir.Path());
-  EXPECT_TRUE(third.UpToDate());
-  EXPECT_TRUE(third.Failures().empty()) << "told once";
+  std::vector<photos::IndexRecord> index;
+  ASSERT_TRUE(photos::ReadIndex(dir / photos::kIndexName, index));
+  ASSERT_EQ(index.size(), 1u);
+  photos::IndexRecord b{"b.jpg", 0, 0, "", true, "b"};
+  ASSERT_TRUE(FileStamp(dir / "Pictures/b.jpg", b.size, b.mtime));
+  for (int death = 1; death <= 2; ++death) {
+    SCOPED_TRACE(death);
+    b.retried = death == 2;
+    ASSERT_TRUE(photos::WriteIndex(dir / photos::kIndexName, {index[0], b}));
+    photos::PhotoStore next(dir.Path());
+    const std::vector<photos::Skipped> told = next.TakeFailures();
+    EXPECT_EQ(next.Waiting(), death == 1 ? 1 : 0) << "a is kept; b gets one more try";
+    ASSERT_EQ(told.size(), death == 1 ? 0u : 1u);
+    if (death == 2) EXPECT_EQ(told[0].file, "b.jpg");
+  }
+  photos::PhotoStore third(dir.Path());
+  EXPECT_EQ(third.Waiting(), 0);
+  EXPECT_TRUE(third.TakeFailures().empty()) << "told once";
 }
 
 TEST(PhotoImportTest, NamesTheIndexCannotHoldAndPhotosInFoldersAreTold) {
@@ -279,9 +287,9 @@ TEST(PhotoImportTest, NamesTheIndexCannotHoldAndPhotosInFoldersAreTold) {
   for (const char* name : {"line\nbreak.jpg", "tab\there.png", "Trip/beach.jpg"})
     savetest::WriteBytes(dir / "Pictures/" + name, {1, 2, 3});
   savetest::WriteBytes(dir / "Pictures/notes/list.txt", {1});
-  photos::PhotoImport import(dir.Path());
+  photos::PhotoStore store(dir.Path());
   std::vector<std::string> told;
-  for (const photos::Skipped& s : import.Failures()) told.push_back(s.file + ": " + s.reason);
+  for (const photos::Skipped& s : store.TakeFailures()) told.push_back(s.file + ": " + s.reason);
   EXPECT_EQ(told, (std::vector<std::string>{"line?break.jpg: its name holds a line break or another control character",
                                             "tab?here.png: its name holds a line break or another control character",
                                             "Trip/beach.jpg: pictures in folders inside Pictures are not read"}));
@@ -290,15 +298,12 @@ TEST(PhotoImportTest, NamesTheIndexCannotHoldAndPhotosInFoldersAreTold) {
 // A folder of many kept photos (stand-ins the pack already holds) and one photo changed: the first
 // frame shows the progress before any of the work, the kept pictures come over as they were
 // stored, and only the changed photo is converted (a stand-in converted would fail: it is no picture).
-TEST(PhotoImportTest, ManyKeptPhotosAndOneChangedConvertOnlyThatOneBehindTheProgress) {
+TEST(PhotoImportTest, ManyKeptPhotosAndOneChangedReachTheMenuAtOnceAndConvertOnlyThatOne) {
   constexpr int kKept = 200;  // many; a thousand took the same paths at three times the cost
   ScratchDir dir;
   ASSERT_TRUE(MakeDirectory(dir / "Pictures"));
   ASSERT_TRUE(stbi_write_jpg((dir / "Pictures/changed.jpg").c_str(), kW, kH, 3, Pixels().data(), 90));
-  {
-    photos::PhotoImport first(dir.Path());
-    ASSERT_TRUE(first.Commit());
-  }
+  photos::PhotoStore(dir.Path()).ConvertAll();
   std::vector<uint8_t> picture, colour;
   {
     Pack pack;
@@ -337,11 +342,10 @@ TEST(PhotoImportTest, ManyKeptPhotosAndOneChangedConvertOnlyThatOneBehindTheProg
   ClearNotice();
   GameHarness game;
   ASSERT_TRUE(game.Start(GameDataDir(), 1, dir.Path()));
-  ASSERT_EQ(game.app().screen(), Screen::PhotoImport);
-  ASSERT_TRUE(game.Frame()) << "the progress is presented at start-up";
-  EXPECT_EQ(savetest::ReadBytes(dir / photos::kPackName), packBefore) << "before any of the work";
-  for (int i = 0; i < 200 && game.app().screen() == Screen::PhotoImport; ++i) game.Tick();
   EXPECT_EQ(ScreenName(game.app().screen()), std::string("menu"));
+  EXPECT_EQ(savetest::ReadBytes(dir / photos::kPackName), packBefore) << "nothing is written at start";
+  EXPECT_EQ(game.app().photoImport().Store()->Waiting(), 1);
+  game.ConvertPhotos();
   EXPECT_EQ(CurrentNotice() ? std::string(CurrentNotice()) : "", "") << "no stand-in was converted";
 
   Pack pack;
