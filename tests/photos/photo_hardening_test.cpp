@@ -3,9 +3,13 @@
 // with one changed.
 #include <gtest/gtest.h>
 #include <dirent.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <set>
 #include <string>
@@ -15,6 +19,7 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
+#include "../save/game_steps.h"
 #include "../save/save_test_util.h"
 #include "app/puzzle_app.h"
 #include "game_harness.h"
@@ -365,3 +370,97 @@ TEST(PhotoImportTest, ManyKeptPhotosAndOneChangedReachTheMenuAtOnceAndConvertOnl
 }
 
 }  // namespace
+
+namespace {
+void WriteSmallPhotos(const std::string& pictures, int count) {
+  for (int i = 0; i < count; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "s%03d.jpg", i);
+    ASSERT_TRUE(stbi_write_jpg((pictures + name).c_str(), kW, kH, 3, Pixels().data(), 90));
+  }
+}
+
+// The pictures the pack lists and the entries the index names: always the same set.
+void ExpectPackAndIndexAgree(const std::string& dir, size_t& converted) {
+  std::vector<photos::IndexRecord> index;
+  ASSERT_TRUE(photos::ReadIndex(dir + photos::kIndexName, index));
+  std::set<std::string> named, packed;
+  for (const photos::IndexRecord& r : index)
+    if (!r.entry.empty()) named.insert(r.entry);
+  Pack pack;
+  ASSERT_TRUE(pack.Open((dir + photos::kPackName).c_str(), 0));
+  for (int i = 0; i < pack.EntryCount(); ++i)
+    if (pack.Entry(i).tag == MakeTag("fons")) {
+      packed.insert(pack.Entry(i).name);
+      ASSERT_NE(pack.FindEntry(pack.Entry(i).name, kColourPictureTag), nullptr);
+    }
+  for (const std::string& n : named) EXPECT_TRUE(packed.count(n)) << n << " is named but not in the pack";
+  EXPECT_LE(packed.size(), named.size() + 1) << "at most the photo whose index write was cut off";
+  converted = named.size();
+}
+}  // namespace
+
+// Many new photos: the start lists them all and converts none; the dialog shows them with quick
+// previews; starting one converts that one alone.
+TEST(LazyPhotos, ManyNewPhotosAreListedAtOnceAndOnlyThePlayedOneIsConverted) {
+  ScratchDir dir;
+  ASSERT_TRUE(MakeDirectory(dir / "Pictures"));
+  WriteSmallPhotos(dir / "Pictures/", 200);
+  GameHarness game;
+  ASSERT_TRUE(game.Start(GameDataDir(), 1, dir.Path()));
+  EXPECT_EQ(ScreenName(game.app().screen()), std::string("menu"));
+  EXPECT_FALSE(FileExists(dir / photos::kPackName)) << "nothing converted at start";
+  ASSERT_EQ(game.app().photoImport().Store()->Waiting(), 200);
+  savetest::StartPuzzle(game);  // the head of the list: the last photo
+  EXPECT_STREQ(game.app().table().PuzzleName(), "s199");
+  EXPECT_STREQ(game.app().table().PuzzlePack(), photos::kPackName);
+  EXPECT_EQ(game.app().photoImport().Store()->Converted(), 1);
+  EXPECT_EQ(game.app().photoImport().Store()->Waiting(), 199);
+  game.Stop();
+  Pack pack;
+  ASSERT_TRUE(pack.Open((dir / photos::kPackName).c_str(), 0));
+  EXPECT_EQ(pack.EntryCount(), 3) << "its picture, full colour and the previews";
+}
+
+// Killed while the background converts: what was finished stays, pack and index agree, and the
+// next start converts only the rest. A kill between a photo's pack and index writes too.
+TEST(LazyPhotos, AKillKeepsEveryFinishedPhoto) {
+  ScratchDir dir;
+  ASSERT_TRUE(MakeDirectory(dir / "Pictures"));
+  WriteSmallPhotos(dir / "Pictures/", 12);
+  size_t converted = 0;
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      photos::PhotoStore store(dir.Path());
+      int commits = 0, pumped = 0;
+      // Round 0 dies right after a pack write, before its index write; round 1 in the middle
+      // of the background's third conversion.
+      if (round == 0) store.SetCommitHook([&] { if (++commits == 3) raise(SIGKILL); });
+      store.StartBackground();
+      for (;;) {
+        if (store.Pump(true) && ++pumped == 3 && round == 1) {
+          store.Pump(true);  // the next photo under way
+          usleep(2000);
+          raise(SIGKILL);
+        }
+        usleep(1000);
+      }
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    const size_t before = converted;
+    ExpectPackAndIndexAgree(dir.Path(), converted);
+    EXPECT_GE(converted, before + 2);
+    photos::PhotoStore next(dir.Path());
+    EXPECT_EQ(next.Waiting(), static_cast<int>(12 - converted)) << "no finished photo is converted again";
+    EXPECT_TRUE(next.TakeFailures().empty()) << "one interruption is no failure";
+  }
+  photos::PhotoStore last(dir.Path());
+  last.ConvertAll();
+  ExpectPackAndIndexAgree(dir.Path(), converted);
+  EXPECT_EQ(converted, 12u);
+}
