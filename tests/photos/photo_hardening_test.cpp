@@ -277,7 +277,9 @@ TEST(PhotoImportTest, APhotoWhoseConversionDiesTwiceIsNotTriedAgain) {
     const std::vector<photos::Skipped> told = next.TakeFailures();
     EXPECT_EQ(next.Waiting(), death == 1 ? 1 : 0) << "a is kept; b gets one more try";
     ASSERT_EQ(told.size(), death == 1 ? 0u : 1u);
-    if (death == 2) EXPECT_EQ(told[0].file, "b.jpg");
+    if (death == 2) {
+      EXPECT_EQ(told[0].file, "b.jpg");
+    }
   }
   photos::PhotoStore third(dir.Path());
   EXPECT_EQ(third.Waiting(), 0);
