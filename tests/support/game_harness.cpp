@@ -26,6 +26,7 @@ bool GameHarness::Start(const std::string& dataDir, int64_t seed, const std::str
       backend_, StartOptions{GameFolders{dataDir, writableDir.empty() ? dataDir : writableDir}, seed, std::move(photos_), keep_});
   photos_.clear();
   running_ = app_ != nullptr;
+  closed_ = false;  // a game started again after one that closed
   if (!running_) ExitApplication(std::move(app_));
   return running_;
 }
