@@ -20,6 +20,10 @@ namespace photos {
 class PhotoStore;
 }
 
+namespace ui {
+struct KeyNavigation;
+}
+
 enum class Screen {
   Idle, MainMenu, Exit, NewPuzzle, Open, Save, Options, Help, Information, Play, Scene, PhotoImport, Replace
 };
@@ -71,6 +75,7 @@ struct Services {
   PackLibrary* packs;
   const GameFolders& files;  // the game's data (packs, the help text) and where it writes
   TableLayer& menuLayer;  // a frame over the table as last drawn, kept by the screens that draw one
+  KeyNavigation& keys;    // whether the keyboard focus shows, shared by every menu screen
 };
 
 // A screen. Handle routes each input to the operation of its kind, with the pointer position the
@@ -93,6 +98,8 @@ class ScreenHandler {
   virtual void OnLeftDown(int /*x*/, int /*y*/) {}
   virtual void OnLeftUp(int /*x*/, int /*y*/) {}
   virtual void OnRightUp(int /*x*/, int /*y*/) {}
+  // A key going down, also when it repeats.
+  virtual void OnKeyDown(Key /*key*/, bool /*shift*/) {}
   virtual void OnKeyUp(Key /*key*/) {}
   // Notches of a wheel turn, positive away from the player.
   virtual void OnWheel(int /*notches*/, int /*x*/, int /*y*/) {}

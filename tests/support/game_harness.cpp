@@ -29,6 +29,7 @@ bool GameHarness::Start(const std::string& dataDir, int64_t seed, const std::str
                              background_});
   photos_.clear();
   running_ = app_ != nullptr;
+  closed_ = false;  // a game started again after one that closed
   if (!running_) ExitApplication(std::move(app_));
   return running_;
 }
