@@ -17,6 +17,7 @@
 
 #include "app/puzzle_app.h"
 #include "app/scene_request.h"
+#include "gfx/display.h"
 
 namespace {
 struct ScreenEntry {
@@ -65,3 +66,9 @@ void PuzzleApp::GoTo(Screen next) { screen_ = next; }
 void PuzzleApp::Open(Screen next) { Handler(next)->Open(); }
 
 void PuzzleApp::Handle(const ScreenInput& in) { Handler(screen_)->Handle(in); }
+
+bool PuzzleApp::NeedsTicks() {
+  if (resume_.Pending()) return true;
+  if (window_.displayLost) return false;  // no screen sees a tick
+  return services_.display->Notices().Current() != nullptr || Handler(screen_)->NeedsTicks();
+}
