@@ -47,6 +47,7 @@ std::unique_ptr<PuzzleApp> StartGame(Backend& backend, StartOptions options, uin
   if (app.resume().Restore(app)) app.DrawTable();
   app.EnterMainMenu();
   app.photoImport().SetPhotosToOpen(std::move(options.photos));
+  app.photoImport().SetBackground(options.backgroundPhotos);
   app.photoImport().Begin();
   backend.StartFrameTimer(kFramePeriodMs);
   backend.SetCursor(ArrowCursor);
@@ -104,7 +105,14 @@ void Route(PuzzleApp& app, const Event& e, uint32_t elapsedMs) {
       break;
   }
   if (!w.displayLost) app.Handle(ScreenInput{e, w.pointerX, w.pointerY, elapsedMs});
-  if (e.type == EventType::Tick) app.resume().Tick(app);
+  if (e.type == EventType::Tick) {
+    app.resume().Tick(app);
+    // The background conversion waits while anything is dragged or moves on its own.
+    const PlayController& play = app.play();
+    const bool busy = app.table().Animating() || play.Dragging() || play.RubberBanding() || play.MovingSelection() ||
+                      play.TrayTracking() || app.screen() == Screen::Scene || app.screen() == Screen::PhotoImport;
+    app.photoImport().Pump(!busy && !w.displayLost);
+  }
 }
 
 // The time played runs on the clock while the table is on screen, asleep or not: before an
@@ -137,7 +145,7 @@ void FollowPointer(PuzzleApp& app, uint64_t now) {
 }
 
 bool DragShown(PuzzleApp& app) {
-  return app.screen() == Screen::Play && !app.window().displayLost && app.table().HasPuzzle() && app.play().Dragging();
+  return app.screen() == Screen::Play && !app.window().displayLost && app.table().HasPuzzle() && app.play().FollowsPointer();
 }
 
 // Routes one event; a screen that asked to end the game has its window closed right after. After

@@ -12,6 +12,7 @@
 #include "gfx/pixel_layout.h"
 #include "pack/pack.h"
 #include "pack/pack_library.h"
+#include "photos/photo_store.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "res/animation.h"
@@ -174,6 +175,10 @@ void PuzzleApp::AskToExit() {
   // the menu, never into that dialog again, so what the dialogs hold goes now.
   for (Screen s : {Screen::NewPuzzle, Screen::Open, Screen::Help, Screen::Options, Screen::Save}) Handler(s)->Drop();
   Open(Screen::Exit);
+}
+
+const photos::PhotoStore* PuzzleApp::Photos() const {
+  return const_cast<ui::PhotoImportScreen&>(photoImport_).Store();
 }
 
 void PuzzleApp::NoteTableSaved() { savedFingerprint_ = ResumeSlot::Fingerprint(table_); }

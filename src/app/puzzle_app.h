@@ -104,6 +104,10 @@ class PuzzleApp : public PlayHost, public ui::ScreenHost {
   void SetCursor(Cursor c) override {
     if (services_.backend) services_.backend->SetCursor(c);
   }
+  bool PreparePhoto(const std::string& file, const std::string& title) override {
+    return photoImport_.Prepare(file, title);
+  }
+  const photos::PhotoStore* Photos() const override;
   // The backend start-up was given, or none.
   Backend* backend() const { return services_.backend; }
 

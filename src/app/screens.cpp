@@ -68,7 +68,7 @@ void PuzzleApp::Open(Screen next) { Handler(next)->Open(); }
 void PuzzleApp::Handle(const ScreenInput& in) { Handler(screen_)->Handle(in); }
 
 bool PuzzleApp::NeedsTicks() {
-  if (resume_.Pending()) return true;
+  if (resume_.Pending() || photoImport_.Pending()) return true;
   if (window_.displayLost) return false;  // no screen sees a tick
   return services_.display->Notices().Current() != nullptr || Handler(screen_)->NeedsTicks();
 }

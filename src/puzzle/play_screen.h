@@ -55,7 +55,7 @@ class PlayController {
 
   // A drag of the pointer runs: a group, the selection, the tray or the selection rectangle follows
   // it, so each move is worth a frame of its own.
-  bool Dragging() const { return dragging_ || movingSelection_ || rubberBanding_ || trayZone_ != 0; }
+  bool FollowsPointer() const { return dragging_ || movingSelection_ || rubberBanding_ || trayZone_ != 0; }
   // The table changes on ticks without input (its motions, the solved picture's wait).
   bool NeedsTicks(const PuzzleTable& table) const;
   // Draws the table as a tick would and presents it; `betweenTicks` for a frame of a drag, which
@@ -66,6 +66,7 @@ class PlayController {
   bool MenuHover() const { return menuHover_; }
   void ClearMenuHover() { menuHover_ = false; }
   bool RubberBanding() const { return rubberBanding_; }
+  bool Dragging() const { return dragging_; }
   bool MovingSelection() const { return movingSelection_; }
   bool TrayTracking() const { return trayZone_ != 0; }
 

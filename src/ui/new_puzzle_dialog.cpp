@@ -31,7 +31,7 @@ NewPuzzleScreen::NewPuzzleScreen(const Services& s)
 void NewPuzzleScreen::Open() {
   buttons_.Reset();
   ShowCursor(s_, Cursor::Wait);
-  BuildPictureList(pictures_, s_.packs, s_.files.data);
+  BuildPictureList(pictures_, s_.packs, s_.files.data, s_.host.Photos());
   ShowCursor(s_, Cursor::Arrow);
   s_.host.GoTo(Screen::NewPuzzle);
 }
@@ -64,6 +64,11 @@ void NewPuzzleScreen::StartSelected() {
   const PictureEntry* chosen = pictures_.sel;
   if (!chosen) return;
   ShowCursor(s_, Cursor::Wait);
+  // A photo not converted yet is converted first; one that cannot be leaves the table as it is.
+  if (!chosen->photoFile.empty() && !s_.host.PreparePhoto(chosen->photoFile, chosen->Title())) {
+    ShowCursor(s_, Cursor::Arrow);
+    return;
+  }
   // The puzzle in progress goes into the saved list first; one that cannot be saved stays.
   if (!KeepBeforeReplacing(s_)) {
     ShowCursor(s_, Cursor::Arrow);

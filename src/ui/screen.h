@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/events.h"
 #include "platform/paths.h"
@@ -15,6 +16,9 @@ class PackLibrary;
 class PuzzleTable;
 struct PuzzleSettings;
 struct ResourceSet;
+namespace photos {
+class PhotoStore;
+}
 
 enum class Screen {
   Idle, MainMenu, Exit, NewPuzzle, Open, Save, Options, Help, Information, Play, Scene, PhotoImport, Replace
@@ -50,6 +54,11 @@ class ScreenHost {
   virtual void RequestClose() = 0;
   // The pointer's shape (a wait while a list is made).
   virtual void SetCursor(Cursor c) = 0;
+  // Converts a photo of Pictures/ that waits for it before its puzzle is cut, telling the player
+  // while it runs; true when its picture is there. None without the player's photos.
+  virtual bool PreparePhoto(const std::string& /*file*/, const std::string& /*title*/) { return false; }
+  // The player's photos of this run, or null.
+  virtual const photos::PhotoStore* Photos() const { return nullptr; }
 };
 
 // Everything a screen works with, handed to it by its owner.
