@@ -28,6 +28,7 @@ int Usage() {
                "  SCRIPT lines: move X Y | down X Y | up X Y | rdown X Y | rup X Y | key K | keydown K |\n"
                "                keyup K | tick N | shot FILE.png | state | puzzle NAME PACK CUT |\n"
                "                wheel NOTCHES X Y (positive away from the player) |\n"
+               "                size W H (the window's size: a Resize) |\n"
                "                close | focus 0|1 | # comment      (SCRIPT '-' reads standard input)\n"
                "  --frames prints 'frame TICK HASH' whenever a presented frame differs from the one before\n"
                "  --dump-frame writes the frame --frames would report at TICK (the first there) as PNG\n"
@@ -199,6 +200,7 @@ int main(int argc, char** argv) {
     status = 1;
   };
   uint64_t ticks = 0;
+  bool sized = false;  // the state line tells the window's size once a script set one
   for (const ScriptCommand& c : script) {
     switch (c.kind) {
       case ScriptCommand::Move: backend.MouseMove(c.a, c.b); break;
@@ -234,7 +236,11 @@ int main(int argc, char** argv) {
         }
         break;
       case ScriptCommand::State:
-        std::printf("%s\n", StateJson(*app).c_str());
+        std::printf("%s\n", StateJson(*app, sized).c_str());
+        break;
+      case ScriptCommand::Size:
+        backend.SetWindowSize(c.a, c.b);
+        sized = true;
         break;
       case ScriptCommand::Puzzle:
         if (!StartPuzzle(*app, c.words[0], c.words[1], c.words[2])) {

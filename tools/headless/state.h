@@ -5,7 +5,8 @@
 
 class PuzzleApp;
 
-std::string StateJson(const PuzzleApp& app);
+// With `windowSize` (a script that sized the window), also "windowSize":[W,H].
+std::string StateJson(const PuzzleApp& app, bool windowSize = false);
 // Appends ,"key":"text" with the text escaped for JSON.
 void AppendJsonString(std::string& json, const char* key, const char* text);
 
