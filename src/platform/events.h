@@ -61,6 +61,7 @@ struct Event {
   MouseButton button = MouseButton::Left;
   int notches = 0;  // the wheel's turn, positive away from the player
   Key key = Key::None;
+  bool shift = false;  // key events: a Shift key was held (Shift+Tab steps the focus back)
   // Pointer events: where, in window pixels. The factories below take the window for the table
   // at 1:1 (wx = x, wy = y); a backend whose window is another size sets them with InWindow.
   int wx = 0;
@@ -91,8 +92,12 @@ struct Event {
     e.wy = windowY;
     return e;
   }
-  static constexpr Event Pressed(Key k) { return Event{EventType::KeyDown, 0, 0, MouseButton::Left, 0, k}; }
-  static constexpr Event Released(Key k) { return Event{EventType::KeyUp, 0, 0, MouseButton::Left, 0, k}; }
+  static constexpr Event Pressed(Key k, bool shift = false) {
+    return Event{EventType::KeyDown, 0, 0, MouseButton::Left, 0, k, shift};
+  }
+  static constexpr Event Released(Key k, bool shift = false) {
+    return Event{EventType::KeyUp, 0, 0, MouseButton::Left, 0, k, shift};
+  }
 
   bool IsPointer() const {
     return type == EventType::PointerMove || type == EventType::ButtonDown || type == EventType::ButtonUp ||

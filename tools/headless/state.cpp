@@ -41,7 +41,7 @@ void AppendJsonString(std::string& json, const char* key, const char* text) {
   json += '"';
 }
 
-std::string StateJson(const PuzzleApp& app, bool windowSize) {
+std::string StateJson(const PuzzleApp& app, const felt::FeltTable* large, bool windowSize) {
   std::string json = "{\"screen\":\"";
   json += ScreenName(app.screen());
   json += '"';
@@ -57,7 +57,9 @@ std::string StateJson(const PuzzleApp& app, bool windowSize) {
     app.backend()->WindowSize(w, h);
     json += ",\"windowSize\":[" + std::to_string(w) + "," + std::to_string(h) + "]";
   }
-  if (AppendPuzzleState) {
+  if (large) {
+    AppendFeltState(*large, json);
+  } else if (AppendPuzzleState) {
     AppendPuzzleState(app, json);
   } else {
     AppendInt(json, "looseCount", app.table().LooseCount());
