@@ -4,11 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/events.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
 #include "res/table_layer.h"
+#include "save/saved_puzzle.h"
 
 class Display;
 class PackLibrary;
@@ -50,6 +52,9 @@ class ScreenHost {
   virtual void RequestClose() = 0;
   // The pointer's shape (a wait while a list is made).
   virtual void SetCursor(Cursor c) = 0;
+  // A large table's save chosen in the open dialog: read and checked whole with its picture.
+  // None when the large table holds it now; otherwise nothing changed.
+  virtual LoadFailure OpenLargeSave(const std::string& path) = 0;
 };
 
 // Everything a screen works with, handed to it by its owner.
