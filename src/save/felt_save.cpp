@@ -396,12 +396,16 @@ SaveResult SaveFeltPuzzle(const felt::State& state, const uint16_t* thumbnail, u
   ReplacedFile puzzle, fingerprint;
   // The preview is written often and read once per listing: the fast compression.
   BlockFile preview(PathOf(directory, result.name, ".prv"), BlockFile::Mode::Write, 1);
-  const bool fingerprintWritten = PrepareFingerprintFile(puzzlePath, pictureFingerprint, fingerprint);
+  // A side file that already names this picture stays: one file fewer to sync.
+  uint64_t kept = 0;
+  const bool fingerprintKept = ReadFingerprintFile(puzzlePath, kept) && kept == pictureFingerprint;
+  const bool fingerprintWritten = fingerprintKept || PrepareFingerprintFile(puzzlePath, pictureFingerprint, fingerprint);
   const bool puzzleWritten = PrepareFile(puzzlePath, EncodeFeltState(state), puzzle);
   WritePreviewFile(thumbnail, preview);
   const bool previewWritten = preview.Finish();
   result.ok = fingerprintWritten && puzzleWritten && previewWritten &&
-              CommitTogether({&fingerprint, &puzzle, preview.Output()});
+              (fingerprintKept ? CommitTogether({&puzzle, preview.Output()})
+                               : CommitTogether({&fingerprint, &puzzle, preview.Output()}));
   preview.Committed();
   if (!result.ok) {
     result.error = puzzle.Error() ? puzzle.Error() : preview.Error() ? preview.Error() : fingerprint.Error();
