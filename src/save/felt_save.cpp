@@ -380,13 +380,23 @@ namespace {
 bool PrepareFile(const std::string& path, const std::vector<uint8_t>& bytes, ReplacedFile& out) {
   return out.Open(path) && out.Write(bytes.data(), bytes.size()) && out.Finish();
 }
+
+// The state's file, only when it reads back: a state the reader would refuse (a model's fault)
+// never replaces a save that opens.
+bool EncodeReadable(const felt::State& state, std::vector<uint8_t>& bytes) {
+  bytes = EncodeFeltState(state);
+  felt::State check;
+  return DecodeFeltState(bytes.data(), bytes.size(), check) == LoadFailure::None;
+}
 }  // namespace
 
 SaveResult SaveFeltPuzzle(const felt::State& state, const uint16_t* thumbnail, uint64_t pictureFingerprint,
                           const std::string& directory, const std::string& name) {
   SaveResult result;
   result.name = name.empty() ? FeltSaveNameFor(state, directory) : name;
-  if (!PlainName(state.pictureName) || !PlainName(result.name, 15)) {
+  // The list goes by the text before a name's first dot.
+  std::vector<uint8_t> bytes;
+  if (!PlainName(result.name, 15) || result.name.find('.') != std::string::npos || !EncodeReadable(state, bytes)) {
     result.error = EINVAL;
     return result;
   }
@@ -400,7 +410,7 @@ SaveResult SaveFeltPuzzle(const felt::State& state, const uint16_t* thumbnail, u
   uint64_t kept = 0;
   const bool fingerprintKept = ReadFingerprintFile(puzzlePath, kept) && kept == pictureFingerprint;
   const bool fingerprintWritten = fingerprintKept || PrepareFingerprintFile(puzzlePath, pictureFingerprint, fingerprint);
-  const bool puzzleWritten = PrepareFile(puzzlePath, EncodeFeltState(state), puzzle);
+  const bool puzzleWritten = PrepareFile(puzzlePath, bytes, puzzle);
   WritePreviewFile(thumbnail, preview);
   const bool previewWritten = preview.Finish();
   result.ok = fingerprintWritten && puzzleWritten && previewWritten &&
@@ -419,8 +429,13 @@ SaveResult SaveFeltPuzzle(const felt::State& state, const uint16_t* thumbnail, u
 
 bool WriteFeltFile(const std::string& path, const felt::State& state, uint64_t pictureFingerprint,
                    bool writeFingerprint, int& error) {
+  std::vector<uint8_t> bytes;
+  if (!EncodeReadable(state, bytes)) {
+    error = EINVAL;
+    return false;
+  }
   ReplacedFile puzzle, fingerprint;
-  bool ok = PrepareFile(path, EncodeFeltState(state), puzzle);
+  bool ok = PrepareFile(path, bytes, puzzle);
   if (writeFingerprint) {
     ok = PrepareFingerprintFile(path, pictureFingerprint, fingerprint) && ok;
     ok = ok && CommitTogether({&fingerprint, &puzzle});
@@ -455,6 +470,8 @@ LoadFailure LoadFeltPuzzle(const std::string& path, PackLibrary* packs, felt::St
   // 0 stands for no picture at all: nothing to compare.
   if (ReadFingerprintFile(path, kept) && kept != 0 && kept != FullColourFingerprint(loaded))
     return LoadFailure::PictureChanged;
+  if (!felt::CheckState(s, cutgen::GenerateCut(s.pictureW, s.pictureH, s.pieceCount, s.cutSeed)))
+    return LoadFailure::Damaged;
   out = std::move(s);
   picture = std::move(loaded);
   return LoadFailure::None;

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "felt/felt_check.h"
 #include "felt/felt_state.h"
 #include "save/saved_puzzle.h"
 
@@ -31,9 +32,9 @@ constexpr uint32_t kVersion = 1;
 constexpr size_t kHeaderBytes = 16;
 constexpr size_t kDigestBytes = 8;
 constexpr int32_t kMaxPieces = 4096;  // of a cut: the groups' members run from 0 to cols x rows - 1
-constexpr int32_t kMaxNameBytes = 63;
-// Far beyond any felt, and far from overflow when boxes are summed.
-constexpr int32_t kMaxCoordinate = 1 << 24;
+constexpr int32_t kMaxNameBytes = static_cast<int32_t>(felt::kMaxTrayName);
+// The model's range: far beyond any felt, and far from overflow when boxes are summed.
+constexpr int32_t kMaxCoordinate = felt::kMaxCoordinate;
 }  // namespace felt_save
 
 // The whole file for `state`. Names longer than kMaxNameBytes are cut at a character's start.
@@ -55,7 +56,7 @@ std::string FeltSaveNameFor(const felt::State& state, const std::string& directo
 // Writes the state, `thumbnail` (200 x 150, display layout; black when null) as its preview and
 // the picture's fingerprint into `directory` under `name` (FeltSaveNameFor when empty). All are
 // written under names of their own and synced, then committed together; on any failure the old
-// files stay and no new file is left.
+// files stay and no new file is left. A state the reader would refuse is not written (EINVAL).
 SaveResult SaveFeltPuzzle(const felt::State& state, const uint16_t* thumbnail, uint64_t pictureFingerprint,
                           const std::string& directory, const std::string& name = std::string());
 
@@ -64,11 +65,14 @@ SaveResult SaveFeltPuzzle(const felt::State& state, const uint16_t* thumbnail, u
 LoadFailure ReadFeltFile(const std::string& path, felt::State& out);
 // ReadFeltFile, then its picture from `packs` into `picture` (PictureMissing when it is not
 // there or not of the saved size; PictureChanged when the fingerprint beside the file names
-// another). `out` and `picture` are changed only on None.
+// another), then the state against its cut made again, as the table checks it (Damaged when it
+// does not fit: a group whose pieces do not touch, say). `out` and `picture` are changed only
+// on None.
 LoadFailure LoadFeltPuzzle(const std::string& path, PackLibrary* packs, felt::State& out, FullColourPicture& picture);
 
 // The state alone at `path` with its fingerprint file (the resume slot's; no preview): both
 // synced and committed together; the side file only when `writeFingerprint`. False, with
-// `error` the errno, when anything failed; then the old files stay.
+// `error` the errno, when anything failed (EINVAL: a state the reader would refuse); then the
+// old files stay.
 bool WriteFeltFile(const std::string& path, const felt::State& state, uint64_t pictureFingerprint,
                    bool writeFingerprint, int& error);

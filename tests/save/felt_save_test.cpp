@@ -170,6 +170,19 @@ TEST_F(FeltSaveTest, AThousandPiecesComeBackEqualWithTheirPreviewAndPicture) {
   std::vector<uint16_t> pixels(saved_puzzle::kPreviewPixels);
   ASSERT_TRUE(ReadPreviewFile(prv, pixels.data()));
   EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), thumbnail));
+
+  // A group whose pieces do not touch is a sound file but no state of its cut: the full open
+  // refuses it and changes nothing.
+  felt::State apart = state;
+  apart.groups[1].pieces = {20, 22, 23, 24};
+  apart.groups.push_back({{21}, {0, 0}, 0, felt::kNoTray});
+  ASSERT_TRUE(SaveFeltPuzzle(apart, thumbnail, FullColourFingerprint(picture), dir.Path(), "apart").ok);
+  felt::State kept = Untouched();
+  EXPECT_EQ(ReadFeltFile(dir / "apart.prl", kept), LoadFailure::None);
+  kept = Untouched();
+  EXPECT_EQ(LoadFeltPuzzle(dir / "apart.prl", &app->packs(), kept, loaded), LoadFailure::Damaged);
+  ExpectUntouched(kept);
+  EXPECT_EQ(loaded.Width(), picture.Width());
 }
 
 // Every shorter file, and every byte flipped (the magic, version, length, each field of the body,
@@ -299,6 +312,16 @@ TEST_F(FeltSaveTest, AFailedSaveKeepsTheOldFilesAndLeavesNothingNew) {
     for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(ReadBytes(dir / names[i]), kept[i]) << names[i];
     EXPECT_TRUE(FindFiles(dir.Path(), kTemporarySuffix).empty());
   }
+  // A state its reader would refuse, or a name the list would read short, is not written at all.
+  felt::State broken = state;
+  broken.groups[4].pieces = {0};
+  for (const auto& [s, name] : {std::pair{broken, std::string("big")}, std::pair{state, std::string("b.g")}}) {
+    const SaveResult r = SaveFeltPuzzle(s, thumbnail, fingerprint + 1, dir.Path(), name);
+    EXPECT_FALSE(r.ok) << name;
+    EXPECT_EQ(r.error, EINVAL);
+  }
+  EXPECT_FALSE(FileExists(dir / "b.g.prv"));
+  for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(ReadBytes(dir / names[i]), kept[i]) << names[i];
 }
 
 // The resume slot keeps a large puzzle beside the classic one: written, read back with its
