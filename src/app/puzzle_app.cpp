@@ -12,6 +12,7 @@
 #include "gfx/pixel_layout.h"
 #include "pack/pack.h"
 #include "pack/pack_library.h"
+#include "photos/photo_store.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "res/animation.h"
@@ -36,7 +37,7 @@ PuzzleApp::PuzzleApp(const GameServices& services)
     : services_(services),
       packs_(services_.files.game.c_str(), services_.files.data.c_str()),
       sound_(&packs_),
-      screenServices_{*this, res_, table_, settings_, *services_.display, &packs_, services_.files, menuLayer_},
+      screenServices_{*this, res_, table_, settings_, *services_.display, &packs_, services_.files, menuLayer_, keys_},
       play_(table_, *this),
       scene_(*this, services_.files.game),
       exit_(screenServices_, save_),
@@ -181,6 +182,10 @@ LoadFailure PuzzleApp::OpenLargeSave(const std::string& path) {
   const LoadFailure failure = LoadFeltPuzzle(path, &packs_, largeTable_, largePicture_);
   if (failure == LoadFailure::None) largeHeld_ = true;
   return failure;
+}
+
+const photos::PhotoStore* PuzzleApp::Photos() const {
+  return const_cast<ui::PhotoImportScreen&>(photoImport_).Store();
 }
 
 void PuzzleApp::NoteTableSaved() { savedFingerprint_ = ResumeSlot::Fingerprint(table_); }

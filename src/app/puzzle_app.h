@@ -21,6 +21,7 @@
 #include "res/table_layer.h"
 #include "sound/sound_system.h"
 #include "ui/help_screen.h"
+#include "ui/key_focus.h"
 #include "ui/information_screen.h"
 #include "ui/main_menu.h"
 #include "ui/new_puzzle_dialog.h"
@@ -102,6 +103,10 @@ class PuzzleApp : public PlayHost, public ui::ScreenHost {
   // The large table's state opened last, with its picture; null when none is held.
   const felt::State* largeTable() const { return largeHeld_ ? &largeTable_ : nullptr; }
   const FullColourPicture& largePicture() const { return largePicture_; }
+  bool PreparePhoto(const std::string& file, const std::string& title) override {
+    return photoImport_.Prepare(file, title);
+  }
+  const photos::PhotoStore* Photos() const override;
   // The backend start-up was given, or none.
   Backend* backend() const { return services_.backend; }
 
@@ -183,6 +188,7 @@ class PuzzleApp : public PlayHost, public ui::ScreenHost {
   FullColourPicture largePicture_;
   bool largeHeld_ = false;
 
+  ui::KeyNavigation keys_;  // the menus' keyboard focus: whether it shows, the ticks of its type-ahead
   ui::Services screenServices_;
   ui::ScreenHandler idle_;  // ignores everything
   PlayScreen play_;

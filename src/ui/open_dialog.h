@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ui/button_screen.h"
+#include "ui/list_keys.h"
 #include "ui/saved_list.h"
 #include "ui/screen.h"
 
@@ -35,5 +36,6 @@ class OpenScreen : public ButtonScreen {
 
   Services s_;
   SavedList saved_;
+  TypeAhead typed_;
 };
 }  // namespace ui
