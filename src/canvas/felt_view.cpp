@@ -1,8 +1,10 @@
 #include "canvas/felt_view.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <thread>
 #include <unordered_map>
 
 #include "canvas/canvas.h"
@@ -40,17 +42,35 @@ uint32_t Hash(int64_t x, int64_t y, uint32_t salt) {
 }
 double Grain(int64_t x, int64_t y, uint32_t salt) { return (Hash(x, y, salt) & 0xFFFF) / 65535.0 - 0.5; }
 
-// Smooth value noise over the felt, cells of `kCloud` felt pixels.
-constexpr double kCloud = 140.0;
-double Cloud(double fx, double fy) {
-  const double gx = fx / kCloud, gy = fy / kCloud;
-  const double x0 = std::floor(gx), y0 = std::floor(gy);
-  double u = gx - x0, v = gy - y0;
-  u = u * u * (3 - 2 * u);
-  v = v * v * (3 - 2 * v);
-  const auto at = [](double x, double y) { return Grain(static_cast<int64_t>(x), static_cast<int64_t>(y), 7); };
-  const double a = at(x0, y0), b = at(x0 + 1, y0), c = at(x0, y0 + 1), d = at(x0 + 1, y0 + 1);
-  return (a + (b - a) * u) + ((c + (d - c) * u) - (a + (b - a) * u)) * v;
+// The felt's texture: a tile of window pixels, cloudy (value noise on a lattice that wraps with the
+// tile) with fibre grain, laid from the felt's corner so that it moves with the felt.
+constexpr int kTile = 512, kLattice = 128, kCells = kTile / kLattice;
+std::vector<uint32_t> MakeFeltTile() {
+  double lattice[kCells][kCells];
+  for (int y = 0; y < kCells; ++y)
+    for (int x = 0; x < kCells; ++x) lattice[y][x] = Grain(x, y, 7);
+  std::vector<double> ease(kLattice);
+  for (int k = 0; k < kLattice; ++k) {
+    const double u = static_cast<double>(k) / kLattice;
+    ease[static_cast<size_t>(k)] = u * u * (3 - 2 * u);
+  }
+  std::vector<uint32_t> tile(static_cast<size_t>(kTile) * kTile);
+  for (int y = 0; y < kTile; ++y) {
+    const int cy = y / kLattice, ny = (cy + 1) % kCells;
+    const double v = ease[static_cast<size_t>(y % kLattice)];
+    for (int x = 0; x < kTile; ++x) {
+      const int cx = x / kLattice, nx = (cx + 1) % kCells;
+      const double u = ease[static_cast<size_t>(x % kLattice)];
+      const double top = lattice[cy][cx] + (lattice[cy][nx] - lattice[cy][cx]) * u;
+      const double bottom = lattice[ny][cx] + (lattice[ny][nx] - lattice[ny][cx]) * u;
+      const double cloud = top + (bottom - top) * v;
+      const double fibre = Grain(x, y, 1) * 0.9 + Grain(x / 2, y, 2) * 0.5;
+      const double k = 0.94 + 0.16 * cloud + 0.07 * fibre;
+      const auto ch = [&](double base) { return static_cast<uint32_t>(std::clamp(base * k + 0.5, 0.0, 255.0)); };
+      tile[static_cast<size_t>(y) * kTile + static_cast<size_t>(x)] = 0xFF000000u | ch(kFeltR) << 16 | ch(kFeltG) << 8 | ch(kFeltB);
+    }
+  }
+  return tile;
 }
 
 uint32_t Blend(uint32_t d, uint32_t premultiplied, uint32_t weight /* of 256 */) {
@@ -157,7 +177,7 @@ void FeltView::InvalidateAll() { all_ = true; }
 
 size_t FeltView::MemoryBytes() const {
   return sizeof(*this) + cache_.Bytes() + background_.capacity() * sizeof(uint32_t) +
-         previewPixels_.capacity() * sizeof(uint32_t) + groupOf_.capacity() * sizeof(int32_t) +
+         previewPixels_.capacity() * sizeof(uint32_t) + feltTile_.capacity() * sizeof(uint32_t) + groupOf_.capacity() * sizeof(int32_t) +
          last_.groups.capacity() * sizeof(GroupRecord);
 }
 
@@ -302,18 +322,15 @@ void FeltView::BuildBackground(const felt::State& s, const FeltTransform& t) {
   const WindowBox window{0, 0, w, h};
   const WindowBox feltBox = t.ToWindow(s.felt);
   const WindowBox on = Intersect(feltBox, window);
-  const double step = 1024.0 / t.scale;
+  if (feltTile_.empty()) feltTile_ = MakeFeltTile();
   for (int y = on.y; y < on.Bottom(); ++y) {
     uint32_t* row = background_.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
-    const double fy = static_cast<double>(t.centreY) + (y - t.halfH) * step;
-    const int64_t gy = y - int64_t{feltBox.y};
-    for (int x = on.x; x < on.Right(); ++x) {
-      const double fx = static_cast<double>(t.centreX) + (x - t.halfW) * step;
-      const int64_t gx = x - int64_t{feltBox.x};
-      const double fibre = Grain(gx, gy, 1) * 0.9 + Grain(gx / 2, gy, 2) * 0.5;
-      const double k = 0.94 + 0.10 * Cloud(fx, fy) + 0.07 * fibre;
-      const auto ch = [&](double base) { return static_cast<uint32_t>(std::clamp(base * k + 0.5, 0.0, 255.0)); };
-      row[x] = 0xFF000000u | ch(kFeltR) << 16 | ch(kFeltG) << 8 | ch(kFeltB);
+    const uint32_t* tile = feltTile_.data() + static_cast<size_t>((y - int64_t{feltBox.y}) & (kTile - 1)) * kTile;
+    for (int x = on.x; x < on.Right();) {
+      const int at = static_cast<int>((x - int64_t{feltBox.x}) & (kTile - 1));
+      const int n = std::min(kTile - at, on.Right() - x);
+      std::copy_n(tile + at, n, row + x);
+      x += n;
     }
   }
   if (picture_.pixels) {
@@ -340,6 +357,66 @@ void FeltView::BuildBackground(const felt::State& s, const FeltTransform& t) {
   }
 }
 
+uint8_t FeltView::Joined(int32_t piece, int32_t group) const {
+  const int cols = cut_->cols, rows = cut_->rows;
+  if (cols <= 0 || cut_->pieces.size() != static_cast<size_t>(cols) * static_cast<size_t>(rows)) return 0;
+  const int col = piece % cols, row = piece / cols;
+  uint8_t joined = 0;
+  for (int k = 0; k < 8; ++k) {
+    const int nc = col + kNeighbourDx[k], nr = row + kNeighbourDy[k];
+    if (nc < 0 || nr < 0 || nc >= cols || nr >= rows) continue;
+    if (groupOf_[static_cast<size_t>(nr) * static_cast<size_t>(cols) + static_cast<size_t>(nc)] == group)
+      joined = static_cast<uint8_t>(joined | 1u << k);
+  }
+  return joined;
+}
+
+void FeltView::Prebuild(const felt::State& s, const FeltTransform& t, const std::vector<WindowBox>& boxes) {
+  if (!cut_) return;
+  struct Job {
+    uint64_t key;
+    int32_t piece;
+    uint8_t joined, turn;
+    PieceSprite sprite;
+    bool made = false;
+  };
+  std::vector<Job> jobs;
+  std::unordered_map<uint64_t, char> queued;
+  for (size_t i = 0; i < s.groups.size(); ++i) {
+    const felt::Group& g = s.groups[i];
+    const GroupRecord& r = last_.groups[i];
+    if (r.hidden || std::none_of(boxes.begin(), boxes.end(), [&](const WindowBox& b) { return Overlaps(b, r.box); })) continue;
+    for (int32_t p : g.pieces) {
+      if (p < 0 || static_cast<size_t>(p) >= cut_->pieces.size()) continue;
+      const cutgen::CutPiece& cp = cut_->pieces[static_cast<size_t>(p)];
+      const felt::Box turned = felt::TurnBox(r.turn, {cp.x, cp.y, cp.width, cp.height});
+      const WindowBox at = Grow(t.ToWindow({turned.x + g.origin.x, turned.y + g.origin.y, turned.w, turned.h}));
+      if (std::none_of(boxes.begin(), boxes.end(), [&](const WindowBox& b) { return Overlaps(b, at); })) continue;
+      const uint8_t joined = Joined(p, static_cast<int32_t>(i));
+      const uint64_t key = SpriteKey(p, joined, r.turn, t.scale);
+      if (cache_.Contains(key) || !queued.emplace(key, 0).second) continue;
+      jobs.push_back({key, p, joined, r.turn, {}, false});
+    }
+  }
+  // A few are made as they are drawn; many (after a zoom) by several threads at once.
+  if (jobs.size() < kParallelJobs) return;
+  const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads);
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t k; (k = next.fetch_add(1)) < jobs.size();) {
+      Job& j = jobs[k];
+      j.made = BuildPieceSprite(picture_, *cut_, j.piece, j.joined, j.turn, t.scale, j.sprite);
+    }
+  };
+  std::vector<std::thread> pool;
+  for (unsigned k = 1; k < threads; ++k) pool.emplace_back(work);
+  work();
+  for (std::thread& th : pool) th.join();
+  cache_.Pin();
+  for (Job& j : jobs)
+    if (j.made) cache_.Keep(j.key, std::move(j.sprite));
+}
+
 void FeltView::DrawGroup(const felt::Group& g, const FeltTransform& t, const WindowBox& clip, Canvas& c) {
   if (!cut_ || clip.Empty()) return;
   cache_.Pin();
@@ -348,23 +425,12 @@ void FeltView::DrawGroup(const felt::Group& g, const FeltTransform& t, const Win
   const int32_t self = g.pieces.empty() ? -1 : groupOf_[static_cast<size_t>(std::clamp<int32_t>(g.pieces[0], 0, static_cast<int32_t>(groupOf_.size()) - 1))];
   std::vector<const PieceSprite*> drawn;
   drawn.reserve(g.pieces.size());
-  const int cols = cut_->cols, rows = cut_->rows;
-  const bool grid = cols > 0 && cut_->pieces.size() == static_cast<size_t>(cols) * static_cast<size_t>(rows);
   for (int32_t p : g.pieces) {
     if (p < 0 || static_cast<size_t>(p) >= cut_->pieces.size()) continue;
     const cutgen::CutPiece& cp = cut_->pieces[static_cast<size_t>(p)];
     const felt::Box turned = felt::TurnBox(turn, {cp.x, cp.y, cp.width, cp.height});
     if (!Overlaps(Grow(t.ToWindow({turned.x + g.origin.x, turned.y + g.origin.y, turned.w, turned.h})), clip)) continue;
-    uint8_t joined = 0;
-    if (grid) {
-      const int col = p % cols, row = p / cols;
-      for (int k = 0; k < 8; ++k) {
-        const int nc = col + kNeighbourDx[k], nr = row + kNeighbourDy[k];
-        if (nc < 0 || nr < 0 || nc >= cols || nr >= rows) continue;
-        if (groupOf_[static_cast<size_t>(nr) * static_cast<size_t>(cols) + static_cast<size_t>(nc)] == self)
-          joined = static_cast<uint8_t>(joined | 1u << k);
-      }
-    }
+    const uint8_t joined = Joined(p, self);
     const uint64_t key = SpriteKey(p, joined, turn, t.scale);
     const PieceSprite* s = cache_.Find(key);
     if (!s) {
@@ -484,6 +550,7 @@ std::vector<WindowBox> FeltView::Draw(const felt::State& state, const FeltOverla
   all_ = false;
   last_ = std::move(now);
   if (whole) BuildBackground(state, t);
+  Prebuild(state, t, boxes);
   for (const WindowBox& b : boxes) DrawRegion(state, overlay, t, b, canvas);
   cache_.Trim();
   return boxes;

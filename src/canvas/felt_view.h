@@ -103,12 +103,19 @@ class FeltView {
   WindowBox PreviewOuter(const felt::Preview& p) const;
   WindowBox SelectionBox(const FeltOverlay& o, const FeltTransform& t) const;
   bool Hidden(const felt::State& s, const felt::Group& g) const;
+  // Bit k set when grid neighbour k of `piece` lies in group `group`.
+  uint8_t Joined(int32_t piece, int32_t group) const;
+  // Makes the missing sprites the boxes need, on several threads when there are many.
+  void Prebuild(const felt::State& s, const FeltTransform& t, const std::vector<WindowBox>& boxes);
+  static constexpr size_t kParallelJobs = 32;
+  static constexpr unsigned kMaxThreads = 4;
 
   PictureView picture_;
   const cutgen::GeneratedCut* cut_ = nullptr;
   SpriteCache cache_;
   std::vector<int32_t> groupOf_;  // per piece, its group in the state being drawn
   std::vector<uint32_t> background_;  // the felt, the place and the faint picture, window-sized
+  std::vector<uint32_t> feltTile_;  // made when first needed
   std::vector<uint32_t> previewPixels_;
   int32_t previewKeyW_ = -1, previewKeyH_ = -1, previewKeyMagnify_ = -1;
   Frame last_;

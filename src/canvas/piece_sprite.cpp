@@ -46,19 +46,21 @@ uint32_t Premultiplied(uint32_t rgb, uint32_t a) {
 }
 
 // Below 1:1: every output pixel is the mean of the picture pixels its footprint covers, weighted
-// by the area covered, in 1024ths along each axis.
+// by the area covered, in 256ths along each axis. Along a row the four sums (red, green, blue,
+// cover) share one 64-bit word, 16 bits each: a column's weights add up to 256 at most.
 void SampleArea(const PictureView& pic, const CutPiece& p, const LooseTest& loose, int32_t scale, int64_t i0,
                 int64_t j0, int w, int h, std::vector<uint32_t>& out) {
   struct Tap {
     int32_t at;
     uint32_t a, b;  // weights into `at` and `at + 1`
   };
+  // Boundaries are rounded to 256ths of an output pixel, so that the weights of a cell add up.
   auto taps = [&](int from, int count, int64_t first) {
     std::vector<Tap> t(static_cast<size_t>(count));
     for (int k = 0; k < count; ++k) {
-      const int64_t s0 = int64_t{from + k} * scale, s1 = s0 + scale;
-      const int64_t cell = s0 >> 10, edge = (cell + 1) << 10;
-      t[static_cast<size_t>(k)] = s1 <= edge ? Tap{static_cast<int32_t>(cell - first), static_cast<uint32_t>(scale), 0}
+      const int64_t s0 = (int64_t{from + k} * scale + 2) >> 2, s1 = (int64_t{from + k + 1} * scale + 2) >> 2;
+      const int64_t cell = s0 >> 8, edge = (cell + 1) << 8;
+      t[static_cast<size_t>(k)] = s1 <= edge ? Tap{static_cast<int32_t>(cell - first), static_cast<uint32_t>(s1 - s0), 0}
                                              : Tap{static_cast<int32_t>(cell - first), static_cast<uint32_t>(edge - s0),
                                                    static_cast<uint32_t>(s1 - edge)};
     }
@@ -66,44 +68,64 @@ void SampleArea(const PictureView& pic, const CutPiece& p, const LooseTest& loos
   };
   const std::vector<Tap> cols = taps(p.x, p.width, i0), rows = taps(p.y, p.height, j0);
   const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h);
-  // Red, green, blue, cover and loose outline, each weighted.
-  std::vector<uint32_t> acc(n * 5, 0);
-  std::vector<uint32_t> line(static_cast<size_t>(w + 1) * 5);
+  std::vector<uint32_t> acc(n * 4, 0);  // red, green, blue, cover, weighted by 65536ths
+  std::vector<uint32_t> looseAcc(n, 0);
+  std::vector<uint64_t> line(static_cast<size_t>(w) + 1);
+  std::vector<uint32_t> looseLine(static_cast<size_t>(w) + 1);
+  const bool anyJoin = loose.joinedCount > 0;
   for (int r = 0; r < p.height; ++r) {
     const uint8_t* m = p.mask.data() + static_cast<size_t>(r) * static_cast<size_t>(p.width);
     int first = 0, last = p.width;
     while (first < last && m[first] == cutgen::kCutOutside) ++first;
     while (last > first && m[last - 1] == cutgen::kCutOutside) --last;
     if (first == last) continue;
-    std::fill(line.begin(), line.end(), 0);
+    const int c0 = cols[static_cast<size_t>(first)].at, c1 = cols[static_cast<size_t>(last - 1)].at + 2;
+    std::fill(line.begin() + c0, line.begin() + std::min(c1, w + 1), 0);
+    bool anyLoose = false;
     const uint32_t* src = pic.pixels + static_cast<size_t>(p.y + r) * static_cast<size_t>(pic.width) + p.x;
     for (int c = first; c < last; ++c) {
-      if (m[c] == cutgen::kCutOutside) continue;
+      const uint8_t mv = m[c];
+      if (mv == cutgen::kCutOutside) continue;
       const uint32_t px = src[c];
-      const uint32_t lo = (m[c] == cutgen::kCutOutline && loose.Loose(p.x + c, p.y + r)) ? 255u : 0u;
-      const uint32_t v[5] = {(px >> 16) & 255, (px >> 8) & 255, px & 255, 255u, lo};
+      const uint64_t v = uint64_t{(px >> 16) & 255} | uint64_t{(px >> 8) & 255} << 16 | uint64_t{px & 255} << 32 |
+                         uint64_t{255} << 48;
       const Tap& t = cols[static_cast<size_t>(c)];
-      uint32_t* o = line.data() + static_cast<size_t>(t.at) * 5;
-      for (int k = 0; k < 5; ++k) o[k] += v[k] * t.a;
-      if (t.b)
-        for (int k = 0; k < 5; ++k) o[5 + k] += v[k] * t.b;
+      line[static_cast<size_t>(t.at)] += v * t.a;
+      line[static_cast<size_t>(t.at) + 1] += v * t.b;
+      if (mv == cutgen::kCutOutline && (!anyJoin || loose.Loose(p.x + c, p.y + r))) {
+        if (!anyLoose) std::fill(looseLine.begin() + c0, looseLine.begin() + std::min(c1, w + 1), 0);
+        anyLoose = true;
+        looseLine[static_cast<size_t>(t.at)] += t.a;
+        looseLine[static_cast<size_t>(t.at) + 1] += t.b;
+      }
     }
     const Tap& t = rows[static_cast<size_t>(r)];
     auto add = [&](int row, uint32_t weight) {
       if (row < 0 || row >= h || weight == 0) return;
-      uint32_t* o = acc.data() + static_cast<size_t>(row) * static_cast<size_t>(w) * 5;
-      for (size_t k = 0; k < static_cast<size_t>(w) * 5; ++k) o[k] += line[k] * weight;
+      uint32_t* o = acc.data() + static_cast<size_t>(row) * static_cast<size_t>(w) * 4;
+      for (int c = c0; c < std::min(c1, w); ++c) {
+        const uint64_t v = line[static_cast<size_t>(c)];
+        uint32_t* q = o + static_cast<size_t>(c) * 4;
+        q[0] += static_cast<uint32_t>(v & 0xFFFF) * weight;
+        q[1] += static_cast<uint32_t>((v >> 16) & 0xFFFF) * weight;
+        q[2] += static_cast<uint32_t>((v >> 32) & 0xFFFF) * weight;
+        q[3] += static_cast<uint32_t>(v >> 48) * weight;
+      }
+      if (anyLoose) {
+        uint32_t* lo = looseAcc.data() + static_cast<size_t>(row) * static_cast<size_t>(w);
+        for (int c = c0; c < std::min(c1, w); ++c) lo[c] += looseLine[static_cast<size_t>(c)] * weight;
+      }
     };
     add(t.at, t.a);
     add(t.at + 1, t.b);
   }
   out.assign(n, 0);
   for (size_t k = 0; k < n; ++k) {
-    const uint32_t* a = acc.data() + k * 5;
+    const uint32_t* a = acc.data() + k * 4;
     const uint32_t cover = a[3];
     if (cover == 0) continue;
-    const uint32_t alpha = std::min<uint32_t>(255, (cover + (1u << 19)) >> 20);
-    if (a[4] != 0) {
+    const uint32_t alpha = std::min<uint32_t>(255, (cover + (1u << 15)) >> 16);
+    if (looseAcc[k] != 0) {
       // A side on the felt: the outline, as much as the piece covers.
       out[k] = Premultiplied(feltlook::kOutline & 0xFFFFFF, alpha);
       continue;
@@ -142,6 +164,7 @@ void SampleNearest(const PictureView& pic, const CutPiece& p, const LooseTest& l
 void Blur(std::vector<int>& v, int w, int h, int radius) {
   std::vector<int> line(static_cast<size_t>(std::max(w, h)));
   const int span = 2 * radius + 1;
+  const int inverse = (65536 + span - 1) / span;  // sum / span for sums below 65536 / span * 255
   for (int y = 0; y < h; ++y) {
     int* row = v.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
     int sum = 0;
@@ -149,7 +172,7 @@ void Blur(std::vector<int>& v, int w, int h, int radius) {
     for (int x = 0; x < w; ++x) {
       if (x + radius < w) sum += row[x + radius];
       if (x - radius - 1 >= 0) sum -= row[x - radius - 1];
-      line[static_cast<size_t>(x)] = sum / span;
+      line[static_cast<size_t>(x)] = (sum * inverse) >> 16;
     }
     std::copy(line.begin(), line.begin() + w, row);
   }
@@ -160,7 +183,7 @@ void Blur(std::vector<int>& v, int w, int h, int radius) {
     for (int y = 0; y < h; ++y) {
       if (y + radius < h) sum += at(y + radius);
       if (y - radius - 1 >= 0) sum -= at(y - radius - 1);
-      line[static_cast<size_t>(y)] = sum / span;
+      line[static_cast<size_t>(y)] = (sum * inverse) >> 16;
     }
     for (int y = 0; y < h; ++y) at(y) = line[static_cast<size_t>(y)];
   }

@@ -21,6 +21,7 @@ class SpriteCache {
   void Pin() { ++stamp_; }
   // The kept sprite, marked as just used; nullptr when there is none.
   const PieceSprite* Find(uint64_t key);
+  bool Contains(uint64_t key) const { return index_.count(key) != 0; }
   // Keeps `sprite` and makes room for it; it stays valid at least until the next Pin.
   const PieceSprite* Keep(uint64_t key, PieceSprite&& sprite);
   // Drops the least recently used until within the limit (pinned ones too).
