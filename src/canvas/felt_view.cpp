@@ -165,6 +165,11 @@ FeltView::FeltView(size_t cacheBytes) : cache_(cacheBytes) {}
 void FeltView::SetPuzzle(const PictureView& picture, const cutgen::GeneratedCut* cut) {
   picture_ = picture;
   cut_ = cut;
+  // Zoomed far out, sprites read the picture reduced, a quarter and a sixteenth of its size.
+  half_ = picture_.half ? std::vector<uint32_t>{} : ReducePicture(picture_, 1);
+  quarter_ = picture_.quarter ? std::vector<uint32_t>{} : ReducePicture(picture_, 2);
+  if (!half_.empty()) picture_.half = half_.data();
+  if (!quarter_.empty()) picture_.quarter = quarter_.data();
   if (cut_ && (!picture_.pixels || picture_.width != cut_->width || picture_.height != cut_->height)) cut_ = nullptr;
   cache_.Clear();
   previewKeyW_ = previewKeyH_ = previewKeyMagnify_ = -1;
@@ -177,7 +182,7 @@ void FeltView::InvalidateAll() { all_ = true; }
 
 size_t FeltView::MemoryBytes() const {
   return sizeof(*this) + cache_.Bytes() + background_.capacity() * sizeof(uint32_t) +
-         previewPixels_.capacity() * sizeof(uint32_t) + feltTile_.capacity() * sizeof(uint32_t) + groupOf_.capacity() * sizeof(int32_t) +
+         previewPixels_.capacity() * sizeof(uint32_t) + (half_.capacity() + quarter_.capacity()) * sizeof(uint32_t) + feltTile_.capacity() * sizeof(uint32_t) + groupOf_.capacity() * sizeof(int32_t) +
          last_.groups.capacity() * sizeof(GroupRecord);
 }
 
@@ -564,7 +569,7 @@ std::vector<uint32_t> FeltView::Thumbnail(const felt::State& state) const {
   s.view.centreX = static_cast<int32_t>(s.felt.x + fw / 2);
   s.view.centreY = static_cast<int32_t>(s.felt.y + fh / 2);
   FeltView small(size_t{4} << 20);
-  small.SetPuzzle(picture_, cut_);
+  small.SetPuzzle(picture_, cut_);  // the reduced pictures are shared, not made again
   Canvas c;
   c.Resize(kThumbnailW, kThumbnailH);
   small.Draw(s, {}, c);

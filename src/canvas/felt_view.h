@@ -46,6 +46,9 @@ class FeltView {
   static constexpr int kThumbnailW = 200, kThumbnailH = 150;
 
   explicit FeltView(size_t cacheBytes = kDefaultCacheBytes);
+  // It points into its own reduced pictures.
+  FeltView(const FeltView&) = delete;
+  FeltView& operator=(const FeltView&) = delete;
 
   // The picture and cut drawn from, kept by pointer until the next call; the cut's picture must be
   // the picture's size, else no piece is drawn. Drops every sprite.
@@ -115,6 +118,7 @@ class FeltView {
   SpriteCache cache_;
   std::vector<int32_t> groupOf_;  // per piece, its group in the state being drawn
   std::vector<uint32_t> background_;  // the felt, the place and the faint picture, window-sized
+  std::vector<uint32_t> half_, quarter_;  // the picture reduced, unless the caller gave them
   std::vector<uint32_t> feltTile_;  // made when first needed
   std::vector<uint32_t> previewPixels_;
   int32_t previewKeyW_ = -1, previewKeyH_ = -1, previewKeyMagnify_ = -1;

@@ -16,7 +16,14 @@ class Canvas;
 struct PictureView {
   const uint32_t* pixels = nullptr;  // width x height, 0xFFRRGGBB
   int width = 0, height = 0;
+  // Optional: the picture at half and a quarter of its size (each pixel the mean of the 2 x 2 or
+  // 4 x 4 it stands for, ceil(width / 2) wide and so on), read instead when zoomed out that far.
+  const uint32_t* half = nullptr;
+  const uint32_t* quarter = nullptr;
 };
+
+// The picture at 1 / (1 << shift) of its size, as PictureView::half and quarter hold it.
+std::vector<uint32_t> ReducePicture(const PictureView& picture, int shift);
 
 // The eight grid neighbours of a piece, clockwise from the one above; bit k of a join mask says
 // that neighbour k lies in the same group.
