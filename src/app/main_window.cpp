@@ -83,6 +83,7 @@ void Route(PuzzleApp& app, const Event& e, uint32_t elapsedMs) {
     case EventType::FocusLost:
       // No release will come for a button held now: a drag ends here.
       if (app.screen() == Screen::Play) app.play().ReleasePointer(app.table(), app);
+      if (app.screen() == Screen::LargePlay) app.largePlay().ReleasePointer();
       app.resume().WriteNow(app);
       w.displayLost = true;
       app.TableDisplay().Release();
@@ -110,7 +111,8 @@ void Route(PuzzleApp& app, const Event& e, uint32_t elapsedMs) {
     // The background conversion waits while anything is dragged or moves on its own.
     const PlayController& play = app.play();
     const bool busy = app.table().Animating() || play.Dragging() || play.RubberBanding() || play.MovingSelection() ||
-                      play.TrayTracking() || app.screen() == Screen::Scene || app.screen() == Screen::PhotoImport;
+                      play.TrayTracking() || app.largePlay().FollowsPointer() ||
+                      (app.screen() == Screen::LargePlay && app.largePlay().NeedsTicks()) || app.screen() == Screen::Scene || app.screen() == Screen::PhotoImport;
     app.photoImport().Pump(!busy && !w.displayLost);
   }
 }
@@ -141,10 +143,15 @@ void FollowPointer(PuzzleApp& app, uint64_t now) {
   }
   w.framePending = false;
   w.lastFrameMs = now;
-  app.play().DrawFrame(app.table(), app, true);
+  if (app.screen() == Screen::LargePlay)
+    app.largePlay().DrawFrame();
+  else
+    app.play().DrawFrame(app.table(), app, true);
 }
 
 bool DragShown(PuzzleApp& app) {
+  if (app.screen() == Screen::LargePlay)
+    return !app.window().displayLost && app.largePlay().HasPuzzle() && app.largePlay().FollowsPointer();
   return app.screen() == Screen::Play && !app.window().displayLost && app.table().HasPuzzle() && app.play().FollowsPointer();
 }
 

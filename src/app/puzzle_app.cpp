@@ -49,7 +49,8 @@ PuzzleApp::PuzzleApp(const GameServices& services)
       information_(screenServices_),
       photoImport_(screenServices_),
       replace_(screenServices_, open_, save_),
-      mainMenu_(screenServices_) {}
+      mainMenu_(screenServices_),
+      large_(*this) {}
 
 PuzzleApp::~PuzzleApp() {
   // A scene still playing goes before the packs its pictures come from; so do the dialogs'
@@ -146,6 +147,7 @@ void PuzzleApp::EnterMainMenu() {
   }
   res_.LoadMenuImages();
   menusOpen_ = true;
+  large_.SetMenusOpen(true);
   ResetButtons();
   GoTo(Screen::MainMenu);
 }
@@ -178,6 +180,16 @@ void PuzzleApp::AskToExit() {
   Open(Screen::Exit);
 }
 
+bool PuzzleApp::StartLarge(const std::string& picture, const std::string& pack, int32_t count) {
+  if (!large_.StartNew(picture, pack, count)) return false;
+  table_.DiscardPuzzle();
+  largeActive_ = true;
+  if (menusOpen_) LeaveMainMenu();
+  GoTo(Screen::LargePlay);
+  large_.DrawFrame(true);
+  return true;
+}
+
 LoadFailure PuzzleApp::OpenLargeSave(const std::string& path) {
   const LoadFailure failure = LoadFeltPuzzle(path, &packs_, largeTable_, largePicture_);
   if (failure == LoadFailure::None) largeHeld_ = true;
@@ -203,6 +215,7 @@ void PuzzleApp::LeaveMainMenu() {
   thumbnail_.reset();
   res_.UnloadMenuImages();
   menusOpen_ = false;
+  large_.SetMenusOpen(false);
   play_.Controller().ResetSelection(table_);
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "app/felt_play_screen.h"
 #include "app/resume_slot.h"
 #include "app/scene_request.h"
 #include "felt/felt_state.h"
@@ -146,6 +147,14 @@ class PuzzleApp : public PlayHost, public ui::ScreenHost {
   PuzzleTable& table() { return table_; }
   // The play screen's input state (the Menu hover, the drags), for the driver and tests.
   PlayController& play() { return play_.Controller(); }
+  // The large table's play screen, its model and view.
+  FeltPlayScreen& largePlay() { return large_; }
+  const FeltPlayScreen& largePlay() const { return large_; }
+  // A large puzzle of `count` pieces of the picture, in place of the classic table's, shown on
+  // its play screen. False, and nothing changed, when it cannot be made.
+  bool StartLarge(const std::string& picture, const std::string& pack, int32_t count);
+  // The large table is the one in play: the menus return to it.
+  bool LargeActive() const { return largeActive_ && large_.HasPuzzle(); }
   const PlayController& play() const { return play_.Controller(); }
   const PuzzleTable& table() const { return table_; }
   PuzzleSettings& settings() { return settings_; }
@@ -215,5 +224,7 @@ class PuzzleApp : public PlayHost, public ui::ScreenHost {
   ui::PhotoImportScreen photoImport_;
   ui::ReplaceScreen replace_;
   ui::MainMenuScreen mainMenu_;
+  FeltPlayScreen large_;
+  bool largeActive_ = false;
   Screen screen_ = Screen::Idle;
 };

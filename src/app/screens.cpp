@@ -13,6 +13,7 @@
 //   Scene        the solved puzzle's scene                    <- the puzzle solved
 //   PhotoImport  the player's new photos being converted      <- start-up, before the main menu
 //   Replace      save, discard or keep the table's moves      <- Open over the same puzzle unsaved
+//   LargePlay    the large table's puzzle                     <- a new or opened large puzzle, the menus left
 #include "app/screens.h"
 
 #include "app/puzzle_app.h"
@@ -31,7 +32,7 @@ constexpr ScreenEntry kScreens[] = {
     {Screen::NewPuzzle, "new"},      {Screen::Open, "open"},     {Screen::Save, "save"},
     {Screen::Options, "options"},    {Screen::Help, "help"},     {Screen::Information, "info"},
     {Screen::Play, "play"},          {Screen::Scene, "scene"},   {Screen::PhotoImport, "photos"},
-    {Screen::Replace, "replace"},
+    {Screen::Replace, "replace"},   {Screen::LargePlay, "large"},
 };
 }  // namespace
 
@@ -58,11 +59,24 @@ ui::ScreenHandler* PuzzleApp::Handler(Screen screen) {
     case Screen::Scene: return &scene_;
     case Screen::PhotoImport: return &photoImport_;
     case Screen::Replace: return &replace_;
+    case Screen::LargePlay: return &large_;
   }
   return &idle_;
 }
 
-void PuzzleApp::GoTo(Screen next) { screen_ = next; }
+void PuzzleApp::GoTo(Screen next) {
+  if (next == Screen::Play && largeActive_) {
+    // The two tables take turns: a classic puzzle made or opened ends the large one.
+    if (table_.HasPuzzle() || !large_.HasPuzzle()) {
+      largeActive_ = false;
+      large_.Discard();
+    } else {
+      next = Screen::LargePlay;
+    }
+  }
+  if (next == Screen::LargePlay && screen_ != Screen::LargePlay) large_.ShowAgain();
+  screen_ = next;
+}
 
 void PuzzleApp::Open(Screen next) { Handler(next)->Open(); }
 

@@ -16,6 +16,7 @@ enum class Key : uint8_t {
   F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
   Backspace, Tab, Return, Escape, Space, PageUp, PageDown, End, Home, Left, Up, Right, Down, Insert, Delete,
   Shift, Control, Alt,
+  Plus, Minus,  // either row's (the main keys' = and -, the keypad's + and -)
 };
 
 // The letter key of 'A'..'Z' (either case), else Key::None.
@@ -37,7 +38,7 @@ constexpr int DigitOf(Key k) {
   return d >= 0 && d <= 9 ? d : -1;
 }
 
-enum class MouseButton : uint8_t { Left, Right };
+enum class MouseButton : uint8_t { Left, Right, Middle };
 
 enum class EventType : uint8_t {
   PointerMove,  // x, y

@@ -304,14 +304,14 @@ void PlayController::Handle(const ScreenInput& in, PuzzleTable& table, PlayHost&
     case EventType::ButtonDown:
       if (e.button == MouseButton::Left) {
         if (!animating && !rubberBanding_) OnLeftDown(table, host, in);
-      } else if (!animating) {
+      } else if (e.button == MouseButton::Right && !animating) {
         OnRightDown(table, host, in);
       }
       break;
     case EventType::ButtonUp:
       if (e.button == MouseButton::Left)
         OnLeftUp(table, host, in);
-      else
+      else if (e.button == MouseButton::Right)
         OnRightUp(table, in);
       break;
     default:

@@ -17,7 +17,7 @@ void ScreenHandler::Handle(const ScreenInput& in) {
     case EventType::ButtonUp:
       if (e.button == MouseButton::Left)
         OnLeftUp(in.x, in.y);
-      else
+      else if (e.button == MouseButton::Right)
         OnRightUp(in.x, in.y);
       break;
     case EventType::KeyDown:

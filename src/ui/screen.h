@@ -26,7 +26,8 @@ struct KeyNavigation;
 }
 
 enum class Screen {
-  Idle, MainMenu, Exit, NewPuzzle, Open, Save, Options, Help, Information, Play, Scene, PhotoImport, Replace
+  Idle, MainMenu, Exit, NewPuzzle, Open, Save, Options, Help, Information, Play, Scene, PhotoImport, Replace,
+  LargePlay,  // the large table, at the window's own resolution
 };
 
 namespace ui {

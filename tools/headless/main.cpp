@@ -15,6 +15,7 @@
 #include "app/resource_pack_check.h"
 #include "app/puzzle_app.h"
 #include "felt/felt_table.h"
+#include "platform/events.h"
 #include "pack/pack_library.h"
 #include "res/full_colour_picture.h"
 #include "platform/files.h"
@@ -65,28 +66,6 @@ bool StartPuzzle(PuzzleApp& app, const std::string& name, const std::string& pac
   if (app.menusOpen()) app.LeaveMainMenu();
   app.GoTo(Screen::Play);
   return built;
-}
-
-// Makes a large-table puzzle of the picture's full-colour entry with the game's settings. The
-// table lives beside the game until the play screen takes it.
-bool StartLargePuzzle(PuzzleApp& app, const std::string& name, const std::string& pack, int count,
-                      std::unique_ptr<felt::FeltTable>& large) {
-  Pack* p = app.packs().GetPack(pack.c_str());
-  FullColourPicture picture;
-  if (!p || !picture.Load(*p, name.c_str())) return false;
-  const PuzzleSettings& s = app.settings();
-  felt::Options options;
-  options.rotationEnabled = s.rotationEnabled;
-  options.joinEnabled = s.joinEnabled;
-  options.turnHintLimit = s.turnHintLimit;
-  options.fetchHintLimit = s.fetchHintLimit;
-  RandomGenerator& random = app.random();
-  const uint64_t seed = (static_cast<uint64_t>(random.Next()) << 30) ^ (static_cast<uint64_t>(random.Next()) << 15) ^
-                        static_cast<uint64_t>(random.Next());
-  auto table = std::make_unique<felt::FeltTable>();
-  if (!table->Make(name, pack, picture.Width(), picture.Height(), count, seed, options, random)) return false;
-  large = std::move(table);
-  return true;
 }
 
 // FNV-1a over the frame's bytes: a stable fingerprint for comparing runs.
@@ -227,15 +206,38 @@ int main(int argc, char** argv) {
   };
   uint64_t ticks = 0;
   bool sized = false;  // the state line tells the window's size once a script set one
-  std::unique_ptr<felt::FeltTable> large;
+  auto inWindow = [&] { return app->screen() == Screen::LargePlay; };
   for (const ScriptCommand& c : script) {
     switch (c.kind) {
-      case ScriptCommand::Move: backend.MouseMove(c.a, c.b); break;
-      case ScriptCommand::Down: backend.LeftDown(c.a, c.b); break;
-      case ScriptCommand::Up: backend.LeftUp(c.a, c.b); break;
-      case ScriptCommand::RDown: backend.RightDown(c.a, c.b); break;
-      case ScriptCommand::RUp: backend.RightUp(c.a, c.b); break;
-      case ScriptCommand::Wheel: backend.Wheel(c.wheel, c.a, c.b); break;
+      // The large table takes window pixels; every other screen, table points.
+      case ScriptCommand::Move:
+        if (inWindow()) backend.MouseMoveInWindow(c.a, c.b); else backend.MouseMove(c.a, c.b);
+        break;
+      case ScriptCommand::Down:
+        if (inWindow()) backend.ButtonInWindow(true, MouseButton::Left, c.a, c.b); else backend.LeftDown(c.a, c.b);
+        break;
+      case ScriptCommand::Up:
+        if (inWindow()) backend.ButtonInWindow(false, MouseButton::Left, c.a, c.b); else backend.LeftUp(c.a, c.b);
+        break;
+      case ScriptCommand::RDown:
+        if (inWindow()) backend.ButtonInWindow(true, MouseButton::Right, c.a, c.b); else backend.RightDown(c.a, c.b);
+        break;
+      case ScriptCommand::RUp:
+        if (inWindow()) backend.ButtonInWindow(false, MouseButton::Right, c.a, c.b); else backend.RightUp(c.a, c.b);
+        break;
+      case ScriptCommand::MDown:
+        if (inWindow()) backend.ButtonInWindow(true, MouseButton::Middle, c.a, c.b); else backend.MiddleDown(c.a, c.b);
+        break;
+      case ScriptCommand::MUp:
+        if (inWindow()) backend.ButtonInWindow(false, MouseButton::Middle, c.a, c.b); else backend.MiddleUp(c.a, c.b);
+        break;
+      case ScriptCommand::Wheel:
+      case ScriptCommand::Zoom:
+        if (inWindow()) backend.WheelInWindow(c.wheel, c.a, c.b); else backend.Wheel(c.wheel, c.a, c.b);
+        break;
+      case ScriptCommand::Pan:
+        if (app->screen() == Screen::LargePlay) app->largePlay().PanBy(c.a, c.b);
+        break;
       case ScriptCommand::Key:
         backend.KeyDown(c.key);
         open = ProcessPendingEvents(*app);
@@ -263,7 +265,7 @@ int main(int argc, char** argv) {
         }
         break;
       case ScriptCommand::State:
-        std::printf("%s\n", StateJson(*app, large.get(), sized).c_str());
+        std::printf("%s\n", StateJson(*app, app->LargeActive() ? &app->largePlay().Table() : nullptr, sized).c_str());
         break;
       case ScriptCommand::Size:
         backend.SetWindowSize(c.a, c.b);
@@ -271,14 +273,13 @@ int main(int argc, char** argv) {
         break;
       case ScriptCommand::Puzzle:
         if (c.words.size() == 4) {
-          if (!StartLargePuzzle(*app, c.words[0], c.words[1], c.a, large)) {
+          if (!app->StartLarge(c.words[0], c.words[1], c.a)) {
             std::fprintf(stderr, "tessaro-headless: line %d: cannot build a large puzzle of %d pieces of %s from %s\n",
                          c.line, c.a, c.words[0].c_str(), c.words[1].c_str());
             status = 1;
           }
           break;
         }
-        large.reset();
         if (!StartPuzzle(*app, c.words[0], c.words[1], c.words[2])) {
           std::fprintf(stderr, "tessaro-headless: line %d: cannot build the puzzle %s from %s with the cut %s\n",
                        c.line, c.words[0].c_str(), c.words[1].c_str(), c.words[2].c_str());

@@ -69,6 +69,10 @@ Key KeyOfVirtualCode(int code) {
     case 40: return Key::Down;
     case 45: return Key::Insert;
     case 46: return Key::Delete;
+    case 107:
+    case 187: return Key::Plus;
+    case 109:
+    case 189: return Key::Minus;
     default: return Key::None;
   }
 }
@@ -95,7 +99,7 @@ bool KeyOf(const std::string& name, Key& out) {
       {"delete", Key::Delete},   {"del", Key::Delete},      {"enter", Key::Return},     {"return", Key::Return},
       {"space", Key::Space},     {"tab", Key::Tab},         {"home", Key::Home},        {"end", Key::End},
       {"pgup", Key::PageUp},     {"pgdn", Key::PageDown},   {"insert", Key::Insert},    {"alt", Key::Alt},
-      {"shift", Key::Shift},     {"ctrl", Key::Control},
+      {"shift", Key::Shift},     {"ctrl", Key::Control},    {"plus", Key::Plus},        {"minus", Key::Minus},
   };
   auto it = names.find(n);
   if (it == names.end()) return false;
@@ -107,7 +111,8 @@ bool ParseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
   constexpr int kMaxSide = 16384;  // as the headless window allows
   static const std::map<std::string, ScriptCommand::Kind> points = {
       {"move", ScriptCommand::Move}, {"down", ScriptCommand::Down}, {"up", ScriptCommand::Up},
-      {"rdown", ScriptCommand::RDown}, {"rup", ScriptCommand::RUp}};
+      {"rdown", ScriptCommand::RDown}, {"rup", ScriptCommand::RUp},   {"mdown", ScriptCommand::MDown},
+      {"mup", ScriptCommand::MUp},     {"pan", ScriptCommand::Pan}};
   static const std::map<std::string, ScriptCommand::Kind> keys = {
       {"key", ScriptCommand::Key}, {"keydown", ScriptCommand::KeyDown}, {"keyup", ScriptCommand::KeyUp}};
   std::istringstream in(text);
@@ -132,10 +137,10 @@ bool ParseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
     } else if (auto k = keys.find(verb); k != keys.end()) {
       if (w.size() != 2 || !KeyOf(w[1], c.key)) return fail("expected " + verb + " KEY (a code or a name)");
       c.kind = k->second;
-    } else if (verb == "wheel") {
+    } else if (verb == "wheel" || verb == "zoom") {
       if (w.size() != 4 || !ToInt(w[1], c.wheel) || !ToInt(w[2], c.a) || !ToInt(w[3], c.b))
-        return fail("expected wheel NOTCHES X Y");
-      c.kind = ScriptCommand::Wheel;
+        return fail("expected " + verb + " NOTCHES X Y");
+      c.kind = verb == "zoom" ? ScriptCommand::Zoom : ScriptCommand::Wheel;
     } else if (verb == "size") {
       if (w.size() != 3 || !ToInt(w[1], c.a) || !ToInt(w[2], c.b) || c.a < 1 || c.b < 1 || c.a > kMaxSide ||
           c.b > kMaxSide)

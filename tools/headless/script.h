@@ -9,7 +9,7 @@
 #include "platform/events.h"
 
 struct ScriptCommand {
-  enum Kind { Move, Down, Up, RDown, RUp, Key, KeyDown, KeyUp, Tick, Shot, State, Puzzle, Close, Focus, Wheel, Kill, Size };
+  enum Kind { Move, Down, Up, RDown, RUp, Key, KeyDown, KeyUp, Tick, Shot, State, Puzzle, Close, Focus, Wheel, Kill, Size, MDown, MUp, Zoom, Pan };
   Kind kind;
   int line = 0;
   int a = 0, b = 0;                  // coordinates, tick count, focus flag, a large puzzle's count, window size

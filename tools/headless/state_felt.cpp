@@ -22,6 +22,8 @@ void AppendFeltState(const felt::FeltTable& table, std::string& json) {
   json += ",\"gridW\":" + std::to_string(s.cols) + ",\"gridH\":" + std::to_string(s.rows);
   json += ",\"pictureSize\":\"" + std::to_string(s.pictureW) + 'x' + std::to_string(s.pictureH) + '"';
   json += ",\"feltSize\":\"" + std::to_string(s.felt.w) + 'x' + std::to_string(s.felt.h) + '"';
+  json += ",\"viewX\":" + std::to_string(s.view.centreX) + ",\"viewY\":" + std::to_string(s.view.centreY) +
+          ",\"zoom\":" + std::to_string(s.view.scale);
   json += ",\"place\":[" + std::to_string(s.place.x) + ',' + std::to_string(s.place.y) + ']';
   size_t largest = 0;
   for (const felt::Group& g : s.groups) largest = std::max(largest, g.pieces.size());
@@ -31,8 +33,11 @@ void AppendFeltState(const felt::FeltTable& table, std::string& json) {
     const felt::Group& g = s.groups[static_cast<size_t>(i)];
     if (i > 0) json += ',';
     json += "{\"lead\":" + std::to_string(g.pieces.front()) + ",\"size\":" + std::to_string(g.pieces.size());
-    json += ",\"turn\":" + std::to_string(g.turn) + ",\"x\":" + std::to_string(g.origin.x) +
-            ",\"y\":" + std::to_string(g.origin.y);
+    // Its origin, and its box on the felt (where a pointer finds it).
+    const felt::Box b = table.GroupBox(i);
+    json += ",\"turn\":" + std::to_string(g.turn) + ",\"ox\":" + std::to_string(g.origin.x) +
+            ",\"oy\":" + std::to_string(g.origin.y) + ",\"x\":" + std::to_string(b.x) + ",\"y\":" + std::to_string(b.y) +
+            ",\"w\":" + std::to_string(b.w) + ",\"h\":" + std::to_string(b.h);
     json += table.HasEdge(i) ? ",\"edge\":true" : ",\"edge\":false";
     json += ",\"tray\":" + std::to_string(g.tray) + '}';
   }

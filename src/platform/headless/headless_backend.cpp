@@ -186,6 +186,28 @@ void HeadlessBackend::LeftUp(int x, int y) { PostButton(EventType::ButtonUp, Mou
 void HeadlessBackend::RightDown(int x, int y) { PostButton(EventType::ButtonDown, MouseButton::Right, x, y); }
 void HeadlessBackend::RightUp(int x, int y) { PostButton(EventType::ButtonUp, MouseButton::Right, x, y); }
 
+void HeadlessBackend::MiddleDown(int x, int y) { PostButton(EventType::ButtonDown, MouseButton::Middle, x, y); }
+void HeadlessBackend::MiddleUp(int x, int y) { PostButton(EventType::ButtonUp, MouseButton::Middle, x, y); }
+
+void HeadlessBackend::PostWindowPointer(Event e, int wx, int wy) {
+  wx = std::clamp(wx, 0, windowW_ - 1);
+  wy = std::clamp(wy, 0, windowH_ - 1);
+  WindowToTable(PlaceTable(windowW_, windowH_), wx, wy, e.x, e.y);
+  queue_.Post(e.InWindow(wx, wy));
+}
+
+void HeadlessBackend::MouseMoveInWindow(int wx, int wy) { PostWindowPointer(Event::Move(0, 0), wx, wy); }
+
+void HeadlessBackend::ButtonInWindow(bool down, MouseButton button, int wx, int wy) {
+  MouseMoveInWindow(wx, wy);
+  PostWindowPointer(Event{down ? EventType::ButtonDown : EventType::ButtonUp, 0, 0, button}, wx, wy);
+}
+
+void HeadlessBackend::WheelInWindow(int notches, int wx, int wy) {
+  MouseMoveInWindow(wx, wy);
+  PostWindowPointer(Event::Turn(notches, 0, 0), wx, wy);
+}
+
 void HeadlessBackend::Wheel(int notches, int x, int y) {
   MouseMove(x, y);
   PostPointer(Event::Turn(notches, x, y));

@@ -94,8 +94,15 @@ class HeadlessBackend : public WindowBackend {
   void LeftUp(int x, int y);
   void RightDown(int x, int y);
   void RightUp(int x, int y);
+  void MiddleDown(int x, int y);
+  void MiddleUp(int x, int y);
   // Turns the wheel by `notches` (positive away from the player) with the pointer at (x, y).
   void Wheel(int notches, int x, int y);
+  // The same at window pixels (clamped to the window), carrying the table point they show, for
+  // screens drawn at the window's own resolution. A button first moves the pointer there.
+  void MouseMoveInWindow(int wx, int wy);
+  void ButtonInWindow(bool down, MouseButton button, int wx, int wy);
+  void WheelInWindow(int notches, int wx, int wy);
   // Keys. Alt, F10, F11 (full screen) and every key while Alt is held are the window system's and
   // never arrive; Key::None is no key at all. Key events carry whether Shift (Key::Shift, down) is held.
   void KeyDown(Key k);
@@ -164,6 +171,7 @@ class HeadlessBackend : public WindowBackend {
   void CloseWindowResources() override;
   void PostButton(EventType type, MouseButton button, int x, int y);
   void PostPointer(Event e);
+  void PostWindowPointer(Event e, int wx, int wy);
   void PostKey(bool down, Key k);
 
   std::function<bool()> idle_;

@@ -64,6 +64,11 @@ Key GameKey(const SDL_Keysym& k) {
     case SDLK_UP: return Key::Up;
     case SDLK_RIGHT: return Key::Right;
     case SDLK_DOWN: return Key::Down;
+    case SDLK_PLUS:
+    case SDLK_EQUALS:
+    case SDLK_KP_PLUS: return Key::Plus;
+    case SDLK_MINUS:
+    case SDLK_KP_MINUS: return Key::Minus;
     case SDLK_LSHIFT:
     case SDLK_RSHIFT: return Key::Shift;
     case SDLK_LCTRL:
@@ -674,6 +679,8 @@ void SdlBackend::Translate(const SDL_Event& e) {
         PostPointer(type, MouseButton::Left, e.button.x, e.button.y);
       else if (e.button.button == SDL_BUTTON_RIGHT)
         PostPointer(type, MouseButton::Right, e.button.x, e.button.y);
+      else if (e.button.button == SDL_BUTTON_MIDDLE)
+        PostPointer(type, MouseButton::Middle, e.button.x, e.button.y);
       break;
     }
     case SDL_MOUSEWHEEL: {

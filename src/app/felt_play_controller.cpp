@@ -1,0 +1,364 @@
+// The large table's play input; see felt_play_controller.h. Window pixels become felt points
+// through the view; every rule is the model's.
+#include "app/felt_play_controller.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "felt/felt_table.h"
+
+namespace {
+constexpr double kZoomStep = 1.25;
+
+int64_t FloorDiv(int64_t a, int64_t b) {
+  const int64_t q = a / b;
+  return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+}
+
+felt::Box Ordered(felt::Point a, felt::Point b) {
+  const int32_t x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+  return {x0, y0, std::max(a.x, b.x) - x0, std::max(a.y, b.y) - y0};
+}
+
+felt::Box Union(const felt::Box& a, const felt::Box& b) {
+  if (a.w <= 0 || a.h <= 0) return b;
+  if (b.w <= 0 || b.h <= 0) return a;
+  const int32_t x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+  return {x0, y0, std::max(a.x + a.w, b.x + b.w) - x0, std::max(a.y + a.h, b.y + b.h) - y0};
+}
+
+felt::Box SelectedBox(const felt::FeltTable& table) {
+  felt::Box all;
+  for (int32_t g = 0; g < table.GroupCount(); ++g)
+    if (table.IsSelected(g)) all = Union(all, table.GroupBox(g));
+  return all;
+}
+
+bool Inside(const felt::Box& r, felt::Point p) { return p.x > r.x && p.y > r.y && p.x < r.x + r.w && p.y < r.y + r.h; }
+}  // namespace
+
+int32_t FeltPlayController::MinScale(const felt::State& s, int w, int h) {
+  if (s.felt.w <= 0 || s.felt.h <= 0) return 1024;
+  w = std::max(w - 2 * kFrameSide, 1);
+  h = std::max(h - 2 * kFrameTop, 1);
+  const int64_t fit = std::min(int64_t{w} * 1024 / s.felt.w, int64_t{h} * 1024 / s.felt.h);
+  return static_cast<int32_t>(std::clamp<int64_t>(fit, 1, kMaxScale));
+}
+
+felt::View FeltPlayController::Clamped(const felt::State& s, felt::View v, int w, int h) {
+  v.scale = std::clamp(v.scale, MinScale(s, w, h), kMaxScale);
+  v.centreX = std::clamp(v.centreX, s.felt.x, s.felt.x + s.felt.w);
+  v.centreY = std::clamp(v.centreY, s.felt.y, s.felt.y + s.felt.h);
+  return v;
+}
+
+felt::View FeltPlayController::FitView(const felt::State& s, int w, int h) {
+  felt::View v;
+  v.centreX = s.felt.x + s.felt.w / 2;
+  v.centreY = s.felt.y + s.felt.h / 2;
+  v.scale = MinScale(s, w, h);
+  return Clamped(s, v, w, h);
+}
+
+felt::View FeltPlayController::ViewOn(const felt::State& s, const felt::Box& b, int w, int h) {
+  felt::View v;
+  v.centreX = b.x + b.w / 2;
+  v.centreY = b.y + b.h / 2;
+  v.scale = static_cast<int32_t>(std::clamp<int64_t>(
+      std::min(int64_t{w} * 1024 / std::max(b.w, 1), int64_t{h} * 1024 / std::max(b.h, 1)), 1, kMaxScale));
+  return Clamped(s, v, w, h);
+}
+
+felt::View FeltPlayController::ZoomAbout(const felt::State& s, int notches, int wx, int wy, int w, int h) {
+  const felt::View was = Clamped(s, s.view, w, h);
+  felt::View v = was;
+  v.scale = static_cast<int32_t>(std::lround(was.scale * std::pow(kZoomStep, notches)));
+  v = Clamped(s, v, w, h);
+  // The felt point under the pointer stays there.
+  const double ox = wx - w / 2, oy = wy - h / 2;
+  const double fx = was.centreX + ox * 1024.0 / was.scale, fy = was.centreY + oy * 1024.0 / was.scale;
+  v.centreX = static_cast<int32_t>(std::lround(fx - ox * 1024.0 / v.scale));
+  v.centreY = static_cast<int32_t>(std::lround(fy - oy * 1024.0 / v.scale));
+  return Clamped(s, v, w, h);
+}
+
+felt::View FeltPlayController::Panned(const felt::State& s, int dx, int dy, int w, int h) {
+  felt::View v = Clamped(s, s.view, w, h);
+  v.centreX += static_cast<int32_t>(int64_t{dx} * 1024 / v.scale);
+  v.centreY += static_cast<int32_t>(int64_t{dy} * 1024 / v.scale);
+  return Clamped(s, v, w, h);
+}
+
+felt::Point FeltPlayController::FeltAt(const felt::View& v, int wx, int wy, int w, int h) {
+  const FeltTransform t = MakeFeltTransform(v, w, h);
+  return {static_cast<int32_t>(FloorDiv((int64_t{wx} - t.halfW) * 1024, t.scale) + t.centreX),
+          static_cast<int32_t>(FloorDiv((int64_t{wy} - t.halfH) * 1024, t.scale) + t.centreY)};
+}
+
+int32_t FeltPlayController::SnapAt(const felt::View& v) {
+  return std::max<int32_t>(static_cast<int32_t>(6 * 1024 / std::max(v.scale, 1)), 3);
+}
+
+void FeltPlayController::Reset() {
+  dragGroup_ = rubberBanding_ = movingSelection_ = panning_ = false;
+  spaceHeld_ = knobHover_ = knobPressed_ = followFetch_ = finishShown_ = false;
+}
+
+bool FeltPlayController::NeedsTicks(const felt::FeltTable& table) const {
+  if (!table.HasPuzzle()) return false;
+  if (table.Animating() || table.Assembling()) return true;
+  if (table.Solved()) return true;  // the finished picture stands, then its scene
+  // A group held at the window's edge scrolls the view on each tick.
+  return dragGroup_;
+}
+
+FeltOverlay FeltPlayController::Overlay(const felt::FeltTable& table) const {
+  FeltOverlay o;
+  const bool held = table.SelectionCount() > 0;
+  o.selecting = rubberBanding_ || held;
+  if (o.selecting) o.selection = rect_;
+  if (held)
+    for (int32_t g = 0; g < table.GroupCount(); ++g)
+      if (table.IsSelected(g)) o.selected.push_back(g);
+  return o;
+}
+
+void FeltPlayController::DragGroupBy(felt::FeltTable& table, FeltPlayHost& host, int32_t dx, int32_t dy) {
+  if ((dx == 0 && dy == 0) || table.GroupCount() == 0) return;
+  host.Apply(table.Drag(table.GroupCount() - 1, dx, dy));
+}
+
+void FeltPlayController::StartPan(const felt::FeltTable& table, int wx, int wy) {
+  panning_ = true;
+  panStartX_ = wx;
+  panStartY_ = wy;
+  panFrom_ = table.Value().view;
+}
+
+void FeltPlayController::OnMove(felt::FeltTable& table, FeltPlayHost& host, int wx, int wy, int w, int h) {
+  const felt::State& s = table.Value();
+  if (panning_) {
+    felt::State from = s;
+    from.view = panFrom_;
+    table.SetView(Panned(from, panStartX_ - wx, panStartY_ - wy, w, h));
+    return;
+  }
+  const felt::Point f = FeltAt(s.view, wx, wy, w, h);
+  if (rubberBanding_) {
+    rect_ = Ordered(bandStart_, f);
+    return;
+  }
+  if (movingSelection_) {
+    const felt::Box before = SelectedBox(table);
+    table.MoveSelection(f.x - anchor_.x, f.y - anchor_.y);
+    const felt::Box after = SelectedBox(table);
+    rect_.x += after.x - before.x;  // as far as the groups went, kept on the felt
+    rect_.y += after.y - before.y;
+    anchor_ = f;
+    return;
+  }
+  if (dragGroup_) {
+    DragGroupBy(table, host, f.x - anchor_.x, f.y - anchor_.y);
+    anchor_ = f;
+    return;
+  }
+  knobHover_ = host.KnobHit(wx, wy);
+}
+
+void FeltPlayController::OnLeftDown(felt::FeltTable& table, FeltPlayHost& host, int wx, int wy, int w, int h) {
+  if (spaceHeld_) {
+    StartPan(table, wx, wy);
+    return;
+  }
+  if (host.KnobHit(wx, wy)) {
+    knobPressed_ = true;
+    host.PressKnob(true);
+    return;
+  }
+  const felt::Point f = FeltAt(table.Value().view, wx, wy, w, h);
+  anchor_ = f;
+  if (table.SelectionCount() > 0) {
+    if (Inside(rect_, f)) {
+      movingSelection_ = true;
+      return;
+    }
+    table.ClearSelection();
+  }
+  const int32_t g = table.HitTest(f.x, f.y);
+  if (g != felt::kNoGroup) {
+    table.TakeToTop(g);
+    dragGroup_ = true;
+    return;
+  }
+  rubberBanding_ = true;
+  bandStart_ = f;
+  rect_ = {f.x, f.y, 0, 0};
+}
+
+void FeltPlayController::FinishRectangle(felt::FeltTable& table) {
+  rubberBanding_ = false;
+  if (rect_.w > 0 && rect_.h > 0) table.Select(rect_);
+}
+
+void FeltPlayController::OnLeftUp(felt::FeltTable& table, FeltPlayHost& host, int wx, int wy) {
+  panning_ = false;
+  if (knobPressed_) {
+    knobPressed_ = false;
+    host.PressKnob(false);
+    if (host.KnobHit(wx, wy)) host.OpenMenu();
+    return;
+  }
+  if (dragGroup_ && table.GroupCount() > 0) host.Apply(table.Drop(table.GroupCount() - 1, SnapAt(table.Value().view)));
+  dragGroup_ = false;
+  movingSelection_ = false;
+  if (rubberBanding_) FinishRectangle(table);
+}
+
+void FeltPlayController::OnRightDown(felt::FeltTable& table, FeltPlayHost& host, int wx, int wy, int w, int h) {
+  if (dragGroup_ || rubberBanding_ || movingSelection_) return;
+  const felt::Point f = FeltAt(table.Value().view, wx, wy, w, h);
+  if (table.SelectionCount() > 0) {
+    // As on the classic table: a right press inside the selection lays it out, any drops it.
+    if (Inside(rect_, f)) table.ArrangeSelection(rect_);
+    table.ClearSelection();
+    return;
+  }
+  const int32_t g = table.HitTest(f.x, f.y);
+  if (g == felt::kNoGroup) return;
+  const int32_t top = table.TakeToTop(g);
+  if (table.Value().options.rotationEnabled) host.Apply(table.Turn(top, f.x, f.y, SnapAt(table.Value().view)));
+}
+
+void FeltPlayController::OnKeyDown(felt::FeltTable& table, FeltPlayHost& host, Key k, int w, int h) {
+  const felt::State& s = table.Value();
+  const int stepX = std::max(w / 8, 1), stepY = std::max(h / 8, 1);
+  switch (k) {
+    case Key::Space: spaceHeld_ = true; break;
+    case Key::V: table.ShowPicture(true); break;
+    case Key::F12: host.TakeScreenshot(); break;
+    case Key::Left: table.SetView(Panned(s, -stepX, 0, w, h)); break;
+    case Key::Right: table.SetView(Panned(s, stepX, 0, w, h)); break;
+    case Key::Up: table.SetView(Panned(s, 0, -stepY, w, h)); break;
+    case Key::Down: table.SetView(Panned(s, 0, stepY, w, h)); break;
+    case Key::Plus: table.SetView(ZoomAbout(s, 1, w / 2, h / 2, w, h)); break;
+    case Key::Minus: table.SetView(ZoomAbout(s, -1, w / 2, h / 2, w, h)); break;
+    case Key::Home: table.SetView(FitView(s, w, h)); break;
+    default: break;
+  }
+}
+
+void FeltPlayController::OnKeyUp(felt::FeltTable& table, FeltPlayHost& host, Key k) {
+  if (k == Key::Space) {
+    spaceHeld_ = false;
+    return;
+  }
+  if (k == Key::V) {
+    table.ShowPicture(false);
+    return;
+  }
+  // The rest wait while the player holds something.
+  if (FollowsPointer() || table.SelectionCount() > 0) return;
+  switch (k) {
+    case Key::Escape: host.AskToExit(); break;
+    case Key::A: table.ToggleAssembly(); break;
+    case Key::G: followFetch_ = table.FetchHint(); break;
+    case Key::E: host.Apply(table.GatherEdges()); break;
+    default: break;
+  }
+}
+
+void FeltPlayController::OnTick(felt::FeltTable& table, FeltPlayHost& host, int w, int h) {
+  const TableOutcome outcome = table.Tick();
+  const felt::State& s = table.Value();
+  if (dragGroup_) {
+    // Held at the window's edge: the view scrolls and the group stays under the pointer.
+    const int dx = pointerX_ < kEdgeZone ? -kEdgeStep : pointerX_ >= w - kEdgeZone ? kEdgeStep : 0;
+    const int dy = pointerY_ < kEdgeZone ? -kEdgeStep : pointerY_ >= h - kEdgeZone ? kEdgeStep : 0;
+    if (dx != 0 || dy != 0) {
+      table.SetView(Panned(s, dx, dy, w, h));
+      const felt::Point f = FeltAt(table.Value().view, pointerX_, pointerY_, w, h);
+      DragGroupBy(table, host, f.x - anchor_.x, f.y - anchor_.y);
+      anchor_ = f;
+    }
+  }
+  if (followFetch_ && table.Animating() && table.GroupCount() >= 2) {
+    // The fetched group travels just under the top one: the view keeps it in sight.
+    const felt::Box b = table.GroupBox(table.GroupCount() - 2);
+    const FeltTransform t = MakeFeltTransform(table.Value().view, w, h);
+    const WindowBox wb = t.ToWindow(b);
+    if (wb.x < 0 || wb.y < 0 || wb.Right() > w || wb.Bottom() > h) {
+      felt::View v = table.Value().view;
+      v.centreX = b.x + b.w / 2;
+      v.centreY = b.y + b.h / 2;
+      table.SetView(Clamped(table.Value(), v, w, h));
+    }
+  } else {
+    followFetch_ = false;
+  }
+  if (table.Solved() && !finishShown_) {
+    // The picture stands whole in its place: the view shows it.
+    finishShown_ = true;
+    const felt::State& now = table.Value();
+    const felt::Box pic = table.GroupBox(0);
+    const felt::Box around{pic.x - pic.w / 16, pic.y - pic.h / 16, pic.w + pic.w / 8, pic.h + pic.h / 8};
+    table.SetView(ViewOn(now, around, w, h));
+  }
+  host.Apply(outcome);
+}
+
+void FeltPlayController::ReleasePointer(felt::FeltTable& table, FeltPlayHost& host) {
+  if (dragGroup_ && table.GroupCount() > 0) host.Apply(table.Drop(table.GroupCount() - 1, SnapAt(table.Value().view)));
+  dragGroup_ = movingSelection_ = panning_ = spaceHeld_ = false;
+  if (knobPressed_) host.PressKnob(false);
+  knobPressed_ = false;
+  if (rubberBanding_) FinishRectangle(table);
+}
+
+void FeltPlayController::Handle(const ScreenInput& in, felt::FeltTable& table, FeltPlayHost& host, int w, int h) {
+  if (!table.HasPuzzle()) return;
+  const Event& e = in.event;
+  if (e.IsPointer()) {
+    pointerX_ = e.wx;
+    pointerY_ = e.wy;
+  }
+  // The finished picture takes no more moves.
+  const bool finished = table.Solved();
+  switch (e.type) {
+    case EventType::Tick: OnTick(table, host, w, h); break;
+    case EventType::PointerMove: OnMove(table, host, e.wx, e.wy, w, h); break;
+    case EventType::ButtonDown:
+      if (e.button == MouseButton::Middle) {
+        StartPan(table, e.wx, e.wy);
+      } else if (table.Animating() || FollowsPointer()) {
+        break;  // a fetch travels, or another drag runs
+      } else if (e.button == MouseButton::Left) {
+        if (finished && !host.KnobHit(e.wx, e.wy)) break;
+        OnLeftDown(table, host, e.wx, e.wy, w, h);
+      } else if (!finished) {
+        OnRightDown(table, host, e.wx, e.wy, w, h);
+      }
+      break;
+    case EventType::ButtonUp:
+      if (e.button == MouseButton::Middle)
+        panning_ = false;
+      else if (e.button == MouseButton::Left)
+        OnLeftUp(table, host, e.wx, e.wy);
+      break;
+    case EventType::Wheel:
+      if (!dragGroup_ && !rubberBanding_ && !movingSelection_)
+        table.SetView(ZoomAbout(table.Value(), e.notches, e.wx, e.wy, w, h));
+      break;
+    case EventType::KeyDown: OnKeyDown(table, host, e.key, w, h); break;
+    case EventType::KeyUp:
+      if (e.key == Key::R && !finished && !FollowsPointer() && table.SelectionCount() == 0 && table.GroupCount() > 0) {
+        // The turn hint works on the group touched last, about the pointer when it is over it.
+        const felt::Point f = FeltAt(table.Value().view, pointerX_, pointerY_, w, h);
+        table.TurnHint(table.GroupCount() - 1, f.x, f.y);
+        break;
+      }
+      if (finished && e.key != Key::Escape && e.key != Key::V && e.key != Key::Space) break;
+      OnKeyUp(table, host, e.key);
+      break;
+    default: break;
+  }
+}
