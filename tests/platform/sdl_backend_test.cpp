@@ -285,7 +285,7 @@ TEST_F(SdlOffscreen, EventsBecomeTheGamesEvents) {
   e.button.state = SDL_RELEASED;
   Push(e);  // same place: no move before it
   e.button.button = SDL_BUTTON_MIDDLE;
-  Push(e);  // not a button the game knows
+  Push(e);  // the middle button (the large table's view drag)
   e = SDL_Event{};
   e.type = SDL_MOUSEWHEEL;
   e.wheel.windowID = id;
@@ -308,6 +308,7 @@ TEST_F(SdlOffscreen, EventsBecomeTheGamesEvents) {
   // Alt+F4 and F10 are the window system's; the keypad's 5 is no key the game has.
   const std::vector<Event> expected = {
       Event::Move(10, 20),         Event::Down(MouseButton::Left, 10, 20), Event::Up(MouseButton::Left, 10, 20),
+      Event::Up(MouseButton::Middle, 10, 20),
       Event::Turn(-2, 10, 20),     Event::Pressed(Key::A),                 Event::Released(Key::Escape),
       Event::Pressed(Key::Digit7), Event::Pressed(Key::F12),              Event::Pressed(Key::Tab, true),
       Event::Of(EventType::Close),

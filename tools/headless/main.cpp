@@ -32,6 +32,7 @@ int Usage() {
                "  SCRIPT lines: move X Y | down X Y | up X Y | rdown X Y | rup X Y | key K | keydown K |\n"
                "                keyup K | tick N | shot FILE.png | state | puzzle NAME PACK CUT |\n"
                "                puzzle NAME PACK COUNT large (the large table's puzzle) |\n"
+               "                mdown X Y | mup X Y | zoom NOTCHES X Y | pan DX DY (window pixels on the large table) |\n"
                "                wheel NOTCHES X Y (positive away from the player) |\n"
                "                size W H (the window's size: a Resize) |\n"
                "                close | focus 0|1 | # comment      (SCRIPT '-' reads standard input)\n"

@@ -1,0 +1,233 @@
+// The large table's play screen through the whole game: the assembly, drags at several zooms,
+// the tray's groups over the felt's, zoom about the pointer, the frame at any window size.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "app/felt_play_controller.h"
+#include "app/puzzle_app.h"
+#include "felt/felt_table.h"
+#include "game_harness.h"
+
+namespace {
+constexpr const char* kPicture = "Coral reef";
+constexpr const char* kPack = "tessaro.yav";
+
+class LargeTable : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(game.Start());
+    game.backend().SetWindowSize(1280, 800);
+    game.Pump();
+  }
+  void Open(int count, bool rotation) {
+    game.app().settings().rotationEnabled = rotation;
+    ASSERT_TRUE(game.app().StartLarge(kPicture, kPack, count));
+    ASSERT_EQ(game.app().screen(), Screen::LargePlay);
+  }
+  felt::FeltTable& Table() { return game.app().largePlay().Table(); }
+  const felt::View& View() { return Table().Value().view; }
+  void Window(int& w, int& h) { game.app().largePlay().WindowSize(w, h); }
+  felt::Point FeltAt(int wx, int wy) {
+    int w = 0, h = 0;
+    Window(w, h);
+    return FeltPlayController::FeltAt(View(), wx, wy, w, h);
+  }
+  void Button(bool down, MouseButton b, int wx, int wy) {
+    game.backend().ButtonInWindow(down, b, wx, wy);
+    game.Pump();
+  }
+  void MoveTo(int wx, int wy) {
+    game.backend().MouseMoveInWindow(wx, wy);
+    game.Pump();
+  }
+  void WheelAt(int notches, int wx, int wy) {
+    game.backend().WheelInWindow(notches, wx, wy);
+    game.Pump();
+  }
+  // A window pixel, clear of the frame, where the hit test finds `group`; false when none shows.
+  bool PointOn(int32_t group, int& wx, int& wy) {
+    int w = 0, h = 0;
+    Window(w, h);
+    const FeltTransform t = MakeFeltTransform(View(), w, h);
+    const WindowBox b = t.ToWindow(Table().GroupBox(group));
+    for (int y = std::max(b.y + b.h / 2 - b.h / 4, 40); y < std::min(b.Bottom(), h - 30); ++y)
+      for (int x = std::max(b.x + b.w / 2 - b.w / 4, 50); x < std::min(b.Right(), w - 30); ++x) {
+        const felt::Point f = FeltAt(x, y);
+        if (Table().HitTest(f.x, f.y) == group) {
+          wx = x;
+          wy = y;
+          return true;
+        }
+      }
+    return false;
+  }
+  // Drags the group holding `piece` by a felt offset, through the pointer at the current zoom.
+  void DragPiece(int32_t piece, int32_t dx, int32_t dy) {
+    int wx = 0, wy = 0;
+    ASSERT_TRUE(PointOn(Table().GroupOf(piece), wx, wy)) << "piece " << piece << " is not in the window";
+    const int s = View().scale;
+    const int tx = wx + static_cast<int>(std::lround(dx * s / 1024.0));
+    const int ty = wy + static_cast<int>(std::lround(dy * s / 1024.0));
+    Button(true, MouseButton::Left, wx, wy);
+    MoveTo((wx + tx) / 2, (wy + ty) / 2);
+    MoveTo(tx, ty);
+    Button(false, MouseButton::Left, tx, ty);
+  }
+  // Zooms with the wheel about a window pixel over `piece` until the scale reaches `scale`.
+  void ZoomOn(int32_t piece, int32_t scale) {
+    for (int i = 0; i < 40 && View().scale < scale; ++i) {
+      int w = 0, h = 0;
+      Window(w, h);
+      const FeltTransform t = MakeFeltTransform(View(), w, h);
+      const WindowBox b = t.ToWindow(Table().GroupBox(Table().GroupOf(piece)));
+      WheelAt(1, std::clamp(b.x + b.w / 2, 60, w - 60), std::clamp(b.y + b.h / 2, 60, h - 60));
+    }
+  }
+  felt::Point Origin(int32_t piece) {
+    return Table().Value().groups[static_cast<size_t>(Table().GroupOf(piece))].origin;
+  }
+
+  GameHarness game;
+};
+
+TEST_F(LargeTable, TheAssemblySolvesAThousandPiecesAndTheViewShowsThePicture) {
+  Open(1000, true);
+  Table().SetFetchStep(1 << 20);
+  game.Key(Key::A);
+  for (int i = 0; i < 4000 && !Table().Solved(); ++i) game.Tick();
+  ASSERT_TRUE(Table().Solved());
+  EXPECT_EQ(Table().GroupCount(), 1);
+  game.Tick();
+  const felt::State& s = Table().Value();
+  EXPECT_EQ(s.groups[0].origin, s.place);
+  // The picture fills the window and lies wholly inside it.
+  int w = 0, h = 0;
+  Window(w, h);
+  const WindowBox b = MakeFeltTransform(s.view, w, h).ToWindow(Table().GroupBox(0));
+  EXPECT_GE(b.x, 0);
+  EXPECT_GE(b.y, 0);
+  EXPECT_LE(b.Right(), w);
+  EXPECT_LE(b.Bottom(), h);
+  EXPECT_GT(b.w, w / 2);
+  EXPECT_EQ(game.backend().ChangesMissed(), 0);
+}
+
+TEST_F(LargeTable, DragsJoinPiecesAtThreeZooms) {
+  Open(500, false);
+  const cutgen::GeneratedCut& cut = Table().Cut();
+  const int32_t cols = Table().Value().cols;
+  const int32_t scales[] = {View().scale, 1024, 2048};
+  for (int k = 0; k < 3; ++k) {
+    // A piece and its right neighbour, away from each other's earlier joins.
+    const int32_t p = (4 + 5 * k) * cols + 4 + 6 * k;
+    const int32_t q = p + 1;
+    ASSERT_LT(q, static_cast<int32_t>(cut.pieces.size()));
+    game.Key(Key::Home);
+    if (k > 0) {
+      // Brought near at the whole felt's zoom first, short of the snap.
+      const felt::Point to = Origin(p), from = Origin(q);
+      DragPiece(q, to.x - from.x + 60, to.y - from.y + 45);
+      ASSERT_NE(Table().GroupOf(p), Table().GroupOf(q));
+      ZoomOn(p, scales[k]);
+      EXPECT_GE(View().scale, scales[k]);
+      // The pair in the middle of the window.
+      int w = 0, h = 0;
+      Window(w, h);
+      const WindowBox b = MakeFeltTransform(View(), w, h).ToWindow(Table().GroupBox(Table().GroupOf(p)));
+      game.app().largePlay().PanBy(b.x + b.w / 2 - w / 2, b.y + b.h / 2 - h / 2);
+    }
+    const int32_t groups = Table().GroupCount();
+    const felt::Point to = Origin(p), from = Origin(q);
+    DragPiece(q, to.x - from.x, to.y - from.y);
+    EXPECT_EQ(Table().GroupOf(p), Table().GroupOf(q)) << "zoom " << View().scale;
+    EXPECT_EQ(Table().GroupCount(), groups - 1);
+  }
+  EXPECT_EQ(felt::JoinsMade(Table().Value()), 3);
+  EXPECT_EQ(game.backend().ChangesMissed(), 0);
+}
+
+TEST_F(LargeTable, ATrayGroupIsTakenBeforeTheFeltGroupUnderIt) {
+  Open(500, false);
+  const felt::Box tray = Table().Value().trays.at(0).box;
+  // One group into the tray by a drag, another lying on the felt under it (moved there by the
+  // model, which puts nothing into the tray before a drop).
+  int wx = 0, wy = 0;
+  ASSERT_TRUE(PointOn(Table().GroupOf(7), wx, wy));
+  const felt::Point at = FeltAt(wx, wy);
+  const felt::Point into{tray.x + 40, tray.y + 40};
+  DragPiece(7, into.x - at.x, into.y - at.y);
+  const int32_t inTray = Table().GroupOf(7);
+  ASSERT_NE(Table().Value().groups[static_cast<size_t>(inTray)].tray, felt::kNoTray);
+  const felt::Box held = Table().GroupBox(inTray);
+  const int32_t under = Table().TakeToTop(Table().GroupOf(300));
+  const felt::Box b = Table().GroupBox(under);
+  Table().Drag(under, held.x - b.x, held.y - b.y);
+  ASSERT_EQ(Table().Value().groups[static_cast<size_t>(Table().GroupOf(300))].tray, felt::kNoTray);
+  game.Tick();
+  ASSERT_TRUE(PointOn(Table().GroupOf(7), wx, wy));
+  const felt::Point press = FeltAt(wx, wy);
+  ASSERT_TRUE(Table().GroupBox(Table().GroupOf(300)).Contains(press.x, press.y));
+  Button(true, MouseButton::Left, wx, wy);
+  MoveTo(wx - 200, wy + 30);
+  Button(false, MouseButton::Left, wx - 200, wy + 30);
+  // The tray's group came out and moved; the felt's stayed.
+  EXPECT_EQ(Table().Value().groups[static_cast<size_t>(Table().GroupOf(7))].tray, felt::kNoTray);
+  EXPECT_EQ(Table().GroupBox(Table().GroupOf(300)).x, held.x);
+}
+
+TEST_F(LargeTable, ZoomAboutThePointerKeepsTheFeltPointUnderIt) {
+  Open(500, true);
+  struct Case {
+    int notches, wx, wy;
+  } cases[] = {{3, 200, 150}, {2, 1100, 700}, {-1, 640, 400}, {4, 90, 760}, {-2, 1200, 60}};
+  for (const Case& c : cases) {
+    const felt::Point before = FeltAt(c.wx, c.wy);
+    const int32_t was = View().scale;
+    WheelAt(c.notches, c.wx, c.wy);
+    const felt::Point after = FeltAt(c.wx, c.wy);
+    EXPECT_NE(View().scale, was) << c.notches;
+    // Within the width of one window pixel on the felt at either zoom, unless the view met the
+    // felt's edge.
+    const int slack = 1024 / std::min(View().scale, was) + 2;
+    EXPECT_LE(std::abs(after.x - before.x), slack) << c.notches << " at " << c.wx << "," << c.wy;
+    EXPECT_LE(std::abs(after.y - before.y), slack) << c.notches << " at " << c.wx << "," << c.wy;
+  }
+  // From the whole felt to two window pixels a picture pixel, no further either way.
+  WheelAt(-30, 640, 400);
+  int w = 0, h = 0;
+  Window(w, h);
+  EXPECT_EQ(View().scale, FeltPlayController::MinScale(Table().Value(), w, h));
+  WheelAt(60, 640, 400);
+  EXPECT_EQ(View().scale, FeltPlayController::kMaxScale);
+}
+
+TEST_F(LargeTable, AResizeLaysTheFrameOutAtOnceWithTheKnobInItsCorner) {
+  Open(500, true);
+  const HeadlessBackend& b = game.backend();
+  ASSERT_EQ(b.WindowFrameWidth(), 1280);
+  const uint32_t* f = b.LastWindowFrame();
+  const uint32_t knob = f[18 * 1280 + 20];
+  const uint32_t badge = f[14 * 1280 + 1280 - 60];
+  EXPECT_TRUE(game.app().largePlay().KnobAt(20, 18));
+  for (auto [w, h] : {std::pair{1920, 1080}, std::pair{700, 500}}) {
+    game.backend().SetWindowSize(w, h);
+    game.Pump();  // no tick: the Resize alone presents
+    ASSERT_EQ(b.WindowFrameWidth(), w);
+    ASSERT_EQ(b.WindowFrameHeight(), h);
+    const uint32_t* g = b.LastWindowFrame();
+    EXPECT_EQ(g[18 * w + 20], knob);
+    EXPECT_EQ(g[14 * w + w - 60], badge);
+    EXPECT_TRUE(game.app().largePlay().KnobAt(20, 18));
+    EXPECT_FALSE(game.app().largePlay().KnobAt(w / 2, h / 2));
+  }
+  // The knob opens the menu.
+  Button(true, MouseButton::Left, 20, 18);
+  Button(false, MouseButton::Left, 20, 18);
+  EXPECT_EQ(game.app().screen(), Screen::MainMenu);
+  EXPECT_EQ(b.ChangesMissed(), 0);
+}
+}  // namespace
