@@ -52,6 +52,7 @@ class FeltPlayController {
   // The rectangle and the selected groups, for the view.
   FeltOverlay Overlay(const felt::FeltTable& table) const;
   bool KnobHover() const { return knobHover_; }
+  void ClearKnobHover() { knobHover_ = false; }
 
   // --- The view (every one kept inside the felt and the zoom range).
   static int32_t MinScale(const felt::State& s, int w, int h);

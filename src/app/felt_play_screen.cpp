@@ -90,23 +90,28 @@ FeltFrame::Look FeltPlayScreen::FrameLook() {
   return look;
 }
 
-void FeltPlayScreen::DrawFrame(bool force) {
-  Backend* backend = app_.backend();
+std::vector<WindowBox> FeltPlayScreen::Render(bool force) {
   int w = 0, h = 0;
   WindowSize(w, h);
   if (canvas_.Width() != w || canvas_.Height() != h) {
     canvas_.Resize(w, h);
-    view_.InvalidateAll();
     force = true;
   }
-  force |= whole_;
-  whole_ = false;
   if (force) view_.InvalidateAll();
   std::vector<WindowBox> boxes = view_.Draw(table_.Value(), controller_.Overlay(table_), canvas_);
-  if (frame_.Update(app_, FrameLook(), w, h)) {
+  if (frame_.Update(app_, FrameLook(), w, h) || force) {
     for (const WindowBox& s : frame_.Strips()) boxes.push_back(s);
   }
   frame_.DrawOver(canvas_, boxes);
+  return boxes;
+}
+
+void FeltPlayScreen::DrawFrame(bool force) {
+  Backend* backend = app_.backend();
+  force |= whole_;
+  whole_ = false;
+  const std::vector<WindowBox> boxes = Render(force);
+  const int w = canvas_.Width(), h = canvas_.Height();
   if (!backend || (boxes.empty() && !force)) return;
   std::vector<PresentRect> rects;
   rects.reserve(boxes.size());

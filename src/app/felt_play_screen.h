@@ -36,6 +36,8 @@ class FeltPlayScreen : public ui::ScreenHandler, private FeltPlayHost {
   // Draws what changed since the last frame, with the frame, and presents it; `force` presents
   // the whole window (after another screen's frame was shown).
   void DrawFrame(bool force = false);
+  // Brings the canvas up to date without presenting it; the window boxes that changed.
+  std::vector<WindowBox> Render(bool force = false);
   // The window lost the pointer.
   void ReleasePointer() { controller_.ReleasePointer(table_, *this); }
   bool FollowsPointer() const { return controller_.FollowsPointer(); }
@@ -56,7 +58,10 @@ class FeltPlayScreen : public ui::ScreenHandler, private FeltPlayHost {
   // The knob on the window's frame (tests and the driver).
   bool KnobAt(int wx, int wy) { return KnobHit(wx, wy); }
   // The menus are open over the table: the knob shows pressed.
-  void SetMenusOpen(bool open) { menusOpen_ = open; }
+  void SetMenusOpen(bool open) {
+    menusOpen_ = open;
+    controller_.ClearKnobHover();
+  }
 
  private:
   // FeltPlayHost

@@ -44,7 +44,10 @@ std::unique_ptr<PuzzleApp> StartGame(Backend& backend, StartOptions options, uin
   if (options.keepPuzzles) app.resume().Enable(data);
   // A kept puzzle comes back under the menu, as if Menu had been pressed (the table is drawn
   // first, so the menu's thumbnail shows it).
-  if (app.resume().Restore(app)) app.DrawTable();
+  if (options.keepPuzzles && app.RestoreLarge())
+    app.DrawTable();
+  else if (app.resume().Restore(app))
+    app.DrawTable();
   app.EnterMainMenu();
   app.photoImport().SetPhotosToOpen(std::move(options.photos));
   app.photoImport().SetBackground(options.backgroundPhotos);
@@ -85,6 +88,7 @@ void Route(PuzzleApp& app, const Event& e, uint32_t elapsedMs) {
       if (app.screen() == Screen::Play) app.play().ReleasePointer(app.table(), app);
       if (app.screen() == Screen::LargePlay) app.largePlay().ReleasePointer();
       app.resume().WriteNow(app);
+      app.KeepLarge(true);
       w.displayLost = true;
       app.TableDisplay().Release();
       return;
@@ -108,6 +112,7 @@ void Route(PuzzleApp& app, const Event& e, uint32_t elapsedMs) {
   if (!w.displayLost) app.Handle(ScreenInput{e, w.pointerX, w.pointerY, elapsedMs});
   if (e.type == EventType::Tick) {
     app.resume().Tick(app);
+    app.KeepLarge(false);
     // The background conversion waits while anything is dragged or moves on its own.
     const PlayController& play = app.play();
     const bool busy = app.table().Animating() || play.Dragging() || play.RubberBanding() || play.MovingSelection() ||
@@ -220,6 +225,7 @@ void CloseMainWindow(PuzzleApp& app) {
   // Asleep on the table until now: that time was played too.
   if (app.window().playClock) CountPlayedTime(app, Event::Of(EventType::Close), backend.NowMs());
   app.resume().WriteNow(app);
+  app.KeepLarge(true);
   backend.StopFrameTimer();
   ShutdownGame(app);
   backend.DestroyMainWindow();

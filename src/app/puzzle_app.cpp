@@ -53,6 +53,7 @@ PuzzleApp::PuzzleApp(const GameServices& services)
       large_(*this) {}
 
 PuzzleApp::~PuzzleApp() {
+  services_.display->SetPresentHook(nullptr);
   // A scene still playing goes before the packs its pictures come from; so do the dialogs'
   // lists, whose pictures are registered with the packs.
   scene_.Destroy();
@@ -75,6 +76,8 @@ void PuzzleApp::Init() {
   table_.SetTrayColours(MakeColour(l, 170, 200, 200), MakeColour(l, 0, 0, 180), MakeColour(l, 0, 0, 240));
   settings_.turnHintLimit = 10;
   settings_.fetchHintLimit = 10;
+  services_.display->SetPresentHook(
+      [this](const uint16_t* pixels, const FrameChanges* changes) { return PresentOverLarge(pixels, changes); });
 }
 
 void PuzzleApp::LoadResources() {
@@ -98,6 +101,13 @@ LayerKey PuzzleApp::TableLayerKey() {
   key.Add(static_cast<uint64_t>(l.redMask) << 32 | static_cast<uint64_t>(l.greenMask) << 16 | l.blueMask);
   // Everything of the table the layer draws, the progress included, raises this version.
   key.Add(table_.HasPuzzle() ? table_.LayerVersion() : 0u);
+  if (LargeActive()) {
+    // The menus are drawn over the large table's frame as the window shows it.
+    int w = 0, h = 0;
+    large_.WindowSize(w, h);
+    key.Add(large_.Table().Version());
+    key.Add(static_cast<uint64_t>(w) << 32 | static_cast<uint32_t>(h));
+  }
   return key;
 }
 
@@ -109,6 +119,29 @@ LayerKey PuzzleApp::TableFrameKey() {
 }
 
 void PuzzleApp::DrawTable() {
+  if (LargeActive()) {
+    // The large table's frame, where the art will lie over it in the window.
+    uint16_t* back = services_.display->BackPixels();
+    if (!back) return;
+    large_.Render();
+    const Canvas& c = large_.Frame();
+    const TablePlacement at = PlaceTable(c.Width(), c.Height());
+    const PixelLayout& l = services_.display->Layout();
+    std::vector<int> xs(kScreenWidth);
+    for (int x = 0; x < kScreenWidth; ++x)
+      xs[static_cast<size_t>(x)] = std::clamp(at.box.x + static_cast<int>(int64_t{x} * at.box.w / kScreenWidth), 0, c.Width() - 1);
+    for (int y = 0; y < kScreenHeight; ++y) {
+      const int wy = std::clamp(at.box.y + static_cast<int>(int64_t{y} * at.box.h / kScreenHeight), 0, c.Height() - 1);
+      const uint32_t* row = c.Pixels() + static_cast<size_t>(wy) * static_cast<size_t>(c.Width());
+      uint16_t* out = back + static_cast<size_t>(y) * kScreenWidth;
+      for (int x = 0; x < kScreenWidth; ++x) {
+        const uint32_t p = row[xs[static_cast<size_t>(x)]];
+        out[x] = MakeColour(l, static_cast<int>(p >> 16 & 0xFF), static_cast<int>(p >> 8 & 0xFF), static_cast<int>(p & 0xFF));
+      }
+    }
+    services_.display->Damage().Add(0, 0, kScreenWidth, kScreenHeight);
+    return;
+  }
   levelBadge_ = LevelBadge(*this);
   Picture* const backdrop[] = {res_.mainfon, res_.rf, res_.lf, res_.bf, res_.tf, levelBadge_, res_.knopka};
   uint16_t* frame = services_.display->BackPixels();
@@ -141,7 +174,15 @@ void PuzzleApp::EnterMainMenu() {
   play_.Controller().ClearMenuHover();
   if (res_.knopka) res_.knopka->SetFrame(1);
   thumbnail_ = std::make_unique<uint16_t[]>(kThumbWidth * kThumbHeight);
-  if (const uint16_t* back = services_.display->BackPixels()) {
+  if (LargeActive()) {
+    // The whole felt, for the save's preview.
+    const std::vector<uint32_t> felt = large_.View().Thumbnail(large_.Table().Value());
+    const PixelLayout& l = services_.display->Layout();
+    for (int i = 0; i < kThumbWidth * kThumbHeight && static_cast<size_t>(i) < felt.size(); ++i) {
+      const uint32_t p = felt[static_cast<size_t>(i)];
+      thumbnail_[i] = MakeColour(l, static_cast<int>(p >> 16 & 0xFF), static_cast<int>(p >> 8 & 0xFF), static_cast<int>(p & 0xFF));
+    }
+  } else if (const uint16_t* back = services_.display->BackPixels()) {
     for (int i = 0; i < kThumbHeight; ++i)
       for (int j = 0; j < kThumbWidth; ++j) thumbnail_[i * kThumbWidth + j] = back[(4 * i) * kScreenWidth + 4 * j];
   }
@@ -182,8 +223,8 @@ void PuzzleApp::AskToExit() {
 
 bool PuzzleApp::StartLarge(const std::string& picture, const std::string& pack, int32_t count) {
   if (!large_.StartNew(picture, pack, count)) return false;
-  table_.DiscardPuzzle();
-  largeActive_ = true;
+  TakeLarge();
+  largeKept_ = 0;  // a new puzzle is kept too
   if (menusOpen_) LeaveMainMenu();
   GoTo(Screen::LargePlay);
   large_.DrawFrame(true);
@@ -191,9 +232,87 @@ bool PuzzleApp::StartLarge(const std::string& picture, const std::string& pack, 
 }
 
 LoadFailure PuzzleApp::OpenLargeSave(const std::string& path) {
-  const LoadFailure failure = LoadFeltPuzzle(path, &packs_, largeTable_, largePicture_);
-  if (failure == LoadFailure::None) largeHeld_ = true;
-  return failure;
+  LoadFailure failure = LoadFeltPuzzle(path, &packs_, largeTable_, largePicture_);
+  if (failure != LoadFailure::None) return failure;
+  largeHeld_ = true;
+  // On the large table's screen, at its own view; the classic table gives way.
+  FullColourPicture picture;
+  if (Pack* p = packs_.GetPack(largeTable_.picturePack.c_str())) picture.Load(*p, largeTable_.pictureName.c_str());
+  if (!large_.StartSaved(largeTable_, std::move(picture))) return LoadFailure::Damaged;
+  TakeLarge();
+  return LoadFailure::None;
+}
+
+void PuzzleApp::TakeLarge() {
+  if (table_.HasPuzzle()) {
+    resume_.Clear(table_);
+    table_.DiscardPuzzle();
+  }
+  largeActive_ = true;
+  largeKept_ = large_.Table().Version();
+  largeQuiet_ = 0;
+}
+
+SaveResult PuzzleApp::SaveLarge(const std::string& name) {
+  return SaveFeltPuzzle(large_.Table().Value(), thumbnail_.get(), FullColourFingerprint(large_.Picture()),
+                        services_.files.data, name);
+}
+
+void PuzzleApp::ForgetKeptPuzzle() {
+  resume_.Clear(table_);
+  if (LargeActive()) {
+    // Let go as the classic one is: the way out keeps nothing.
+    resume_.ClearLarge();
+    largeKept_ = large_.Table().Version();
+  }
+}
+
+void PuzzleApp::KeepLarge(bool now) {
+  if (!LargeActive()) return;
+  const felt::FeltTable& t = large_.Table();
+  if (t.Solved()) {
+    if (largeKept_ != 0) resume_.ClearLarge();
+    largeKept_ = 0;
+    return;
+  }
+  if (t.Version() == largeKept_) return;
+  // Written once the table has been left alone a little, or at once on the way out.
+  if (!now && ++largeQuiet_ < kLargeKeepTicks) return;
+  largeQuiet_ = 0;
+  if (resume_.WriteLarge(t.Value(), FullColourFingerprint(large_.Picture()))) largeKept_ = t.Version();
+}
+
+bool PuzzleApp::RestoreLarge() {
+  felt::State state;
+  FullColourPicture picture;
+  if (resume_.ReadLarge(&packs_, state, picture) != LoadFailure::None) return false;
+  if (!large_.StartSaved(state, std::move(picture))) return false;
+  TakeLarge();
+  GoTo(Screen::LargePlay);
+  return true;
+}
+
+bool PuzzleApp::PresentOverLarge(const uint16_t* pixels, const FrameChanges* changes) {
+  if (!LargeActive() || screen_ == Screen::LargePlay || !services_.backend) return false;
+  int w = 0, h = 0;
+  large_.WindowSize(w, h);
+  std::vector<PresentRect> written;
+  if (!overLargeBase_ || overLarge_.Width() != w || overLarge_.Height() != h) {
+    // The table's frame as it stands, then the art over it whole.
+    large_.Render();
+    const Canvas& frame = large_.Frame();
+    overLarge_.Resize(w, h);
+    std::copy(frame.Pixels(), frame.Pixels() + static_cast<size_t>(w) * static_cast<size_t>(h), overLarge_.Pixels());
+    compositor_.Configure(services_.display->Layout(), w, h);
+    compositor_.Compose(pixels, nullptr, overLarge_, written);
+    services_.backend->PresentWindow(overLarge_.Pixels(), w, h, nullptr);
+    overLargeBase_ = true;
+    return true;
+  }
+  compositor_.Compose(pixels, changes, overLarge_, written);
+  FrameChanges told{written.data(), written.size()};
+  services_.backend->PresentWindow(overLarge_.Pixels(), w, h, &told);
+  return true;
 }
 
 const photos::PhotoStore* PuzzleApp::Photos() const {

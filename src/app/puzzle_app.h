@@ -11,6 +11,8 @@
 #include "app/scene_request.h"
 #include "felt/felt_state.h"
 #include "app/screens.h"
+#include "canvas/canvas.h"
+#include "canvas/classic_compositor.h"
 #include "pack/pack_library.h"
 #include "platform/events.h"
 #include "platform/random.h"
@@ -100,7 +102,7 @@ class PuzzleApp : public PlayHost, public ui::ScreenHost {
   void ResetButtons() override;
   bool MenusOpen() const override { return menusOpen_; }
   const uint16_t* Thumbnail() const override { return thumbnail_.get(); }
-  void ForgetKeptPuzzle() override { resume_.Clear(table_); }
+  void ForgetKeptPuzzle() override;
   void NoteTableSaved() override;
   bool HasUnsavedMoves() const override;
   // Ends the game once the event at hand is handled (the screen has made Idle active first).
@@ -155,6 +157,13 @@ class PuzzleApp : public PlayHost, public ui::ScreenHost {
   bool StartLarge(const std::string& picture, const std::string& pack, int32_t count);
   // The large table is the one in play: the menus return to it.
   bool LargeActive() const { return largeActive_ && large_.HasPuzzle(); }
+  const felt::State* LargeInPlay() const override { return LargeActive() ? &large_.Table().Value() : nullptr; }
+  SaveResult SaveLarge(const std::string& name) override;
+  // The resume slot's part for the large table: kept when it changed (`now`: at once, else once
+  // it has been quiet a while), emptied when it is finished. Brought back at start-up.
+  void KeepLarge(bool now);
+  bool RestoreLarge();
+  static constexpr uint32_t kLargeKeepTicks = 30;  // about 2 s of quiet
   const PlayController& play() const { return play_.Controller(); }
   const PuzzleTable& table() const { return table_; }
   PuzzleSettings& settings() { return settings_; }
@@ -226,5 +235,13 @@ class PuzzleApp : public PlayHost, public ui::ScreenHost {
   ui::MainMenuScreen mainMenu_;
   FeltPlayScreen large_;
   bool largeActive_ = false;
+  uint64_t largeKept_ = 0;    // the large table's version last kept
+  uint32_t largeQuiet_ = 0;   // ticks since it changed, unkept
+  // The 800 x 600 art (menus, dialogs, scenes) over the large table's last frame.
+  void TakeLarge();  // the large table just made or opened is the one in play
+  bool PresentOverLarge(const uint16_t* pixels, const FrameChanges* changes);
+  ClassicCompositor compositor_;
+  Canvas overLarge_;
+  bool overLargeBase_ = false;  // overLarge_ holds the table's frame for the art's next compose
   Screen screen_ = Screen::Idle;
 };

@@ -70,11 +70,14 @@ void PuzzleApp::GoTo(Screen next) {
     if (table_.HasPuzzle() || !large_.HasPuzzle()) {
       largeActive_ = false;
       large_.Discard();
+      resume_.ClearLarge();
+      largeKept_ = 0;
     } else {
       next = Screen::LargePlay;
     }
   }
   if (next == Screen::LargePlay && screen_ != Screen::LargePlay) large_.ShowAgain();
+  if (next != Screen::LargePlay) overLargeBase_ = overLargeBase_ && screen_ != Screen::LargePlay;
   screen_ = next;
 }
 

@@ -48,7 +48,7 @@ int Display::Flip(bool betweenTicks) {
   // not the log's.
   FrameChanges changes;
   const bool known = shown == backPixels && !noticeShown && damage.Since(presented, changes);
-  presenter->Present(shown, known ? &changes : nullptr);
+  if (!presentHook || !presentHook(shown, known ? &changes : nullptr)) presenter->Present(shown, known ? &changes : nullptr);
   noticeShown = shown != backPixels;
   presented = damage.Now();
   return 1;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "gfx/damage.h"
@@ -27,6 +28,10 @@ class Display {
   // that is known. Returns 1. A frame between ticks (`betweenTicks`, a drag following the pointer)
   // counts no frame off the notice.
   int Flip(bool betweenTicks = false);
+  // Takes the flips' frames in place of the presenter while it returns true (the large table
+  // composites the 800 x 600 art over its own window frame); null: none.
+  using PresentHook = std::function<bool(const uint16_t* pixels, const FrameChanges* changes)>;
+  void SetPresentHook(PresentHook hook) { presentHook = std::move(hook); }
   uint16_t* BackPixels() const { return backPixels; }
   bool IsActive() const { return active; }
   // The presenter's pixel layout (5-6-5 until Init learns it); everything that makes or converts
@@ -58,6 +63,7 @@ class Display {
   uint32_t textColour = 0xFFFFFF;
   uint32_t textBackColour = 0;
   int textBackMode = 1;  // 1 transparent, 2 opaque
+  PresentHook presentHook;
   // height, width, escapement, orientation, weight, italic, underline, strike-out, character set,
   // output precision, clip precision, quality, pitch and family
   int32_t font[kFontParameters] = {8, 8, 0, 0, 400, 0, 0, 0, 1, 0, 0, 0, 0};

@@ -30,7 +30,7 @@ MainMenuScreen::MainMenuScreen(const Services& s)
               {&s.res.k_new, [this] { s_.host.Open(Screen::NewPuzzle); }},
               {&s.res.k_info, [this] { s_.host.Open(Screen::Information); }, [this] { return !!s_.table.HasPuzzle(); },
                Button::On::Release, true},
-              {&s.res.k_save, [this] { s_.host.Open(Screen::Save); }, [this] { return !!s_.table.HasPuzzle(); },
+              {&s.res.k_save, [this] { s_.host.Open(Screen::Save); }, [this] { return s_.table.HasPuzzle() || s_.host.LargeInPlay(); },
                Button::On::Release, true},
           },
           ButtonBar::Acts::Each),
@@ -56,7 +56,7 @@ void MainMenuScreen::OnKeyUp(Key key) {
     ButtonScreen::OnKeyUp(key);
     return;
   }
-  if (!s_.table.HasPuzzle()) {
+  if (!s_.table.HasPuzzle() && !s_.host.LargeInPlay()) {
     s_.host.LeaveMainMenu();
     CloseGame(s_);
   } else {
@@ -74,7 +74,7 @@ ExitScreen::ExitScreen(const Services& s, SaveScreen& save)
              save_.QuitWhenSaved();
              s_.host.Open(Screen::Save);
            },
-           [this] { return !!s_.table.HasPuzzle(); }},
+           [this] { return s_.table.HasPuzzle() || s_.host.LargeInPlay(); }},
           {&s.res.exitno, [this] { QuitWithoutSaving(); }},
       }),
       s_(s),
@@ -110,7 +110,7 @@ void ExitScreen::OnKeyUp(Key key) {
 }
 
 void ExitScreen::GoBack() {
-  if (!s_.table.HasPuzzle()) {
+  if (!s_.table.HasPuzzle() && !s_.host.LargeInPlay()) {
     s_.host.GoTo(Screen::MainMenu);
   } else {
     s_.host.GoTo(Screen::Play);

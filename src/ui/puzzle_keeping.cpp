@@ -3,13 +3,17 @@
 
 #include <string>
 
+#include "felt/felt_state.h"
 #include "gfx/notice.h"
 #include "platform/files.h"
 #include "puzzle/puzzle_table.h"
 #include "save/saved_puzzle.h"
 
 namespace {
-SaveResult Save(const ui::Services& s) { return SavePuzzle(s.table, s.host.Thumbnail(), s.files.data); }
+SaveResult Save(const ui::Services& s) {
+  if (s.host.LargeInPlay()) return s.host.SaveLarge(std::string());
+  return SavePuzzle(s.table, s.host.Thumbnail(), s.files.data);
+}
 
 std::string Failure(const char* what, const SaveResult& r) {
   return std::string(what) + WriteFailureText(r.error);
@@ -27,6 +31,7 @@ bool Told(const ui::Services& s, const SaveResult& r) {
 bool SaveWithNotice(const ui::Services& s) { return Told(s, Save(s)); }
 
 bool SaveWithNotice(const ui::Services& s, const std::string& name) {
+  if (s.host.LargeInPlay()) return Told(s, s.host.SaveLarge(name));
   return Told(s, SavePuzzleAs(s.table, s.host.Thumbnail(), s.files.data, name));
 }
 
@@ -45,6 +50,12 @@ std::string AnotherSaveName(const ui::Services& s) {
 }
 
 bool KeepBeforeReplacing(const ui::Services& s, const char* replacingWith) {
+  if (const felt::State* large = s.host.LargeInPlay()) {
+    if (large->groups.size() <= 1) return true;  // finished: nothing to keep
+    const SaveResult r = Save(s);
+    ShowNotice(r.ok ? "Your puzzle was saved as " + r.name : Failure("Your puzzle could not be saved: ", r));
+    return r.ok;
+  }
   if (!s.table.HasPuzzle() || s.table.Solved()) return true;
   if (replacingWith && SaveNameFor(s.table, s.files.data) == replacingWith) return true;
   const SaveResult r = Save(s);

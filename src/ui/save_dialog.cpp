@@ -3,6 +3,7 @@
 #include "ui/save_dialog.h"
 
 #include "gfx/blit.h"
+#include "felt/felt_state.h"
 #include "gfx/display.h"
 #include "platform/platform.h"
 #include "puzzle/puzzle_table.h"
@@ -34,7 +35,9 @@ void SaveScreen::OnTick(int, int) {
   Draw(s_.res.s_fon);
   buttons_.Draw(s_.display);
   if (const uint16_t* thumbnail = s_.host.Thumbnail()) Blit16(kThumbnailRect, thumbnail);
-  s_.display.DrawShadowText(256, 378, name_.empty() ? s_.table.PuzzleName() : name_.c_str(), 0, 0);
+  const felt::State* large = s_.host.LargeInPlay();
+  const char* shown = large ? large->pictureName.c_str() : s_.table.PuzzleName();
+  s_.display.DrawShadowText(256, 378, name_.empty() ? shown : name_.c_str(), 0, 0);
   focus_.Draw(s_.display);
   s_.display.Flip();
 }

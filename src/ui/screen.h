@@ -12,6 +12,10 @@
 #include "res/table_layer.h"
 #include "save/saved_puzzle.h"
 
+namespace felt {
+struct State;
+}
+
 class Display;
 class PackLibrary;
 class PuzzleTable;
@@ -63,6 +67,12 @@ class ScreenHost {
   // A large table's save chosen in the open dialog: read and checked whole with its picture.
   // None when the large table holds it now; otherwise nothing changed.
   virtual LoadFailure OpenLargeSave(const std::string& path) = 0;
+  // The large table's puzzle when it is the one in play (the menus return to it, Save saves it);
+  // null otherwise.
+  virtual const felt::State* LargeInPlay() const { return nullptr; }
+  // Saves the large table's puzzle under `name` (its own name when empty), with the table as the
+  // menus were entered for its preview.
+  virtual SaveResult SaveLarge(const std::string& /*name*/) { return SaveResult{}; }
   // Converts a photo of Pictures/ that waits for it before its puzzle is cut, telling the player
   // while it runs; true when its picture is there. None without the player's photos.
   virtual bool PreparePhoto(const std::string& /*file*/, const std::string& /*title*/) { return false; }

@@ -63,7 +63,7 @@ bool BuildNewPuzzle(PuzzleTable& table, const PuzzleSettings& next, const char* 
 }
 
 void ReturnFromDialog(const Services& s) {
-  if (!s.table.HasPuzzle()) {
+  if (!s.table.HasPuzzle() && !s.host.LargeInPlay()) {
     s.host.ResetButtons();
     s.host.GoTo(Screen::MainMenu);
   } else {
