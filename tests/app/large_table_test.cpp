@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "app/felt_play_controller.h"
 #include "app/puzzle_app.h"
 #include "felt/felt_table.h"
 #include "game_harness.h"
+#include "scratch_game_folder.h"
 
 namespace {
 constexpr const char* kPicture = "Coral reef";
@@ -19,7 +21,7 @@ constexpr const char* kPack = "tessaro.yav";
 class LargeTable : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(game.Start());
+    ASSERT_TRUE(game.Start(folder.Dir()));
     game.backend().SetWindowSize(1280, 800);
     game.Pump();
   }
@@ -91,8 +93,22 @@ class LargeTable : public ::testing::Test {
     return Table().Value().groups[static_cast<size_t>(Table().GroupOf(piece))].origin;
   }
 
+  ScratchGameFolder folder;  // what the game writes stays the test's
+  std::string kept;
   GameHarness game;
 };
+
+// The groups as a player would see them: pieces, place, turn and tray, back to front.
+std::string Groups(const felt::State& s) {
+  std::string out;
+  for (const felt::Group& g : s.groups) {
+    out += std::to_string(g.origin.x) + ',' + std::to_string(g.origin.y) + ',' + std::to_string(g.turn) + ',' +
+           std::to_string(g.tray) + ':';
+    for (int32_t p : g.pieces) out += std::to_string(p) + ' ';
+    out += ';';
+  }
+  return out;
+}
 
 TEST_F(LargeTable, TheAssemblySolvesAThousandPiecesAndTheViewShowsThePicture) {
   Open(1000, true);
@@ -229,5 +245,66 @@ TEST_F(LargeTable, AResizeLaysTheFrameOutAtOnceWithTheKnobInItsCorner) {
   Button(false, MouseButton::Left, 20, 18);
   EXPECT_EQ(game.app().screen(), Screen::MainMenu);
   EXPECT_EQ(b.ChangesMissed(), 0);
+}
+
+TEST_F(LargeTable, SaveAndOpenKeepTheViewAndTheGroups) {
+  Open(500, true);
+  DragPiece(12, 300, 200);
+  WheelAt(3, 500, 300);
+  game.app().largePlay().PanBy(-120, 80);
+  const felt::State before = Table().Value();
+  // Menu, Save puzzle, Save: as the player does it.
+  Button(true, MouseButton::Left, 20, 18);
+  Button(false, MouseButton::Left, 20, 18);
+  ASSERT_EQ(game.app().screen(), Screen::MainMenu);
+  game.Tick();
+  game.Click(416, 276);
+  game.Tick();
+  ASSERT_EQ(game.app().screen(), Screen::Save);
+  game.Click(524, 251);
+  game.Tick();
+  ASSERT_EQ(game.app().screen(), Screen::LargePlay);
+  const std::string path = folder.Dir() + "Coral reef.prl";
+  ASSERT_TRUE(std::filesystem::exists(path));
+  ASSERT_TRUE(std::filesystem::exists(folder.Dir() + "Coral reef.prv"));
+
+  // Another puzzle, then the save opened over it as the open dialog does.
+  ASSERT_TRUE(game.app().StartLarge(kPicture, kPack, 200));
+  ASSERT_NE(Table().Value().pieceCount, before.pieceCount);
+  game.app().EnterMainMenu();
+  ASSERT_EQ(game.app().OpenLargeSave(path), LoadFailure::None);
+  game.app().LeaveMainMenu();
+  game.app().GoTo(Screen::Play);
+  EXPECT_EQ(game.app().screen(), Screen::LargePlay);
+  game.Tick();
+  const felt::State& after = Table().Value();
+  EXPECT_EQ(after.view.centreX, before.view.centreX);
+  EXPECT_EQ(after.view.centreY, before.view.centreY);
+  EXPECT_EQ(after.view.scale, before.view.scale);
+  EXPECT_EQ(Groups(after), Groups(before));
+}
+
+TEST_F(LargeTable, TheResumeSlotKeepsTheLargePuzzleAndBringsItBack) {
+  game.Stop();
+  {
+    GameHarness first;
+    first.KeepPuzzles(true);
+    ASSERT_TRUE(first.Start(folder.Dir()));
+    first.app().settings().rotationEnabled = false;
+    ASSERT_TRUE(first.app().StartLarge(kPicture, kPack, 300));
+    felt::FeltTable& t = first.app().largePlay().Table();
+    t.Drag(t.TakeToTop(t.GroupOf(5)), 40, 30);
+    first.Tick();
+    kept = Groups(t.Value());
+    first.Stop();  // the window's end keeps it
+  }
+  GameHarness again;
+  again.KeepPuzzles(true);
+  ASSERT_TRUE(again.Start(folder.Dir()));
+  ASSERT_TRUE(again.app().LargeActive());
+  EXPECT_EQ(again.app().screen(), Screen::MainMenu);  // under the menu, as the classic one
+  EXPECT_EQ(Groups(again.app().largePlay().Table().Value()), kept);
+  again.Key(Key::Escape);
+  EXPECT_EQ(again.app().screen(), Screen::LargePlay);
 }
 }  // namespace
