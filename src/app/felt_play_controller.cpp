@@ -101,13 +101,13 @@ int32_t FeltPlayController::SnapAt(const felt::View& v) {
 
 void FeltPlayController::Reset() {
   dragGroup_ = rubberBanding_ = movingSelection_ = panning_ = false;
-  spaceHeld_ = knobHover_ = knobPressed_ = followFetch_ = finishShown_ = false;
+  spaceHeld_ = knobHover_ = knobPressed_ = followFetch_ = finishShown_ = sceneAsked_ = false;
 }
 
 bool FeltPlayController::NeedsTicks(const felt::FeltTable& table) const {
   if (!table.HasPuzzle()) return false;
   if (table.Animating() || table.Assembling()) return true;
-  if (table.Solved()) return true;  // the finished picture stands, then its scene
+  if (table.Solved()) return !sceneAsked_;  // the finished picture stands, then its scene
   // A group held at the window's edge scrolls the view on each tick.
   return dragGroup_;
 }
@@ -303,7 +303,11 @@ void FeltPlayController::OnTick(felt::FeltTable& table, FeltPlayHost& host, int 
     const felt::Box around{pic.x - pic.w / 16, pic.y - pic.h / 16, pic.w + pic.w / 8, pic.h + pic.h / 8};
     table.SetView(ViewOn(now, around, w, h));
   }
-  host.Apply(outcome);
+  // The scene is asked for once; the finished table then sleeps.
+  TableOutcome told = outcome;
+  told.sceneDue = outcome.sceneDue && !sceneAsked_;
+  sceneAsked_ = sceneAsked_ || outcome.sceneDue;
+  host.Apply(told);
 }
 
 void FeltPlayController::ReleasePointer(felt::FeltTable& table, FeltPlayHost& host) {

@@ -97,4 +97,5 @@ class FeltPlayController {
   int pointerX_ = 0, pointerY_ = 0;  // window pixels, as last seen
   bool followFetch_ = false;         // a fetch of the player's runs: the view follows the piece
   bool finishShown_ = false;         // the solved picture got its view
+  bool sceneAsked_ = false;          // its scene was asked for
 };

@@ -171,6 +171,13 @@ void PuzzleApp::Apply(const TableOutcome& outcome) {
 }
 
 void PuzzleApp::EnterMainMenu() {
+  // The scene of the finished large puzzle ended: that puzzle goes, as the classic one does.
+  if (LargeActive() && screen_ == Screen::Scene && large_.Table().Solved()) {
+    largeActive_ = false;
+    large_.Discard();
+    resume_.ClearLarge();
+    largeKept_ = 0;
+  }
   play_.Controller().ClearMenuHover();
   if (res_.knopka) res_.knopka->SetFrame(1);
   thumbnail_ = std::make_unique<uint16_t[]>(kThumbWidth * kThumbHeight);
@@ -206,7 +213,11 @@ std::string PathNotice(const std::string& lead, const std::string& path) {
 
 void PuzzleApp::TakeScreenshot() {
   ScreenshotWriter writer(services_.files.data, services_.display->Layout());
-  const std::string path = writer.Save(nullptr);
+  // The large table's window at its own size; the classic table's frame otherwise.
+  const Canvas& large = large_.Frame();
+  const std::string path = screen_ == Screen::LargePlay && large.Width() > 0
+                               ? writer.SaveWindow(large.Pixels(), large.Width(), large.Height(), nullptr)
+                               : writer.Save(nullptr);
   if (path.empty())
     ShowNotice(std::string("Screenshot not saved: ") + writer.Failure());
   else

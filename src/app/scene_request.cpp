@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "app/puzzle_app.h"
+#include "felt/felt_state.h"
 #include "pack/pack.h"
 #include "pack/pack_library.h"
 #include "platform/platform.h"
@@ -71,8 +72,8 @@ class HalfPicture : public Picture {
 };
 
 // The default celebration of the puzzle on the table, or null when the game has no scene pack.
-std::unique_ptr<ScenePlayer> DefaultCelebration(PuzzleApp& app) {
-  const PuzzleTable& table = app.table();
+std::unique_ptr<ScenePlayer> DefaultCelebration(PuzzleApp& app, const char* name, const char* packName,
+                                                uint64_t playedMs) {
   PackLibrary* library = &app.packs();
   Pack* pack = library->GetPack(kScenePack);
   uint32_t tag = 0, size = 0;
@@ -83,9 +84,9 @@ std::unique_ptr<ScenePlayer> DefaultCelebration(PuzzleApp& app) {
   pack->ReleaseEntry(kDefaultScript);
   if (!scene || scene->IsEmpty()) return nullptr;
   scene->AddBackdropPicture(
-      std::unique_ptr<Picture>(new (std::nothrow) HalfPicture(library, table.PuzzleName(), table.PuzzlePack())),
+      std::unique_ptr<Picture>(new (std::nothrow) HalfPicture(library, name, packName)),
                             kPictureAt);
-  scene->AddCaption("Solved in " + PlayedText(table.PlayedMs()), ScenePlayer::kPictureX + kWindowX + kWindowW / 2,
+  scene->AddCaption("Solved in " + PlayedText(playedMs), ScenePlayer::kPictureX + kWindowX + kWindowW / 2,
                     ScenePlayer::kPictureY + kPlaqueTextY, kBannerGold, kTimeAt);
   return scene;
 }
@@ -96,15 +97,20 @@ SceneScreen::~SceneScreen() = default;
 
 void SceneScreen::Play() {
   PuzzleTable& table = app_.table();
-  const std::string path = FindSceneFile(gameFolder_, table.PuzzleName());
+  // The large table's picture has its scene too; that table stays under the scene, which is
+  // composited over it, and goes when the scene ends.
+  const felt::State* large = app_.LargeInPlay();
+  const std::string name = large ? large->pictureName : std::string(table.PuzzleName());
+  const std::string pack = large ? large->picturePack : std::string(table.PuzzlePack());
+  const std::string path = FindSceneFile(gameFolder_, name.c_str());
   // Made before the puzzle goes: the default celebration shows its picture and its time.
   std::unique_ptr<ScenePlayer> scene;
   if (!path.empty())
     scene.reset(new (std::nothrow) ScenePlayer(&app_.packs(), &app_.sound(), path));
-  else if (table.HasPuzzle())
-    scene = DefaultCelebration(app_);
+  else if (large || table.HasPuzzle())
+    scene = DefaultCelebration(app_, name.c_str(), pack.c_str(), large ? large->playedMs : table.PlayedMs());
   if (path.empty() && !scene) return;
-  table.DiscardPuzzle();
+  if (!large) table.DiscardPuzzle();
   // A second request while a scene plays starts it over instead of leaking the first.
   Destroy();
   player_ = std::move(scene);

@@ -21,12 +21,17 @@ class ScreenshotWriter {
   // nothing was written (no surface, a prefix that is not a plain name, all 100 names taken, a
   // failed write).
   std::string Save(const char* prefix);
+  // The same for a window's frame of w x h pixels 0xFFRRGGBB (the large table), as a PNG
+  // ("<prefix>NN.png"), at the window's size.
+  std::string SaveWindow(const uint32_t* pixels, int w, int h, const char* prefix);
   // Why the last Save wrote nothing, in words for the player.
   const char* Failure() const { return failure; }
 
   const uint8_t* Header() const { return header; }
 
  private:
+  // Makes the first free "<prefix>NN.<ext>" in Screenshots/ and writes `bytes` whole.
+  std::string WriteNew(const char* prefix, const char* ext, const uint8_t* const* parts, const size_t* sizes, int count);
   std::string folder_;
   PixelLayout layout_;
   uint8_t header[18];

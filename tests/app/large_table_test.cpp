@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <vector>
 #include <string>
 
 #include "app/felt_play_controller.h"
@@ -129,7 +131,26 @@ TEST_F(LargeTable, TheAssemblySolvesAThousandPiecesAndTheViewShowsThePicture) {
   EXPECT_LE(b.Right(), w);
   EXPECT_LE(b.Bottom(), h);
   EXPECT_GT(b.w, w / 2);
+  // It stands a while, then its scene plays over it; the scene's end lets the puzzle go.
+  for (int i = 0; i < felt::kFinishedTicks + 2 && game.app().screen() == Screen::LargePlay; ++i) game.Tick();
+  EXPECT_EQ(game.app().screen(), Screen::Scene);
+  EXPECT_TRUE(game.backend().ShowsWindowFrame());
   EXPECT_EQ(game.backend().ChangesMissed(), 0);
+}
+
+TEST_F(LargeTable, F12WritesTheWindowAtItsSizeAsPng) {
+  Open(200, true);
+  game.Key(Key::F12);
+  const std::string path = folder.Dir() + "Screenshots/00.png";
+  ASSERT_TRUE(std::filesystem::exists(path));
+  std::ifstream in(path, std::ios::binary);
+  std::vector<unsigned char> head(24);
+  in.read(reinterpret_cast<char*>(head.data()), 24);
+  ASSERT_EQ(in.gcount(), 24);
+  EXPECT_EQ(std::string(head.begin() + 1, head.begin() + 4), "PNG");
+  auto be = [&](int at) { return head[at] << 24 | head[at + 1] << 16 | head[at + 2] << 8 | head[at + 3]; };
+  EXPECT_EQ(be(16), 1280);  // IHDR: the window's width and height
+  EXPECT_EQ(be(20), 800);
 }
 
 TEST_F(LargeTable, DragsJoinPiecesAtThreeZooms) {
