@@ -325,6 +325,8 @@ TEST_F(MenuTest, StartAsksTheLargeTableWhenItIsChosenAndOtherwiseCutsTheClassicO
     if (c.classicCut) {
       EXPECT_EQ(app().table().PuzzleName(), picked) << c.what;
       EXPECT_EQ(app().screen(), Screen::Play) << c.what;
+      EXPECT_EQ(app().table().Settings().tableKind, TableKind::Classic) << c.what << ": the puzzle's own kind";
+      EXPECT_EQ(app().settings().tableKind, c.kind) << c.what << ": the next puzzle's stays chosen";
     }
     EXPECT_EQ(dialog.Pictures().head, nullptr) << c.what << ": the dialog lets go of its list";
     game.Stop();
