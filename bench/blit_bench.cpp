@@ -5,6 +5,7 @@
 #include <random>
 #include <vector>
 
+#include "bench_game.h"
 #include "gfx/blit.h"
 #include "platform/platform.h"
 
@@ -20,7 +21,7 @@ struct Frame {
     for (auto& i : indices) i = static_cast<uint8_t>(rng());
     for (int i = 0; i < 256; ++i) palette[i] = static_cast<uint16_t>(i * 257);
     palette[0] = 0;
-    SetDrawSurface(surface.data());
+    SetDrawTarget(DrawTarget{surface.data(), nullptr, BenchPlainBlits()});
   }
 };
 

@@ -48,8 +48,8 @@ class HeldPicture : public Picture {
 
 void DrawHeld(benchmark::State& state, bool glass) {
   std::vector<uint16_t> surface(kW * kH);
-  uint16_t* const previous = DrawSurface();
-  SetDrawSurface(surface.data());
+  const DrawTarget previous = CurrentDrawTarget();
+  SetDrawTarget(DrawTarget{surface.data(), nullptr, BenchPlainBlits()});
   {
     HeldPicture picture(glass);
     for (auto _ : state) {
@@ -58,7 +58,7 @@ void DrawHeld(benchmark::State& state, bool glass) {
     }
     state.counters["copyBytes"] = static_cast<double>(picture.ConvertedBytes());
   }
-  SetDrawSurface(previous);
+  SetDrawTarget(previous);
   state.SetBytesProcessed(state.iterations() * kW * kH * 2);
 }
 

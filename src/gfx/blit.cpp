@@ -2,7 +2,6 @@
 #include "gfx/blit.h"
 
 #include "gfx/damage.h"
-#include "gfx/display.h"
 #include "gfx/opaque_spans.h"
 #include "gfx/palette_lookup.h"
 #include "platform/platform.h"
@@ -11,7 +10,8 @@
 #include <cstring>
 
 namespace {
-uint16_t* g_surface = nullptr;
+DrawTarget g_target;
+uint16_t*& g_surface = g_target.pixels;
 
 // The visible part of a placement's rectangle, and where in the source it starts.
 struct Clip {
@@ -38,8 +38,10 @@ bool ClipToSurface(const Placement& p, Clip& c) {
 
 }  // namespace
 
-void SetDrawSurface(uint16_t* pixels) { g_surface = pixels; }
-uint16_t* DrawSurface() { return g_surface; }
+void SetDrawTarget(const DrawTarget& target) { g_target = target; }
+const DrawTarget& CurrentDrawTarget() { return g_target; }
+void SetDrawSurface(uint16_t* pixels) { g_target = DrawTarget{pixels, nullptr, false}; }
+uint16_t* DrawSurface() { return g_target.pixels; }
 
 bool HitRect(int x, int y, const Placement& p, const uint16_t*, const uint8_t*) {
   int left = p.x + p.offsetX;
@@ -64,7 +66,7 @@ void BlitIndexedTransparent(const Placement& p, const uint16_t* palette, const u
   const int n = c.right - c.left + 1;
   const uint8_t* src = pixels + static_cast<size_t>(c.srcY) * p.width + c.srcX;
   uint16_t* dst = g_surface + c.top * kScreenWidth + c.left;
-  LookupRect(dst, kScreenWidth, src, p.width, palette, n, c.bottom - c.top + 1, true, TheDisplay().PlainBlits());
+  LookupRect(dst, kScreenWidth, src, p.width, palette, n, c.bottom - c.top + 1, true, g_target.plain);
 }
 
 void BlitIndexed(const Placement& p, const uint16_t* palette, const uint8_t* pixels) {
@@ -73,7 +75,7 @@ void BlitIndexed(const Placement& p, const uint16_t* palette, const uint8_t* pix
   const int n = c.right - c.left + 1;
   const uint8_t* src = pixels + static_cast<size_t>(c.srcY) * p.width + c.srcX;
   uint16_t* dst = g_surface + c.top * kScreenWidth + c.left;
-  LookupRect(dst, kScreenWidth, src, p.width, palette, n, c.bottom - c.top + 1, false, TheDisplay().PlainBlits());
+  LookupRect(dst, kScreenWidth, src, p.width, palette, n, c.bottom - c.top + 1, false, g_target.plain);
 }
 
 void Blit16(const Placement& p, const uint16_t* pixels16) {
@@ -92,7 +94,7 @@ void Blit16Transparent(const Placement& p, const uint16_t* pixels16, const Opaqu
   const uint32_t from = static_cast<uint32_t>(c.srcX);
   const uint32_t to = from + static_cast<uint32_t>(c.right - c.left + 1);
   const OpaqueSpan* all = spans.spans.data();
-  const bool plain = TheDisplay().PlainBlits();
+  const bool plain = g_target.plain;
   for (int row = c.top, r = c.srcY; row <= c.bottom; ++row, ++r) {
     CopySpansRow(g_surface + row * kScreenWidth + c.left, pixels16 + static_cast<size_t>(r) * p.width, all + spans.rowStart[r],
                  all + spans.rowStart[r + 1], from, to, plain);

@@ -16,14 +16,26 @@ struct Placement {
 };
 static_assert(sizeof(Placement) == 24);
 
+class DamageLog;
 struct OpaqueSpans;
+
+// Where the routines draw: 800 x 600 pixels of stride 800, the damage log of what is drawn there
+// (the back buffer's; none elsewhere) and whether the blits take the plain loops.
+struct DrawTarget {
+  uint16_t* pixels = nullptr;
+  DamageLog* damage = nullptr;
+  bool plain = false;
+};
 
 // Drawing routine: (placement, palette or 16-bit pixels, index pixels). Hit test: (x, y,
 // placement, palette, index pixels). Objects hold them as pointers and call them with their data.
 using DrawRoutine = void (*)(const Placement& p, const uint16_t* palette, const uint8_t* pixels);
 using HitRoutine = bool (*)(int x, int y, const Placement& p, const uint16_t* palette, const uint8_t* pixels);
 
-// The surface all routines draw into; Display sets it.
+// The target all routines draw into; Display sets its back buffer's. SetDrawSurface sets pixels
+// without a log, on the vector loops.
+void SetDrawTarget(const DrawTarget& target);
+const DrawTarget& CurrentDrawTarget();
 void SetDrawSurface(uint16_t* pixels);
 uint16_t* DrawSurface();
 

@@ -13,7 +13,15 @@
 
 Display::Display() = default;
 
-Display::~Display() { Release(); }
+Display::~Display() {
+  Release();
+  if (backPixels && CurrentDrawTarget().pixels == backPixels) SetDrawTarget(DrawTarget{});
+}
+
+void Display::UsePlainBlits(bool plain) {
+  plainBlits = plain;
+  if (backPixels && CurrentDrawTarget().pixels == backPixels) SetDrawTarget(Target());
+}
 
 int Display::Init(Backend& backend) {
   PixelMasks masks;
@@ -27,7 +35,7 @@ int Display::Init(Backend& backend) {
     frame = std::make_unique<uint16_t[]>(static_cast<size_t>(kScreenWidth) * kScreenHeight);
   }
   backPixels = frame.get();
-  SetDrawSurface(backPixels);
+  SetDrawTarget(Target());
   presented = 0;  // a new presenter looks at its first frame whole
   font[0] = 16;
   font[1] = 8;
@@ -99,7 +107,3 @@ void Display::DrawShadowText(int x, int y, const char* text, uint32_t colour, ui
   NoteDrawn(backPixels, fonts.Rasterize(surface, x, y, text, nullptr, colour, opaque, backColour));
 }
 
-Display& TheDisplay() {
-  static Display display;
-  return display;
-}

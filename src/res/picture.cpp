@@ -89,7 +89,7 @@ void Picture::Load() {
   palette = reinterpret_cast<uint16_t*>(data + kPaletteOffset);
   pixels = data + kPixelOffset;
   // Freshly read data are converted once; every later user of the cached entry gets them so.
-  if (tag != 0) entry_layout::ConvertPalette(palette);
+  if (tag != 0) entry_layout::ConvertPalette(Owner()->Layout(), palette);
   const uint32_t own = entry_layout::TagAt(data);
   if (own == entry_layout::kGlass) {
     drawRoutine = BlitIndexedTransparent;
@@ -109,7 +109,7 @@ void Picture::Unload() {
 void Picture::DrawPlaced(const Placement& at) {
   const bool opaque = drawRoutine == BlitIndexed;
   if (opaque || drawRoutine == BlitIndexedTransparent) {
-    if (const uint16_t* looked = shown->For(palette, pixels, at.width, at.height)) {
+    if (const uint16_t* looked = shown->For(palette, pixels, at.width, at.height, CurrentDrawTarget().plain)) {
       if (opaque)
         Blit16(at, looked);
       else

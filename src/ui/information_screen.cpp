@@ -41,7 +41,7 @@ void InformationScreen::Open() {
     const auto titles = photos::ReadDisplayNames(s_.files.data);
     if (auto title = titles.find(name); title != titles.end()) name = title->second;
   }
-  pictureLine_ = FitText("Picture: " + name, kPictureLineWidth);
+  pictureLine_ = FitText(s_.display.Fonts(), "Picture: " + name, kPictureLineWidth);
   lineFor_ = PuzzleKey(table);
   s_.host.GoTo(Screen::Information);
 }
@@ -65,7 +65,7 @@ void InformationScreen::OnTick(int, int) {
   WriteCount(s_.display, 464, 372, o.fetchHintLimit);
   // The picture's name in the free row under the two options, lined up with their labels.
   if (lineFor_ != PuzzleKey(s_.table)) {
-    pictureLine_ = FitText("Picture: " + std::string(s_.table.PuzzleName()), kPictureLineWidth);
+    pictureLine_ = FitText(s_.display.Fonts(), "Picture: " + std::string(s_.table.PuzzleName()), kPictureLineWidth);
     lineFor_ = PuzzleKey(s_.table);
   }
   s_.display.DrawShadowText(kPictureX, kPictureY, pictureLine_.c_str(), 0, 0);

@@ -122,9 +122,9 @@ void PrepareShownRows(List& list) {
 }
 
 // The selected row's bar: dark enough under the light name to read on the list's pale paper.
-inline void DrawSelectedRowBar(int y) {
+inline void DrawSelectedRowBar(const PixelLayout& layout, int y) {
   uint16_t colour = 0x6061;  // 5-6-5: a deep red-brown
-  ToDisplayLayout(TheDisplay().Layout(), &colour, 1);
+  ToDisplayLayout(layout, &colour, 1);
   FillRect(kListRowX - 13, y - 1, kListRowX + 135, y + kListRowStep - 2, colour);
 }
 
@@ -158,9 +158,9 @@ void DrawList(Display& display, List& list, Picture* thumb, const Placement& pre
   int row = 0;
   for (auto* e = list.top; e && row < kListRows; e = e->next, ++row) {
     const int y = kListRowY + kListRowStep * row;
-    const std::string shown = FitText(e->Title(), kListRowWidth);
+    const std::string shown = FitText(display.Fonts(), e->Title(), kListRowWidth);
     if (e == list.sel) {
-      DrawSelectedRowBar(y);
+      DrawSelectedRowBar(display.Layout(), y);
       display.DrawShadowText(kListRowX, y, shown.c_str(), 0xFFFF, 0);
       list.selRow = row;
     } else {

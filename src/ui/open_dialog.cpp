@@ -24,7 +24,9 @@ OpenScreen::OpenScreen(const Services& s)
           ScrollUpArrow(&s.res.l_pointer_u, saved_),
           ScrollDownArrow(&s.res.l_pointer_d, saved_),
       }),
-      s_(s) {}
+      s_(s) {
+  saved_.UseLayout(&s.display.Layout());
+}
 
 void OpenScreen::Open() {
   buttons_.Reset();
@@ -72,7 +74,7 @@ void OpenScreen::OpenSelected(bool replaceUnsaved) {
   LoadedPuzzle loaded;
   const LoadFailure failure = LoadSavedPuzzle(SavedPuzzlePath(s_.files.data, name.c_str(), ".prp"), s_.packs, loaded);
   if (failure != LoadFailure::None) {
-    ShowNotice("Cannot open " + name + ": " + LoadFailureText(failure));
+    s_.display.Notices().Show("Cannot open " + name + ": " + LoadFailureText(failure));
     ShowCursor(s_, Cursor::Arrow);
     return;
   }

@@ -38,9 +38,9 @@ bool In(const HotArea& a, int x, int y) { return Inside(x, y, a.left, a.top, a.r
 void Outline(const HotArea& a) { FrameRect(a.left - 1, a.top - 1, a.right + 1, a.bottom + 1, 0xFFFF); }
 
 // The options are kept for the next start as the screen is left.
-void KeepOptions(const PuzzleSettings& settings, const std::string& folder) {
+void KeepOptions(Notice& notice, const PuzzleSettings& settings, const std::string& folder) {
   if (!WriteSettingsFile(SettingsPath(folder), settings))
-    ShowNotice(std::string("Options not kept for the next start: ") + WriteFailureText(errno));
+    notice.Show(std::string("Options not kept for the next start: ") + WriteFailureText(errno));
 }
 }  // namespace
 
@@ -116,6 +116,6 @@ void OptionsScreen::GoBack() {
   if (s_.res.n_opt) s_.res.n_opt->SetFrame(0);
   s_.host.GoTo(Screen::NewPuzzle);
   CloseField();
-  KeepOptions(s_.settings, s_.files.data);
+  KeepOptions(s_.display.Notices(), s_.settings, s_.files.data);
 }
 }  // namespace ui

@@ -23,15 +23,15 @@ void DrawCentred(Display& display, int y, const std::string& text, uint32_t colo
   display.DrawShadowText((kScreenWidth - size.width) / 2, y, text.c_str(), colour, 0);
 }
 
-void TellFailures(const std::vector<photos::Skipped>& failures) {
+void TellFailures(Notice& notice, const std::vector<photos::Skipped>& failures) {
   for (const photos::Skipped& f : failures)
     std::fprintf(stderr, "tessaro: skipped Pictures/%s: %s\n", f.file.c_str(), f.reason.c_str());
   if (failures.empty()) return;
   const photos::Skipped& first = failures.front();
   if (failures.size() == 1)
-    ShowNotice("Skipped " + first.file + ": " + first.reason);
+    notice.Show("Skipped " + first.file + ": " + first.reason);
   else
-    ShowNotice("Skipped " + std::to_string(failures.size()) + " files, " + first.file + " among them: " + first.reason);
+    notice.Show("Skipped " + std::to_string(failures.size()) + " files, " + first.file + " among them: " + first.reason);
 }
 
 // Carrying a kept picture over is a copy: many go in one frame, a conversion goes alone.
@@ -62,8 +62,8 @@ void PhotoImportScreen::PlayFirstPhoto(const std::string& entry) {
 }
 
 void PhotoImportScreen::Finish() {
-  if (!running_->Commit()) ShowNotice("Your pictures could not be stored: the player's folder cannot be written");
-  TellFailures(running_->Failures());
+  if (!running_->Commit()) s_.display.Notices().Show("Your pictures could not be stored: the player's folder cannot be written");
+  TellFailures(s_.display.Notices(), running_->Failures());
   const std::string entry = firstPhoto_.empty() ? std::string() : running_->EntryOf(firstPhoto_);
   running_.reset();
   firstPhoto_.clear();
@@ -82,7 +82,7 @@ bool PhotoImportScreen::Begin() {
     if (name.empty()) std::fprintf(stderr, "tessaro: cannot add the photo %s\n", path.c_str());
     if (firstPhoto_.empty()) firstPhoto_ = name;
   }
-  if (!photosToOpen_.empty() && firstPhoto_.empty()) ShowNotice("The photo could not be added");
+  if (!photosToOpen_.empty() && firstPhoto_.empty()) s_.display.Notices().Show("The photo could not be added");
   photosToOpen_.clear();
   running_ = std::make_unique<photos::PhotoImport>(folder);
   if (running_->UpToDate() && firstPhoto_.empty()) {
@@ -115,15 +115,15 @@ void PhotoImportScreen::Handle(const ScreenInput& in) {
 }  // namespace ui
 
 void DrawImportProgress(Display& display, int done, int total, const std::string& current) {
-  uint16_t* surface = DrawSurface();
-  SetDrawSurface(display.BackPixels());
+  const DrawTarget target = CurrentDrawTarget();
+  SetDrawTarget(display.Target());
   FillRect(0, 0, kScreenWidth - 1, kScreenHeight - 1, MakeColour(display.Layout(), 0x2A, 0x1A, 0x0E));  // dark walnut
   const int left = 200, right = kScreenWidth - 200, top = 300, bottom = 318;
   FrameRect(left - 2, top - 2, right + 2, bottom + 2, MakeColour(display.Layout(), 0xC8, 0x9A, 0x3C));
   FillRect(left, top, right, bottom, MakeColour(display.Layout(), 0x4A, 0x2C, 0x16));
   if (total > 0 && done > 0)
     FillRect(left, top, left + (right - left) * done / total, bottom, MakeColour(display.Layout(), 0xF4, 0xE8, 0xC8));
-  SetDrawSurface(surface);
+  SetDrawTarget(target);
   DrawCentred(display, 240, "Preparing your pictures", 0x00C8E8F4);
   DrawCentred(display, 340, std::to_string(done) + " of " + std::to_string(total), 0x00C8E8F4);
   if (!current.empty()) DrawCentred(display, 370, current, 0x003C9AC8);

@@ -33,7 +33,7 @@ bool ReadReadyPreview(PackLibrary* library, PictureEntry& e, uint8_t* preview, u
   if (pack->ReadBlock(e.ready.offset, block.data(), e.ready.unpackedSize, e.ready.storedSize) != block.size())
     return false;
   for (int i = 0; i < 256; ++i) palette[i] = ReadLe16(block.data() + 2 * i);
-  PaletteToDisplayLayout(TheDisplay().Layout(), palette);
+  PaletteToDisplayLayout(library->Layout(), palette);
   std::memcpy(preview, block.data() + picture_previews::kPaletteBytes, picture_previews::kPreviewPixels);
   return true;
 }

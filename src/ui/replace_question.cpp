@@ -49,7 +49,7 @@ void ReplaceScreen::Back() {
 void ReplaceScreen::SaveUnderAnotherName() {
   const std::string name = AnotherSaveName(s_);
   if (name.empty()) {
-    ShowNotice("No free name to keep this puzzle under: open or delete some saves first");
+    s_.display.Notices().Show("No free name to keep this puzzle under: open or delete some saves first");
     Back();
     return;
   }

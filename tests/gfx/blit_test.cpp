@@ -93,11 +93,7 @@ class BlitPaths : public Blits, public ::testing::WithParamInterface<bool> {
  protected:
   void SetUp() override {
     Blits::SetUp();
-    TheDisplay().UsePlainBlits(GetParam());
-  }
-  void TearDown() override {
-    TheDisplay().UsePlainBlits(false);
-    Blits::TearDown();
+    SetDrawTarget(DrawTarget{DrawSurface(), nullptr, GetParam()});
   }
 };
 

@@ -19,7 +19,7 @@ class DisplayText : public ::testing::Test {
     ASSERT_EQ(display.Init(backend), 1);
     px = display.BackPixels();
     Clear();
-    if (!TheDisplay().Fonts().Available()) GTEST_SKIP() << "no fonts on this machine";
+    if (!display.Fonts().Available()) GTEST_SKIP() << "no fonts on this machine";
   }
   void TearDown() override {
     display.Release();

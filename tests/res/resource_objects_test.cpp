@@ -96,11 +96,11 @@ class ResourceTest : public ::testing::Test {
     SetDrawSurface(surface_.data());
     WritePint();
     library_ = std::make_unique<PackLibrary>(dir_.c_str());
+    library_->UseLayout(&layout_);
   }
   void TearDown() override {
     library_.reset();
     SetDrawSurface(nullptr);
-    TheDisplay().SetLayout(PixelLayout::FromMasks(0xF800, 0x07E0, 0x001F));
     fs::remove_all(dir_);
   }
 
@@ -176,12 +176,13 @@ class ResourceTest : public ::testing::Test {
 
   std::string dir_;
   std::vector<uint16_t> surface_;
+  PixelLayout layout_;  // the layout the library's pictures are converted to
   std::unique_ptr<PackLibrary> library_;
 };
 
 TEST_F(ResourceTest, ObjectsOnOneEntryShareDataPaletteAndPlace) {
   // On 5-5-5 a second conversion would change the colours, so it shows.
-  TheDisplay().SetLayout(PixelLayout::FromMasks(0x7C00, 0x03E0, 0x001F));
+  layout_ = PixelLayout::FromMasks(0x7C00, 0x03E0, 0x001F);
   Picture a(library_.get(), "glass", "pint");
   Picture b(library_.get(), "glass", "pint");
   a.Load();
@@ -276,10 +277,11 @@ TEST_F(ResourceTest, PicturesDrawAsThePerPixelLookupInBothLayoutsAndOnEveryPath)
   for (const Layout layout : {Layout{0xF800, 0x07E0, 0x001F}, Layout{0x7C00, 0x03E0, 0x001F}}) {
     for (const bool plain : {false, true}) {
       SCOPED_TRACE(testing::Message() << "red mask " << layout.red << (plain ? ", plain loops" : ", vector units"));
-      TheDisplay().SetLayout(PixelLayout::FromMasks(layout.red, layout.green, layout.blue));
-      TheDisplay().UsePlainBlits(plain);
+      layout_ = PixelLayout::FromMasks(layout.red, layout.green, layout.blue);
+      SetDrawTarget(DrawTarget{surface_.data(), nullptr, plain});
       // Freshly read, so that the palettes are converted to this layout.
       library_ = std::make_unique<PackLibrary>(dir_.c_str());
+      library_->UseLayout(&layout_);
       {
         Picture glass(library_.get(), "varied_glass", "pint");
         Picture opaque(library_.get(), "varied_opaque", "pint");
@@ -337,7 +339,6 @@ TEST_F(ResourceTest, PicturesDrawAsThePerPixelLookupInBothLayoutsAndOnEveryPath)
       library_.reset();
     }
   }
-  TheDisplay().UsePlainBlits(false);
 }
 
 TEST_F(ResourceTest, DrawAtLeavesTheStoredPlace) {

@@ -5,6 +5,7 @@
 
 #include "app/globals.h"
 #include "app/puzzle_app.h"
+#include "gfx/display.h"
 #include "gfx/notice.h"
 
 namespace {
@@ -62,7 +63,7 @@ std::string StateJson(const PuzzleApp& app) {
   if (AppendUiState) AppendUiState(app, json);
   if (AppendSaveState) AppendSaveState(app, json);
   if (AppendSceneState) AppendSceneState(app, json);
-  if (const char* notice = CurrentNotice()) {
+  if (const char* notice = app.display().Notices().Current()) {
     AppendJsonString(json, "notice", notice);
   } else {
     json += ",\"notice\":null";

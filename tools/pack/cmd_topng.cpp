@@ -227,7 +227,6 @@ int Run(const std::vector<std::string>& args) {
   std::vector<std::string> words;
   const bool colour = TakeFlag(args, "--colour", words);
   if (words.size() != 2) return Usage(kPackCommand_topng);
-  TheDisplay().SetLayout(PixelLayout::FromMasks(0xF800, 0x07E0, 0x001F));
   const std::string& source = words[0];
   const size_t colon = source.rfind(':');
   const bool inPack = colon != std::string::npos && colon > 0 && fs::is_regular_file(source.substr(0, colon));
