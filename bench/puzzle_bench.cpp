@@ -177,7 +177,7 @@ void BM_PuzzlePiecesOnly(benchmark::State& state) {
   int64_t pixels = 0;
   for (int i = 0; i < app.table().LooseCount(); ++i) pixels += static_cast<int64_t>(app.table().Loose(i)->shape->PixelCount());
   for (auto _ : state) {
-    for (int i = app.table().LooseCount() - 1; i >= 0; --i) DrawGroup(*app.table().Loose(i), palette);
+    for (int i = app.table().LooseCount() - 1; i >= 0; --i) DrawGroup(app.TableDisplay().Target(), *app.table().Loose(i), palette);
     benchmark::ClobberMemory();
   }
   state.counters["boxPixels"] = static_cast<double>(pixels);

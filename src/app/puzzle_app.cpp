@@ -113,7 +113,7 @@ void PuzzleApp::DrawTable() {
   if (hover) display_.SetTextBackMode(1);
   if (!tableLayer_.Restore(key.Value(), frame, &display_.Damage())) {
     for (Picture* p : backdrop) {
-      if (p) p->Draw();
+      if (p) p->Draw(display_.Target());
     }
     if (hover && res_.knopka) {
       if (const Placement* at = res_.knopka->GetPlacement())
@@ -159,7 +159,7 @@ std::string PathNotice(Display& display, const std::string& lead, const std::str
 
 void PuzzleApp::TakeScreenshot() {
   ScreenshotWriter writer(services_.files.data, display_.Layout());
-  const std::string path = writer.Save(nullptr);
+  const std::string path = writer.Save(display_.BackPixels(), nullptr);
   if (path.empty())
     display_.Notices().Show(std::string("Screenshot not saved: ") + writer.Failure());
   else

@@ -80,10 +80,9 @@ void DamageLog::Forget() {
   open_ = 0;
 }
 
-void NoteDrawn(const uint16_t* surface, int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
-  const DrawTarget& target = CurrentDrawTarget();
-  if (!surface || surface != target.pixels || !target.damage) return;
+void NoteDrawn(const DrawTarget& to, int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
+  if (!to.pixels || !to.damage) return;
   const auto clampX = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, 0, kScreenWidth)); };
   const auto clampY = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, 0, kScreenHeight)); };
-  target.damage->Add(clampX(x0), clampY(y0), clampX(x1), clampY(y1));
+  to.damage->Add(clampX(x0), clampY(y0), clampX(x1), clampY(y1));
 }

@@ -17,7 +17,6 @@ class Display {
   static constexpr int kFontParameters = 13;
 
   Display();
-  // Leaves the draw target when it is this display's back buffer.
   ~Display();
   Display(const Display&) = delete;
   Display& operator=(const Display&) = delete;
@@ -43,7 +42,7 @@ class Display {
   // The fonts every text routine of this display draws with.
   FontCache& Fonts() { return fonts; }
   // Blits take the plain loops even where vector units are there (tests and benchmarks compare).
-  void UsePlainBlits(bool plain);
+  void UsePlainBlits(bool plain) { plainBlits = plain; }
   bool PlainBlits() const { return plainBlits; }
   // The back buffer as the routines of blit.h draw into it (no pixels before Init).
   DrawTarget Target() { return DrawTarget{backPixels, &damage, plainBlits}; }

@@ -163,11 +163,11 @@ void ScenePlayer::Tick() {
 
 void ScenePlayer::Draw(Display& display, std::span<Picture* const> frame) {
   for (Picture* p : frame) {
-    if (p) p->Draw();
+    if (p) p->Draw(display.Target());
   }
   for (std::unique_ptr<SceneItem>& item : items_) {
     if (!item->picture) continue;
-    item->picture->Draw();
+    item->picture->Draw(display.Target());
     if (item->kind == SceneKind::Anim) static_cast<Animation&>(*item->picture).NextFrame();
   }
   for (const Caption& c : captions_) {

@@ -50,14 +50,14 @@ void InformationScreen::OnTick(int, int) {
   const ResourceSet& r = s_.res;
   const PuzzleSettings& o = s_.table.Settings();  // the puzzle's own, not the next one's
   s_.host.DrawTable();
-  Draw(r.opt_fon);
+  Draw(s_.display, r.opt_fon);
   buttons_.Draw(s_.display);
   // The cut's button is only shown here: the puzzle on the table keeps its cut.
   for (Picture* p : {static_cast<Picture*>(r.opt_pazl), static_cast<Picture*>(r.info), static_cast<Picture*>(r.inf_rot),
                      static_cast<Picture*>(r.inf_joke), static_cast<Picture*>(r.inf_win), static_cast<Picture*>(r.opt_win)})
-    Draw(p);
-  if (o.rotationEnabled) Draw(r.opt_galr);
-  if (o.joinEnabled) Draw(r.opt_galj);
+    Draw(s_.display, p);
+  if (o.rotationEnabled) Draw(s_.display, r.opt_galr);
+  if (o.joinEnabled) Draw(s_.display, r.opt_galj);
   WritePieceCount(s_.display, s_.table.GridW() * s_.table.GridH());
   WriteCount(s_.display, 253, 336, o.turnHintsUsed);
   WriteCount(s_.display, 253, 372, o.fetchHintsUsed);

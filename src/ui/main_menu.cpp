@@ -77,7 +77,7 @@ void ExitScreen::OnTick(int, int) {
   key.Add(s_.res.exitfon);
   buttons_.AddKey(key);
   DrawOverTable(s_, key, [&] {
-    Draw(s_.res.exitfon);
+    Draw(s_.display, s_.res.exitfon);
     buttons_.Draw(s_.display);
   });
 }

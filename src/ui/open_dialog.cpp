@@ -38,7 +38,7 @@ void OpenScreen::Open() {
 
 void OpenScreen::OnTick(int, int) {
   s_.host.DrawTable();
-  Draw(s_.res.l_fon);
+  Draw(s_.display, s_.res.l_fon);
   buttons_.Draw(s_.display);
   DrawList(s_.display, saved_, s_.res.l_pointer, kPreviewRect, "No saved puzzles yet");
   s_.display.Flip();

@@ -35,7 +35,7 @@ constexpr int32_t kLimitMaximum = 999;
 bool In(const HotArea& a, int x, int y) { return Inside(x, y, a.left, a.top, a.right, a.bottom); }
 
 // The outline one pixel outside the area.
-void Outline(const HotArea& a) { FrameRect(a.left - 1, a.top - 1, a.right + 1, a.bottom + 1, 0xFFFF); }
+void Outline(const DrawTarget& to, const HotArea& a) { FrameRect(to, a.left - 1, a.top - 1, a.right + 1, a.bottom + 1, 0xFFFF); }
 
 // The options are kept for the next start as the screen is left.
 void KeepOptions(Notice& notice, const PuzzleSettings& settings, const std::string& folder) {
@@ -66,19 +66,19 @@ void OptionsScreen::OnTick(int x, int y) {
   const ResourceSet& r = s_.res;
   const PuzzleSettings& o = s_.settings;
   s_.host.DrawTable();
-  Draw(r.opt_fon);
+  Draw(s_.display, r.opt_fon);
   buttons_.Draw(s_.display);
   for (Picture* p : {static_cast<Picture*>(r.optt), static_cast<Picture*>(r.opt_join), static_cast<Picture*>(r.opt_win)})
-    Draw(p);
+    Draw(s_.display, p);
   for (const HotArea* a : {&kRotationBox, &kTurnField, &kJoiningBox, &kFetchField})
-    if (In(*a, x, y)) Outline(*a);
+    if (In(*a, x, y)) Outline(s_.display.Target(), *a);
   if (o.rotationEnabled) {
-    Draw(r.opt_galr);
-    Draw(r.opt_rotate);
+    Draw(s_.display, r.opt_galr);
+    Draw(s_.display, r.opt_rotate);
   } else {
-    Draw(r.opt_rotateN);
+    Draw(s_.display, r.opt_rotateN);
   }
-  if (o.joinEnabled) Draw(r.opt_galj);
+  if (o.joinEnabled) Draw(s_.display, r.opt_galj);
   WritePieceCount(s_.display, CutPieces(o.cutName));
   const int32_t* editing = field_ ? field_->Target() : nullptr;
   if (editing != &o.turnHintLimit) WriteCount(s_.display, 464, 336, o.turnHintLimit);

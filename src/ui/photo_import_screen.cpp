@@ -115,15 +115,13 @@ void PhotoImportScreen::Handle(const ScreenInput& in) {
 }  // namespace ui
 
 void DrawImportProgress(Display& display, int done, int total, const std::string& current) {
-  const DrawTarget target = CurrentDrawTarget();
-  SetDrawTarget(display.Target());
-  FillRect(0, 0, kScreenWidth - 1, kScreenHeight - 1, MakeColour(display.Layout(), 0x2A, 0x1A, 0x0E));  // dark walnut
+  const DrawTarget to = display.Target();
+  FillRect(to, 0, 0, kScreenWidth - 1, kScreenHeight - 1, MakeColour(display.Layout(), 0x2A, 0x1A, 0x0E));  // dark walnut
   const int left = 200, right = kScreenWidth - 200, top = 300, bottom = 318;
-  FrameRect(left - 2, top - 2, right + 2, bottom + 2, MakeColour(display.Layout(), 0xC8, 0x9A, 0x3C));
-  FillRect(left, top, right, bottom, MakeColour(display.Layout(), 0x4A, 0x2C, 0x16));
+  FrameRect(to, left - 2, top - 2, right + 2, bottom + 2, MakeColour(display.Layout(), 0xC8, 0x9A, 0x3C));
+  FillRect(to, left, top, right, bottom, MakeColour(display.Layout(), 0x4A, 0x2C, 0x16));
   if (total > 0 && done > 0)
-    FillRect(left, top, left + (right - left) * done / total, bottom, MakeColour(display.Layout(), 0xF4, 0xE8, 0xC8));
-  SetDrawTarget(target);
+    FillRect(to, left, top, left + (right - left) * done / total, bottom, MakeColour(display.Layout(), 0xF4, 0xE8, 0xC8));
   DrawCentred(display, 240, "Preparing your pictures", 0x00C8E8F4);
   DrawCentred(display, 340, std::to_string(done) + " of " + std::to_string(total), 0x00C8E8F4);
   if (!current.empty()) DrawCentred(display, 370, current, 0x003C9AC8);

@@ -69,8 +69,8 @@ bool PictureList::Prepare(PictureEntry& e) {
   return true;
 }
 
-void PictureEntry::DrawPreview(const Placement& at) const {
-  if (preview && palette) BlitIndexed(at, palette.get(), preview.get());
+void PictureEntry::DrawPreview(const DrawTarget& to, const Placement& at) const {
+  if (preview && palette) BlitIndexed(to, at, palette.get(), preview.get());
 }
 
 void BuildPictureList(PictureList& list, PackLibrary* library, const std::string& photosFolder) {

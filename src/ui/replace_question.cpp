@@ -31,7 +31,7 @@ void ReplaceScreen::OnTick(int, int) {
   key.Add(s_.res.r_fon);
   buttons_.AddKey(key);
   DrawOverTable(s_, key, [&] {
-    Draw(s_.res.r_fon);
+    Draw(s_.display, s_.res.r_fon);
     buttons_.Draw(s_.display);
   });
 }

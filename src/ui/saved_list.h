@@ -20,8 +20,8 @@ struct SavedEntry {
 
   const char* Name() const { return name; }
   const char* Title() const { return name; }
-  void DrawPreview(const Placement& at) const {
-    if (thumbnail) Blit16(at, thumbnail.get());
+  void DrawPreview(const DrawTarget& to, const Placement& at) const {
+    if (thumbnail) Blit16(to, at, thumbnail.get());
   }
 };
 

@@ -62,6 +62,10 @@ bool BuildNewPuzzle(PuzzleTable& table, const PuzzleSettings& next, const char* 
   return table.BuildPuzzle(cutName, cutPack, name, packName) && table.HasPuzzle();
 }
 
+void Draw(Display& display, Picture* p) {
+  if (p) p->Draw(display.Target());
+}
+
 void ReturnFromDialog(const Services& s) {
   if (!s.table.HasPuzzle()) {
     s.host.ResetButtons();

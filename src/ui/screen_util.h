@@ -18,9 +18,7 @@ namespace ui {
 // True when (x, y) lies on an opaque pixel of the image.
 inline bool Over(Picture* p, int x, int y) { return p && p->HitTest(x, y) != nullptr; }
 
-inline void Draw(Picture* p) {
-  if (p) p->Draw();
-}
+void Draw(Display& display, Picture* p);
 
 inline void ShowCursor(const Services& s, Cursor c) { s.host.SetCursor(c); }
 

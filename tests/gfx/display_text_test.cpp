@@ -23,7 +23,6 @@ class DisplayText : public ::testing::Test {
   }
   void TearDown() override {
     display.Release();
-    SetDrawSurface(nullptr);
   }
   void Clear(uint16_t v = kGrey) { std::fill(px, px + kScreenWidth * kScreenHeight, v); }
   std::vector<uint16_t> Snapshot() const { return std::vector<uint16_t>(px, px + kScreenWidth * kScreenHeight); }

@@ -28,7 +28,7 @@ class TableLayerRestore : public ::testing::Test {
   }
   void TearDown() override { display.Release(); }
   // The table drawn whole, as a redraw does: one full-frame blit.
-  void DrawTable() { Blit16(Placement{0, 0, 0, 0, kScreenWidth, kScreenHeight}, table.data()); }
+  void DrawTable() { Blit16(display.Target(), Placement{0, 0, 0, 0, kScreenWidth, kScreenHeight}, table.data()); }
   bool FrameIsTable() const { return std::equal(table.begin(), table.end(), frame); }
 
   HeadlessBackend backend;
@@ -39,22 +39,22 @@ class TableLayerRestore : public ::testing::Test {
 
 // One way of drawing over the table.
 using Draw = void (*)(Display&);
-void Piece(Display&) { FillRect(100, 120, 229, 249, 0x1234); }
-void PieceMoved(Display&) { FillRect(108, 124, 237, 253, 0x4321); }
-void Shadow(Display&) { FillRect(104, 126, 233, 255, 0x0841); }
-void Band(Display&) { FrameRect(30, 40, 500, 300, 0xFFFF); }
-void Edges(Display&) {
-  FillRect(-40, -40, 20, 20, 0x7777);
-  FillRect(780, 580, 900, 700, 0x7777);
-  HLine(-5, 599, 900, 0x1111);
-  VLine(799, -5, 900, 0x2222);
+void Piece(Display& display) { FillRect(display.Target(), 100, 120, 229, 249, 0x1234); }
+void PieceMoved(Display& display) { FillRect(display.Target(), 108, 124, 237, 253, 0x4321); }
+void Shadow(Display& display) { FillRect(display.Target(), 104, 126, 233, 255, 0x0841); }
+void Band(Display& display) { FrameRect(display.Target(), 30, 40, 500, 300, 0xFFFF); }
+void Edges(Display& display) {
+  FillRect(display.Target(), -40, -40, 20, 20, 0x7777);
+  FillRect(display.Target(), 780, 580, 900, 700, 0x7777);
+  HLine(display.Target(), -5, 599, 900, 0x1111);
+  VLine(display.Target(), 799, -5, 900, 0x2222);
 }
-void Blit(Display&) {
+void Blit(Display& display) {
   static const std::vector<uint16_t> px(64 * 48, 0x5A5A);
-  Blit16(Placement{400, 300, -10, -6, 64, 48}, px.data());
+  Blit16(display.Target(), Placement{400, 300, -10, -6, 64, 48}, px.data());
 }
-void Scattered(Display&) {
-  for (int i = 0; i < 40; ++i) FillRect((i * 97) % 780, (i * 61) % 580, (i * 97) % 780 + 9, (i * 61) % 580 + 7, 0x3333);
+void Scattered(Display& display) {
+  for (int i = 0; i < 40; ++i) FillRect(display.Target(), (i * 97) % 780, (i * 61) % 580, (i * 97) % 780 + 9, (i * 61) % 580 + 7, 0x3333);
 }
 void Text(Display& display) { display.DrawShadowText(300, 200, "Menu", 0xFFFF, 0); }
 
@@ -113,7 +113,7 @@ TEST_F(TableLayerRestore, AnotherLayerAForgottenLogAndAnotherKeyAreHandled) {
   Piece(display);
   for (size_t i = 0; i < 2 * DamageLog::kCapacity; ++i) {
     display.Damage().Now();
-    FillRect(static_cast<int>(i % 700), 500, static_cast<int>(i % 700) + 3, 503, 0x1010);
+    FillRect(display.Target(), static_cast<int>(i % 700), 500, static_cast<int>(i % 700) + 3, 503, 0x1010);
   }
   ASSERT_TRUE(layer.Restore(1, frame, &display.Damage()));
   EXPECT_TRUE(FrameIsTable()) << "after the log dropped the layer's mark";
