@@ -50,6 +50,7 @@ std::unique_ptr<PuzzleApp> StartGame(Backend& backend, StartOptions options, uin
   if (app.resume().Restore(app)) app.DrawTable();
   app.EnterMainMenu();
   app.photoImport().SetPhotosToOpen(std::move(options.photos));
+  app.photoImport().SetBackground(options.backgroundPhotos);
   app.photoImport().Begin();
   backend.StartFrameTimer(kFramePeriodMs);
   backend.SetCursor(ArrowCursor);
@@ -102,7 +103,14 @@ void Route(PuzzleApp& app, const Event& e) {
       break;
   }
   if (!w.displayLost) app.Handle(ScreenInput{e, w.pointerX, w.pointerY});
-  if (e.type == EventType::Tick) app.resume().Tick(app);
+  if (e.type == EventType::Tick) {
+    app.resume().Tick(app);
+    // The background conversion waits while anything is dragged or moves on its own.
+    const PlayController& play = app.play();
+    const bool busy = app.table().Animating() || play.Dragging() || play.RubberBanding() || play.MovingSelection() ||
+                      play.TrayTracking() || app.screen() == Screen::Scene || app.screen() == Screen::PhotoImport;
+    app.photoImport().Pump(!busy && !w.displayLost);
+  }
 }
 
 // Routes one event; a screen that asked to end the game has its window closed right after.

@@ -19,6 +19,7 @@
 #include "res/table_layer.h"
 #include "sound/sound_system.h"
 #include "ui/help_screen.h"
+#include "ui/key_focus.h"
 #include "ui/information_screen.h"
 #include "ui/main_menu.h"
 #include "ui/new_puzzle_dialog.h"
@@ -92,6 +93,10 @@ class PuzzleApp : public PlayHost, public ui::ScreenHost {
   void SetCursor(Cursor c) override {
     if (services_.backend) services_.backend->SetCursor(c);
   }
+  bool PreparePhoto(const std::string& file, const std::string& title) override {
+    return photoImport_.Prepare(file, title);
+  }
+  const photos::PhotoStore* Photos() const override;
   // The backend start-up was given, or none.
   Backend* backend() const { return services_.backend; }
 
@@ -172,6 +177,7 @@ class PuzzleApp : public PlayHost, public ui::ScreenHost {
   WindowState window_;
   uint64_t savedFingerprint_ = 0;  // the table as last saved, opened or cut (ResumeSlot::Fingerprint)
 
+  ui::KeyNavigation keys_;  // the menus' keyboard focus: whether it shows, the ticks of its type-ahead
   ui::Services screenServices_;
   ui::ScreenHandler idle_;  // ignores everything
   PlayScreen play_;

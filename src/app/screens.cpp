@@ -64,4 +64,9 @@ void PuzzleApp::GoTo(Screen next) { screen_ = next; }
 
 void PuzzleApp::Open(Screen next) { Handler(next)->Open(); }
 
-void PuzzleApp::Handle(const ScreenInput& in) { Handler(screen_)->Handle(in); }
+void PuzzleApp::Handle(const ScreenInput& in) {
+  // The pointer takes over from the keyboard: the menus' focus hides until the next Tab.
+  if (in.event.type == EventType::PointerMove) keys_.shown = false;
+  if (in.event.type == EventType::Tick) ++keys_.ticks;
+  Handler(screen_)->Handle(in);
+}

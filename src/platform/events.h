@@ -60,6 +60,7 @@ struct Event {
   MouseButton button = MouseButton::Left;
   int notches = 0;  // the wheel's turn, positive away from the player
   Key key = Key::None;
+  bool shift = false;  // key events: a Shift key was held (Shift+Tab steps the focus back)
 
   static constexpr Event Of(EventType type) { return Event{type}; }
   static constexpr Event Move(int x, int y) { return Event{EventType::PointerMove, x, y}; }
@@ -68,8 +69,12 @@ struct Event {
   static constexpr Event Turn(int notches, int x, int y) {
     return Event{EventType::Wheel, x, y, MouseButton::Left, notches};
   }
-  static constexpr Event Pressed(Key k) { return Event{EventType::KeyDown, 0, 0, MouseButton::Left, 0, k}; }
-  static constexpr Event Released(Key k) { return Event{EventType::KeyUp, 0, 0, MouseButton::Left, 0, k}; }
+  static constexpr Event Pressed(Key k, bool shift = false) {
+    return Event{EventType::KeyDown, 0, 0, MouseButton::Left, 0, k, shift};
+  }
+  static constexpr Event Released(Key k, bool shift = false) {
+    return Event{EventType::KeyUp, 0, 0, MouseButton::Left, 0, k, shift};
+  }
 
   bool IsPointer() const {
     return type == EventType::PointerMove || type == EventType::ButtonDown || type == EventType::ButtonUp ||

@@ -57,6 +57,7 @@ class PlayController {
   bool MenuHover() const { return menuHover_; }
   void ClearMenuHover() { menuHover_ = false; }
   bool RubberBanding() const { return rubberBanding_; }
+  bool Dragging() const { return dragging_; }
   bool MovingSelection() const { return movingSelection_; }
   bool TrayTracking() const { return trayZone_ != 0; }
 

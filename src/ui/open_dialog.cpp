@@ -11,6 +11,7 @@
 #include "res/glass_picture.h"
 #include "save/played_time.h"
 #include "save/saved_puzzle.h"
+#include "ui/list_keys.h"
 #include "ui/puzzle_keeping.h"
 #include "ui/resource_set.h"
 #include "ui/screen_util.h"
@@ -18,7 +19,7 @@
 
 namespace ui {
 OpenScreen::OpenScreen(const Services& s)
-    : ButtonScreen({
+    : ButtonScreen(s.keys, {
           {&s.res.l_cancel, [this] { Cancel(); }},
           {&s.res.l_load, [this] { OpenSelected(false); }},
           ScrollUpArrow(&s.res.l_pointer_u, saved_),
@@ -26,10 +27,16 @@ OpenScreen::OpenScreen(const Services& s)
       }),
       s_(s) {
   saved_.UseLayout(&s.display.Layout());
+  // The list first (Enter on it opens its save), then the buttons.
+  FocusStop list{ListBox, [this] { OpenSelected(false); }};
+  list.key = [this](Key k) { return ListKey(saved_, typed_, k, s_.keys.ticks); };
+  focus_.SetStops({list, Stop(&s.res.l_load), Stop(&s.res.l_cancel)});
 }
 
 void OpenScreen::Open() {
   buttons_.Reset();
+  focus_.Reset();
+  typed_ = {};
   ShowCursor(s_, Cursor::Wait);
   BuildSavedList(saved_, s_.files.data);
   s_.host.GoTo(Screen::Open);
@@ -37,10 +44,12 @@ void OpenScreen::Open() {
 }
 
 void OpenScreen::OnTick(int, int) {
+  focus_.Light();
   s_.host.DrawTable();
   Draw(s_.display, s_.res.l_fon);
   buttons_.Draw(s_.display);
   DrawList(s_.display, saved_, s_.res.l_pointer, kPreviewRect, "No saved puzzles yet");
+  focus_.Draw(s_.display);
   s_.display.Flip();
 }
 
@@ -51,7 +60,10 @@ void OpenScreen::OnLeftDown(int x, int y) {
 void OpenScreen::OnWheel(int notches, int, int) { ScrollList(saved_, WheelRows(notches)); }
 
 void OpenScreen::OnKeyUp(Key key) {
-  if (key == Key::Escape) Cancel();
+  if (key == Key::Escape)
+    Cancel();
+  else
+    ButtonScreen::OnKeyUp(key);
 }
 
 // Back from the dialog: to the menu while the table is empty, else to the puzzle.

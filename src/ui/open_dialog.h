@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ui/button_screen.h"
+#include "ui/list_keys.h"
 #include "ui/saved_list.h"
 #include "ui/screen.h"
 
@@ -32,5 +33,6 @@ class OpenScreen : public ButtonScreen {
 
   Services s_;
   SavedList saved_;
+  TypeAhead typed_;
 };
 }  // namespace ui

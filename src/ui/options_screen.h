@@ -26,10 +26,15 @@ class OptionsScreen : public ButtonScreen {
   void OnLeftDown(int x, int y) override;
   void OnLeftUp(int x, int y) override;
   void OnRightUp(int, int) override { GoBack(); }
+  void OnKeyDown(Key key, bool shift) override;
   void OnKeyUp(Key key) override;
 
  private:
   void GoBack();
+  // A field on the limit, written at `y`, replacing any open one.
+  void OpenField(int32_t* target, int y);
+  // The focus stop of the limit's field.
+  int FieldStop(const int32_t* target) const;
 
   Services s_;
   std::unique_ptr<NumberField> field_;

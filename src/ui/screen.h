@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/events.h"
 #include "platform/paths.h"
@@ -15,6 +16,13 @@ class PackLibrary;
 class PuzzleTable;
 struct PuzzleSettings;
 struct ResourceSet;
+namespace photos {
+class PhotoStore;
+}
+
+namespace ui {
+struct KeyNavigation;
+}
 
 enum class Screen {
   Idle, MainMenu, Exit, NewPuzzle, Open, Save, Options, Help, Information, Play, Scene, PhotoImport, Replace
@@ -50,6 +58,11 @@ class ScreenHost {
   virtual void RequestClose() = 0;
   // The pointer's shape (a wait while a list is made).
   virtual void SetCursor(Cursor c) = 0;
+  // Converts a photo of Pictures/ that waits for it before its puzzle is cut, telling the player
+  // while it runs; true when its picture is there. None without the player's photos.
+  virtual bool PreparePhoto(const std::string& /*file*/, const std::string& /*title*/) { return false; }
+  // The player's photos of this run, or null.
+  virtual const photos::PhotoStore* Photos() const { return nullptr; }
 };
 
 // Everything a screen works with, handed to it by its owner.
@@ -62,6 +75,7 @@ struct Services {
   PackLibrary* packs;
   const GameFolders& files;  // the game's data (packs, the help text) and where it writes
   TableLayer& menuLayer;  // a frame over the table as last drawn, kept by the screens that draw one
+  KeyNavigation& keys;    // whether the keyboard focus shows, shared by every menu screen
 };
 
 // A screen. Handle routes each input to the operation of its kind, with the pointer position the
@@ -84,6 +98,8 @@ class ScreenHandler {
   virtual void OnLeftDown(int /*x*/, int /*y*/) {}
   virtual void OnLeftUp(int /*x*/, int /*y*/) {}
   virtual void OnRightUp(int /*x*/, int /*y*/) {}
+  // A key going down, also when it repeats.
+  virtual void OnKeyDown(Key /*key*/, bool /*shift*/) {}
   virtual void OnKeyUp(Key /*key*/) {}
   // Notches of a wheel turn, positive away from the player.
   virtual void OnWheel(int /*notches*/, int /*x*/, int /*y*/) {}

@@ -98,6 +98,19 @@ TEST_F(Headless, AltCombinationsAndF10NeverArrive) {
   EXPECT_EQ(Pump(), expected);
 }
 
+TEST_F(Headless, KeysCarryShiftWhileItIsHeld) {
+  backend.KeyDown(Key::Tab);
+  backend.KeyDown(Key::Shift);
+  backend.KeyDown(Key::Tab);
+  backend.KeyUp(Key::Tab);
+  backend.KeyUp(Key::Shift);
+  backend.KeyUp(Key::Tab);
+  const std::vector<Event> expected = {Event::Pressed(Key::Tab),        Event::Pressed(Key::Shift, true),
+                                       Event::Pressed(Key::Tab, true),  Event::Released(Key::Tab, true),
+                                       Event::Released(Key::Shift),     Event::Released(Key::Tab)};
+  EXPECT_EQ(Pump(), expected);
+}
+
 TEST_F(Headless, TimerTicksOnTheVirtualClockOneAtATime) {
   EXPECT_FALSE(backend.FireTimer());  // not started
   EXPECT_EQ(backend.Now(), 0u);

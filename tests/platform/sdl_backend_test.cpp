@@ -213,6 +213,7 @@ TEST_F(SdlOffscreen, EventsBecomeTheGamesEvents) {
   Push(Key(SDL_KEYDOWN, SDLK_KP_5));
   Push(Key(SDL_KEYDOWN, SDLK_7));
   Push(Key(SDL_KEYDOWN, SDLK_F12));
+  Push(Key(SDL_KEYDOWN, SDLK_TAB, KMOD_RSHIFT));  // Shift+Tab steps the menus' focus back
   e = SDL_Event{};
   e.type = SDL_WINDOWEVENT;
   e.window.windowID = id;
@@ -223,7 +224,8 @@ TEST_F(SdlOffscreen, EventsBecomeTheGamesEvents) {
   const std::vector<Event> expected = {
       Event::Move(10, 20),         Event::Down(MouseButton::Left, 10, 20), Event::Up(MouseButton::Left, 10, 20),
       Event::Turn(-2, 10, 20),     Event::Pressed(Key::A),                 Event::Released(Key::Escape),
-      Event::Pressed(Key::Digit7), Event::Pressed(Key::F12),              Event::Of(EventType::Close),
+      Event::Pressed(Key::Digit7), Event::Pressed(Key::F12),              Event::Pressed(Key::Tab, true),
+      Event::Of(EventType::Close),
   };
   EXPECT_EQ(Drain(backend), expected);
   EXPECT_TRUE(backend.HasMainWindow());  // Close is only asked for; the game decides

@@ -147,9 +147,18 @@ bool ParseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
       if (w.size() != 1) return fail("state takes no arguments");
       c.kind = ScriptCommand::State;
     } else if (verb == "puzzle") {
-      if (w.size() != 4) return fail("expected puzzle NAME PACK CUT");
-      c.kind = ScriptCommand::Puzzle;
-      c.words = {w[1], w[2], w[3]};
+      // The large table's puzzle names a piece count and the word large instead of a cut.
+      int count = 0;
+      if (w.size() == 5 && Lower(w[4]) == "large" && ToInt(w[3], count) && count > 0) {
+        c.kind = ScriptCommand::Puzzle;
+        c.a = count;
+        c.words = {w[1], w[2], w[3], "large"};
+      } else if (w.size() == 4) {
+        c.kind = ScriptCommand::Puzzle;
+        c.words = {w[1], w[2], w[3]};
+      } else {
+        return fail("expected puzzle NAME PACK CUT or puzzle NAME PACK COUNT large");
+      }
     } else if (verb == "close") {
       if (w.size() != 1) return fail("close takes no arguments");
       c.kind = ScriptCommand::Close;

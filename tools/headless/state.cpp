@@ -42,7 +42,7 @@ void AppendJsonString(std::string& json, const char* key, const char* text) {
   json += '"';
 }
 
-std::string StateJson(const PuzzleApp& app) {
+std::string StateJson(const PuzzleApp& app, const felt::FeltTable* large) {
   std::string json = "{\"screen\":\"";
   json += ScreenName(app.screen());
   json += '"';
@@ -53,7 +53,9 @@ std::string StateJson(const PuzzleApp& app) {
   AppendInt(json, "mouseX", app.window().pointerX);
   AppendInt(json, "mouseY", app.window().pointerY);
   AppendBool(json, "displayLost", app.window().displayLost);
-  if (AppendPuzzleState) {
+  if (large) {
+    AppendFeltState(*large, json);
+  } else if (AppendPuzzleState) {
     AppendPuzzleState(app, json);
   } else {
     AppendInt(json, "looseCount", app.table().LooseCount());

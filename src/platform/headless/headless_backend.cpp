@@ -125,8 +125,9 @@ void HeadlessBackend::Wheel(int notches, int x, int y) {
 void HeadlessBackend::PostKey(bool down, Key k) {
   const bool system = altHeld_ || k == Key::Alt || k == Key::F10;
   if (k == Key::Alt) altHeld_ = down;
+  if (k == Key::Shift) shiftHeld_ = down;
   if (system || k == Key::None) return;
-  queue_.Post(down ? Event::Pressed(k) : Event::Released(k));
+  queue_.Post(down ? Event::Pressed(k, shiftHeld_) : Event::Released(k, shiftHeld_));
 }
 
 void HeadlessBackend::KeyDown(Key k) { PostKey(true, k); }

@@ -82,7 +82,7 @@ class HeadlessBackend : public WindowBackend {
   // Turns the wheel by `notches` (positive away from the player) with the pointer at (x, y).
   void Wheel(int notches, int x, int y);
   // Keys. Alt, F10 and every key while Alt is held are the window system's and never arrive;
-  // Key::None is no key at all.
+  // Key::None is no key at all. Key events carry whether Shift (Key::Shift, down) is held.
   void KeyDown(Key k);
   void KeyUp(Key k);
   // The window manager's close button.
@@ -142,6 +142,7 @@ class HeadlessBackend : public WindowBackend {
   uint64_t audioFrames_ = 0;  // frames pulled since the clock started
 
   bool altHeld_ = false;
+  bool shiftHeld_ = false;  // a Shift key is down: key events carry it, as the real keyboard's do
 
   PixelMasks masks_;
   bool displayAvailable_ = true;

@@ -603,7 +603,8 @@ void SdlBackend::Translate(const SDL_Event& e) {
       // Alt, its combinations (Alt+F4 among them) and F10 belong to the window system: the
       // window is closed only by the game itself or by the close button.
       if (k == Key::None || k == Key::Alt || k == Key::F10 || (e.key.keysym.mod & KMOD_ALT) != 0) break;
-      queue_.Post(e.type == SDL_KEYDOWN ? Event::Pressed(k) : Event::Released(k));
+      const bool shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
+      queue_.Post(e.type == SDL_KEYDOWN ? Event::Pressed(k, shift) : Event::Released(k, shift));
       break;
     }
     case SDL_WINDOWEVENT:
