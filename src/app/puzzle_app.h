@@ -51,6 +51,15 @@ struct WindowState {
   bool displayLost = false;
   // A screen asked to end the game: the loop closes the window after the event at hand.
   bool closeRequested = false;
+  // The loop last told the backend that it wants ticks.
+  bool ticking = true;
+  // The table is on screen and the time played runs on the clock from playClockMs.
+  bool playClock = false;
+  uint64_t playClockMs = 0;
+  // Frames between ticks while the pointer drags: when one was last presented, and whether a
+  // move waits for the display's next refresh.
+  uint64_t lastFrameMs = 0;
+  bool framePending = false;
 };
 
 class PuzzleApp : public PlayHost, public ui::ScreenHost {
@@ -115,6 +124,9 @@ class PuzzleApp : public PlayHost, public ui::ScreenHost {
   Screen screen() const { return screen_; }
   // Hands one routed input to the active screen.
   void Handle(const ScreenInput& in);
+  // Whether the next ticks would change anything without input: the active screen animates, a
+  // notice counts its frames down, or the resume slot waits to keep a change.
+  bool NeedsTicks();
   // True when closing the window would throw away a puzzle in progress, so the player is asked.
   bool CloseNeedsConfirmation() const;
 

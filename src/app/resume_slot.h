@@ -22,6 +22,8 @@ class ResumeSlot {
   // several of them may share one folder.
   void Enable(const std::string& directory);
   bool Enabled() const { return enabled_; }
+  // A change of the table waits for the ticks that keep it.
+  bool Pending() const { return enabled_ && pendingTicks_ > 0; }
   std::string Path() const { return directory_ + kFileName; }
   // The time played on the kept puzzle, in a side file as beside a save.
   std::string TimePath() const { return Path() + ".prt"; }

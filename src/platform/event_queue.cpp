@@ -28,10 +28,16 @@ bool EventQueue::Take(Event& out) {
     out = Event::Of(EventType::Tick);
     return true;
   }
+  if (frameDue_) {
+    frameDue_ = false;
+    out = Event::Of(EventType::Frame);
+    return true;
+  }
   return false;
 }
 
 void EventQueue::Clear() {
   queue_.clear();
   tickDue_ = false;
+  frameDue_ = false;
 }

@@ -17,10 +17,12 @@ class EventQueue {
   void SetTickDue() { tickDue_ = true; }
   // Forgets a due tick (the timer was stopped).
   void ClearTick() { tickDue_ = false; }
+  // Marks the frame asked for between ticks as due; handed out after a due tick.
+  void SetFrameDue() { frameDue_ = true; }
 
   // True when Take would return something.
-  bool Pending() const { return !queue_.empty() || tickDue_; }
-  // Removes the next event: queued ones first, then a due tick. False when nothing is pending.
+  bool Pending() const { return !queue_.empty() || tickDue_ || frameDue_; }
+  // Removes the next event: queued ones first, then a due tick, then a due frame. False when nothing is pending.
   bool Take(Event& out);
 
   size_t QueuedCount() const { return queue_.size(); }
@@ -29,4 +31,5 @@ class EventQueue {
  private:
   std::deque<Event> queue_;
   bool tickDue_ = false;
+  bool frameDue_ = false;
 };

@@ -50,6 +50,7 @@ enum class EventType : uint8_t {
   FocusGained,
   FocusLost,
   Close,        // the window manager's close button
+  Frame,        // the display can take the frame asked for between ticks (Backend::RequestFrame)
 };
 
 struct Event {
@@ -92,4 +93,6 @@ struct ScreenInput {
   Event event;
   int32_t x = 0;
   int32_t y = 0;
+  // A tick: the clock time it stands for, which is more than a period after the game slept.
+  uint32_t elapsedMs = kFramePeriodMs;
 };

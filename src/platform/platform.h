@@ -74,6 +74,17 @@ class Backend {
   // input waits.
   virtual void StartFrameTimer(int periodMs) = 0;
   virtual void StopFrameTimer() = 0;
+  // Whether the game wants the timer's ticks now. While it wants none the backend waits for input
+  // alone (a game with nothing moving sleeps); wanted again, the next tick comes a period after
+  // the last one, or at once when that is past.
+  virtual void NeedTicks(bool need) = 0;
+  // Milliseconds on the backend's clock: monotonic, and virtual on a backend without a display.
+  virtual uint64_t NowMs() = 0;
+  // The display's refresh period in milliseconds: frames closer together than this are not seen.
+  virtual int RefreshMs() = 0;
+  // One Frame event once the clock reaches `atMs`, delivered like a tick (only when nothing else
+  // waits); a later request replaces an earlier one.
+  virtual void RequestFrame(uint64_t atMs) = 0;
 
   virtual void SetCursor(Cursor c) = 0;
   virtual void ShowCursor(bool show) = 0;

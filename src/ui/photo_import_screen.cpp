@@ -133,3 +133,5 @@ void DrawImportProgress(Display& display, int done, int total, const std::string
   DrawCentred(display, 340, std::to_string(done) + " of " + std::to_string(total), 0x00C8E8F4);
   if (!current.empty()) DrawCentred(display, 370, current, 0x003C9AC8);
 }
+
+bool ui::PhotoImportScreen::Pending() const { return store_ && store_->Pending(); }

@@ -91,6 +91,10 @@ class ScreenHandler {
   // Lets go of what the screen holds (a list, a text, a field); the screen can no longer be
   // returned to as it was.
   virtual void Drop() {}
+  // Whether the next ticks would change what the screen shows without any input (an animation, a
+  // countdown, a blinking cursor). A screen that says no is not ticked again until input comes;
+  // the tick after an input always comes.
+  virtual bool NeedsTicks() const { return true; }
 
  protected:
   virtual void OnTick(int /*x*/, int /*y*/) {}

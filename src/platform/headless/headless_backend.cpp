@@ -51,7 +51,20 @@ bool HeadlessBackend::WaitEvent(Event& out) {
   return queue_.Take(out);
 }
 
-void HeadlessBackend::StartFrameTimer(int periodMs) { periodMs_ = periodMs > 0 ? periodMs : 1; }
+void HeadlessBackend::StartFrameTimer(int periodMs) {
+  periodMs_ = periodMs > 0 ? periodMs : 1;
+  ticksWanted_ = true;
+}
+
+void HeadlessBackend::NeedTicks(bool need) {
+  ticksWanted_ = need;
+  if (!need && sleeping_) queue_.ClearTick();
+}
+
+void HeadlessBackend::RequestFrame(uint64_t atMs) {
+  frameAt_ = std::max<uint64_t>(atMs, 1);
+  ClockMoved();
+}
 
 void HeadlessBackend::StopFrameTimer() {
   periodMs_ = 0;
@@ -141,13 +154,25 @@ void HeadlessBackend::Focus(bool focused) {
 
 bool HeadlessBackend::FireTimer() {
   if (periodMs_ <= 0) return false;
-  queue_.SetTickDue();
-  nowMs_ += static_cast<uint64_t>(periodMs_);
+  if (ticksWanted_ || !sleeping_) queue_.SetTickDue();
+  AdvanceClock(static_cast<uint64_t>(periodMs_));
+  return true;
+}
+
+void HeadlessBackend::ClockMoved() {
+  if (frameAt_ != 0 && frameAt_ <= nowMs_) {
+    frameAt_ = 0;
+    queue_.SetFrameDue();
+  }
+}
+
+void HeadlessBackend::AdvanceClock(uint64_t ms) {
+  nowMs_ += ms;
+  ClockMoved();
   // The sound that would have played meanwhile; computed from the clock so that it does not drift.
   uint64_t target = nowMs_ * RecordingAudioDevice::kSampleRate / 1000;
   if (target > audioFrames_) {
     audio_.Pull(static_cast<int>(target - audioFrames_));
     audioFrames_ = target;
   }
-  return true;
 }

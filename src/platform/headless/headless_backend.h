@@ -57,6 +57,12 @@ class HeadlessBackend : public WindowBackend {
 
   void StartFrameTimer(int periodMs) override;
   void StopFrameTimer() override;
+  void NeedTicks(bool need) override;
+  uint64_t NowMs() override { return nowMs_; }
+  // A display of 60 frames a second.
+  int RefreshMs() override { return kRefreshMs; }
+  void RequestFrame(uint64_t atMs) override;
+  static constexpr int kRefreshMs = 16;
 
   void SetCursor(Cursor c) override { cursor_ = c; }
   void ShowCursor(bool show) override { cursorShown_ = show; }
@@ -90,8 +96,16 @@ class HeadlessBackend : public WindowBackend {
   // The window loses (false) or gains (true) the keyboard focus.
   void Focus(bool focused);
 
-  // One period of the virtual clock: marks the frame timer's tick due. False while it is stopped.
+  // One period of the virtual clock: marks the frame timer's tick due when the game wants ticks.
+  // False while the timer is stopped.
   bool FireTimer();
+  // Moves the virtual clock on without a tick (time between ticks, as for pointer moves).
+  void AdvanceClock(uint64_t ms);
+  // Whether the game wants ticks now (it asked with NeedTicks).
+  bool TicksWanted() const { return periodMs_ > 0 && ticksWanted_; }
+  // Whether FireTimer leaves out the ticks the game does not want, as a real display's loop does.
+  // Off by default: the scripted driver's `tick N` is N ticks, each a frame, as recorded.
+  void SetSleeping(bool sleeping) { sleeping_ = sleeping; }
   // Virtual milliseconds since the backend was made.
   uint64_t Now() const { return nowMs_; }
 
@@ -137,7 +151,12 @@ class HeadlessBackend : public WindowBackend {
   std::string title_;
   bool windowAvailable_ = true;
 
+  void ClockMoved();
+
   int periodMs_ = 0;  // of the frame timer; 0 while it is stopped
+  bool ticksWanted_ = true;
+  bool sleeping_ = false;
+  uint64_t frameAt_ = 0;  // when the frame asked for is due; 0: none asked
   uint64_t nowMs_ = 0;
   uint64_t audioFrames_ = 0;  // frames pulled since the clock started
 

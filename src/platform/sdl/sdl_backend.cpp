@@ -151,6 +151,14 @@ void SdlAudioDevice::Service() {
   }
 }
 
+int SdlAudioDevice::MsUntilService() const {
+  if (!device_) return -1;
+  // While it plays, the mixer's silence is looked for a few times a second.
+  if (!paused_) return 100;
+  const uint64_t now = SDL_GetTicks64();
+  return now - pausedAt_ >= closeAfterMs_ ? 0 : static_cast<int>(closeAfterMs_ - (now - pausedAt_));
+}
+
 void SdlAudioDevice::CloseOutput() {
   if (!device_) return;
   SDL_CloseAudioDevice(device_);
@@ -261,8 +269,12 @@ void SdlBackend::DrainEvents() {
 }
 
 void SdlBackend::MarkTickDue() {
-  if (periodMs_ <= 0) return;
   const uint64_t now = SDL_GetTicks64();
+  if (frameAt_ != 0 && now >= frameAt_) {
+    frameAt_ = 0;
+    queue_.SetFrameDue();
+  }
+  if (periodMs_ <= 0 || !ticksWanted_) return;
   if (now < deadline_) return;
   queue_.SetTickDue();
   // A late loop does not earn extra ticks: the next one is a period from the one missed last.
@@ -271,9 +283,16 @@ void SdlBackend::MarkTickDue() {
 }
 
 int SdlBackend::MsUntilNextDeadline() const {
-  if (periodMs_ <= 0) return -1;
   const uint64_t now = SDL_GetTicks64();
-  return deadline_ <= now ? 0 : static_cast<int>(std::min<uint64_t>(deadline_ - now, 1u << 30));
+  auto until = [now](uint64_t at) { return at <= now ? 0 : static_cast<int>(std::min<uint64_t>(at - now, 1u << 30)); };
+  int wait = -1;
+  auto sooner = [&wait](int ms) {
+    if (ms >= 0 && (wait < 0 || ms < wait)) wait = ms;
+  };
+  if (periodMs_ > 0 && ticksWanted_) sooner(until(deadline_));
+  if (frameAt_ != 0) sooner(until(frameAt_));
+  sooner(audio_.MsUntilService());
+  return wait;
 }
 
 bool SdlBackend::EventPending() {
@@ -317,6 +336,7 @@ bool SdlBackend::WaitForEvents(int ms) {
 
 void SdlBackend::StartFrameTimer(int periodMs) {
   periodMs_ = std::max(periodMs, 1);
+  ticksWanted_ = true;
   // The first tick at once: the first frame should not wait a period for nothing.
   deadline_ = SDL_GetTicks64();
 }
@@ -325,6 +345,26 @@ void SdlBackend::StopFrameTimer() {
   periodMs_ = 0;
   queue_.ClearTick();
 }
+
+void SdlBackend::NeedTicks(bool need) {
+  // The deadline stays where the last tick left it: a tick missed while asleep is due at once.
+  ticksWanted_ = need;
+  if (!need) queue_.ClearTick();
+}
+
+uint64_t SdlBackend::NowMs() { return SDL_GetTicks64(); }
+
+int SdlBackend::RefreshMs() {
+  if (refreshMs_ > 0) return refreshMs_;
+  refreshMs_ = 16;
+  SDL_DisplayMode mode;
+  const int index = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
+  if (videoReady_ && SDL_GetCurrentDisplayMode(index < 0 ? 0 : index, &mode) == 0 && mode.refresh_rate > 0)
+    refreshMs_ = std::max(1, 1000 / mode.refresh_rate);
+  return refreshMs_;
+}
+
+void SdlBackend::RequestFrame(uint64_t atMs) { frameAt_ = std::max<uint64_t>(atMs, 1); }
 
 void SdlBackend::SetCursor(Cursor c) {
   if (!videoReady_) return;
@@ -483,6 +523,7 @@ void SdlBackend::ClosePresenter() {
   renderer_ = nullptr;
   surface_ = nullptr;  // the window keeps it
   path_ = PresentPath::None;
+  refreshMs_ = 0;  // the window may be on another display when it comes back
   tracker_.Reset();
 }
 

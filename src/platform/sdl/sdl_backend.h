@@ -48,6 +48,8 @@ class SdlAudioDevice : public AudioDevice {
   void Silent() override { silent_.store(true); }
   // From the main loop: pauses the output once the mixer fell silent, closes it after a while.
   void Service();
+  // How long the main loop may wait before Service has work: -1 while there is no output.
+  int MsUntilService() const;
 
   // The output is open and pulling the mixer (tests).
   bool Playing() const { return device_ != 0 && !paused_; }
@@ -86,6 +88,11 @@ class SdlBackend : public WindowBackend {
   // The first tick is due at once, the next ones a period apart.
   void StartFrameTimer(int periodMs) override;
   void StopFrameTimer() override;
+  void NeedTicks(bool need) override;
+  uint64_t NowMs() override;
+  // The refresh rate of the window's display (60 a second where it tells none).
+  int RefreshMs() override;
+  void RequestFrame(uint64_t atMs) override;
 
   void SetCursor(Cursor c) override;
   void ShowCursor(bool show) override;
@@ -150,6 +157,9 @@ class SdlBackend : public WindowBackend {
 
   int periodMs_ = 0;       // of the frame timer; 0 while it is stopped
   uint64_t deadline_ = 0;  // when its next tick is due
+  bool ticksWanted_ = true;
+  uint64_t frameAt_ = 0;  // when the frame asked for is due; 0: none asked
+  int refreshMs_ = 0;     // of the display, once asked
   bool sessionEnded_ = false;
   int lastX_ = -1, lastY_ = -1;  // pointer position last posted
 
