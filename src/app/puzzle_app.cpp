@@ -21,6 +21,7 @@
 #include "res/puzzle_picture.h"
 #include "app/scene_request.h"
 #include "app/table_frame.h"
+#include "save/felt_save.h"
 #include "puzzle/progress.h"
 #include "puzzle/table_view.h"
 #include "sound/sound_system.h"
@@ -173,6 +174,12 @@ void PuzzleApp::AskToExit() {
   // the menu, never into that dialog again, so what the dialogs hold goes now.
   for (Screen s : {Screen::NewPuzzle, Screen::Open, Screen::Help, Screen::Options, Screen::Save}) Handler(s)->Drop();
   Open(Screen::Exit);
+}
+
+LoadFailure PuzzleApp::OpenLargeSave(const std::string& path) {
+  const LoadFailure failure = LoadFeltPuzzle(path, &packs_, largeTable_, largePicture_);
+  if (failure == LoadFailure::None) largeHeld_ = true;
+  return failure;
 }
 
 const photos::PhotoStore* PuzzleApp::Photos() const {

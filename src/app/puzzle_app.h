@@ -8,6 +8,7 @@
 
 #include "app/resume_slot.h"
 #include "app/scene_request.h"
+#include "felt/felt_state.h"
 #include "app/screens.h"
 #include "pack/pack_library.h"
 #include "platform/events.h"
@@ -15,6 +16,7 @@
 #include "puzzle/puzzle_settings.h"
 #include "puzzle/play_screen.h"
 #include "puzzle/puzzle_table.h"
+#include "res/full_colour_picture.h"
 #include "res/picture_previews.h"
 #include "res/table_layer.h"
 #include "sound/sound_system.h"
@@ -102,6 +104,11 @@ class PuzzleApp : public PlayHost, public ui::ScreenHost {
   void SetCursor(Cursor c) override {
     if (services_.backend) services_.backend->SetCursor(c);
   }
+  // Holds the large table's save until its own play screen takes it.
+  LoadFailure OpenLargeSave(const std::string& path) override;
+  // The large table's state opened last, with its picture; null when none is held.
+  const felt::State* largeTable() const { return largeHeld_ ? &largeTable_ : nullptr; }
+  const FullColourPicture& largePicture() const { return largePicture_; }
   bool PreparePhoto(const std::string& file, const std::string& title) override {
     return photoImport_.Prepare(file, title);
   }
@@ -188,6 +195,9 @@ class PuzzleApp : public PlayHost, public ui::ScreenHost {
   ResumeSlot resume_;
   WindowState window_;
   uint64_t savedFingerprint_ = 0;  // the table as last saved, opened or cut (ResumeSlot::Fingerprint)
+  felt::State largeTable_;
+  FullColourPicture largePicture_;
+  bool largeHeld_ = false;
 
   ui::KeyNavigation keys_;  // the menus' keyboard focus: whether it shows, the ticks of its type-ahead
   ui::Services screenServices_;

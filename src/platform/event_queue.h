@@ -1,7 +1,7 @@
 // The queue of input events that both backends feed. It keeps the delivery rules the screens rely
 // on: pointer positions are clamped to the table, consecutive pointer moves collapse into one with
-// the latest position, and the frame timer's tick is handed out only when nothing else is waiting
-// and is never pending twice.
+// the latest position, a new window size replaces one still waiting, and the frame timer's tick
+// is handed out only when nothing else is waiting and is never pending twice.
 #pragma once
 
 #include <cstddef>
@@ -11,7 +11,8 @@
 
 class EventQueue {
  public:
-  // Appends an event; a pointer move right behind another pointer move replaces it.
+  // Appends an event; a pointer move right behind another pointer move replaces it, and a Resize
+  // drops any Resize still queued.
   void Post(Event e);
   // Marks the frame timer's tick as due; a tick already due is not doubled.
   void SetTickDue() { tickDue_ = true; }

@@ -99,6 +99,16 @@ class Backend {
   virtual void Present(const uint16_t* pixels, const FrameChanges* changes) = 0;
   virtual void ClosePresenter() = 0;
 
+  // The window's size in pixels (its drawing area); it changes with a Resize event.
+  virtual void WindowSize(int& w, int& h) = 0;
+  // The second present path, for drawing at the window's own resolution: shows a w x h frame of
+  // 32-bit pixels (0xFFRRGGBB, rows of w pixels) at 1:1 from the window's top left corner, no
+  // scaling. `changes`, in the frame's pixels, bound where it differs from the window frame
+  // presented before (null: anywhere); they are not trusted after a classic Present or a frame of
+  // another size. Until the next classic Present, pointer positions follow the table's placement
+  // in the window (platform/table_placement.h).
+  virtual void PresentWindow(const uint32_t* pixels, int w, int h, const FrameChanges* changes) = 0;
+
   // The audio device, or none.
   virtual AudioDevice* Audio() = 0;
 };

@@ -42,7 +42,7 @@ void AppendJsonString(std::string& json, const char* key, const char* text) {
   json += '"';
 }
 
-std::string StateJson(const PuzzleApp& app, const felt::FeltTable* large) {
+std::string StateJson(const PuzzleApp& app, const felt::FeltTable* large, bool windowSize) {
   std::string json = "{\"screen\":\"";
   json += ScreenName(app.screen());
   json += '"';
@@ -53,6 +53,11 @@ std::string StateJson(const PuzzleApp& app, const felt::FeltTable* large) {
   AppendInt(json, "mouseX", app.window().pointerX);
   AppendInt(json, "mouseY", app.window().pointerY);
   AppendBool(json, "displayLost", app.window().displayLost);
+  if (windowSize && app.backend()) {
+    int w = 0, h = 0;
+    app.backend()->WindowSize(w, h);
+    json += ",\"windowSize\":[" + std::to_string(w) + "," + std::to_string(h) + "]";
+  }
   if (large) {
     AppendFeltState(*large, json);
   } else if (AppendPuzzleState) {
