@@ -122,7 +122,7 @@ void OpenScreen::OpenLarge(const std::string& name) {
   const LoadFailure failure = s_.host.OpenLargeSave(SavedPuzzlePath(s_.files.data, name.c_str(), felt_save::kExtension));
   ShowCursor(s_, Cursor::Arrow);
   if (failure != LoadFailure::None) {
-    ShowNotice("Cannot open " + name + ": " + LoadFailureText(failure));
+    s_.display.Notices().Show("Cannot open " + name + ": " + LoadFailureText(failure));
     return;
   }
   saved_.Free();
