@@ -123,6 +123,29 @@ void BM_FeltSave1000(benchmark::State& state) {
   Counters(state, g);
 }
 
+// The same save into a folder in memory (/dev/shm), where a sync costs nothing: what the save
+// itself costs, apart from waiting for the disk.
+struct MemoryFolder {
+  std::string path;
+  MemoryFolder() {
+    char pattern[] = "/dev/shm/tessaro-felt-bench-XXXXXX";
+    if (mkdtemp(pattern)) path = std::string(pattern) + "/";
+  }
+  ~MemoryFolder() {
+    std::error_code ec;
+    if (!path.empty()) std::filesystem::remove_all(path, ec);
+  }
+};
+
+void BM_FeltSave1000InMemory(benchmark::State& state) {
+  FeltGame& g = Game();
+  static MemoryFolder memory;
+  if (!g.ready || memory.path.empty()) return state.SkipWithError("no scratch folder");
+  for (auto _ : state)
+    if (!SaveFeltPuzzle(g.state, g.thumbnail.data(), PixelLayout{}, 0x1234, memory.path, "big").ok) return state.SkipWithError("save failed");
+  Counters(state, g);
+}
+
 void BM_FeltOpenBaselineInflate(benchmark::State& state) {
   FeltGame& g = Game();
   if (!g.ready) return state.SkipWithError("no scratch folder");
@@ -156,7 +179,9 @@ void BM_FeltOpen1000(benchmark::State& state) {
 
 BENCHMARK(BM_FeltSaveBaselineDeflate)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FeltSave1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FeltSave1000InMemory)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FeltOpenBaselineInflate)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FeltOpen1000)->Unit(benchmark::kMicrosecond);
 TESSARO_RATIO(BM_FeltSave1000, BM_FeltSaveBaselineDeflate);
+TESSARO_RATIO(BM_FeltSave1000InMemory, BM_FeltSaveBaselineDeflate);
 TESSARO_RATIO(BM_FeltOpen1000, BM_FeltOpenBaselineInflate);
