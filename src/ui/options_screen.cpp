@@ -45,7 +45,7 @@ constexpr int32_t kLimitMaximum = 999;
 bool In(const HotArea& a, int x, int y) { return Inside(x, y, a.left, a.top, a.right, a.bottom); }
 
 // The outline one pixel outside the area.
-void Outline(const HotArea& a) { FrameRect(a.left - 1, a.top - 1, a.right + 1, a.bottom + 1, 0xFFFF); }
+void Outline(const DrawTarget& to, const HotArea& a) { FrameRect(to, a.left - 1, a.top - 1, a.right + 1, a.bottom + 1, 0xFFFF); }
 
 // The area as a stop's ring.
 std::function<bool(FocusBox&)> Around(const HotArea& a) {
@@ -57,9 +57,9 @@ std::function<bool(FocusBox&)> Around(const HotArea& a) {
 
 // The options are kept for the next start as the screen is left: the classic ones where a game
 // that knows only the classic table reads them, the table beside them.
-void KeepOptions(const PuzzleSettings& settings, const std::string& folder) {
+void KeepOptions(Notice& notice, const PuzzleSettings& settings, const std::string& folder) {
   if (!WriteSettingsFile(SettingsPath(folder), settings) || !WriteTableChoiceFile(TableChoicePath(folder), settings))
-    ShowNotice(std::string("Options not kept for the next start: ") + WriteFailureText(errno));
+    notice.Show(std::string("Options not kept for the next start: ") + WriteFailureText(errno));
 }
 
 void WriteLargeCount(Display& display, int32_t count) {
@@ -151,25 +151,25 @@ void OptionsScreen::OnTick(int x, int y) {
   PlacePieceButton(large);
   focus_.Light();
   s_.host.DrawTable();
-  Draw(r.opt_fon);
-  if (large) Draw(r.opt_lbox);
+  Draw(s_.display, r.opt_fon);
+  if (large) Draw(s_.display, r.opt_lbox);
   buttons_.Draw(s_.display);
   for (Picture* p : {static_cast<Picture*>(r.optt), static_cast<Picture*>(r.opt_join), static_cast<Picture*>(r.opt_win)})
-    Draw(p);
-  Draw(r.opt_tabl);
+    Draw(s_.display, p);
+  Draw(s_.display, r.opt_tabl);
   // While the keyboard's focus shows, the pointer's outline would be a second one.
   for (const HotArea* a : {&kRotationBox, &kTurnField, &kJoiningBox, &kFetchField})
-    if (!focus_.Shown() && In(*a, x, y)) Outline(*a);
-  if (!focus_.Shown() && In(kClassicChoice, x, y)) Outline(kClassicBox);
-  if (!focus_.Shown() && In(kLargeChoice, x, y)) Outline(kLargeBox);
-  if (r.opt_galt) r.opt_galt->DrawAt(kClassicBox.left, large ? kLargeBox.top : kClassicBox.top);
+    if (!focus_.Shown() && In(*a, x, y)) Outline(s_.display.Target(), *a);
+  if (!focus_.Shown() && In(kClassicChoice, x, y)) Outline(s_.display.Target(), kClassicBox);
+  if (!focus_.Shown() && In(kLargeChoice, x, y)) Outline(s_.display.Target(), kLargeBox);
+  if (r.opt_galt) r.opt_galt->DrawAt(s_.display.Target(), kClassicBox.left, large ? kLargeBox.top : kClassicBox.top);
   if (o.rotationEnabled) {
-    Draw(r.opt_galr);
-    Draw(r.opt_rotate);
+    Draw(s_.display, r.opt_galr);
+    Draw(s_.display, r.opt_rotate);
   } else {
-    Draw(r.opt_rotateN);
+    Draw(s_.display, r.opt_rotateN);
   }
-  if (o.joinEnabled) Draw(r.opt_galj);
+  if (o.joinEnabled) Draw(s_.display, r.opt_galj);
   if (large) {
     WriteLargeCount(s_.display, o.largeCount);
   } else {
@@ -228,6 +228,6 @@ void OptionsScreen::GoBack() {
   if (s_.res.n_opt) s_.res.n_opt->SetFrame(0);
   s_.host.GoTo(Screen::NewPuzzle);
   CloseField();
-  KeepOptions(s_.settings, s_.files.data);
+  KeepOptions(s_.display.Notices(), s_.settings, s_.files.data);
 }
 }  // namespace ui

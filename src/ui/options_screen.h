@@ -19,6 +19,8 @@ class OptionsScreen : public ButtonScreen {
 
   // The limit field being edited, or null.
   const NumberField* Field() const { return field_.get(); }
+  // The field being edited blinks its cursor.
+  bool NeedsTicks() const override { return field_ != nullptr; }
   // Closes the open field; the value stays as typed.
   void CloseField() { field_.reset(); }
 

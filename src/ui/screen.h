@@ -10,6 +10,7 @@
 #include "platform/paths.h"
 #include "platform/platform.h"
 #include "res/table_layer.h"
+#include "save/saved_puzzle.h"
 
 class Display;
 class PackLibrary;
@@ -58,6 +59,9 @@ class ScreenHost {
   virtual void RequestClose() = 0;
   // The pointer's shape (a wait while a list is made).
   virtual void SetCursor(Cursor c) = 0;
+  // A large table's save chosen in the open dialog: read and checked whole with its picture.
+  // None when the large table holds it now; otherwise nothing changed.
+  virtual LoadFailure OpenLargeSave(const std::string& path) = 0;
   // Converts a photo of Pictures/ that waits for it before its puzzle is cut, telling the player
   // while it runs; true when its picture is there. None without the player's photos.
   virtual bool PreparePhoto(const std::string& /*file*/, const std::string& /*title*/) { return false; }
@@ -104,6 +108,10 @@ class ScreenHandler {
   // Lets go of what the screen holds (a list, a text, a field); the screen can no longer be
   // returned to as it was.
   virtual void Drop() {}
+  // Whether the next ticks would change what the screen shows without any input (an animation, a
+  // countdown, a blinking cursor). A screen that says no is not ticked again until input comes;
+  // the tick after an input always comes.
+  virtual bool NeedsTicks() const { return true; }
 
  protected:
   virtual void OnTick(int /*x*/, int /*y*/) {}

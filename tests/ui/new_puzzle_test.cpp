@@ -307,7 +307,7 @@ TEST_F(MenuTest, StartAsksTheLargeTableWhenItIsChosenAndOtherwiseCutsTheClassicO
     FakeLargeTable fake(c.starter == 1);
     ui::KeyNavigation keys;
     // The game's own dialog has no large table (the app offers none yet); this one has the fake.
-    ui::Services services{app(),          app().res(),    app().table(),     app().settings(), TheDisplay(),
+    ui::Services services{app(),          app().res(),    app().table(),     app().settings(), app().TableDisplay(),
                           &app().packs(), app().folders(), app().menuLayer(), keys,             c.starter ? &fake : nullptr};
     ui::NewPuzzleScreen dialog(services);
     game.ClickOn(app().res().k_new);
