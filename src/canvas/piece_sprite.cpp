@@ -205,12 +205,18 @@ void SampleReduced(const uint32_t* reduced, int level, int shift, const PictureV
     const int y0 = std::max(vy << shift, p.y), y1 = std::min((vy + 1) << shift, p.y + p.height);
     for (int y = y0; y < y1; ++y) {
       const uint8_t* m = p.mask.data() + static_cast<size_t>(y - p.y) * static_cast<size_t>(p.width);
-      for (int x = 0; x < p.width; ++x) {
-        const uint8_t mv = m[x];
-        if (mv == cutgen::kCutOutside) continue;
-        const size_t v = static_cast<size_t>(((p.x + x) >> shift) - vx0);
-        ++count[v];
-        if (mv == cutgen::kCutOutline && !edge[v] && (!anyJoin || loose.Loose(p.x + x, y))) edge[v] = 1;
+      for (int v = 0; v < vw; ++v) {
+        const int x0 = std::max((vx0 + v) << shift, p.x) - p.x, x1 = std::min((vx0 + v + 1) << shift, p.x + p.width) - p.x;
+        int held = 0;
+        bool outline = false;
+        for (int x = x0; x < x1; ++x) {
+          held += m[x] != cutgen::kCutOutside;
+          outline |= m[x] == cutgen::kCutOutline;
+        }
+        count[static_cast<size_t>(v)] = static_cast<uint8_t>(count[static_cast<size_t>(v)] + held);
+        if (!outline || edge[static_cast<size_t>(v)]) continue;
+        for (int x = x0; x < x1 && !edge[static_cast<size_t>(v)]; ++x)
+          if (m[x] == cutgen::kCutOutline && (!anyJoin || loose.Loose(p.x + x, y))) edge[static_cast<size_t>(v)] = 1;
       }
     }
     int first = 0, last = vw;
@@ -342,7 +348,7 @@ void MakeShadow(PieceSprite& s) {
   Blur(v, w, h, kShadowRadius);
   Blur(v, w, h, kShadowRadius);
   s.shadow.resize(v.size());
-  for (size_t k = 0; k < v.size(); ++k) s.shadow[k] = static_cast<uint8_t>(v[k] * kShadowStrength / 255);
+  for (size_t k = 0; k < v.size(); ++k) s.shadow[k] = static_cast<uint8_t>((v[k] * (kShadowStrength * 257) + 32768) >> 16);
   s.shadowX = s.x - grow;
   s.shadowY = s.y - grow;
   s.shadowW = w;
