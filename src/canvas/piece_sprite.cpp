@@ -45,15 +45,19 @@ uint32_t Premultiplied(uint32_t rgb, uint32_t a) {
   return a << 24 | r << 16 | g << 8 | b;
 }
 
+// Below this scale a piece is a few pixels wide, and an outline would hide it.
+constexpr int32_t kMinOutlinedScale = 96;
+
 // From the weighted sums (in 65536ths) to premultiplied pixels.
-void Finish(const std::vector<uint32_t>& acc, const std::vector<uint32_t>& looseAcc, size_t n, std::vector<uint32_t>& out) {
+void Finish(const std::vector<uint32_t>& acc, const std::vector<uint32_t>& looseAcc, size_t n, bool outlined,
+            std::vector<uint32_t>& out) {
   out.assign(n, 0);
   for (size_t k = 0; k < n; ++k) {
     const uint32_t* a = acc.data() + k * 4;
     const uint32_t cover = a[3];
     if (cover == 0) continue;
     const uint32_t alpha = std::min<uint32_t>(255, (cover + (1u << 15)) >> 16);
-    if (looseAcc[k] != 0) {
+    if (looseAcc[k] != 0 && outlined) {
       // A side on the felt: the outline, as much as the piece covers.
       out[k] = Premultiplied(feltlook::kOutline & 0xFFFFFF, alpha);
       continue;
@@ -160,7 +164,7 @@ void SampleArea(const PictureView& pic, const CutPiece& p, const LooseTest& loos
     add(t.at, t.a);
     add(t.at + 1, t.b);
   }
-  Finish(acc, looseAcc, n, out);
+  Finish(acc, looseAcc, n, scale >= kMinOutlinedScale, out);
 }
 
 // Far below 1:1: the same from the picture reduced by `level` (2 or 4), each reduced pixel
@@ -263,7 +267,7 @@ void SampleReduced(const uint32_t* reduced, int level, int shift, const PictureV
     add(t.at, t.a);
     add(t.at + 1, t.b);
   }
-  Finish(acc, looseAcc, n, out);
+  Finish(acc, looseAcc, n, scale >= kMinOutlinedScale, out);
 }
 
 // At 1:1 and above: each output pixel takes the picture pixel under its centre.
