@@ -1,6 +1,8 @@
 // Start-up, the event loop that routes input to the active screen, and the window's end.
 #include "app/main_window.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -45,6 +47,7 @@ std::unique_ptr<PuzzleApp> StartGame(Backend& backend, StartOptions options, uin
   if (app.resume().Restore(app)) app.DrawTable();
   app.EnterMainMenu();
   app.photoImport().SetPhotosToOpen(std::move(options.photos));
+  app.photoImport().SetBackground(options.backgroundPhotos);
   app.photoImport().Begin();
   backend.StartFrameTimer(kFramePeriodMs);
   backend.SetCursor(ArrowCursor);
@@ -71,7 +74,7 @@ std::unique_ptr<PuzzleApp> InitApplication(Backend& backend, StartOptions option
 namespace {
 // The loop's own events (focus, close) and the rest for the active screen. While the display is
 // lost no screen sees anything and the pointer position stays as it was.
-void Route(PuzzleApp& app, const Event& e) {
+void Route(PuzzleApp& app, const Event& e, uint32_t elapsedMs) {
   WindowState& w = app.window();
   switch (e.type) {
     case EventType::FocusGained:
@@ -101,14 +104,84 @@ void Route(PuzzleApp& app, const Event& e) {
     default:
       break;
   }
-  if (!w.displayLost) app.Handle(ScreenInput{e, w.pointerX, w.pointerY});
-  if (e.type == EventType::Tick) app.resume().Tick(app);
+  if (!w.displayLost) app.Handle(ScreenInput{e, w.pointerX, w.pointerY, elapsedMs});
+  if (e.type == EventType::Tick) {
+    app.resume().Tick(app);
+    // The background conversion waits while anything is dragged or moves on its own.
+    const PlayController& play = app.play();
+    const bool busy = app.table().Animating() || play.Dragging() || play.RubberBanding() || play.MovingSelection() ||
+                      play.TrayTracking() || app.screen() == Screen::Scene || app.screen() == Screen::PhotoImport;
+    app.photoImport().Pump(!busy && !w.displayLost);
+  }
 }
 
-// Routes one event; a screen that asked to end the game has its window closed right after.
+// The time played runs on the clock while the table is on screen, asleep or not: before an
+// event that may take the table away (the menu, the focus lost) the time since the last tick is
+// counted, and a tick counts the time since then.
+uint32_t CountPlayedTime(PuzzleApp& app, const Event& e, uint64_t now) {
+  WindowState& w = app.window();
+  if (!w.playClock) return kFramePeriodMs;  // the first tick on the table stands for one period
+  const uint64_t since = now > w.playClockMs ? now - w.playClockMs : 0;
+  w.playClockMs = now;
+  if (e.type == EventType::Tick) return static_cast<uint32_t>(std::min<uint64_t>(since, UINT32_MAX));
+  app.table().CountPlayed(since);
+  return kFramePeriodMs;
+}
+
+// A drag between ticks: the table follows the pointer at once, at most once a refresh of the
+// display; a move sooner than that is shown when the refresh comes.
+void FollowPointer(PuzzleApp& app, uint64_t now) {
+  WindowState& w = app.window();
+  Backend& backend = *app.backend();
+  const uint64_t next = w.lastFrameMs + static_cast<uint64_t>(std::max(backend.RefreshMs(), 1));
+  if (now < next) {
+    if (!w.framePending) backend.RequestFrame(next);
+    w.framePending = true;
+    return;
+  }
+  w.framePending = false;
+  w.lastFrameMs = now;
+  app.play().DrawFrame(app.table(), app, true);
+}
+
+bool DragShown(PuzzleApp& app) {
+  return app.screen() == Screen::Play && !app.window().displayLost && app.table().HasPuzzle() && app.play().FollowsPointer();
+}
+
+// Routes one event; a screen that asked to end the game has its window closed right after. After
+// a tick, the backend is told whether more are needed; any other input wants the tick after it.
 void Handle(PuzzleApp& app, const Event& e) {
-  Route(app, e);
-  if (app.window().closeRequested) CloseMainWindow(app);
+  WindowState& w = app.window();
+  Backend& backend = *app.backend();
+  const uint64_t now = backend.NowMs();
+  if (e.type == EventType::Frame) {
+    if (w.framePending && DragShown(app)) FollowPointer(app, now);
+    w.framePending = false;
+    return;
+  }
+  const bool dragging = e.type == EventType::PointerMove && DragShown(app);
+  const uint32_t elapsed = CountPlayedTime(app, e, now);
+  Route(app, e, elapsed);
+  if (e.type == EventType::Tick) {
+    w.lastFrameMs = now;  // the tick drew everything
+    w.framePending = false;
+  } else if (dragging && DragShown(app)) {
+    FollowPointer(app, now);
+  }
+  const bool onTable = app.screen() == Screen::Play && !w.displayLost && app.table().HasPuzzle();
+  if (!onTable) {
+    w.playClock = false;
+  } else if (e.type == EventType::Tick) {
+    w.playClock = true;
+    w.playClockMs = now;
+  }
+  if (w.closeRequested) {
+    CloseMainWindow(app);
+    return;
+  }
+  const bool ticks = e.type != EventType::Tick || app.NeedsTicks();
+  if (ticks != w.ticking) backend.NeedTicks(ticks);
+  w.ticking = ticks;
 }
 }  // namespace
 
@@ -137,6 +210,8 @@ bool ProcessPendingEvents(PuzzleApp& app) {
 void CloseMainWindow(PuzzleApp& app) {
   Backend& backend = *app.backend();
   if (!backend.HasMainWindow()) return;
+  // Asleep on the table until now: that time was played too.
+  if (app.window().playClock) CountPlayedTime(app, Event::Of(EventType::Close), backend.NowMs());
   app.resume().WriteNow(app);
   backend.StopFrameTimer();
   ShutdownGame(app);

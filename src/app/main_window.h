@@ -20,6 +20,9 @@ struct StartOptions {
   // The puzzle on the table is kept in the resume slot of the data folder and brought back (the
   // real game; the scripted driver and tests ask for it).
   bool keepPuzzles = false;
+  // New photos are converted in the background while the game is idle (tests that compare
+  // frames or count conversions turn it off).
+  bool backgroundPhotos = true;
 };
 
 // Steps of start-up up to the running game on `backend`: seed, window, display, the game object

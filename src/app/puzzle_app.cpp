@@ -12,6 +12,7 @@
 #include "gfx/pixel_layout.h"
 #include "pack/pack.h"
 #include "pack/pack_library.h"
+#include "photos/photo_store.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "res/animation.h"
@@ -20,6 +21,7 @@
 #include "res/puzzle_picture.h"
 #include "app/scene_request.h"
 #include "app/table_frame.h"
+#include "save/felt_save.h"
 #include "puzzle/progress.h"
 #include "puzzle/table_view.h"
 #include "sound/sound_system.h"
@@ -35,7 +37,7 @@ PuzzleApp::PuzzleApp(const GameServices& services)
     : services_(services),
       packs_(services_.files.game.c_str(), services_.files.data.c_str()),
       sound_(&packs_),
-      screenServices_{*this, res_, table_, settings_, *services_.display, &packs_, services_.files, menuLayer_},
+      screenServices_{*this, res_, table_, settings_, *services_.display, &packs_, services_.files, menuLayer_, keys_},
       play_(table_, *this),
       scene_(*this, services_.files.game),
       exit_(screenServices_, save_),
@@ -174,6 +176,16 @@ void PuzzleApp::AskToExit() {
   // the menu, never into that dialog again, so what the dialogs hold goes now.
   for (Screen s : {Screen::NewPuzzle, Screen::Open, Screen::Help, Screen::Options, Screen::Save}) Handler(s)->Drop();
   Open(Screen::Exit);
+}
+
+LoadFailure PuzzleApp::OpenLargeSave(const std::string& path) {
+  const LoadFailure failure = LoadFeltPuzzle(path, &packs_, largeTable_, largePicture_);
+  if (failure == LoadFailure::None) largeHeld_ = true;
+  return failure;
+}
+
+const photos::PhotoStore* PuzzleApp::Photos() const {
+  return const_cast<ui::PhotoImportScreen&>(photoImport_).Store();
 }
 
 void PuzzleApp::NoteTableSaved() { savedFingerprint_ = ResumeSlot::Fingerprint(table_); }

@@ -8,6 +8,7 @@
 
 #include "app/resume_slot.h"
 #include "app/scene_request.h"
+#include "felt/felt_state.h"
 #include "app/screens.h"
 #include "pack/pack_library.h"
 #include "platform/events.h"
@@ -15,10 +16,12 @@
 #include "puzzle/puzzle_settings.h"
 #include "puzzle/play_screen.h"
 #include "puzzle/puzzle_table.h"
+#include "res/full_colour_picture.h"
 #include "res/picture_previews.h"
 #include "res/table_layer.h"
 #include "sound/sound_system.h"
 #include "ui/help_screen.h"
+#include "ui/key_focus.h"
 #include "ui/information_screen.h"
 #include "ui/main_menu.h"
 #include "ui/new_puzzle_dialog.h"
@@ -53,6 +56,15 @@ struct WindowState {
   bool displayLost = false;
   // A screen asked to end the game: the loop closes the window after the event at hand.
   bool closeRequested = false;
+  // The loop last told the backend that it wants ticks.
+  bool ticking = true;
+  // The table is on screen and the time played runs on the clock from playClockMs.
+  bool playClock = false;
+  uint64_t playClockMs = 0;
+  // Frames between ticks while the pointer drags: when one was last presented, and whether a
+  // move waits for the display's next refresh.
+  uint64_t lastFrameMs = 0;
+  bool framePending = false;
 };
 
 class PuzzleApp : public PlayHost, public ui::ScreenHost {
@@ -95,6 +107,15 @@ class PuzzleApp : public PlayHost, public ui::ScreenHost {
   void SetCursor(Cursor c) override {
     if (services_.backend) services_.backend->SetCursor(c);
   }
+  // Holds the large table's save until its own play screen takes it.
+  LoadFailure OpenLargeSave(const std::string& path) override;
+  // The large table's state opened last, with its picture; null when none is held.
+  const felt::State* largeTable() const { return largeHeld_ ? &largeTable_ : nullptr; }
+  const FullColourPicture& largePicture() const { return largePicture_; }
+  bool PreparePhoto(const std::string& file, const std::string& title) override {
+    return photoImport_.Prepare(file, title);
+  }
+  const photos::PhotoStore* Photos() const override;
   // The backend start-up was given, or none.
   Backend* backend() const { return services_.backend; }
 
@@ -113,6 +134,9 @@ class PuzzleApp : public PlayHost, public ui::ScreenHost {
   Screen screen() const { return screen_; }
   // Hands one routed input to the active screen.
   void Handle(const ScreenInput& in);
+  // Whether the next ticks would change anything without input: the active screen animates, a
+  // notice counts its frames down, or the resume slot waits to keep a change.
+  bool NeedsTicks();
   // True when closing the window would throw away a puzzle in progress, so the player is asked.
   bool CloseNeedsConfirmation() const;
 
@@ -172,7 +196,11 @@ class PuzzleApp : public PlayHost, public ui::ScreenHost {
   ResumeSlot resume_;
   WindowState window_;
   uint64_t savedFingerprint_ = 0;  // the table as last saved, opened or cut (ResumeSlot::Fingerprint)
+  felt::State largeTable_;
+  FullColourPicture largePicture_;
+  bool largeHeld_ = false;
 
+  ui::KeyNavigation keys_;  // the menus' keyboard focus: whether it shows, the ticks of its type-ahead
   ui::Services screenServices_;
   ui::ScreenHandler idle_;  // ignores everything
   PlayScreen play_;

@@ -11,7 +11,9 @@
 #include "puzzle/piece_tray.h"
 #include "puzzle/puzzle_table.h"
 #include "res/puzzle_picture.h"
+#include "res/full_colour_picture.h"
 #include "save/block_file.h"
+#include "save/felt_save.h"
 #include "save/played_time.h"
 #include "save/saved_puzzle.h"
 
@@ -165,4 +167,30 @@ bool ResumeSlot::Write(PuzzleApp& app, uint64_t fingerprint) {
   // After a failure only the delay brings the next try, not every pause of the table.
   quietTicks_ = ok ? 0 : -kMaxDelayTicks;
   return ok;
+}
+
+bool ResumeSlot::WriteLarge(const felt::State& state, uint64_t pictureFingerprint) {
+  if (!enabled_) return false;
+  const bool newPicture = !largePictureKnown_ || pictureFingerprint != largePicture_;
+  int error = 0;
+  const bool ok = WriteFeltFile(LargePath(), state, pictureFingerprint, newPicture, error);
+  if (newPicture) {
+    largePictureKnown_ = ok;
+    largePicture_ = pictureFingerprint;
+  }
+  return ok;
+}
+
+LoadFailure ResumeSlot::ReadLarge(PackLibrary* packs, felt::State& out, FullColourPicture& picture) {
+  if (!enabled_) return LoadFailure::Missing;
+  const LoadFailure failure = LoadFeltPuzzle(LargePath(), packs, out, picture);
+  if (failure == LoadFailure::None) largePictureKnown_ = ReadFingerprintFile(LargePath(), largePicture_);
+  return failure;
+}
+
+void ResumeSlot::ClearLarge() {
+  if (!enabled_) return;
+  DeleteFile(LargePath());
+  DeleteFile(FingerprintPath(LargePath()));
+  largePictureKnown_ = false;
 }

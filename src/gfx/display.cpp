@@ -41,9 +41,9 @@ void Display::Release() {
   active = false;
 }
 
-int Display::Flip() {
+int Display::Flip(bool betweenTicks) {
   if (!active || !backPixels) return 1;
-  const uint16_t* shown = notice.Over(backPixels, layout, fonts);
+  const uint16_t* shown = notice.Over(backPixels, layout, fonts, !betweenTicks);
   // The notice is drawn over a copy: while it shows, and on the frame after, the changes are
   // not the log's.
   FrameChanges changes;

@@ -24,8 +24,9 @@ class Display {
   // Gives up the presenter (focus lost). BackPixels keeps its value: it tells that Init ran once.
   void Release();
   // Presents the back buffer, telling the presenter what was drawn since the frame before when
-  // that is known. Returns 1.
-  int Flip();
+  // that is known. Returns 1. A frame between ticks (`betweenTicks`, a drag following the pointer)
+  // counts no frame off the notice.
+  int Flip(bool betweenTicks = false);
   uint16_t* BackPixels() const { return backPixels; }
   bool IsActive() const { return active; }
   // The presenter's pixel layout (5-6-5 until Init learns it); everything that makes or converts

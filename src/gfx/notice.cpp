@@ -35,9 +35,9 @@ bool Notice::Fits(std::string_view text, FontCache& fonts) const {
 
 const char* Notice::Current() const { return framesLeft_ > 0 ? text_ : nullptr; }
 
-const uint16_t* Notice::Over(const uint16_t* source, const PixelLayout& layout, FontCache& fonts) {
+const uint16_t* Notice::Over(const uint16_t* source, const PixelLayout& layout, FontCache& fonts, bool counts) {
   if (framesLeft_ <= 0 || !source) return source;
-  --framesLeft_;  // this frame shows it; Current goes null once the last one is drawn
+  if (counts) --framesLeft_;  // this frame shows it; Current goes null once the last one is drawn
   if (!copy_) copy_.reset(new uint16_t[kScreenWidth * kScreenHeight]);
   uint16_t* frame = copy_.get();
   std::memcpy(frame, source, sizeof(uint16_t) * kScreenWidth * kScreenHeight);

@@ -75,6 +75,17 @@ Pack::~Pack() {
   cache_.clear();
 }
 
+bool Pack::Reread(const char* path) {
+  directory_.clear();
+  usable_.clear();
+  hasDirectory_ = false;
+  // The old descriptor goes first, so that the pool opens the file now under that name.
+  file_.reset();
+  file_ = std::make_unique<SharedFile>(*pool_, path);
+  if (file_->ReadAt(0, header_, sizeof header_) < sizeof header_) return false;
+  return ReadDirectory(0);
+}
+
 bool Pack::Open(const char* path, uint32_t base) {
   cache_.clear();
   directory_.clear();
@@ -82,6 +93,10 @@ bool Pack::Open(const char* path, uint32_t base) {
   hasDirectory_ = false;
   file_ = std::make_unique<SharedFile>(*pool_, path);
   if (file_->ReadAt(base, header_, sizeof header_) < sizeof header_) return false;
+  return ReadDirectory(base);
+}
+
+bool Pack::ReadDirectory(uint32_t base) {
   fileSize_ = file_->Size();
   directoryOffset_ = static_cast<uint64_t>(base) + ReadLe32(header_ + 24);
   entryCount_ = ReadLe32(header_ + 28);

@@ -58,6 +58,10 @@ class Pack {
   // Opens the pack that starts at `base` in the file. True once the 40-byte header was read; a
   // directory that cannot be read (or is out of bounds) leaves an open pack with no entries.
   bool Open(const char* path, uint32_t base);
+  // Reads the header and directory of the file now at `path` again (a pack that grew in place, or
+  // was replaced), keeping the cached entries in use and the registered objects: for a pack whose
+  // entries keep their data when it changes. False, with no entries, when its header cannot be read.
+  bool Reread(const char* path);
 
   // The unpacked data of the entry, or nullptr. `tag` is set to the entry's tag only when the data
   // were read from the file by this call, 0 when they came from the cache. Each success is one use.
@@ -105,6 +109,8 @@ class Pack {
  private:
   struct CachedEntry;
   struct Registered;
+  // The directory after the header at `base` was read; true (with no entries when it is unusable).
+  bool ReadDirectory(uint32_t base);
 
   uint8_t header_[40] = {};
   uint64_t directoryOffset_ = 0;  // absolute

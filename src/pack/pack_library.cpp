@@ -76,6 +76,19 @@ Pack* PackLibrary::GetPack(const char* name) {
   return p;
 }
 
+void PackLibrary::Refresh(const char* name) {
+  if (!IsPlainName(name)) return;
+  char upper[16];
+  UpperName(name, upper);
+  for (auto it = packs_.rbegin(); it != packs_.rend(); ++it)
+    if (std::memcmp((*it)->name, upper, sizeof upper) == 0) {
+      const std::string path = base_ + name;
+      const bool inBase = player_.empty() || FileExists(path);
+      (*it)->pack->Reread((inBase ? path : player_ + name).c_str());
+      return;
+    }
+}
+
 Picture* PackLibrary::FindObject(const char* entryName, const char* packName) {
   Pack* pack = GetPack(packName);
   return pack ? pack->FindObject(entryName) : nullptr;

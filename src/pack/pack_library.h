@@ -24,6 +24,9 @@ class PackLibrary {
   // The open pack of that name, else a newly opened one; nullptr when the name is not a plain name
   // or the file is no pack. A failed open is tried again on the next request.
   Pack* GetPack(const char* name);
+  // Reads an open pack's directory again after its file changed (see Pack::Reread); a pack not
+  // open yet is read on its first use anyway.
+  void Refresh(const char* name);
   // The registered object of that entry in that pack, with one more use; nullptr when none.
   Picture* FindObject(const char* entryName, const char* packName);
   // Registers the object with its pack (one use); false when the pack cannot be opened and the

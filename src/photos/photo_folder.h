@@ -1,9 +1,7 @@
 // The player's own photos: image files put into "Pictures/" inside the player's folder become
 // puzzle pictures of the game's own pack "myphotos.yav" beside it. "myphotos.idx" remembers each
-// file's size and modification time as converted, so that a start converts only what is new or
-// changed; a missing or damaged index only means converting again. The index is written again
-// before each conversion, naming the file being converted, so that a start that never finishes
-// one (a photo that takes all the memory, a kill) does not try that file again.
+// file's size and modification time as converted, so that only what is new or changed is
+// converted (see PhotoStore); a missing or damaged index only means converting again.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +34,8 @@ struct IndexRecord {
   // The name the player sees; an index without one for the file (none written when it is empty)
   // gives the entry name.
   std::string display;
+  // With `interrupted`: a conversion of it had been interrupted once before this one.
+  bool retried = false;
   bool operator==(const IndexRecord&) const = default;
 };
 
@@ -74,64 +74,5 @@ bool IsPhotoName(const std::string& name);
 // contents lies there already; a different file of that name gets a "-2", "-3", ... before its
 // extension. The name inside `pictures`, or empty when the photo could not be read or written.
 std::string AdoptPhoto(const std::string& path, const std::string& pictures);
-
-// One start's import for the player's folder `folder`. Plan on construction (quick: the index,
-// the old pack's directory and each file's stamp); each Step then handles one file, carrying an
-// unchanged one over from the old pack as stored or converting a new or changed one; once
-// Finished, Commit writes the pack and the index.
-class PhotoImport {
- public:
-  explicit PhotoImport(const std::string& folder);
-  ~PhotoImport();
-
-  // Nothing to convert and nothing to drop: the pack and the index stand as they are.
-  bool UpToDate() const { return upToDate_; }
-  // Files to convert, and converted so far.
-  int Total() const { return static_cast<int>(toConvert_); }
-  int Done() const { return static_cast<int>(converted_); }
-  // Files handled so far of all there are to handle (carried over or converted).
-  int Handled() const { return static_cast<int>(next_); }
-  int Files() const { return static_cast<int>(files_.size()); }
-  bool Finished() const { return next_ >= files_.size(); }
-  // The file the next Step converts, or empty when it carries one over.
-  std::string Current() const;
-  // True when the next Step converts (slow) rather than carries over (quick).
-  bool NextConverts() const { return !Finished() && files_[next_].convert; }
-  // Handles the next file.
-  void Step();
-  // Writes the pack (when it changed) and the index; false when either could not be written.
-  bool Commit();
-  // Files this start leaves out: unreadable ones, unfit names, files in sub-folders, and files
-  // whose conversion an earlier start never finished.
-  const std::vector<Skipped>& Failures() const { return failures_; }
-  // The entry name of a file of Pictures/ after the run; empty when it has none.
-  std::string EntryOf(const std::string& file) const;
-
- private:
-  struct Work {
-    IndexRecord record;
-    bool convert = false;
-    const IndexRecord* before = nullptr;  // its record in the old index, if it has one
-  };
-  void CarryOver(Work& work);
-  // The index as it stands while file `converting` is being converted.
-  bool WriteProgress(size_t converting);
-
-  std::string folder_;
-  std::vector<IndexRecord> index_;  // the old index
-  std::unique_ptr<Pack> old_;       // the old pack, while entries are carried over from it
-  std::vector<picture_previews::TableRecord> oldPreviews_;
-  std::vector<uint8_t> scratch_;
-  std::vector<Work> files_;
-  size_t next_ = 0;
-  size_t toConvert_ = 0;
-  size_t converted_ = 0;
-  bool upToDate_ = false;
-  bool indexOnly_ = false;
-  PackWriter pack_;
-  picture_previews::PreviewTableWriter previews_;  // the list's previews of every picture in pack_
-  std::set<std::string> taken_;
-  std::vector<Skipped> failures_;
-};
 
 }  // namespace photos

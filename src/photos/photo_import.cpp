@@ -77,6 +77,7 @@ void* DecoderRealloc(void* p, size_t n) {
 #include <stb/stb_image_resize.h>
 
 #include "pack/colour_entry.h"
+#include "pack/encoders.h"
 #include "pack/pack.h"
 #include "pack/pack_writer.h"
 #include "platform/files.h"
@@ -474,19 +475,30 @@ std::string EntryNameForFile(const std::string& path, const std::set<std::string
   return candidate;
 }
 
-bool AddPhotoEntry(PackWriter& pack, const std::string& path, std::set<std::string>& taken, std::string& name,
-                   std::string& error, picture_previews::PreviewTableWriter* previews) {
+namespace {
+// A pack's stored form of `bytes`, as PackWriter stores an entry: a stream as long as its data
+// would read as raw data, so one trailing byte (never read by the decoder) tells them apart.
+std::vector<uint8_t> StoredForm(std::span<const uint8_t> bytes) {
+  std::vector<uint8_t> stored = EncodeStream(bytes, StreamMethod::Smallest);
+  if (stored.size() == bytes.size() && !std::equal(stored.begin(), stored.end(), bytes.begin())) stored.push_back(0);
+  return stored;
+}
+}  // namespace
+
+bool ConvertPhoto(const std::string& path, StoredPhoto& out, std::string& error) {
+  // No OpenMP team for the colour reduction: a team's threads spin between loops. The setting is
+  // the calling thread's own, so every thread that converts makes it.
+  SetQuantizerThreads(1);
   RgbaImage fitted;
-  std::vector<uint8_t> colour;
   {
     // The decoded photo, however large, lives only in the decoders' capped memory.
     Decoded decoded;
     if (!Decode(path, kKeptWidth, decoded, error)) return false;
     fitted = FitPuzzlePicture(decoded.rgba.get(), decoded.width, decoded.height);
     const RgbaImage kept = FitColourPicture(decoded.rgba.get(), decoded.width, decoded.height, kKeptWidth);
-    colour = colour_entry::Encode(kept.rgba.data(), kept.width, kept.height, 4, static_cast<size_t>(kept.width) * 4);
+    out.colour = colour_entry::Encode(kept.rgba.data(), kept.width, kept.height, 4, static_cast<size_t>(kept.width) * 4);
   }
-  if (colour.empty()) {
+  if (out.colour.empty()) {
     error = kNoMemory;
     return false;
   }
@@ -495,17 +507,65 @@ bool AddPhotoEntry(PackWriter& pack, const std::string& path, std::set<std::stri
     error = "the colours could not be reduced";
     return false;
   }
-  std::string entry = EntryNameForFile(path, taken);
   const std::vector<uint8_t> bytes = PuzzlePictureEntry(picture);
+  const std::vector<uint8_t> preview = picture_previews::PreviewBlock(bytes);
+  if (bytes.size() > pack_limits::kMaxEntrySize || out.colour.size() > pack_limits::kMaxEntrySize || preview.empty()) {
+    error = kNoMemory;
+    return false;
+  }
+  out.pictureSize = static_cast<uint32_t>(bytes.size());
+  out.picture = StoredForm(bytes);
+  out.preview = StoredForm(preview);
+  return true;
+}
+
+bool AddPhotoEntry(PackWriter& pack, const std::string& path, std::set<std::string>& taken, std::string& name,
+                   std::string& error, picture_previews::PreviewTableWriter* previews) {
+  StoredPhoto photo;
+  if (!ConvertPhoto(path, photo, error)) return false;
+  std::string entry = EntryNameForFile(path, taken);
   // The full-colour picture is compressed already: stored as it is.
-  if (!pack.AddEntry(entry, MakeTag("fons"), bytes) ||
-      !pack.AddStoredEntry(entry, kColourPictureTag, static_cast<uint32_t>(colour.size()), colour)) {
+  if (!pack.AddStoredEntry(entry, MakeTag("fons"), photo.pictureSize, photo.picture) ||
+      !pack.AddStoredEntry(entry, kColourPictureTag, static_cast<uint32_t>(photo.colour.size()), photo.colour)) {
     error = pack.Error();
     return false;
   }
-  if (previews) previews->Add(pack, entry, bytes);  // without it the list decodes the picture
+  if (previews) previews->AddStored(pack, entry, photo.preview);  // without it the list decodes the picture
   taken.insert(entry);
   name = entry;
+  return true;
+}
+
+bool QuickPreview(const std::string& path, std::vector<uint8_t>& indices, std::array<uint16_t, 256>& palette) {
+  using picture_previews::kPreviewHeight;
+  using picture_previews::kPreviewWidth;
+  Decoded decoded;
+  std::string error;
+  if (!Decode(path, kPreviewWidth, decoded, error)) return false;
+  const int width = decoded.width, height = decoded.height;
+  int cw = width, ch = height;
+  if (static_cast<int64_t>(width) * kPuzzleHeight > static_cast<int64_t>(height) * kPuzzleWidth)
+    cw = std::max<int>(1, static_cast<int>(static_cast<int64_t>(height) * kPuzzleWidth / kPuzzleHeight));
+  else
+    ch = std::max<int>(1, static_cast<int>(static_cast<int64_t>(width) * kPuzzleHeight / kPuzzleWidth));
+  const int cx = (width - cw) / 2, cy = (height - ch) / 2;
+  // Three bits of red and green, two of blue, with an ordered dither: good enough for a glance.
+  for (int i = 0; i < 256; ++i) palette[i] = StoredColour((i >> 5) * 255 / 7, ((i >> 2) & 7) * 255 / 7, (i & 3) * 255 / 3);
+  static constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+  indices.assign(static_cast<size_t>(kPreviewWidth) * kPreviewHeight, 0);
+  const uint8_t* rgba = decoded.rgba.get();
+  for (int r = 0; r < kPreviewHeight; ++r)
+    for (int c = 0; c < kPreviewWidth; ++c) {
+      const uint8_t* p = rgba + (static_cast<size_t>(cy + r * ch / kPreviewHeight) * width + cx + c * cw / kPreviewWidth) * 4;
+      const int a = p[3], d = kBayer[r & 3][c & 3];
+      // Laid on the same light ground as the picture itself.
+      auto level = [&](int v, int ground, int steps) {
+        const int flat = (v * a + ground * (255 - a)) / 255;
+        return std::min(steps, (flat * steps + d * 255 / 16) / 255);
+      };
+      indices[static_cast<size_t>(r) * kPreviewWidth + c] =
+          static_cast<uint8_t>(level(p[0], 236, 7) << 5 | level(p[1], 232, 7) << 2 | level(p[2], 224, 3));
+    }
   return true;
 }
 

@@ -2,6 +2,7 @@
 // fill 752 x 564 around its centre, resized with a good filter and reduced to 256 colours.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -56,5 +57,23 @@ std::string EntryNameForFile(const std::string& path, const std::set<std::string
 // so that the new-puzzle list never decodes it.
 bool AddPhotoEntry(PackWriter& pack, const std::string& path, std::set<std::string>& taken, std::string& name,
                    std::string& error, picture_previews::PreviewTableWriter* previews = nullptr);
+
+// One photo converted and encoded, ready to be added to a pack under any name: the bytes of its
+// "fons" entry, its full-colour entry and its list preview block, each as a pack stores them.
+// Made on any thread: it touches no pack, no file but the photo and nothing shared.
+struct StoredPhoto {
+  uint32_t pictureSize = 0;
+  std::vector<uint8_t> picture;
+  std::vector<uint8_t> colour;  // stored as it is: its size unpacked is its size
+  std::vector<uint8_t> preview;  // unpacks to picture_previews::kBlockSize
+};
+// The whole conversion of the photo at `path`; false with a reason for the player in `error`.
+// The colour reduction runs on the calling thread alone (no team of threads).
+bool ConvertPhoto(const std::string& path, StoredPhoto& out, std::string& error);
+
+// A quick look at a photo for the list while it waits for its conversion: its centred 4:3 crop
+// sampled to the list's 200 x 150, in a fixed 256-colour palette (stored 5-6-5). A JPEG is decoded
+// at an eighth or a quarter of its size. False when the file cannot be read.
+bool QuickPreview(const std::string& path, std::vector<uint8_t>& indices, std::array<uint16_t, 256>& palette);
 
 }  // namespace imaging

@@ -3,6 +3,10 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -138,6 +142,39 @@ int OpenForRead(const std::string& path) {
     return -1;
   }
   return fd;
+}
+
+int OpenForUpdate(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    errno = EINVAL;
+    return -1;
+  }
+  return fd;
+}
+
+bool WriteFileAt(int fd, uint64_t position, const void* data, size_t length) {
+  const auto* in = static_cast<const uint8_t*>(data);
+  size_t done = 0;
+  while (done < length) {
+    if (position + done > static_cast<uint64_t>(INT64_MAX)) return false;
+    const ssize_t n = pwrite(fd, in + done, length - done, static_cast<off_t>(position + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool LowerThisThreadsPriority() {
+  // Linux schedules each thread on its own: these apply to the calling thread alone.
+  sched_param none{};
+  const bool idle = pthread_setschedparam(pthread_self(), SCHED_IDLE, &none) == 0;
+  const bool nice = setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 19) == 0;
+  return idle || nice;
 }
 
 bool WriteAll(int fd, const void* data, size_t length) {
@@ -405,9 +442,14 @@ bool CommitTogether(std::initializer_list<ReplacedFile*> files) {
     f->state_ = ReplacedFile::State::Committed;
     done.push_back(Done{f, std::move(old), hadOld});
   }
+  // One sync a folder: the files of a commit mostly share one, and each sync costs a disk flush.
+  std::vector<std::string> synced;
   for (const Done& d : done) {
     if (!d.old.empty()) unlink(d.old.c_str());
+    std::string folder = FolderOf(d.file->path_);
+    if (std::find(synced.begin(), synced.end(), folder) != synced.end()) continue;
     SyncFolderOf(d.file->path_);
+    synced.push_back(std::move(folder));
   }
   return true;
 }

@@ -23,6 +23,11 @@ bool ReadAll(int fd, void* data, size_t length);
 // Up to `count` bytes at `position`, leaving the descriptor's offset alone (readers share
 // descriptors): the number read, fewer at the end of the file or on an error.
 size_t ReadFileAt(int fd, uint64_t position, void* buffer, size_t count);
+// A descriptor for reading and writing an existing regular file in place (a link is not followed),
+// or -1: for a file that only ever grows and changes in one small place (the photo pack).
+int OpenForUpdate(const std::string& path);
+// All `length` bytes at `position`, leaving the descriptor's offset alone; false on an error.
+bool WriteFileAt(int fd, uint64_t position, const void* data, size_t length);
 // Bytes in the open file, 0 when that cannot be told.
 uint64_t FileSizeOf(int fd);
 // Closes the descriptor; false when the system reports a failure (a write may have been lost).
@@ -116,6 +121,10 @@ int LockDirectory(const std::string& directory);
 // is full", "the file is too large", "the folder cannot be written", "a folder has its name", or
 // "the file could not be written".
 const char* WriteFailureText(int error);
+
+// Makes the calling thread the last to run (the idle class, else the lowest priority), so that work
+// in the background never takes a core the game or the machine wants. False when neither could be set.
+bool LowerThisThreadsPriority();
 
 // Seconds since the epoch, for seeding the random generator.
 uint32_t TimeSeconds();

@@ -334,7 +334,9 @@ std::string SaveNameFor(const PuzzleTable& table, const std::string& directory) 
     return TaggedName(safe, (plain + "/" + table.PuzzlePack()).c_str());
   }
   char picture[16], pack[16];
-  if (!ReadSavedNames(SavedPuzzlePath(directory, plain.c_str(), ".prp"), picture, pack)) return plain;
+  if (!ReadSavedNames(SavedPuzzlePath(directory, plain.c_str(), ".prp"), picture, pack))
+    // A large table's save of that name owns its preview: a tag of this pack's instead.
+    return FileExists(SavedPuzzlePath(directory, plain.c_str(), ".prl")) ? TaggedName(plain, table.PuzzlePack()) : plain;
   if (std::strcmp(picture, table.PuzzleName()) == 0 && strcasecmp(pack, table.PuzzlePack()) == 0) return plain;
   return TaggedName(plain, table.PuzzlePack());
 }

@@ -43,6 +43,12 @@ void ButtonBar::Reset() const {
     if (Animation* a = b.image ? *b.image : nullptr) a->SetFrame(0);
 }
 
+const Button* ButtonBar::Find(Animation* const* image) const {
+  for (const Button& b : buttons_)
+    if (b.image == image) return &b;
+  return nullptr;
+}
+
 void ButtonBar::AddKey(LayerKey& key) const {
   for (const Button& b : buttons_) key.Add(static_cast<const Picture*>(b.image ? *b.image : nullptr));
 }

@@ -44,6 +44,8 @@ class ButtonBar {
   void Reset() const;
   // What the bar's drawing depends on.
   void AddKey(LayerKey& key) const;
+  // The button with this image, or null.
+  const Button* Find(Animation* const* image) const;
 
  private:
   bool Enabled(const Button& b) const { return !b.enabled || b.enabled(); }

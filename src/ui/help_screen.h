@@ -20,6 +20,7 @@ class HelpScreen : public ButtonScreen {
  protected:
   void OnTick(int x, int y) override;
   void OnRightUp(int, int) override { Leave(); }
+  void OnKeyDown(Key key, bool shift) override;
   void OnKeyUp(Key key) override;
   void OnWheel(int notches, int x, int y) override;
 
@@ -27,6 +28,7 @@ class HelpScreen : public ButtonScreen {
   void Leave();
   void NextPage();
   void PreviousPage();
+  void LastPage();
 
   Services s_;
   HelpState help_;

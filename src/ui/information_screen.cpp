@@ -29,11 +29,14 @@ std::string PuzzleKey(const PuzzleTable& table) {
 }  // namespace
 
 InformationScreen::InformationScreen(const Services& s)
-    : ButtonScreen({{&s.res.opt_exit, [this] { Leave(); }}}),
-      s_(s) {}
+    : ButtonScreen(s.keys, {{&s.res.opt_exit, [this] { Leave(); }}}),
+      s_(s) {
+  focus_.SetStops({Stop(&s.res.opt_exit)});
+}
 
 void InformationScreen::Open() {
   buttons_.Reset();
+  focus_.Reset();
   // A player's photo is named as in the list: its whole name from the photo index.
   const PuzzleTable& table = s_.table;
   std::string name(table.PuzzleName());
@@ -49,6 +52,7 @@ void InformationScreen::Open() {
 void InformationScreen::OnTick(int, int) {
   const ResourceSet& r = s_.res;
   const PuzzleSettings& o = s_.table.Settings();  // the puzzle's own, not the next one's
+  focus_.Light();
   s_.host.DrawTable();
   Draw(r.opt_fon);
   buttons_.Draw(s_.display);
@@ -70,11 +74,15 @@ void InformationScreen::OnTick(int, int) {
   }
   s_.display.DrawShadowText(kPictureX, kPictureY, pictureLine_.c_str(), 0, 0);
   s_.display.DrawShadowText(253, 408, ("Time played: " + PlayedText(s_.table.PlayedMs())).c_str(), 0, 0);
+  focus_.Draw(s_.display);
   s_.display.Flip();
 }
 
 void InformationScreen::OnKeyUp(Key key) {
-  if (key == Key::Escape) Leave();
+  if (key == Key::Escape)
+    Leave();
+  else
+    ButtonScreen::OnKeyUp(key);
 }
 
 // Reached only while a puzzle lies on the table, so leaving always goes back to it.

@@ -22,6 +22,7 @@ MainMenuScreen::MainMenuScreen(const Services& s)
     :  // Every button under the pointer acts in turn; the screen opened last stays. Without a game
       // there is nothing to save or to tell about: those two look asleep.
       ButtonScreen(
+          s.keys,
           {
               {&s.res.k_exit, [this] { s_.host.Open(Screen::Exit); }},
               {&s.res.k_help, [this] { s_.host.Open(Screen::Help); }},
@@ -33,16 +34,28 @@ MainMenuScreen::MainMenuScreen(const Services& s)
                Button::On::Release, true},
           },
           ButtonBar::Acts::Each),
-      s_(s) {}
+      s_(s) {
+  // Top to bottom, as they stand.
+  focus_.SetStops({Stop(&s.res.k_new), Stop(&s.res.k_open), Stop(&s.res.k_save), Stop(&s.res.k_info),
+                   Stop(&s.res.k_help), Stop(&s.res.k_exit)});
+}
 
 void MainMenuScreen::OnTick(int, int) {
+  focus_.Light();
   LayerKey key = s_.host.TableFrameKey();
   buttons_.AddKey(key);
-  DrawOverTable(s_, key, [&] { buttons_.Draw(s_.display); });
+  focus_.AddKey(key);
+  DrawOverTable(s_, key, [&] {
+    buttons_.Draw(s_.display);
+    focus_.Draw(s_.display);
+  });
 }
 
 void MainMenuScreen::OnKeyUp(Key key) {
-  if (key != Key::Escape) return;
+  if (key != Key::Escape) {
+    ButtonScreen::OnKeyUp(key);
+    return;
+  }
   if (!s_.table.HasPuzzle()) {
     s_.host.LeaveMainMenu();
     CloseGame(s_);
@@ -53,7 +66,7 @@ void MainMenuScreen::OnKeyUp(Key key) {
 }
 
 ExitScreen::ExitScreen(const Services& s, SaveScreen& save)
-    : ButtonScreen({
+    : ButtonScreen(s.keys, {
           {&s.res.exitcancel, [this] { GoBack(); }},
           {&s.res.exityes,
            [this] {
@@ -65,25 +78,35 @@ ExitScreen::ExitScreen(const Services& s, SaveScreen& save)
           {&s.res.exitno, [this] { QuitWithoutSaving(); }},
       }),
       s_(s),
-      save_(save) {}
+      save_(save) {
+  // Left to right; the focus starts on Back, which loses nothing.
+  focus_.SetStops({Stop(&s.res.exityes), Stop(&s.res.exitno), Stop(&s.res.exitcancel)}, 2);
+}
 
 void ExitScreen::Open() {
   buttons_.Reset();
+  focus_.Reset();
   s_.host.GoTo(Screen::Exit);
 }
 
 void ExitScreen::OnTick(int, int) {
+  focus_.Light();
   LayerKey key = s_.host.TableFrameKey();
   key.Add(s_.res.exitfon);
   buttons_.AddKey(key);
+  focus_.AddKey(key);
   DrawOverTable(s_, key, [&] {
     Draw(s_.res.exitfon);
     buttons_.Draw(s_.display);
+    focus_.Draw(s_.display);
   });
 }
 
 void ExitScreen::OnKeyUp(Key key) {
-  if (key == Key::Escape) GoBack();
+  if (key == Key::Escape)
+    GoBack();
+  else
+    ButtonScreen::OnKeyUp(key);
 }
 
 void ExitScreen::GoBack() {

@@ -9,6 +9,7 @@
 #include "puzzle/puzzle_table.h"
 #include "res/animation.h"
 #include "res/glass_picture.h"
+#include "ui/list_keys.h"
 #include "ui/puzzle_keeping.h"
 #include "ui/resource_set.h"
 #include "ui/screen_util.h"
@@ -16,7 +17,7 @@
 
 namespace ui {
 NewPuzzleScreen::NewPuzzleScreen(const Services& s)
-    : ButtonScreen({
+    : ButtonScreen(s.keys, {
           {&s.res.n_cancel, [this] { Cancel(); }},
           {&s.res.n_open,
            [this] {
@@ -26,22 +27,33 @@ NewPuzzleScreen::NewPuzzleScreen(const Services& s)
           ScrollUpArrow(&s.res.n_pointer_u, pictures_),
           ScrollDownArrow(&s.res.n_pointer_d, pictures_),
       }),
-      s_(s) {}
+      s_(s) {
+  // The list first (Enter on it starts its picture), then the buttons by rows.
+  FocusStop list{ListBox, [this] {
+                   if (pictures_.head) StartSelected();
+                 }};
+  list.key = [this](Key k) { return ListKey(pictures_, typed_, k, s_.keys.ticks); };
+  focus_.SetStops({list, Stop(&s.res.n_open), Stop(&s.res.n_cancel), Stop(&s.res.n_opt)});
+}
 
 void NewPuzzleScreen::Open() {
   buttons_.Reset();
+  focus_.Reset();
+  typed_ = {};
   ShowCursor(s_, Cursor::Wait);
-  BuildPictureList(pictures_, s_.packs, s_.files.data);
+  BuildPictureList(pictures_, s_.packs, s_.files.data, s_.host.Photos());
   ShowCursor(s_, Cursor::Arrow);
   s_.host.GoTo(Screen::NewPuzzle);
 }
 
 void NewPuzzleScreen::OnTick(int, int) {
+  focus_.Light();
   s_.host.DrawTable();
   Draw(s_.res.n_fon);
   buttons_.Draw(s_.display);
   s_.display.SetTextBackMode(1);
   DrawList(s_.display, pictures_, s_.res.n_pointer, kPreviewRect);
+  focus_.Draw(s_.display);
   s_.display.Flip();
 }
 
@@ -52,7 +64,10 @@ void NewPuzzleScreen::OnLeftDown(int x, int y) {
 void NewPuzzleScreen::OnWheel(int notches, int, int) { ScrollList(pictures_, WheelRows(notches)); }
 
 void NewPuzzleScreen::OnKeyUp(Key key) {
-  if (key == Key::Escape) Cancel();
+  if (key == Key::Escape)
+    Cancel();
+  else
+    ButtonScreen::OnKeyUp(key);
 }
 
 void NewPuzzleScreen::Cancel() {
@@ -64,6 +79,11 @@ void NewPuzzleScreen::StartSelected() {
   const PictureEntry* chosen = pictures_.sel;
   if (!chosen) return;
   ShowCursor(s_, Cursor::Wait);
+  // A photo not converted yet is converted first; one that cannot be leaves the table as it is.
+  if (!chosen->photoFile.empty() && !s_.host.PreparePhoto(chosen->photoFile, chosen->Title())) {
+    ShowCursor(s_, Cursor::Arrow);
+    return;
+  }
   // The puzzle in progress goes into the saved list first; one that cannot be saved stays.
   if (!KeepBeforeReplacing(s_)) {
     ShowCursor(s_, Cursor::Arrow);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ui/button_screen.h"
+#include "ui/list_keys.h"
 #include "ui/picture_list.h"
 #include "ui/screen.h"
 
@@ -29,5 +30,6 @@ class NewPuzzleScreen : public ButtonScreen {
 
   Services s_;
   PictureList pictures_;
+  TypeAhead typed_;
 };
 }  // namespace ui

@@ -9,8 +9,10 @@
 #include "puzzle/puzzle_table.h"
 #include "res/animation.h"
 #include "res/glass_picture.h"
+#include "save/felt_save.h"
 #include "save/played_time.h"
 #include "save/saved_puzzle.h"
+#include "ui/list_keys.h"
 #include "ui/puzzle_keeping.h"
 #include "ui/resource_set.h"
 #include "ui/screen_util.h"
@@ -18,16 +20,23 @@
 
 namespace ui {
 OpenScreen::OpenScreen(const Services& s)
-    : ButtonScreen({
+    : ButtonScreen(s.keys, {
           {&s.res.l_cancel, [this] { Cancel(); }},
           {&s.res.l_load, [this] { OpenSelected(false); }},
           ScrollUpArrow(&s.res.l_pointer_u, saved_),
           ScrollDownArrow(&s.res.l_pointer_d, saved_),
       }),
-      s_(s) {}
+      s_(s) {
+  // The list first (Enter on it opens its save), then the buttons.
+  FocusStop list{ListBox, [this] { OpenSelected(false); }};
+  list.key = [this](Key k) { return ListKey(saved_, typed_, k, s_.keys.ticks); };
+  focus_.SetStops({list, Stop(&s.res.l_load), Stop(&s.res.l_cancel)});
+}
 
 void OpenScreen::Open() {
   buttons_.Reset();
+  focus_.Reset();
+  typed_ = {};
   ShowCursor(s_, Cursor::Wait);
   BuildSavedList(saved_, s_.files.data);
   s_.host.GoTo(Screen::Open);
@@ -35,10 +44,12 @@ void OpenScreen::Open() {
 }
 
 void OpenScreen::OnTick(int, int) {
+  focus_.Light();
   s_.host.DrawTable();
   Draw(s_.res.l_fon);
   buttons_.Draw(s_.display);
   DrawList(s_.display, saved_, s_.res.l_pointer, kPreviewRect, "No saved puzzles yet");
+  focus_.Draw(s_.display);
   s_.display.Flip();
 }
 
@@ -49,7 +60,10 @@ void OpenScreen::OnLeftDown(int x, int y) {
 void OpenScreen::OnWheel(int notches, int, int) { ScrollList(saved_, WheelRows(notches)); }
 
 void OpenScreen::OnKeyUp(Key key) {
-  if (key == Key::Escape) Cancel();
+  if (key == Key::Escape)
+    Cancel();
+  else
+    ButtonScreen::OnKeyUp(key);
 }
 
 // Back from the dialog: to the menu while the table is empty, else to the puzzle.
@@ -69,6 +83,10 @@ void OpenScreen::OpenSelected(bool replaceUnsaved) {
   ShowCursor(s_, Cursor::Wait);
   // The save is read and checked whole before anything on the table changes.
   const std::string name = saved_.sel->name;
+  if (saved_.sel->large) {
+    OpenLarge(name);
+    return;
+  }
   LoadedPuzzle loaded;
   const LoadFailure failure = LoadSavedPuzzle(SavedPuzzlePath(s_.files.data, name.c_str(), ".prp"), s_.packs, loaded);
   if (failure != LoadFailure::None) {
@@ -96,5 +114,17 @@ void OpenScreen::OpenSelected(bool replaceUnsaved) {
   s_.host.LeaveMainMenu();
   s_.host.GoTo(Screen::Play);
   ShowCursor(s_, Cursor::Arrow);
+}
+
+// The large table's own save: the classic table stays as it is (it is no puzzle of the large one).
+void OpenScreen::OpenLarge(const std::string& name) {
+  const LoadFailure failure = s_.host.OpenLargeSave(SavedPuzzlePath(s_.files.data, name.c_str(), felt_save::kExtension));
+  ShowCursor(s_, Cursor::Arrow);
+  if (failure != LoadFailure::None) {
+    ShowNotice("Cannot open " + name + ": " + LoadFailureText(failure));
+    return;
+  }
+  saved_.Free();
+  ReturnFromDialog(s_);
 }
 }  // namespace ui

@@ -2,7 +2,10 @@
 // selected puzzle on the table.
 #pragma once
 
+#include <string>
+
 #include "ui/button_screen.h"
+#include "ui/list_keys.h"
 #include "ui/saved_list.h"
 #include "ui/screen.h"
 
@@ -29,8 +32,10 @@ class OpenScreen : public ButtonScreen {
 
  private:
   void Cancel();
+  void OpenLarge(const std::string& name);
 
   Services s_;
   SavedList saved_;
+  TypeAhead typed_;
 };
 }  // namespace ui

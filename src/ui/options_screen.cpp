@@ -37,6 +37,14 @@ bool In(const HotArea& a, int x, int y) { return Inside(x, y, a.left, a.top, a.r
 // The outline one pixel outside the area.
 void Outline(const HotArea& a) { FrameRect(a.left - 1, a.top - 1, a.right + 1, a.bottom + 1, 0xFFFF); }
 
+// The area as a stop's ring.
+std::function<bool(FocusBox&)> Around(const HotArea& a) {
+  return [a](FocusBox& box) {
+    box = FocusBox{a.left, a.top, a.right, a.bottom};
+    return true;
+  };
+}
+
 // The options are kept for the next start as the screen is left.
 void KeepOptions(const PuzzleSettings& settings, const std::string& folder) {
   if (!WriteSettingsFile(SettingsPath(folder), settings))
@@ -45,7 +53,7 @@ void KeepOptions(const PuzzleSettings& settings, const std::string& folder) {
 }  // namespace
 
 OptionsScreen::OptionsScreen(const Services& s)
-    : ButtonScreen({
+    : ButtonScreen(s.keys, {
           {&s.res.opt_exit, [this] { GoBack(); }},
           {&s.res.opt_pazl,
            [this] {
@@ -54,10 +62,42 @@ OptionsScreen::OptionsScreen(const Services& s)
            },
            nullptr, Button::On::Press},
       }),
-      s_(s) {}
+      s_(s) {
+  PuzzleSettings& o = s_.settings;
+  // Top to bottom as they stand. Enter or Space toggles a box and opens or closes a limit's
+  // field; a digit typed on a closed field opens it and goes in.
+  auto field = [this](const HotArea& a, int32_t* target, int y) {
+    FocusStop stop{Around(a), [this, target, y] {
+                     if (field_ && field_->Target() == target)
+                       CloseField();
+                     else
+                       OpenField(target, y);
+                   }};
+    stop.key = [this, target, y](Key k) {
+      const bool open = field_ && field_->Target() == target;
+      if (open) return k == Key::Left || k == Key::Right;  // the field's own, on the release
+      if (DigitOf(k) >= 0) OpenField(target, y);
+      return false;
+    };
+    return stop;
+  };
+  focus_.SetStops({
+      Stop(&s.res.opt_pazl),
+      FocusStop{Around(kRotationBox), [&o] { o.rotationEnabled = !o.rotationEnabled; }},
+      FocusStop{Around(kJoiningBox), [&o] { o.joinEnabled = !o.joinEnabled; }},
+      field(kTurnField, &o.turnHintLimit, 338),
+      field(kFetchField, &o.fetchHintLimit, 374),
+      Stop(&s.res.opt_exit),
+  });
+}
+
+void OptionsScreen::OpenField(int32_t* target, int y) {
+  field_.reset(new (std::nothrow) NumberField(464, y, target, kLimitDigits, kLimitMaximum));
+}
 
 void OptionsScreen::Open() {
   buttons_.Reset();
+  focus_.Reset();
   CloseField();
   s_.host.GoTo(Screen::Options);
 }
@@ -65,13 +105,15 @@ void OptionsScreen::Open() {
 void OptionsScreen::OnTick(int x, int y) {
   const ResourceSet& r = s_.res;
   const PuzzleSettings& o = s_.settings;
+  focus_.Light();
   s_.host.DrawTable();
   Draw(r.opt_fon);
   buttons_.Draw(s_.display);
   for (Picture* p : {static_cast<Picture*>(r.optt), static_cast<Picture*>(r.opt_join), static_cast<Picture*>(r.opt_win)})
     Draw(p);
+  // While the keyboard's focus shows, the pointer's outline would be a second one.
   for (const HotArea* a : {&kRotationBox, &kTurnField, &kJoiningBox, &kFetchField})
-    if (In(*a, x, y)) Outline(*a);
+    if (!focus_.Shown() && In(*a, x, y)) Outline(*a);
   if (o.rotationEnabled) {
     Draw(r.opt_galr);
     Draw(r.opt_rotate);
@@ -84,6 +126,7 @@ void OptionsScreen::OnTick(int x, int y) {
   if (editing != &o.turnHintLimit) WriteCount(s_.display, 464, 336, o.turnHintLimit);
   if (editing != &o.fetchHintLimit) WriteCount(s_.display, 464, 372, o.fetchHintLimit);
   if (field_) field_->Draw(s_.display);
+  focus_.Draw(s_.display);
   s_.display.Flip();
 }
 
@@ -100,16 +143,28 @@ void OptionsScreen::OnLeftUp(int x, int y) {
   // A field opened on the way out would outlive the screen.
   PuzzleSettings& o = s_.settings;
   if (In(kTurnField, x, y))
-    field_.reset(new (std::nothrow) NumberField(464, 338, &o.turnHintLimit, kLimitDigits, kLimitMaximum));
+    OpenField(&o.turnHintLimit, 338);
   else if (In(kFetchField, x, y))
-    field_.reset(new (std::nothrow) NumberField(464, 374, &o.fetchHintLimit, kLimitDigits, kLimitMaximum));
+    OpenField(&o.fetchHintLimit, 374);
+}
+
+void OptionsScreen::OnKeyDown(Key key, bool shift) {
+  focus_.KeyDown(key, shift);
+  // A field the focus has left is done with.
+  if (field_ && focus_.Shown() && focus_.Current() != FieldStop(field_->Target())) CloseField();
 }
 
 void OptionsScreen::OnKeyUp(Key key) {
   if (key == Key::Escape)
     GoBack();
+  else if (focus_.KeyUp(key))
+    return;
   else if (field_)
     field_->Key(key);
+}
+
+int OptionsScreen::FieldStop(const int32_t* target) const {
+  return target == &s_.settings.turnHintLimit ? 3 : target == &s_.settings.fetchHintLimit ? 4 : -1;
 }
 
 void OptionsScreen::GoBack() {

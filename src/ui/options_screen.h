@@ -18,6 +18,8 @@ class OptionsScreen : public ButtonScreen {
 
   // The limit field being edited, or null.
   const NumberField* Field() const { return field_.get(); }
+  // The field being edited blinks its cursor.
+  bool NeedsTicks() const override { return field_ != nullptr; }
   // Closes the open field; the value stays as typed.
   void CloseField() { field_.reset(); }
 
@@ -26,10 +28,15 @@ class OptionsScreen : public ButtonScreen {
   void OnLeftDown(int x, int y) override;
   void OnLeftUp(int x, int y) override;
   void OnRightUp(int, int) override { GoBack(); }
+  void OnKeyDown(Key key, bool shift) override;
   void OnKeyUp(Key key) override;
 
  private:
   void GoBack();
+  // A field on the limit, written at `y`, replacing any open one.
+  void OpenField(int32_t* target, int y);
+  // The focus stop of the limit's field.
+  int FieldStop(const int32_t* target) const;
 
   Services s_;
   std::unique_ptr<NumberField> field_;

@@ -1,4 +1,5 @@
-// The import screen: draws the progress, converts one photo each frame, tells what it skipped.
+// The player's photos in the game: the store, its background work, the photo played from the
+// command line, and what failed told.
 #include "ui/photo_import_screen.h"
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include "gfx/notice.h"
 #include "gfx/pixel_layout.h"
 #include "photos/photo_folder.h"
+#include "photos/photo_store.h"
 #include "platform/events.h"
 #include "platform/platform.h"
 #include "platform/text.h"
@@ -34,18 +36,11 @@ void TellFailures(const std::vector<photos::Skipped>& failures) {
     ShowNotice("Skipped " + std::to_string(failures.size()) + " files, " + first.file + " among them: " + first.reason);
 }
 
-// Carrying a kept picture over is a copy: many go in one frame, a conversion goes alone.
-constexpr int kCarriedPerFrame = 40;
 }  // namespace
 
 namespace ui {
 PhotoImportScreen::PhotoImportScreen(const Services& s) : s_(s) {}
 PhotoImportScreen::~PhotoImportScreen() = default;
-
-void PhotoImportScreen::DrawRunning() {
-  DrawImportProgress(s_.display, running_->Handled(), running_->Files(), running_->Current());
-  s_.display.Flip();
-}
 
 void PhotoImportScreen::PlayFirstPhoto(const std::string& entry) {
   if (entry.empty()) return;
@@ -62,10 +57,12 @@ void PhotoImportScreen::PlayFirstPhoto(const std::string& entry) {
 }
 
 void PhotoImportScreen::Finish() {
-  if (!running_->Commit()) ShowNotice("Your pictures could not be stored: the player's folder cannot be written");
-  TellFailures(running_->Failures());
-  const std::string entry = firstPhoto_.empty() ? std::string() : running_->EntryOf(firstPhoto_);
-  running_.reset();
+  std::string entry;
+  if (!firstPhoto_.empty()) {
+    std::string error;
+    if (store_->ConvertNow(firstPhoto_, error)) entry = store_->Find(firstPhoto_)->record.entry;
+  }
+  TellFailures(store_->TakeFailures());
   firstPhoto_.clear();
   if (s_.host.Current() == Screen::PhotoImport) {
     s_.host.GoTo(Screen::MainMenu);
@@ -84,33 +81,43 @@ bool PhotoImportScreen::Begin() {
   }
   if (!photosToOpen_.empty() && firstPhoto_.empty()) ShowNotice("The photo could not be added");
   photosToOpen_.clear();
-  running_ = std::make_unique<photos::PhotoImport>(folder);
-  if (running_->UpToDate() && firstPhoto_.empty()) {
+  store_ = std::make_unique<photos::PhotoStore>(folder, s_.packs);
+  if (store_->WriteFailed()) ShowNotice("Your pictures could not be stored: the player's folder cannot be written");
+  if (background_) store_->StartBackground();
+  if (firstPhoto_.empty() || !store_->Find(firstPhoto_) ||
+      store_->Find(firstPhoto_)->state != photos::Photo::State::Waiting) {
     Finish();
     return false;
   }
-  // Even carrying kept pictures over takes a while with many: the progress shows before any of it.
+  // The photo to play is converted on the next frame, behind the progress.
   s_.host.GoTo(Screen::PhotoImport);
   s_.host.SetCursor(Cursor::Wait);
-  DrawRunning();
+  DrawImportProgress(s_.display, 0, 1, firstPhoto_);
+  s_.display.Flip();
   return true;
 }
 
 void PhotoImportScreen::Handle(const ScreenInput& in) {
-  if (in.event.type != EventType::Tick || !running_) return;
-  if (running_->Finished()) {
-    DrawImportProgress(s_.display, running_->Files(), running_->Files(), "");
-    s_.display.Flip();
-    Finish();
-    return;
-  }
-  // The frame shows the photo about to be converted, so the screen never waits on a blank one.
-  DrawRunning();
-  if (running_->NextConverts()) {
-    running_->Step();
-    return;
-  }
-  for (int i = 0; i < kCarriedPerFrame && !running_->Finished() && !running_->NextConverts(); ++i) running_->Step();
+  if (in.event.type != EventType::Tick || !store_) return;
+  Finish();
+}
+
+void PhotoImportScreen::Pump(bool idle) {
+  if (!store_) return;
+  store_->Pump(idle);
+  if (std::vector<photos::Skipped> failed = store_->TakeFailures(); !failed.empty()) TellFailures(failed);
+}
+
+bool PhotoImportScreen::Prepare(const std::string& file, const std::string& title) {
+  if (!store_) return false;
+  ShowNotice("Preparing " + title + "...", 2);
+  s_.display.Flip();
+  std::string error;
+  const bool ok = store_->ConvertNow(file, error);
+  ClearNotice();
+  store_->TakeFailures();  // told here, once
+  if (!ok) ShowNotice("Cannot use " + title + ": " + error);
+  return ok;
 }
 }  // namespace ui
 
@@ -128,3 +135,5 @@ void DrawImportProgress(Display& display, int done, int total, const std::string
   DrawCentred(display, 340, std::to_string(done) + " of " + std::to_string(total), 0x00C8E8F4);
   if (!current.empty()) DrawCentred(display, 370, current, 0x003C9AC8);
 }
+
+bool ui::PhotoImportScreen::Pending() const { return store_ && store_->Pending(); }

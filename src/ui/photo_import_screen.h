@@ -1,6 +1,6 @@
-// The screen that shows the import of the player's own photos at start-up, one photo a frame,
-// and then hands over to the main menu or, for photos named on the command line, to a puzzle of
-// the first of them.
+// The player's own photos in the game: the store planned at start-up (a listing, no conversion),
+// the background conversion fed on every frame, and the screen that prepares a photo named on
+// the command line before its puzzle is played.
 #pragma once
 
 #include <memory>
@@ -10,7 +10,7 @@
 #include "ui/screen.h"
 
 namespace photos {
-class PhotoImport;
+class PhotoStore;
 }
 
 namespace ui {
@@ -22,19 +22,31 @@ class PhotoImportScreen : public ScreenHandler {
   void Handle(const ScreenInput& in) override;
   // Photos to add at the start (the command line); the first is then played.
   void SetPhotosToOpen(std::vector<std::string> paths) { photosToOpen_ = std::move(paths); }
-  // Plans the import in the data folder: true when the import screen took over (it is then the
-  // active screen), false when there was nothing to convert and no puzzle to start.
+  // Whether photos are converted in the background while the game is idle (the game: yes; tests
+  // that compare frames: no). Before Begin.
+  void SetBackground(bool on) { background_ = on; }
+  // Lists the player's photos: true when the screen took over to prepare a photo to play (it is
+  // then the active screen), false when the menu stays.
   bool Begin();
+  // Every frame, whatever the screen: commits what the background finished, tells what failed,
+  // and, when `idle` (nothing is dragged or moves), lets it take the next photo.
+  void Pump(bool idle);
+  // The background conversion needs the frames' pumping.
+  bool Pending() const;
+  // Converts a waiting photo for its puzzle now, with a notice over the frame while it runs;
+  // true when it has its picture. A failure is told.
+  bool Prepare(const std::string& file, const std::string& title);
+  photos::PhotoStore* Store() { return store_.get(); }
 
  private:
   void Finish();
-  void DrawRunning();
   // Plays the photo's picture, or stays on the menu when it has none.
   void PlayFirstPhoto(const std::string& entry);
 
   Services s_;
   std::vector<std::string> photosToOpen_;
-  std::unique_ptr<photos::PhotoImport> running_;
+  std::unique_ptr<photos::PhotoStore> store_;
+  bool background_ = true;
   std::string firstPhoto_;  // the name inside Pictures/ of the photo to play, or empty
 };
 }  // namespace ui

@@ -2,6 +2,7 @@
 // each entry's preview when it is first shown.
 #include "ui/picture_list.h"
 
+#include <array>
 #include <cstring>
 #include <new>
 #include <unordered_map>
@@ -12,6 +13,8 @@
 #include "pack/pack.h"
 #include "pack/pack_library.h"
 #include "photos/photo_folder.h"
+#include "photos/photo_import.h"
+#include "photos/photo_store.h"
 
 #include "res/picture.h"
 
@@ -52,6 +55,29 @@ bool DecodePreview(PackLibrary* library, const PictureEntry& e, uint8_t* preview
   delete picture;
   return fits;
 }
+// The store's photos in file order; `pack` (the player's, when there is one yet) holds the
+// converted ones.
+void AddStorePhotos(PictureList& list, Pack* pack, const photos::PhotoStore& store,
+                    const std::unordered_map<std::string, picture_previews::TableRecord>& ready) {
+  for (const photos::Photo& photo : store.Photos()) {
+    if (list.count >= picture_list::kMaxEntries) return;
+    if (photo.state == photos::Photo::State::Failed) continue;
+    const std::string& name = photo.record.entry;
+    const PackEntry* record = nullptr;
+    if (photo.state == photos::Photo::State::Ready) {
+      record = pack ? pack->FindEntry(name.c_str(), kPictureTag) : nullptr;
+      if (!record || record->unpackedSize < kPictureEntrySize) continue;
+    }
+    auto entry = std::unique_ptr<PictureEntry>(new (std::nothrow) PictureEntry);
+    if (!entry) return;
+    CopyName(entry->name, name.c_str());
+    CopyName(entry->pack, photos::kPackName);
+    if (photo.record.display != name) entry->title = photo.record.display;
+    if (!record) entry->photoFile = photo.record.file;
+    if (auto found = ready.find(name); record && found != ready.end()) entry->ready = found->second;
+    list.PushFront(entry.release());
+  }
+}
 }  // namespace
 
 bool PictureList::Prepare(PictureEntry& e) {
@@ -59,8 +85,14 @@ bool PictureList::Prepare(PictureEntry& e) {
   std::unique_ptr<uint8_t[]> made(new (std::nothrow) uint8_t[picture_previews::kPreviewPixels]);
   std::unique_ptr<uint16_t[]> colours(new (std::nothrow) uint16_t[256]);
   if (!made || !colours) return false;
-  // A damaged ready-made preview falls back to the picture itself.
-  if (e.ready.unpackedSize == 0 || !ReadReadyPreview(library_, e, made.get(), colours.get())) {
+  if (!e.photoFile.empty()) {
+    std::vector<uint8_t> indices;
+    std::array<uint16_t, 256> stored{};
+    if (!imaging::QuickPreview(photosFolder_ + photos::kPicturesFolder + e.photoFile, indices, stored)) return false;
+    std::memcpy(made.get(), indices.data(), picture_previews::kPreviewPixels);
+    std::memcpy(colours.get(), stored.data(), sizeof stored);
+    PaletteToDisplayLayout(TheDisplay().Layout(), colours.get());
+  } else if (e.ready.unpackedSize == 0 || !ReadReadyPreview(library_, e, made.get(), colours.get())) {
     ++decodedPictures_;
     if (!DecodePreview(library_, e, made.get(), colours.get())) return false;
   }
@@ -73,12 +105,15 @@ void PictureEntry::DrawPreview(const Placement& at) const {
   if (preview && palette) BlitIndexed(at, palette.get(), preview.get());
 }
 
-void BuildPictureList(PictureList& list, PackLibrary* library, const std::string& photosFolder) {
+void BuildPictureList(PictureList& list, PackLibrary* library, const std::string& photosFolder,
+                      const photos::PhotoStore* store) {
   list.Free();
   list.library_ = library;
+  list.photosFolder_ = photosFolder;
   if (library) {
     const std::unordered_map<std::string, std::string> titles =
         photosFolder.empty() ? std::unordered_map<std::string, std::string>() : photos::ReadDisplayNames(photosFolder);
+    bool storeListed = false;
     for (const std::string& file : library->PackFiles()) {
       if (list.count >= picture_list::kMaxEntries) break;
       // A file that is no pack (or whose name is no pack name) hides nothing of the files after it.
@@ -86,6 +121,11 @@ void BuildPictureList(PictureList& list, PackLibrary* library, const std::string
       if (!pack) continue;
       std::unordered_map<std::string, picture_previews::TableRecord> ready;
       for (const picture_previews::TableRecord& r : picture_previews::ReadTable(*pack)) ready.emplace(r.name, r);
+      if (store && file == photos::kPackName) {
+        AddStorePhotos(list, pack, *store, ready);
+        storeListed = true;
+        continue;
+      }
       for (int i = 0; i < pack->EntryCount() && list.count < picture_list::kMaxEntries; ++i) {
         const PackEntry& record = pack->Entry(i);
         if (record.tag != kPictureTag || record.name[0] == '\0' || record.unpackedSize < kPictureEntrySize) continue;
@@ -101,6 +141,8 @@ void BuildPictureList(PictureList& list, PackLibrary* library, const std::string
         list.PushFront(entry.release());
       }
     }
+    // No pack of the player's yet: the photos wait, all of them.
+    if (store && !storeListed) AddStorePhotos(list, nullptr, *store, {});
   }
   list.Rewind();
 }

@@ -19,6 +19,9 @@ struct PictureEntry {
   std::string title;   // the name shown in the list: a photo's whole name, else empty for `name`
   // The block of the pack's ready-made preview of it; unpackedSize 0 when there is none.
   picture_previews::TableRecord ready;
+  // A photo of Pictures/ not converted yet (its name inside Pictures/): the puzzle converts it
+  // first, and its preview is a quick look at the file. Empty for a picture of a pack.
+  std::string photoFile;
   std::unique_ptr<uint8_t[]> preview;   // 200 x 150 palette indices, once made
   std::unique_ptr<uint16_t[]> palette;  // its 256 colours in the display layout, once made
   PictureEntry* next = nullptr;
@@ -32,6 +35,9 @@ struct PictureEntry {
 };
 
 class PackLibrary;
+namespace photos {
+class PhotoStore;
+}
 
 namespace picture_list {
 constexpr int kPictureWidth = picture_previews::kPictureWidth;
@@ -43,7 +49,8 @@ constexpr int kMaxEntries = 1024;
 }  // namespace picture_list
 
 class PictureList;
-void BuildPictureList(PictureList& list, PackLibrary* library, const std::string& photosFolder = {});
+void BuildPictureList(PictureList& list, PackLibrary* library, const std::string& photosFolder = {},
+                      const photos::PhotoStore* store = nullptr);
 
 class PictureList : public ui::EntryList<PictureEntry> {
  public:
@@ -55,9 +62,11 @@ class PictureList : public ui::EntryList<PictureEntry> {
 
  private:
   PackLibrary* library_ = nullptr;  // the packs of the last build
+  std::string photosFolder_;
   int decodedPictures_ = 0;
 
-  friend void BuildPictureList(PictureList& list, PackLibrary* library, const std::string& photosFolder);
+  friend void BuildPictureList(PictureList& list, PackLibrary* library, const std::string& photosFolder,
+                               const photos::PhotoStore* store);
 };
 
 // Lists every "fons" record large enough for a 752 x 564 picture of every pack of the library's
@@ -65,5 +74,8 @@ class PictureList : public ui::EntryList<PictureEntry> {
 // player's photos are shown under the display names of the photo index in `photosFolder`.
 // Selection and first row become the head, the indices 0. Nothing is decoded: a record that turns
 // out to be no 752 x 564 picture leaves the list when its row is first shown (ui::PrepareShownRows).
-void BuildPictureList(PictureList& list, PackLibrary* library, const std::string& photosFolder);
+// With `store`, the player's photos are its photos in file order, converted or waiting, each
+// waiting one listed under the entry name it will have.
+void BuildPictureList(PictureList& list, PackLibrary* library, const std::string& photosFolder,
+                      const photos::PhotoStore* store);
 using picture_previews::MakePreview;

@@ -12,32 +12,42 @@
 
 namespace ui {
 ReplaceScreen::ReplaceScreen(const Services& s, OpenScreen& open, SaveScreen& save)
-    : ButtonScreen({
+    : ButtonScreen(s.keys, {
           {&s.res.r_save, [this] { SaveUnderAnotherName(); }},
           {&s.res.r_discard, [this] { open_.OpenSelected(/*replaceUnsaved=*/true); }},
           {&s.res.r_cancel, [this] { Back(); }},
       }),
       s_(s),
       open_(open),
-      save_(save) {}
+      save_(save) {
+  // The focus starts on Back, which changes nothing.
+  focus_.SetStops({Stop(&s.res.r_save), Stop(&s.res.r_discard), Stop(&s.res.r_cancel)}, 2);
+}
 
 void ReplaceScreen::Open() {
   buttons_.Reset();
+  focus_.Reset();
   s_.host.GoTo(Screen::Replace);
 }
 
 void ReplaceScreen::OnTick(int, int) {
+  focus_.Light();
   LayerKey key = s_.host.TableFrameKey();
   key.Add(s_.res.r_fon);
   buttons_.AddKey(key);
+  focus_.AddKey(key);
   DrawOverTable(s_, key, [&] {
     Draw(s_.res.r_fon);
     buttons_.Draw(s_.display);
+    focus_.Draw(s_.display);
   });
 }
 
 void ReplaceScreen::OnKeyUp(Key key) {
-  if (key == Key::Escape) Back();
+  if (key == Key::Escape)
+    Back();
+  else
+    ButtonScreen::OnKeyUp(key);
 }
 
 // Back to the list as it was; the table keeps its puzzle.

@@ -14,28 +14,36 @@
 
 namespace ui {
 SaveScreen::SaveScreen(const Services& s)
-    : ButtonScreen({
+    : ButtonScreen(s.keys, {
           {&s.res.s_cancel, [this] { BackToPlay(); }},
           {&s.res.s_save, [this] { SaveAndPlay(); }},
       }),
-      s_(s) {}
+      s_(s) {
+  focus_.SetStops({Stop(&s.res.s_save), Stop(&s.res.s_cancel)});
+}
 
 void SaveScreen::Open() {
   buttons_.Reset();
+  focus_.Reset();
   s_.host.GoTo(Screen::Save);
 }
 
 void SaveScreen::OnTick(int, int) {
+  focus_.Light();
   s_.host.DrawTable();
   Draw(s_.res.s_fon);
   buttons_.Draw(s_.display);
   if (const uint16_t* thumbnail = s_.host.Thumbnail()) Blit16(kThumbnailRect, thumbnail);
   s_.display.DrawShadowText(256, 378, name_.empty() ? s_.table.PuzzleName() : name_.c_str(), 0, 0);
+  focus_.Draw(s_.display);
   s_.display.Flip();
 }
 
 void SaveScreen::OnKeyUp(Key key) {
-  if (key == Key::Escape) BackToPlay();
+  if (key == Key::Escape)
+    BackToPlay();
+  else
+    ButtonScreen::OnKeyUp(key);
 }
 
 void SaveScreen::BackToPlay() {

@@ -3,11 +3,13 @@
 #include "ui/saved_list.h"
 
 #include <cstring>
+#include <set>
 
 #include "pack/pack.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "save/block_file.h"
+#include "save/felt_save.h"
 #include "save/saved_puzzle.h"
 
 bool SavedList::Prepare(SavedEntry& e) {
@@ -22,6 +24,8 @@ bool SavedList::Prepare(SavedEntry& e) {
 
 void BuildSavedList(SavedList& list, const std::string& directory) {
   list.Free();
+  std::set<std::string> large;
+  for (const std::string& file : FindFiles(directory, felt_save::kExtension)) large.insert(file.substr(0, file.size() - 4));
   for (const std::string& file : FindFiles(directory, ".prv")) {
     // The puzzle's name is the file's name up to its first dot.
     std::string name = file.substr(0, file.find('.'));
@@ -29,6 +33,7 @@ void BuildSavedList(SavedList& list, const std::string& directory) {
     auto* e = new SavedEntry;
     std::memcpy(e->name, name.c_str(), name.size() + 1);
     e->path = directory + file;
+    e->large = large.count(name) != 0 && !FileExists(SavedPuzzlePath(directory, e->name, ".prp"));
     list.PushFront(e);
   }
   list.Rewind();

@@ -14,6 +14,7 @@ struct SavedEntry {
   char name[16] = "";                     // the preview file's name up to its first dot
   std::string path;                       // the preview file
   std::unique_ptr<uint16_t[]> thumbnail;  // 200 x 150, display layout, once read
+  bool large = false;                     // a save of the large table ("NAME.prl"), not of the classic one
   SavedEntry* next = nullptr;
   SavedEntry* previous = nullptr;
 
@@ -36,6 +37,7 @@ class SavedList : public ui::EntryList<SavedEntry> {
 };
 
 // Lists every "*.prv" file of `directory` whose name before the first dot is a puzzle name; the
-// selection and the first row become the head. Nothing is read: a file that is no readable
+// selection and the first row become the head. An entry with a large table's save ("NAME.prl")
+// and no classic one ("NAME.prp") is a large one. Nothing is read: a file that is no readable
 // 200 x 150 preview leaves the list when its row is first shown (ui::PrepareShownRows).
 void BuildSavedList(SavedList& list, const std::string& directory);

@@ -20,6 +20,9 @@ void ScreenHandler::Handle(const ScreenInput& in) {
       else
         OnRightUp(in.x, in.y);
       break;
+    case EventType::KeyDown:
+      OnKeyDown(e.key, e.shift);
+      break;
     case EventType::KeyUp:
       OnKeyUp(e.key);
       break;

@@ -4,17 +4,26 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/events.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
 #include "res/table_layer.h"
+#include "save/saved_puzzle.h"
 
 class Display;
 class PackLibrary;
 class PuzzleTable;
 struct PuzzleSettings;
 struct ResourceSet;
+namespace photos {
+class PhotoStore;
+}
+
+namespace ui {
+struct KeyNavigation;
+}
 
 enum class Screen {
   Idle, MainMenu, Exit, NewPuzzle, Open, Save, Options, Help, Information, Play, Scene, PhotoImport, Replace
@@ -50,6 +59,14 @@ class ScreenHost {
   virtual void RequestClose() = 0;
   // The pointer's shape (a wait while a list is made).
   virtual void SetCursor(Cursor c) = 0;
+  // A large table's save chosen in the open dialog: read and checked whole with its picture.
+  // None when the large table holds it now; otherwise nothing changed.
+  virtual LoadFailure OpenLargeSave(const std::string& path) = 0;
+  // Converts a photo of Pictures/ that waits for it before its puzzle is cut, telling the player
+  // while it runs; true when its picture is there. None without the player's photos.
+  virtual bool PreparePhoto(const std::string& /*file*/, const std::string& /*title*/) { return false; }
+  // The player's photos of this run, or null.
+  virtual const photos::PhotoStore* Photos() const { return nullptr; }
 };
 
 // Everything a screen works with, handed to it by its owner.
@@ -62,6 +79,7 @@ struct Services {
   PackLibrary* packs;
   const GameFolders& files;  // the game's data (packs, the help text) and where it writes
   TableLayer& menuLayer;  // a frame over the table as last drawn, kept by the screens that draw one
+  KeyNavigation& keys;    // whether the keyboard focus shows, shared by every menu screen
 };
 
 // A screen. Handle routes each input to the operation of its kind, with the pointer position the
@@ -77,6 +95,10 @@ class ScreenHandler {
   // Lets go of what the screen holds (a list, a text, a field); the screen can no longer be
   // returned to as it was.
   virtual void Drop() {}
+  // Whether the next ticks would change what the screen shows without any input (an animation, a
+  // countdown, a blinking cursor). A screen that says no is not ticked again until input comes;
+  // the tick after an input always comes.
+  virtual bool NeedsTicks() const { return true; }
 
  protected:
   virtual void OnTick(int /*x*/, int /*y*/) {}
@@ -84,6 +106,8 @@ class ScreenHandler {
   virtual void OnLeftDown(int /*x*/, int /*y*/) {}
   virtual void OnLeftUp(int /*x*/, int /*y*/) {}
   virtual void OnRightUp(int /*x*/, int /*y*/) {}
+  // A key going down, also when it repeats.
+  virtual void OnKeyDown(Key /*key*/, bool /*shift*/) {}
   virtual void OnKeyUp(Key /*key*/) {}
   // Notches of a wheel turn, positive away from the player.
   virtual void OnWheel(int /*notches*/, int /*x*/, int /*y*/) {}

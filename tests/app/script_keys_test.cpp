@@ -52,4 +52,18 @@ TEST(ScriptKeys, KeyCommandsCarryTheirKeyAndBadOnesNameTheirLine) {
   EXPECT_FALSE(ParseScript("tick 2\nkey nothing\n", script, error));
   EXPECT_EQ(error.rfind("line 2:", 0), 0u) << error;
 }
+
+TEST(ScriptKeys, PuzzleCommandsOfBothTables) {
+  std::vector<ScriptCommand> script;
+  std::string error;
+  ASSERT_TRUE(ParseScript("puzzle \"Coral reef\" tessaro.yav 8x6\npuzzle Dunes tessaro.yav 500 LARGE\n", script, error))
+      << error;
+  ASSERT_EQ(script.size(), 2u);
+  EXPECT_EQ(script[0].words, (std::vector<std::string>{"Coral reef", "tessaro.yav", "8x6"}));
+  EXPECT_EQ(script[1].words, (std::vector<std::string>{"Dunes", "tessaro.yav", "500", "large"}));
+  EXPECT_EQ(script[1].a, 500);
+  for (const char* bad : {"puzzle Dunes tessaro.yav many large\n", "puzzle Dunes tessaro.yav 500 big\n",
+                          "puzzle Dunes tessaro.yav -5 large\n", "puzzle Dunes\n"})
+    EXPECT_FALSE(ParseScript(bad, script, error)) << bad;
+}
 }  // namespace

@@ -22,6 +22,7 @@
 #include "pack/bytes.h"
 #include "pack/pack.h"
 #include "photos/photo_folder.h"
+#include "photos/photo_store.h"
 #include "platform/files.h"
 #include "res/picture.h"
 #include "ui/photo_import_screen.h"
@@ -65,7 +66,8 @@ struct StartSeen {
   int ownDecoded = -1;  // pictures of the player's pack decoded to show the list's first rows
 };
 
-// One start of the game on the build's data, writing in `folder`, until the import is over.
+// One start of the game on the build's data, writing in `folder`, until the photo to play is
+// prepared and every waiting photo converted (as the background does in time).
 StartSeen StartOnce(const std::string& folder, std::vector<std::string> photos = {}) {
   StartSeen seen;
   ClearNotice();
@@ -75,6 +77,7 @@ StartSeen StartOnce(const std::string& folder, std::vector<std::string> photos =
   PuzzleApp& app = game.app();
   seen.importShown = app.screen() == Screen::PhotoImport;
   for (int i = 0; i < 100 && app.screen() == Screen::PhotoImport; ++i) game.Tick();
+  game.ConvertPhotos();
   seen.notice = CurrentNotice() ? CurrentNotice() : "";
   seen.screenAfter = ScreenName(app.screen());
   if (app.table().HasPuzzle()) seen.puzzle = std::string(app.table().PuzzleName()) + "@" + app.table().PuzzlePack();
@@ -109,7 +112,7 @@ TEST(PlayerPhotos, NewPicturesAreListedUnreadableOnesToldAndASecondStartConverts
   savetest::WriteBytes(pictures + "portrait.png", std::vector<uint8_t>(pnm.begin(), pnm.end()));
 
   StartSeen first = StartOnce(dir.Path());
-  EXPECT_TRUE(first.importShown);
+  EXPECT_FALSE(first.importShown) << "the menu comes at once; the photos wait";
   EXPECT_EQ(first.ownPictures, 2);
   EXPECT_EQ(first.ownDecoded, 0) << "the list shows the player's pictures from the previews made at conversion";
   EXPECT_GT(first.otherPictures, 0) << "the installed pictures stay listed";
@@ -172,32 +175,31 @@ TEST(PlayerPhotos, OnlyNewOrChangedFilesAreConvertedAndDamageMeansConvertingAgai
   struct Case {
     const char* what;
     std::function<void(const std::string& dir)> change;
-    bool upToDate;
     int converted;
     int entries;
   };
   const Case cases[] = {
-      {"nothing", [](const std::string&) {}, true, 0, 3},
-      {"one changed", [](const std::string& d) { WriteJpeg(d + "Pictures/b.jpg", 99); }, false, 1, 3},
-      {"one added", [](const std::string& d) { WriteJpeg(d + "Pictures/d.jpg"); }, false, 1, 4},
-      {"one removed", [](const std::string& d) { DeleteFile(d + "Pictures/c.jpg"); }, false, 0, 2},
+      {"nothing", [](const std::string&) {}, 0, 3},
+      {"one changed", [](const std::string& d) { WriteJpeg(d + "Pictures/b.jpg", 99); }, 1, 3},
+      {"one added", [](const std::string& d) { WriteJpeg(d + "Pictures/d.jpg"); }, 1, 4},
+      {"one removed", [](const std::string& d) { DeleteFile(d + "Pictures/c.jpg"); }, 0, 2},
       {"index cut short",
        [](const std::string& d) {
          auto bytes = savetest::ReadBytes(d + photos::kIndexName);
          bytes.resize(bytes.size() - 3);
          savetest::WriteBytes(d + photos::kIndexName, bytes);
        },
-       false, 3, 3},
+       3, 3},
       {"index garbage", [](const std::string& d) { savetest::WriteBytes(d + photos::kIndexName, {0xFF, 0, '\n', '/'}); },
-       false, 3, 3},
+       3, 3},
       {"pack damaged",
        [](const std::string& d) {
          auto bytes = savetest::ReadBytes(d + photos::kPackName);
          bytes.resize(100);
          savetest::WriteBytes(d + photos::kPackName, bytes);
        },
-       false, 3, 3},
-      {"pack gone", [](const std::string& d) { DeleteFile(d + photos::kPackName); }, false, 3, 3},
+       3, 3},
+      {"pack gone", [](const std::string& d) { DeleteFile(d + photos::kPackName); }, 3, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -205,16 +207,17 @@ TEST(PlayerPhotos, OnlyNewOrChangedFilesAreConvertedAndDamageMeansConvertingAgai
     ASSERT_TRUE(MakeDirectory(dir / "Pictures"));
     for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) WriteJpeg(dir / "Pictures/" + name);
     {
-      photos::PhotoImport first(dir.Path());
-      EXPECT_EQ(first.Total(), 3);
-      ASSERT_TRUE(first.Commit());
+      photos::PhotoStore first(dir.Path());
+      EXPECT_EQ(first.Waiting(), 3);
+      first.ConvertAll();
     }
     c.change(dir.Path());
-    photos::PhotoImport again(dir.Path());
-    EXPECT_EQ(again.UpToDate(), c.upToDate);
-    ASSERT_TRUE(again.Commit());
-    EXPECT_EQ(again.Done(), c.converted);
-    EXPECT_TRUE(again.Failures().empty());
+    photos::PhotoStore again(dir.Path());
+    EXPECT_EQ(again.Waiting(), c.converted);
+    again.ConvertAll();
+    EXPECT_EQ(again.Converted(), c.converted);
+    EXPECT_FALSE(again.WriteFailed());
+    EXPECT_TRUE(again.TakeFailures().empty());
     Pack pack;
     ASSERT_TRUE(pack.Open((dir / photos::kPackName).c_str(), 0));
     int pictures = 0;
@@ -229,8 +232,8 @@ TEST(PlayerPhotos, OnlyNewOrChangedFilesAreConvertedAndDamageMeansConvertingAgai
     EXPECT_EQ(pack.EntryCount(), 2 * pictures + 1) << "a picture, its full colour, and the previews";
     EXPECT_EQ(pictures, c.entries);
     EXPECT_TRUE(previews) << "the list's previews of the pictures go into the pack";
-    photos::PhotoImport third(dir.Path());
-    EXPECT_TRUE(third.UpToDate()) << "the second start after the change converts nothing";
+    photos::PhotoStore third(dir.Path());
+    EXPECT_EQ(third.Waiting(), 0) << "the second start after the change converts nothing";
   }
 }
 
@@ -249,8 +252,7 @@ TEST(PlayerPhotos, AReplacedPhotoKeepsItsOldPuzzlesOffTheNewPicture) {
     GameHarness game;
     game.KeepPuzzles(true);
     ASSERT_TRUE(game.Start(GameDataDir(), 1, dir.Path()));
-    for (int i = 0; i < 100 && game.app().screen() == Screen::PhotoImport; ++i) game.Tick();
-    savetest::StartPuzzle(game);  // the player's pictures head the list
+    savetest::StartPuzzle(game);  // converts the photo first  // the player's pictures head the list
     ASSERT_STREQ(game.app().table().PuzzlePack(), photos::kPackName);
     savetest::SaveThroughTheMenu(game);
     game.Tick(5);
@@ -268,8 +270,7 @@ TEST(PlayerPhotos, AReplacedPhotoKeepsItsOldPuzzlesOffTheNewPicture) {
     GameHarness game;
     game.KeepPuzzles(true);
     ASSERT_TRUE(game.Start(GameDataDir(), 1, dir.Path()));
-    EXPECT_EQ(game.app().screen(), Screen::PhotoImport);
-    for (int i = 0; i < 100 && game.app().screen() == Screen::PhotoImport; ++i) game.Tick();
+    game.ConvertPhotos();
     game.Stop();
   }
   for (int start = 0; start < 2; ++start) {
@@ -383,9 +384,9 @@ TEST(PlayerPhotos, TheListShowsAPhotosWholeNameAndAnOlderIndexIsCompletedInPlace
   WriteJpeg(dir / "Pictures/" + file);
   WriteJpeg(dir / "Pictures/lake.jpg");
   {
-    photos::PhotoImport first(dir.Path());
-    ASSERT_TRUE(first.Commit());
-    EXPECT_EQ(first.EntryOf(file), "Brücke über d");
+    photos::PhotoStore first(dir.Path());
+    first.ConvertAll();
+    EXPECT_EQ(first.Find(file)->record.entry, "Brücke über d");
   }
   auto listed = [&] {
     std::vector<std::string> titles;
@@ -410,14 +411,11 @@ TEST(PlayerPhotos, TheListShowsAPhotosWholeNameAndAnOlderIndexIsCompletedInPlace
   EXPECT_EQ(listed()[1], "Brücke über d=Brücke über d") << "an older index names pictures by their entries";
   const int64_t packTime = Mtime(dir / photos::kPackName);
   {
-    photos::PhotoImport again(dir.Path());
-    EXPECT_FALSE(again.UpToDate());
-    EXPECT_EQ(again.Total(), 0) << "only the index is written again";
-    ASSERT_TRUE(again.Commit());
+    photos::PhotoStore again(dir.Path());
+    EXPECT_EQ(again.Waiting(), 0) << "only the index is written again";
   }
   EXPECT_EQ(Mtime(dir / photos::kPackName), packTime);
   EXPECT_EQ(listed(), want);
-  EXPECT_TRUE(photos::PhotoImport(dir.Path()).UpToDate());
 }
 
 }  // namespace

@@ -3,9 +3,13 @@
 // with one changed.
 #include <gtest/gtest.h>
 #include <dirent.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <set>
 #include <string>
@@ -15,6 +19,7 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
+#include "../save/game_steps.h"
 #include "../save/save_test_util.h"
 #include "app/puzzle_app.h"
 #include "game_harness.h"
@@ -24,6 +29,7 @@
 #include "pack/pack_writer.h"
 #include "photos/photo_folder.h"
 #include "photos/photo_import.h"
+#include "photos/photo_store.h"
 #include "platform/files.h"
 #include "res/full_colour_picture.h"
 #include "res/picture_previews.h"
@@ -105,8 +111,8 @@ TEST(PhotoBombs, EachBombIsToldOnceAndNotTriedAgain) {
       ClearNotice();
       GameHarness game;
       ASSERT_TRUE(game.Start(GameDataDir(), 1, dir.Path()));
-      const bool imported = game.app().screen() == Screen::PhotoImport;
-      for (int i = 0; i < 20 && game.app().screen() == Screen::PhotoImport; ++i) game.Tick();
+      const bool imported = game.app().photoImport().Store()->Waiting() > 0;
+      game.ConvertPhotos();
       EXPECT_EQ(ScreenName(game.app().screen()), std::string("menu"));
       const std::string notice = CurrentNotice() ? CurrentNotice() : "";
       if (start == 0) {
@@ -240,35 +246,44 @@ TEST(PhotoImportTest, TheColourReductionStartsNoTeamOfThreads) {
   ASSERT_TRUE(MakeDirectory(dir / "Pictures"));
   ASSERT_TRUE(stbi_write_jpg((dir / "Pictures/a.jpg").c_str(), kW, kH, 3, Pixels().data(), 90));
   const int before = Threads();
-  photos::PhotoImport import(dir.Path());
-  ASSERT_TRUE(import.Commit());
-  EXPECT_EQ(import.Done(), 1);
+  photos::PhotoStore store(dir.Path());
+  store.ConvertAll();
+  EXPECT_EQ(store.Converted(), 1);
   EXPECT_EQ(Threads(), before);
 }
 
-TEST(PhotoImportTest, AStartThatDiesConvertingDoesNotTryThatFileAgain) {
+// The index as a start that died converting b left it (a done): b is tried once more; dying on
+// it again, it is told once and kept as unreadable.
+TEST(PhotoImportTest, APhotoWhoseConversionDiesTwiceIsNotTriedAgain) {
   ScratchDir dir;
   ASSERT_TRUE(MakeDirectory(dir / "Pictures"));
   for (const char* name : {"a.jpg", "b.jpg"})
     ASSERT_TRUE(stbi_write_jpg((dir / "Pictures/" + name).c_str(), kW, kH, 3, Pixels().data(), 90));
   {
-    photos::PhotoImport dying(dir.Path());
-    dying.Step();
-    dying.Step();  // b was named as under way before its conversion; nothing is committed
-    std::vector<photos::IndexRecord> index;
-    ASSERT_TRUE(photos::ReadIndex(dir / photos::kIndexName, index));
-    ASSERT_EQ(index.size(), 2u);
-    EXPECT_EQ(index[0].entry, "a");
-    EXPECT_TRUE(index[1].interrupted);
+    photos::PhotoStore first(dir.Path());
+    std::string error;
+    ASSERT_TRUE(first.ConvertNow("a.jpg", error)) << error;
   }
-  photos::PhotoImport next(dir.Path());
-  EXPECT_EQ(next.Total(), 1) << "a is converted again (its picture never reached a pack), b is not";
-  ASSERT_EQ(next.Failures().size(), 1u);
-  EXPECT_EQ(next.Failures()[0].file, "b.jpg");
-  ASSERT_TRUE(next.Commit());
-  photos::PhotoImport third(dir.Path());
-  EXPECT_TRUE(third.UpToDate());
-  EXPECT_TRUE(third.Failures().empty()) << "told once";
+  std::vector<photos::IndexRecord> index;
+  ASSERT_TRUE(photos::ReadIndex(dir / photos::kIndexName, index));
+  ASSERT_EQ(index.size(), 1u);
+  photos::IndexRecord b{"b.jpg", 0, 0, "", true, "b"};
+  ASSERT_TRUE(FileStamp(dir / "Pictures/b.jpg", b.size, b.mtime));
+  for (int death = 1; death <= 2; ++death) {
+    SCOPED_TRACE(death);
+    b.retried = death == 2;
+    ASSERT_TRUE(photos::WriteIndex(dir / photos::kIndexName, {index[0], b}));
+    photos::PhotoStore next(dir.Path());
+    const std::vector<photos::Skipped> told = next.TakeFailures();
+    EXPECT_EQ(next.Waiting(), death == 1 ? 1 : 0) << "a is kept; b gets one more try";
+    ASSERT_EQ(told.size(), death == 1 ? 0u : 1u);
+    if (death == 2) {
+      EXPECT_EQ(told[0].file, "b.jpg");
+    }
+  }
+  photos::PhotoStore third(dir.Path());
+  EXPECT_EQ(third.Waiting(), 0);
+  EXPECT_TRUE(third.TakeFailures().empty()) << "told once";
 }
 
 TEST(PhotoImportTest, NamesTheIndexCannotHoldAndPhotosInFoldersAreTold) {
@@ -279,9 +294,9 @@ TEST(PhotoImportTest, NamesTheIndexCannotHoldAndPhotosInFoldersAreTold) {
   for (const char* name : {"line\nbreak.jpg", "tab\there.png", "Trip/beach.jpg"})
     savetest::WriteBytes(dir / "Pictures/" + name, {1, 2, 3});
   savetest::WriteBytes(dir / "Pictures/notes/list.txt", {1});
-  photos::PhotoImport import(dir.Path());
+  photos::PhotoStore store(dir.Path());
   std::vector<std::string> told;
-  for (const photos::Skipped& s : import.Failures()) told.push_back(s.file + ": " + s.reason);
+  for (const photos::Skipped& s : store.TakeFailures()) told.push_back(s.file + ": " + s.reason);
   EXPECT_EQ(told, (std::vector<std::string>{"line?break.jpg: its name holds a line break or another control character",
                                             "tab?here.png: its name holds a line break or another control character",
                                             "Trip/beach.jpg: pictures in folders inside Pictures are not read"}));
@@ -290,15 +305,12 @@ TEST(PhotoImportTest, NamesTheIndexCannotHoldAndPhotosInFoldersAreTold) {
 // A folder of many kept photos (stand-ins the pack already holds) and one photo changed: the first
 // frame shows the progress before any of the work, the kept pictures come over as they were
 // stored, and only the changed photo is converted (a stand-in converted would fail: it is no picture).
-TEST(PhotoImportTest, ManyKeptPhotosAndOneChangedConvertOnlyThatOneBehindTheProgress) {
+TEST(PhotoImportTest, ManyKeptPhotosAndOneChangedReachTheMenuAtOnceAndConvertOnlyThatOne) {
   constexpr int kKept = 200;  // many; a thousand took the same paths at three times the cost
   ScratchDir dir;
   ASSERT_TRUE(MakeDirectory(dir / "Pictures"));
   ASSERT_TRUE(stbi_write_jpg((dir / "Pictures/changed.jpg").c_str(), kW, kH, 3, Pixels().data(), 90));
-  {
-    photos::PhotoImport first(dir.Path());
-    ASSERT_TRUE(first.Commit());
-  }
+  photos::PhotoStore(dir.Path()).ConvertAll();
   std::vector<uint8_t> picture, colour;
   {
     Pack pack;
@@ -337,11 +349,10 @@ TEST(PhotoImportTest, ManyKeptPhotosAndOneChangedConvertOnlyThatOneBehindTheProg
   ClearNotice();
   GameHarness game;
   ASSERT_TRUE(game.Start(GameDataDir(), 1, dir.Path()));
-  ASSERT_EQ(game.app().screen(), Screen::PhotoImport);
-  ASSERT_TRUE(game.Frame()) << "the progress is presented at start-up";
-  EXPECT_EQ(savetest::ReadBytes(dir / photos::kPackName), packBefore) << "before any of the work";
-  for (int i = 0; i < 200 && game.app().screen() == Screen::PhotoImport; ++i) game.Tick();
   EXPECT_EQ(ScreenName(game.app().screen()), std::string("menu"));
+  EXPECT_EQ(savetest::ReadBytes(dir / photos::kPackName), packBefore) << "nothing is written at start";
+  EXPECT_EQ(game.app().photoImport().Store()->Waiting(), 1);
+  game.ConvertPhotos();
   EXPECT_EQ(CurrentNotice() ? std::string(CurrentNotice()) : "", "") << "no stand-in was converted";
 
   Pack pack;
@@ -361,3 +372,97 @@ TEST(PhotoImportTest, ManyKeptPhotosAndOneChangedConvertOnlyThatOneBehindTheProg
 }
 
 }  // namespace
+
+namespace {
+void WriteSmallPhotos(const std::string& pictures, int count) {
+  for (int i = 0; i < count; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "s%03d.jpg", i);
+    ASSERT_TRUE(stbi_write_jpg((pictures + name).c_str(), kW, kH, 3, Pixels().data(), 90));
+  }
+}
+
+// The pictures the pack lists and the entries the index names: always the same set.
+void ExpectPackAndIndexAgree(const std::string& dir, size_t& converted) {
+  std::vector<photos::IndexRecord> index;
+  ASSERT_TRUE(photos::ReadIndex(dir + photos::kIndexName, index));
+  std::set<std::string> named, packed;
+  for (const photos::IndexRecord& r : index)
+    if (!r.entry.empty()) named.insert(r.entry);
+  Pack pack;
+  ASSERT_TRUE(pack.Open((dir + photos::kPackName).c_str(), 0));
+  for (int i = 0; i < pack.EntryCount(); ++i)
+    if (pack.Entry(i).tag == MakeTag("fons")) {
+      packed.insert(pack.Entry(i).name);
+      ASSERT_NE(pack.FindEntry(pack.Entry(i).name, kColourPictureTag), nullptr);
+    }
+  for (const std::string& n : named) EXPECT_TRUE(packed.count(n)) << n << " is named but not in the pack";
+  EXPECT_LE(packed.size(), named.size() + 1) << "at most the photo whose index write was cut off";
+  converted = named.size();
+}
+}  // namespace
+
+// Many new photos: the start lists them all and converts none; the dialog shows them with quick
+// previews; starting one converts that one alone.
+TEST(LazyPhotos, ManyNewPhotosAreListedAtOnceAndOnlyThePlayedOneIsConverted) {
+  ScratchDir dir;
+  ASSERT_TRUE(MakeDirectory(dir / "Pictures"));
+  WriteSmallPhotos(dir / "Pictures/", 200);
+  GameHarness game;
+  ASSERT_TRUE(game.Start(GameDataDir(), 1, dir.Path()));
+  EXPECT_EQ(ScreenName(game.app().screen()), std::string("menu"));
+  EXPECT_FALSE(FileExists(dir / photos::kPackName)) << "nothing converted at start";
+  ASSERT_EQ(game.app().photoImport().Store()->Waiting(), 200);
+  savetest::StartPuzzle(game);  // the head of the list: the last photo
+  EXPECT_STREQ(game.app().table().PuzzleName(), "s199");
+  EXPECT_STREQ(game.app().table().PuzzlePack(), photos::kPackName);
+  EXPECT_EQ(game.app().photoImport().Store()->Converted(), 1);
+  EXPECT_EQ(game.app().photoImport().Store()->Waiting(), 199);
+  game.Stop();
+  Pack pack;
+  ASSERT_TRUE(pack.Open((dir / photos::kPackName).c_str(), 0));
+  EXPECT_EQ(pack.EntryCount(), 3) << "its picture, full colour and the previews";
+}
+
+// Killed while the background converts: what was finished stays, pack and index agree, and the
+// next start converts only the rest. A kill between a photo's pack and index writes too.
+TEST(LazyPhotos, AKillKeepsEveryFinishedPhoto) {
+  ScratchDir dir;
+  ASSERT_TRUE(MakeDirectory(dir / "Pictures"));
+  WriteSmallPhotos(dir / "Pictures/", 12);
+  size_t converted = 0;
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      photos::PhotoStore store(dir.Path());
+      int commits = 0, pumped = 0;
+      // Round 0 dies right after a pack write, before its index write; round 1 in the middle
+      // of the background's third conversion.
+      if (round == 0) store.SetCommitHook([&] { if (++commits == 3) raise(SIGKILL); });
+      store.StartBackground();
+      for (;;) {
+        if (store.Pump(true) && ++pumped == 3 && round == 1) {
+          store.Pump(true);  // the next photo under way
+          usleep(2000);
+          raise(SIGKILL);
+        }
+        usleep(1000);
+      }
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    const size_t before = converted;
+    ExpectPackAndIndexAgree(dir.Path(), converted);
+    EXPECT_GE(converted, before + 2);
+    photos::PhotoStore next(dir.Path());
+    EXPECT_EQ(next.Waiting(), static_cast<int>(12 - converted)) << "no finished photo is converted again";
+    EXPECT_TRUE(next.TakeFailures().empty()) << "one interruption is no failure";
+  }
+  photos::PhotoStore last(dir.Path());
+  last.ConvertAll();
+  ExpectPackAndIndexAgree(dir.Path(), converted);
+  EXPECT_EQ(converted, 12u);
+}

@@ -7,6 +7,8 @@
 
 #include "app/main_window.h"
 #include "app/puzzle_app.h"
+#include "photos/photo_store.h"
+#include "ui/photo_import_screen.h"
 #include "platform/platform.h"
 #include "res/picture.h"
 
@@ -23,9 +25,11 @@ GameHarness::~GameHarness() {
 
 bool GameHarness::Start(const std::string& dataDir, int64_t seed, const std::string& writableDir) {
   app_ = InitApplication(
-      backend_, StartOptions{GameFolders{dataDir, writableDir.empty() ? dataDir : writableDir}, seed, std::move(photos_), keep_});
+      backend_, StartOptions{GameFolders{dataDir, writableDir.empty() ? dataDir : writableDir}, seed, std::move(photos_), keep_,
+                             background_});
   photos_.clear();
   running_ = app_ != nullptr;
+  closed_ = false;  // a game started again after one that closed
   if (!running_) ExitApplication(std::move(app_));
   return running_;
 }
@@ -128,4 +132,9 @@ void GameHarness::ClickOn(Picture* p, Aim aim, bool release, bool tick) {
   Down(x, y);
   if (release) Up(x, y);
   if (tick) Tick();
+}
+
+void GameHarness::ConvertPhotos() {
+  if (photos::PhotoStore* store = app().photoImport().Store()) store->ConvertAll();
+  app().photoImport().Pump(true);
 }

@@ -31,6 +31,11 @@ class GameHarness {
   void KeepPuzzles(bool on) { keep_ = on; }
   // Photos the next Start adds and plays, as named on the command line.
   void OpenPhotos(std::vector<std::string> paths) { photos_ = std::move(paths); }
+  // New photos are converted only when asked (ConvertPhotos, or a puzzle of one), not in the
+  // background, unless this turns the background on.
+  void BackgroundPhotos(bool on) { background_ = on; }
+  // Converts every waiting photo now and tells what failed, as the background would in time.
+  void ConvertPhotos();
   // Ends the game as a quit would (idempotent).
   void Stop();
 
@@ -73,6 +78,7 @@ class GameHarness {
   bool running_ = false;
   bool closed_ = false;
   bool keep_ = false;
+  bool background_ = false;
   std::vector<std::string> photos_;
   std::unique_ptr<PuzzleApp> app_;
 };

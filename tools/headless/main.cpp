@@ -14,6 +14,9 @@
 #include "app/main_window.h"
 #include "app/resource_pack_check.h"
 #include "app/puzzle_app.h"
+#include "felt/felt_table.h"
+#include "pack/pack_library.h"
+#include "res/full_colour_picture.h"
 #include "platform/files.h"
 #include "platform/headless/headless_backend.h"
 #include "ui/photo_import_screen.h"
@@ -27,7 +30,9 @@ int Usage() {
                "usage: tessaro-headless [--seed N] [--dir DIR] [--photo FILE]... [--555] [--frames] [--dump-frame TICK FILE.png] [--keep] SCRIPT\n"
                "  SCRIPT lines: move X Y | down X Y | up X Y | rdown X Y | rup X Y | key K | keydown K |\n"
                "                keyup K | tick N | shot FILE.png | state | puzzle NAME PACK CUT |\n"
+               "                puzzle NAME PACK COUNT large (the large table's puzzle) |\n"
                "                wheel NOTCHES X Y (positive away from the player) |\n"
+               "                size W H (the window's size: a Resize) |\n"
                "                close | focus 0|1 | # comment      (SCRIPT '-' reads standard input)\n"
                "  --frames prints 'frame TICK HASH' whenever a presented frame differs from the one before\n"
                "  --dump-frame writes the frame --frames would report at TICK (the first there) as PNG\n"
@@ -60,6 +65,28 @@ bool StartPuzzle(PuzzleApp& app, const std::string& name, const std::string& pac
   if (app.menusOpen()) app.LeaveMainMenu();
   app.GoTo(Screen::Play);
   return built;
+}
+
+// Makes a large-table puzzle of the picture's full-colour entry with the game's settings. The
+// table lives beside the game until the play screen takes it.
+bool StartLargePuzzle(PuzzleApp& app, const std::string& name, const std::string& pack, int count,
+                      std::unique_ptr<felt::FeltTable>& large) {
+  Pack* p = app.packs().GetPack(pack.c_str());
+  FullColourPicture picture;
+  if (!p || !picture.Load(*p, name.c_str())) return false;
+  const PuzzleSettings& s = app.settings();
+  felt::Options options;
+  options.rotationEnabled = s.rotationEnabled;
+  options.joinEnabled = s.joinEnabled;
+  options.turnHintLimit = s.turnHintLimit;
+  options.fetchHintLimit = s.fetchHintLimit;
+  RandomGenerator& random = app.random();
+  const uint64_t seed = (static_cast<uint64_t>(random.Next()) << 30) ^ (static_cast<uint64_t>(random.Next()) << 15) ^
+                        static_cast<uint64_t>(random.Next());
+  auto table = std::make_unique<felt::FeltTable>();
+  if (!table->Make(name, pack, picture.Width(), picture.Height(), count, seed, options, random)) return false;
+  large = std::move(table);
+  return true;
 }
 
 // FNV-1a over the frame's bytes: a stable fingerprint for comparing runs.
@@ -199,6 +226,8 @@ int main(int argc, char** argv) {
     status = 1;
   };
   uint64_t ticks = 0;
+  bool sized = false;  // the state line tells the window's size once a script set one
+  std::unique_ptr<felt::FeltTable> large;
   for (const ScriptCommand& c : script) {
     switch (c.kind) {
       case ScriptCommand::Move: backend.MouseMove(c.a, c.b); break;
@@ -234,9 +263,22 @@ int main(int argc, char** argv) {
         }
         break;
       case ScriptCommand::State:
-        std::printf("%s\n", StateJson(*app).c_str());
+        std::printf("%s\n", StateJson(*app, large.get(), sized).c_str());
+        break;
+      case ScriptCommand::Size:
+        backend.SetWindowSize(c.a, c.b);
+        sized = true;
         break;
       case ScriptCommand::Puzzle:
+        if (c.words.size() == 4) {
+          if (!StartLargePuzzle(*app, c.words[0], c.words[1], c.a, large)) {
+            std::fprintf(stderr, "tessaro-headless: line %d: cannot build a large puzzle of %d pieces of %s from %s\n",
+                         c.line, c.a, c.words[0].c_str(), c.words[1].c_str());
+            status = 1;
+          }
+          break;
+        }
+        large.reset();
         if (!StartPuzzle(*app, c.words[0], c.words[1], c.words[2])) {
           std::fprintf(stderr, "tessaro-headless: line %d: cannot build the puzzle %s from %s with the cut %s\n",
                        c.line, c.words[0].c_str(), c.words[1].c_str(), c.words[2].c_str());

@@ -41,7 +41,7 @@ void AppendJsonString(std::string& json, const char* key, const char* text) {
   json += '"';
 }
 
-std::string StateJson(const PuzzleApp& app) {
+std::string StateJson(const PuzzleApp& app, const felt::FeltTable* large, bool windowSize) {
   std::string json = "{\"screen\":\"";
   json += ScreenName(app.screen());
   json += '"';
@@ -52,7 +52,14 @@ std::string StateJson(const PuzzleApp& app) {
   AppendInt(json, "mouseX", app.window().pointerX);
   AppendInt(json, "mouseY", app.window().pointerY);
   AppendBool(json, "displayLost", app.window().displayLost);
-  if (AppendPuzzleState) {
+  if (windowSize && app.backend()) {
+    int w = 0, h = 0;
+    app.backend()->WindowSize(w, h);
+    json += ",\"windowSize\":[" + std::to_string(w) + "," + std::to_string(h) + "]";
+  }
+  if (large) {
+    AppendFeltState(*large, json);
+  } else if (AppendPuzzleState) {
     AppendPuzzleState(app, json);
   } else {
     AppendInt(json, "looseCount", app.table().LooseCount());
