@@ -12,6 +12,7 @@
 
 #include "bench_game.h"
 #include "felt/felt_state.h"
+#include "gfx/pixel_layout.h"
 #include "puzzle/cut_generator.h"
 #include "ratio.h"
 #include "save/felt_save.h"
@@ -78,7 +79,7 @@ struct FeltGame {
     deflated.resize(z.total_out);
     deflateEnd(&z);
     path = folder + "big" + felt_save::kExtension;
-    ready = SaveFeltPuzzle(state, thumbnail.data(), 0x1234, folder, "big").ok;
+    ready = SaveFeltPuzzle(state, thumbnail.data(), PixelLayout{}, 0x1234, folder, "big").ok;
   }
   ~FeltGame() {
     std::error_code ec;
@@ -118,7 +119,7 @@ void BM_FeltSave1000(benchmark::State& state) {
   FeltGame& g = Game();
   if (!g.ready) return state.SkipWithError("no scratch folder");
   for (auto _ : state)
-    if (!SaveFeltPuzzle(g.state, g.thumbnail.data(), 0x1234, g.folder, "big").ok) return state.SkipWithError("save failed");
+    if (!SaveFeltPuzzle(g.state, g.thumbnail.data(), PixelLayout{}, 0x1234, g.folder, "big").ok) return state.SkipWithError("save failed");
   Counters(state, g);
 }
 

@@ -49,7 +49,7 @@ void NewPuzzleScreen::Open() {
 void NewPuzzleScreen::OnTick(int, int) {
   focus_.Light();
   s_.host.DrawTable();
-  Draw(s_.res.n_fon);
+  Draw(s_.display, s_.res.n_fon);
   buttons_.Draw(s_.display);
   s_.display.SetTextBackMode(1);
   DrawList(s_.display, pictures_, s_.res.n_pointer, kPreviewRect);

@@ -35,7 +35,7 @@ constexpr int32_t kLimitMaximum = 999;
 bool In(const HotArea& a, int x, int y) { return Inside(x, y, a.left, a.top, a.right, a.bottom); }
 
 // The outline one pixel outside the area.
-void Outline(const HotArea& a) { FrameRect(a.left - 1, a.top - 1, a.right + 1, a.bottom + 1, 0xFFFF); }
+void Outline(const DrawTarget& to, const HotArea& a) { FrameRect(to, a.left - 1, a.top - 1, a.right + 1, a.bottom + 1, 0xFFFF); }
 
 // The area as a stop's ring.
 std::function<bool(FocusBox&)> Around(const HotArea& a) {
@@ -46,9 +46,9 @@ std::function<bool(FocusBox&)> Around(const HotArea& a) {
 }
 
 // The options are kept for the next start as the screen is left.
-void KeepOptions(const PuzzleSettings& settings, const std::string& folder) {
+void KeepOptions(Notice& notice, const PuzzleSettings& settings, const std::string& folder) {
   if (!WriteSettingsFile(SettingsPath(folder), settings))
-    ShowNotice(std::string("Options not kept for the next start: ") + WriteFailureText(errno));
+    notice.Show(std::string("Options not kept for the next start: ") + WriteFailureText(errno));
 }
 }  // namespace
 
@@ -107,20 +107,20 @@ void OptionsScreen::OnTick(int x, int y) {
   const PuzzleSettings& o = s_.settings;
   focus_.Light();
   s_.host.DrawTable();
-  Draw(r.opt_fon);
+  Draw(s_.display, r.opt_fon);
   buttons_.Draw(s_.display);
   for (Picture* p : {static_cast<Picture*>(r.optt), static_cast<Picture*>(r.opt_join), static_cast<Picture*>(r.opt_win)})
-    Draw(p);
+    Draw(s_.display, p);
   // While the keyboard's focus shows, the pointer's outline would be a second one.
   for (const HotArea* a : {&kRotationBox, &kTurnField, &kJoiningBox, &kFetchField})
-    if (!focus_.Shown() && In(*a, x, y)) Outline(*a);
+    if (!focus_.Shown() && In(*a, x, y)) Outline(s_.display.Target(), *a);
   if (o.rotationEnabled) {
-    Draw(r.opt_galr);
-    Draw(r.opt_rotate);
+    Draw(s_.display, r.opt_galr);
+    Draw(s_.display, r.opt_rotate);
   } else {
-    Draw(r.opt_rotateN);
+    Draw(s_.display, r.opt_rotateN);
   }
-  if (o.joinEnabled) Draw(r.opt_galj);
+  if (o.joinEnabled) Draw(s_.display, r.opt_galj);
   WritePieceCount(s_.display, CutPieces(o.cutName));
   const int32_t* editing = field_ ? field_->Target() : nullptr;
   if (editing != &o.turnHintLimit) WriteCount(s_.display, 464, 336, o.turnHintLimit);
@@ -171,6 +171,6 @@ void OptionsScreen::GoBack() {
   if (s_.res.n_opt) s_.res.n_opt->SetFrame(0);
   s_.host.GoTo(Screen::NewPuzzle);
   CloseField();
-  KeepOptions(s_.settings, s_.files.data);
+  KeepOptions(s_.display.Notices(), s_.settings, s_.files.data);
 }
 }  // namespace ui

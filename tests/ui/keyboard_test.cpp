@@ -170,7 +170,7 @@ TEST_F(KeyboardTest, TheRingShowsFromTheFirstTabAndThePointerTakesItAway) {
   const std::vector<uint16_t> before = Region(0, 0, kScreenWidth, kScreenHeight);
   ui::FocusBox box;
   ASSERT_TRUE(ui::ImageBox(&app().res().k_new, box));
-  const uint16_t gold = MakeColour(TheDisplay().Layout(), 255, 208, 72);
+  const uint16_t gold = MakeColour(app().display().Layout(), 255, 208, 72);
   const int x = (box.left + box.right) / 2, y = box.top - 3;
   EXPECT_NE(Pixel(x, y), gold);
 

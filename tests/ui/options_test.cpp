@@ -45,7 +45,8 @@ TEST(NumberField, AValueAboveTheMaximumIsRefusedAndVanishesAtTheNextDraw) {
   EXPECT_EQ(value, 10);
   EXPECT_EQ(field.Cursor(), 1) << "the cursor moves on all the same";
   EXPECT_STREQ(field.Text(), "90");
-  field.Draw(TheDisplay());
+  Display display;
+  field.Draw(display);
   EXPECT_STREQ(field.Text(), "10");
 }
 
