@@ -12,6 +12,7 @@
 
 #include "bench_game.h"
 #include "felt/felt_state.h"
+#include "gfx/pixel_layout.h"
 #include "puzzle/cut_generator.h"
 #include "ratio.h"
 #include "save/felt_save.h"
@@ -78,7 +79,7 @@ struct FeltGame {
     deflated.resize(z.total_out);
     deflateEnd(&z);
     path = folder + "big" + felt_save::kExtension;
-    ready = SaveFeltPuzzle(state, thumbnail.data(), 0x1234, folder, "big").ok;
+    ready = SaveFeltPuzzle(state, thumbnail.data(), PixelLayout{}, 0x1234, folder, "big").ok;
   }
   ~FeltGame() {
     std::error_code ec;
@@ -118,7 +119,30 @@ void BM_FeltSave1000(benchmark::State& state) {
   FeltGame& g = Game();
   if (!g.ready) return state.SkipWithError("no scratch folder");
   for (auto _ : state)
-    if (!SaveFeltPuzzle(g.state, g.thumbnail.data(), 0x1234, g.folder, "big").ok) return state.SkipWithError("save failed");
+    if (!SaveFeltPuzzle(g.state, g.thumbnail.data(), PixelLayout{}, 0x1234, g.folder, "big").ok) return state.SkipWithError("save failed");
+  Counters(state, g);
+}
+
+// The same save into a folder in memory (/dev/shm), where a sync costs nothing: what the save
+// itself costs, apart from waiting for the disk.
+struct MemoryFolder {
+  std::string path;
+  MemoryFolder() {
+    char pattern[] = "/dev/shm/tessaro-felt-bench-XXXXXX";
+    if (mkdtemp(pattern)) path = std::string(pattern) + "/";
+  }
+  ~MemoryFolder() {
+    std::error_code ec;
+    if (!path.empty()) std::filesystem::remove_all(path, ec);
+  }
+};
+
+void BM_FeltSave1000InMemory(benchmark::State& state) {
+  FeltGame& g = Game();
+  static MemoryFolder memory;
+  if (!g.ready || memory.path.empty()) return state.SkipWithError("no scratch folder");
+  for (auto _ : state)
+    if (!SaveFeltPuzzle(g.state, g.thumbnail.data(), PixelLayout{}, 0x1234, memory.path, "big").ok) return state.SkipWithError("save failed");
   Counters(state, g);
 }
 
@@ -155,7 +179,9 @@ void BM_FeltOpen1000(benchmark::State& state) {
 
 BENCHMARK(BM_FeltSaveBaselineDeflate)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FeltSave1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FeltSave1000InMemory)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FeltOpenBaselineInflate)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FeltOpen1000)->Unit(benchmark::kMicrosecond);
 TESSARO_RATIO(BM_FeltSave1000, BM_FeltSaveBaselineDeflate);
+TESSARO_RATIO(BM_FeltSave1000InMemory, BM_FeltSaveBaselineDeflate);
 TESSARO_RATIO(BM_FeltOpen1000, BM_FeltOpenBaselineInflate);

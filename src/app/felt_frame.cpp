@@ -38,12 +38,12 @@ bool FeltFrame::Update(PuzzleApp& app, const Look& look, int w, int h) {
     ResourceSet& res = app.res();
     for (Picture* p : {static_cast<Picture*>(res.tf), static_cast<Picture*>(res.lf), static_cast<Picture*>(res.rf),
                        static_cast<Picture*>(res.bf)})
-      if (p) p->Draw();
-    if (look.badge) look.badge->Draw();
+      if (p) p->Draw(d.Target());
+    if (look.badge) look.badge->Draw(d.Target());
     if (Animation* knob = res.knopka) {
       const int was = knob->CurrentFrame();
       knob->SetFrame(look.knobFrame);
-      knob->Draw();
+      knob->Draw(d.Target());
       knob->SetFrame(was);
     }
     d.SetTextBackMode(1);

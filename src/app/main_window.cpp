@@ -33,14 +33,20 @@ void ShowInitFailure(Backend& backend) {
 }
 
 std::unique_ptr<PuzzleApp> StartGame(Backend& backend, StartOptions options, uint32_t seed) {
-  auto made = std::make_unique<PuzzleApp>(ProcessServices(std::move(options.folders), &backend));
+  auto made = std::make_unique<PuzzleApp>(GameServices{std::move(options.folders), &backend});
   PuzzleApp& app = *made;
+  if (app.TableDisplay().Init(backend) != 1) {
+    std::fprintf(stderr, "tessaro: no display to show the game on (is an X server running?)\n");
+    ShowInitFailure(backend);
+    return nullptr;
+  }
   app.sound().Init(backend.Audio());
   app.random().Seed(seed);
   app.Init();
   const std::string& data = app.folders().data;
   // The options the player chose last time; a missing or damaged file leaves the defaults.
   ReadSettingsFile(SettingsPath(data), app.settings());
+  ReadTableChoiceFile(TableChoicePath(data), app.settings());
   if (options.keepPuzzles) app.resume().Enable(data);
   // A kept puzzle comes back under the menu, as if Menu had been pressed (the table is drawn
   // first, so the menu's thumbnail shows it).
@@ -66,11 +72,6 @@ std::unique_ptr<PuzzleApp> InitApplication(Backend& backend, StartOptions option
     return nullptr;
   }
   backend.ShowCursor(true);
-  if (TheDisplay().Init(backend) != 1) {
-    std::fprintf(stderr, "tessaro: no display to show the game on (is an X server running?)\n");
-    ShowInitFailure(backend);
-    return nullptr;
-  }
   return StartGame(backend, std::move(options), gameSeed);
 }
 
@@ -232,7 +233,7 @@ void CloseMainWindow(PuzzleApp& app) {
 }
 
 void ExitApplication(std::unique_ptr<PuzzleApp> app) {
-  TheDisplay().Release();
+  if (app) app->TableDisplay().Release();
   // The game object closes the audio device and then the packs as it goes.
   app.reset();
 }

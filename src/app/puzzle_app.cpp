@@ -22,6 +22,7 @@
 #include "app/scene_request.h"
 #include "app/table_frame.h"
 #include "save/felt_save.h"
+#include "ui/puzzle_keeping.h"
 #include "puzzle/progress.h"
 #include "puzzle/table_view.h"
 #include "sound/sound_system.h"
@@ -29,15 +30,12 @@
 #include "platform/paths.h"
 #include "res/screenshot_writer.h"
 
-GameServices ProcessServices(GameFolders files, Backend* backend) {
-  return GameServices{&TheDisplay(), std::move(files), backend};
-}
-
 PuzzleApp::PuzzleApp(const GameServices& services)
     : services_(services),
       packs_(services_.files.game.c_str(), services_.files.data.c_str()),
       sound_(&packs_),
-      screenServices_{*this, res_, table_, settings_, *services_.display, &packs_, services_.files, menuLayer_, keys_},
+      screenServices_{*this, res_, table_, settings_, display_, &packs_, services_.files, menuLayer_, keys_,
+                      this},
       play_(table_, *this),
       scene_(*this, services_.files.game),
       exit_(screenServices_, save_),
@@ -50,10 +48,12 @@ PuzzleApp::PuzzleApp(const GameServices& services)
       photoImport_(screenServices_),
       replace_(screenServices_, open_, save_),
       mainMenu_(screenServices_),
-      large_(*this) {}
+      large_(*this) {
+  packs_.UseLayout(&display_.Layout());
+}
 
 PuzzleApp::~PuzzleApp() {
-  services_.display->SetPresentHook(nullptr);
+  display_.SetPresentHook(nullptr);
   // A scene still playing goes before the packs its pictures come from; so do the dialogs'
   // lists, whose pictures are registered with the packs.
   scene_.Destroy();
@@ -72,11 +72,11 @@ void PuzzleApp::Init() {
                      static_cast<Picture*>(res_.u_expert)}) {
     if (p) p->Load();
   }
-  const PixelLayout& l = services_.display->Layout();
+  const PixelLayout& l = display_.Layout();
   table_.SetTrayColours(MakeColour(l, 170, 200, 200), MakeColour(l, 0, 0, 180), MakeColour(l, 0, 0, 240));
   settings_.turnHintLimit = 10;
   settings_.fetchHintLimit = 10;
-  services_.display->SetPresentHook(
+  display_.SetPresentHook(
       [this](const uint16_t* pixels, const FrameChanges* changes) { return PresentOverLarge(pixels, changes); });
 }
 
@@ -97,7 +97,7 @@ LayerKey PuzzleApp::TableLayerKey() {
   Picture* const backdrop[] = {res_.mainfon, res_.rf, res_.lf, res_.bf, res_.tf, levelBadge_, res_.knopka};
   for (Picture* p : backdrop) key.Add(p);
   key.Add(play_.Controller().MenuHover() ? 1u : 0u);
-  const PixelLayout& l = services_.display->Layout();
+  const PixelLayout& l = display_.Layout();
   key.Add(static_cast<uint64_t>(l.redMask) << 32 | static_cast<uint64_t>(l.greenMask) << 16 | l.blueMask);
   // Everything of the table the layer draws, the progress included, raises this version.
   key.Add(table_.HasPuzzle() ? table_.LayerVersion() : 0u);
@@ -121,12 +121,12 @@ LayerKey PuzzleApp::TableFrameKey() {
 void PuzzleApp::DrawTable() {
   if (LargeActive()) {
     // The large table's frame, where the art will lie over it in the window.
-    uint16_t* back = services_.display->BackPixels();
+    uint16_t* back = display_.BackPixels();
     if (!back) return;
     large_.Render();
     const Canvas& c = large_.Frame();
     const TablePlacement at = PlaceTable(c.Width(), c.Height());
-    const PixelLayout& l = services_.display->Layout();
+    const PixelLayout& l = display_.Layout();
     std::vector<int> xs(kScreenWidth);
     for (int x = 0; x < kScreenWidth; ++x)
       xs[static_cast<size_t>(x)] = std::clamp(at.box.x + static_cast<int>(int64_t{x} * at.box.w / kScreenWidth), 0, c.Width() - 1);
@@ -139,29 +139,29 @@ void PuzzleApp::DrawTable() {
         out[x] = MakeColour(l, static_cast<int>(p >> 16 & 0xFF), static_cast<int>(p >> 8 & 0xFF), static_cast<int>(p & 0xFF));
       }
     }
-    services_.display->Damage().Add(0, 0, kScreenWidth, kScreenHeight);
+    display_.Damage().Add(0, 0, kScreenWidth, kScreenHeight);
     return;
   }
   levelBadge_ = LevelBadge(*this);
   Picture* const backdrop[] = {res_.mainfon, res_.rf, res_.lf, res_.bf, res_.tf, levelBadge_, res_.knopka};
-  uint16_t* frame = services_.display->BackPixels();
+  uint16_t* frame = display_.BackPixels();
   const LayerKey key = TableLayerKey();
   const bool hover = play_.Controller().MenuHover();
 
-  if (hover) services_.display->SetTextBackMode(1);
-  if (!tableLayer_.Restore(key.Value(), frame)) {
+  if (hover) display_.SetTextBackMode(1);
+  if (!tableLayer_.Restore(key.Value(), frame, &display_.Damage())) {
     for (Picture* p : backdrop) {
-      if (p) p->Draw();
+      if (p) p->Draw(display_.Target());
     }
     if (hover && res_.knopka) {
       if (const Placement* at = res_.knopka->GetPlacement())
-        services_.display->DrawShadowText(at->x, at->y - at->height / 2, "Menu", 0xFFFF, 0);
+        display_.DrawShadowText(at->x, at->y - at->height / 2, "Menu", 0xFFFF, 0);
     }
-    DrawProgress(TableProgress(table_), *services_.display);
-    if (table_.HasPuzzle()) DrawTableLayer(table_, *services_.display);
-    tableLayer_.Keep(key.Value(), frame);
+    DrawProgress(TableProgress(table_), display_);
+    if (table_.HasPuzzle()) DrawTableLayer(table_, display_);
+    tableLayer_.Keep(key.Value(), frame, &display_.Damage());
   }
-  if (table_.HasPuzzle()) DrawTableTop(table_, *services_.display);
+  if (table_.HasPuzzle()) DrawTableTop(table_, display_);
 }
 
 void PuzzleApp::Apply(const TableOutcome& outcome) {
@@ -184,12 +184,12 @@ void PuzzleApp::EnterMainMenu() {
   if (LargeActive()) {
     // The whole felt, for the save's preview.
     const std::vector<uint32_t> felt = large_.View().Thumbnail(large_.Table().Value());
-    const PixelLayout& l = services_.display->Layout();
+    const PixelLayout& l = display_.Layout();
     for (int i = 0; i < kThumbWidth * kThumbHeight && static_cast<size_t>(i) < felt.size(); ++i) {
       const uint32_t p = felt[static_cast<size_t>(i)];
       thumbnail_[i] = MakeColour(l, static_cast<int>(p >> 16 & 0xFF), static_cast<int>(p >> 8 & 0xFF), static_cast<int>(p & 0xFF));
     }
-  } else if (const uint16_t* back = services_.display->BackPixels()) {
+  } else if (const uint16_t* back = display_.BackPixels()) {
     for (int i = 0; i < kThumbHeight; ++i)
       for (int j = 0; j < kThumbWidth; ++j) thumbnail_[i * kThumbWidth + j] = back[(4 * i) * kScreenWidth + 4 * j];
   }
@@ -203,25 +203,25 @@ void PuzzleApp::EnterMainMenu() {
 namespace {
 // `lead` and the path whole when that fits a notice, else with its first folders left out: the
 // file and the folders nearest it always show.
-std::string PathNotice(const std::string& lead, const std::string& path) {
+std::string PathNotice(Display& display, const std::string& lead, const std::string& path) {
   std::string text = lead + path;
-  for (size_t cut = path.find('/', 1); !NoticeFits(text) && cut != std::string::npos; cut = path.find('/', cut + 1))
+  for (size_t cut = path.find('/', 1); !display.Notices().Fits(text, display.Fonts()) && cut != std::string::npos; cut = path.find('/', cut + 1))
     text = lead + "..." + path.substr(cut);
   return text;
 }
 }  // namespace
 
 void PuzzleApp::TakeScreenshot() {
-  ScreenshotWriter writer(services_.files.data, services_.display->Layout());
+  ScreenshotWriter writer(services_.files.data, display_.Layout());
   // The large table's window at its own size; the classic table's frame otherwise.
   const Canvas& large = large_.Frame();
   const std::string path = screen_ == Screen::LargePlay && large.Width() > 0
                                ? writer.SaveWindow(large.Pixels(), large.Width(), large.Height(), nullptr)
-                               : writer.Save(nullptr);
+                               : writer.Save(display_.BackPixels(), nullptr);
   if (path.empty())
-    ShowNotice(std::string("Screenshot not saved: ") + writer.Failure());
+    display_.Notices().Show(std::string("Screenshot not saved: ") + writer.Failure());
   else
-    ShowNotice(PathNotice("Screenshot saved: ", path));
+    display_.Notices().Show(PathNotice(display_, "Screenshot saved: ", path));
 }
 
 void PuzzleApp::AskToExit() {
@@ -240,6 +240,12 @@ bool PuzzleApp::StartLarge(const std::string& picture, const std::string& pack, 
   GoTo(Screen::LargePlay);
   large_.DrawFrame(true);
   return true;
+}
+
+bool PuzzleApp::StartLarge(const char* picture, const char* pack, int count) {
+  // The puzzle in progress, on either table, goes into the saved list first, as before a new cut.
+  if (!KeepBeforeReplacing(screenServices_)) return false;
+  return StartLarge(std::string(picture), std::string(pack), count);
 }
 
 LoadFailure PuzzleApp::OpenLargeSave(const std::string& path) {
@@ -265,7 +271,7 @@ void PuzzleApp::TakeLarge() {
 }
 
 SaveResult PuzzleApp::SaveLarge(const std::string& name) {
-  return SaveFeltPuzzle(large_.Table().Value(), thumbnail_.get(), FullColourFingerprint(large_.Picture()),
+  return SaveFeltPuzzle(large_.Table().Value(), thumbnail_.get(), display_.Layout(), FullColourFingerprint(large_.Picture()),
                         services_.files.data, name);
 }
 
@@ -314,7 +320,7 @@ bool PuzzleApp::PresentOverLarge(const uint16_t* pixels, const FrameChanges* cha
     const Canvas& frame = large_.Frame();
     overLarge_.Resize(w, h);
     std::copy(frame.Pixels(), frame.Pixels() + static_cast<size_t>(w) * static_cast<size_t>(h), overLarge_.Pixels());
-    compositor_.Configure(services_.display->Layout(), w, h);
+    compositor_.Configure(display_.Layout(), w, h);
     compositor_.Compose(pixels, nullptr, overLarge_, written);
     services_.backend->PresentWindow(overLarge_.Pixels(), w, h, nullptr);
     overLargeBase_ = true;

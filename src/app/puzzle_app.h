@@ -40,15 +40,12 @@ class Display;
 class GlassPicture;
 struct Progress;
 
-// What start-up hands the game object: the display and the folders. The game object makes the
-// pack library on the folders and the sound system on the library, and owns both.
+// What start-up hands the game object: the folders and the backend. The game object makes its
+// display, the pack library on the folders and the sound system on the library, and owns them.
 struct GameServices {
-  Display* display = nullptr;
   GameFolders files;
   Backend* backend = nullptr;  // the window, cursor and audio device; none in tests of the model
 };
-// This process's display with `files` and `backend`.
-GameServices ProcessServices(GameFolders files = {}, Backend* backend = nullptr);
 
 // What the event loop knows of the window and the pointer.
 struct WindowState {
@@ -70,7 +67,7 @@ struct WindowState {
   bool framePending = false;
 };
 
-class PuzzleApp : public PlayHost, public ui::ScreenHost {
+class PuzzleApp : public PlayHost, public ui::ScreenHost, public ui::LargeTableStarter {
  public:
   static constexpr int kThumbWidth = picture_previews::kPreviewWidth;
   static constexpr int kThumbHeight = picture_previews::kPreviewHeight;
@@ -123,7 +120,7 @@ class PuzzleApp : public PlayHost, public ui::ScreenHost {
   Backend* backend() const { return services_.backend; }
 
   // What the play screen asks of the screens around it.
-  Display& TableDisplay() override { return *services_.display; }
+  Display& TableDisplay() override { return display_; }
   Animation* MenuButton() override { return res_.knopka; }
   void OpenMenu() override { EnterMainMenu(); }
   // Shows the exit confirmation from any screen, entering the menus first when they are closed.
@@ -155,6 +152,8 @@ class PuzzleApp : public PlayHost, public ui::ScreenHost {
   // A large puzzle of `count` pieces of the picture, in place of the classic table's, shown on
   // its play screen. False, and nothing changed, when it cannot be made.
   bool StartLarge(const std::string& picture, const std::string& pack, int32_t count);
+  // The new-puzzle dialog's: the puzzle in progress is kept in the saved list first.
+  bool StartLarge(const char* picture, const char* pack, int count) override;
   // The large table is the one in play: the menus return to it.
   bool LargeActive() const { return largeActive_ && large_.HasPuzzle(); }
   const felt::State* LargeInPlay() const override { return LargeActive() ? &large_.Table().Value() : nullptr; }
@@ -193,12 +192,14 @@ class PuzzleApp : public PlayHost, public ui::ScreenHost {
   RandomGenerator& random() { return random_; }
   // The folders, the packs and the sounds of this game.
   const GameFolders& folders() const { return services_.files; }
+  const Display& display() const { return display_; }
   PackLibrary& packs() { return packs_; }
   SoundSystem& sound() { return sound_; }
 
  private:
   ui::ScreenHandler* Handler(Screen screen);
 
+  Display display_;  // opened by start-up on the backend; every screen draws on it
   GameServices services_;
   PackLibrary packs_;  // outlives everything made from its packs below
   SoundSystem sound_;

@@ -77,7 +77,7 @@ bool ResumeSlot::Restore(PuzzleApp& app) {
   LoadedPuzzle loaded;
   const LoadFailure failure = LoadSavedPuzzle(Path(), app.table().Packs(), loaded);
   if (failure != LoadFailure::None) {
-    ShowNotice(std::string("Your last puzzle could not be kept: ") + LoadFailureText(failure));
+    app.TableDisplay().Notices().Show(std::string("Your last puzzle could not be kept: ") + LoadFailureText(failure));
     return false;
   }
   app.table().DiscardPuzzle();
@@ -88,7 +88,7 @@ bool ResumeSlot::Restore(PuzzleApp& app) {
   written_ = seen_ = Fingerprint(app.table());
   kept_ = true;
   pendingTicks_ = quietTicks_ = 0;
-  ShowNotice("Your puzzle was kept");
+  app.TableDisplay().Notices().Show("Your puzzle was kept");
   return true;
 }
 
@@ -138,7 +138,7 @@ bool ResumeSlot::Write(PuzzleApp& app, uint64_t fingerprint) {
   BlockFile stream(Path(), BlockFile::Mode::Write, 1);
   WritePuzzleFile(app.table(), stream);
   // A new picture's fingerprint goes in with the table, first, as beside a save.
-  const uint64_t picture = PictureFingerprint(app.table().Picture());
+  const uint64_t picture = PictureFingerprint(app.table().Picture(), app.TableDisplay().Layout());
   bool ok = false;
   int error = 0;
   if (pictureKnown_ && picture == picture_) {
@@ -156,7 +156,7 @@ bool ResumeSlot::Write(PuzzleApp& app, uint64_t fingerprint) {
   }
   // A failure is told once, not every tick; the next change tries again.
   if (!ok && !lastWriteFailed_)
-    ShowNotice(std::string("Your puzzle cannot be kept: ") + WriteFailureText(error));
+    app.TableDisplay().Notices().Show(std::string("Your puzzle cannot be kept: ") + WriteFailureText(error));
   lastWriteFailed_ = !ok;
   if (ok) {
     written_ = fingerprint;

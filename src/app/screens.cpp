@@ -96,5 +96,5 @@ bool PuzzleApp::NeedsTicks() {
   if (resume_.Pending() || photoImport_.Pending()) return true;
   if (window_.displayLost) return false;  // no screen sees a tick
   if (keys_.ticks < keys_.awakeUntil) return true;
-  return services_.display->Notices().Current() != nullptr || Handler(screen_)->NeedsTicks();
+  return display_.Notices().Current() != nullptr || Handler(screen_)->NeedsTicks();
 }

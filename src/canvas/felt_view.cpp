@@ -443,7 +443,7 @@ void FeltView::DrawGroup(const felt::Group& g, const FeltTransform& t, const Win
       if (!BuildPieceSprite(picture_, *cut_, p, joined, turn, t.scale, made)) continue;
       s = cache_.Keep(key, std::move(made));
     }
-    DrawPieceShadow(*s, ox, oy, c, clip);
+    if (shadows_) DrawPieceShadow(*s, ox, oy, c, clip);
     drawn.push_back(s);
   }
   for (const PieceSprite* s : drawn) DrawPieceSprite(*s, ox, oy, c, clip);
@@ -570,6 +570,7 @@ std::vector<uint32_t> FeltView::Thumbnail(const felt::State& state) const {
   s.view.centreY = static_cast<int32_t>(s.felt.y + fh / 2);
   FeltView small(size_t{4} << 20);
   small.SetPuzzle(picture_, cut_);  // the reduced pictures are shared, not made again
+  small.shadows_ = false;           // a few window pixels of shadow would bury pieces this small
   Canvas c;
   c.Resize(kThumbnailW, kThumbnailH);
   small.Draw(s, {}, c);

@@ -126,4 +126,5 @@ class FeltView {
   std::vector<felt::Box> feltDamage_;
   std::vector<WindowBox> windowDamage_;
   bool all_ = true;
+  bool shadows_ = true;
 };

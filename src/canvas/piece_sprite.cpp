@@ -45,15 +45,19 @@ uint32_t Premultiplied(uint32_t rgb, uint32_t a) {
   return a << 24 | r << 16 | g << 8 | b;
 }
 
+// Below this scale a piece is a few pixels wide, and an outline would hide it.
+constexpr int32_t kMinOutlinedScale = 96;
+
 // From the weighted sums (in 65536ths) to premultiplied pixels.
-void Finish(const std::vector<uint32_t>& acc, const std::vector<uint32_t>& looseAcc, size_t n, std::vector<uint32_t>& out) {
+void Finish(const std::vector<uint32_t>& acc, const std::vector<uint32_t>& looseAcc, size_t n, bool outlined,
+            std::vector<uint32_t>& out) {
   out.assign(n, 0);
   for (size_t k = 0; k < n; ++k) {
     const uint32_t* a = acc.data() + k * 4;
     const uint32_t cover = a[3];
     if (cover == 0) continue;
     const uint32_t alpha = std::min<uint32_t>(255, (cover + (1u << 15)) >> 16);
-    if (looseAcc[k] != 0) {
+    if (looseAcc[k] != 0 && outlined) {
       // A side on the felt: the outline, as much as the piece covers.
       out[k] = Premultiplied(feltlook::kOutline & 0xFFFFFF, alpha);
       continue;
@@ -160,7 +164,7 @@ void SampleArea(const PictureView& pic, const CutPiece& p, const LooseTest& loos
     add(t.at, t.a);
     add(t.at + 1, t.b);
   }
-  Finish(acc, looseAcc, n, out);
+  Finish(acc, looseAcc, n, scale >= kMinOutlinedScale, out);
 }
 
 // Far below 1:1: the same from the picture reduced by `level` (2 or 4), each reduced pixel
@@ -205,12 +209,18 @@ void SampleReduced(const uint32_t* reduced, int level, int shift, const PictureV
     const int y0 = std::max(vy << shift, p.y), y1 = std::min((vy + 1) << shift, p.y + p.height);
     for (int y = y0; y < y1; ++y) {
       const uint8_t* m = p.mask.data() + static_cast<size_t>(y - p.y) * static_cast<size_t>(p.width);
-      for (int x = 0; x < p.width; ++x) {
-        const uint8_t mv = m[x];
-        if (mv == cutgen::kCutOutside) continue;
-        const size_t v = static_cast<size_t>(((p.x + x) >> shift) - vx0);
-        ++count[v];
-        if (mv == cutgen::kCutOutline && !edge[v] && (!anyJoin || loose.Loose(p.x + x, y))) edge[v] = 1;
+      for (int v = 0; v < vw; ++v) {
+        const int x0 = std::max((vx0 + v) << shift, p.x) - p.x, x1 = std::min((vx0 + v + 1) << shift, p.x + p.width) - p.x;
+        int held = 0;
+        bool outline = false;
+        for (int x = x0; x < x1; ++x) {
+          held += m[x] != cutgen::kCutOutside;
+          outline |= m[x] == cutgen::kCutOutline;
+        }
+        count[static_cast<size_t>(v)] = static_cast<uint8_t>(count[static_cast<size_t>(v)] + held);
+        if (!outline || edge[static_cast<size_t>(v)]) continue;
+        for (int x = x0; x < x1 && !edge[static_cast<size_t>(v)]; ++x)
+          if (m[x] == cutgen::kCutOutline && (!anyJoin || loose.Loose(p.x + x, y))) edge[static_cast<size_t>(v)] = 1;
       }
     }
     int first = 0, last = vw;
@@ -257,7 +267,7 @@ void SampleReduced(const uint32_t* reduced, int level, int shift, const PictureV
     add(t.at, t.a);
     add(t.at + 1, t.b);
   }
-  Finish(acc, looseAcc, n, out);
+  Finish(acc, looseAcc, n, scale >= kMinOutlinedScale, out);
 }
 
 // At 1:1 and above: each output pixel takes the picture pixel under its centre.
@@ -342,7 +352,7 @@ void MakeShadow(PieceSprite& s) {
   Blur(v, w, h, kShadowRadius);
   Blur(v, w, h, kShadowRadius);
   s.shadow.resize(v.size());
-  for (size_t k = 0; k < v.size(); ++k) s.shadow[k] = static_cast<uint8_t>(v[k] * kShadowStrength / 255);
+  for (size_t k = 0; k < v.size(); ++k) s.shadow[k] = static_cast<uint8_t>((v[k] * (kShadowStrength * 257) + 32768) >> 16);
   s.shadowX = s.x - grow;
   s.shadowY = s.y - grow;
   s.shadowW = w;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "gfx/blit.h"
 #include "gfx/damage.h"
 #include "gfx/notice.h"
 #include "gfx/pixel_layout.h"
@@ -18,6 +19,8 @@ class Display {
 
   Display();
   ~Display();
+  Display(const Display&) = delete;
+  Display& operator=(const Display&) = delete;
 
   // Opens the presenter of `backend`, which flips present to until Release, and learns the pixel
   // layout. 1 on success, 0 when there is no display.
@@ -41,11 +44,14 @@ class Display {
   // What has been drawn into the back buffer, and the notice drawn over the presented frame.
   DamageLog& Damage() { return damage; }
   Notice& Notices() { return notice; }
+  const Notice& Notices() const { return notice; }
   // The fonts every text routine of this display draws with.
   FontCache& Fonts() { return fonts; }
   // Blits take the plain loops even where vector units are there (tests and benchmarks compare).
   void UsePlainBlits(bool plain) { plainBlits = plain; }
   bool PlainBlits() const { return plainBlits; }
+  // The back buffer as the routines of blit.h draw into it (no pixels before Init).
+  DrawTarget Target() { return DrawTarget{backPixels, &damage, plainBlits}; }
 
   void SetTextColour(uint32_t colour) { textColour = colour; }
   void SetTextBackColour(uint32_t colour) { textBackColour = colour; }
@@ -88,5 +94,3 @@ class Display {
 // Where text goes on after a tab when the text before it ends `pen` pixels from the line's start.
 inline int NextTabStop(int pen) { return (pen / Display::kTabStop + 1) * Display::kTabStop; }
 
-// The one display of the game.
-Display& TheDisplay();

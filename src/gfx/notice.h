@@ -34,8 +34,3 @@ class Notice {
   std::unique_ptr<uint16_t[]> copy_;  // the presented frame while a notice shows
 };
 
-// The notice of the display.
-void ShowNotice(std::string_view text, int frames = kNoticeFrames);
-void ClearNotice();
-bool NoticeFits(std::string_view text);
-const char* CurrentNotice();

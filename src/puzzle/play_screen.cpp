@@ -127,10 +127,10 @@ void PlayController::DrawFrame(PuzzleTable& table, PlayHost& host, bool betweenT
     key.Add(menuHover_ ? 1u : 0u);
     uint16_t* frame = host.TableDisplay().BackPixels();
     if (!selectionFrame_) selectionFrame_ = std::make_unique<TableLayer>();
-    if (!frame || !selectionFrame_->Restore(key.Value(), frame)) {
+    if (!frame || !selectionFrame_->Restore(key.Value(), frame, &host.TableDisplay().Damage())) {
       host.DrawTable();
       DrawSelection(table, false, host.TableDisplay());
-      if (frame) selectionFrame_->Keep(key.Value(), frame);
+      if (frame) selectionFrame_->Keep(key.Value(), frame, &host.TableDisplay().Damage());
     }
   }
   host.TableDisplay().Flip(betweenTicks);

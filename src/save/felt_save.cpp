@@ -390,7 +390,7 @@ bool EncodeReadable(const felt::State& state, std::vector<uint8_t>& bytes) {
 }
 }  // namespace
 
-SaveResult SaveFeltPuzzle(const felt::State& state, const uint16_t* thumbnail, uint64_t pictureFingerprint,
+SaveResult SaveFeltPuzzle(const felt::State& state, const uint16_t* thumbnail, const PixelLayout& layout, uint64_t pictureFingerprint,
                           const std::string& directory, const std::string& name) {
   SaveResult result;
   result.name = name.empty() ? FeltSaveNameFor(state, directory) : name;
@@ -411,7 +411,7 @@ SaveResult SaveFeltPuzzle(const felt::State& state, const uint16_t* thumbnail, u
   const bool fingerprintKept = ReadFingerprintFile(puzzlePath, kept) && kept == pictureFingerprint;
   const bool fingerprintWritten = fingerprintKept || PrepareFingerprintFile(puzzlePath, pictureFingerprint, fingerprint);
   const bool puzzleWritten = PrepareFile(puzzlePath, bytes, puzzle);
-  WritePreviewFile(thumbnail, preview);
+  WritePreviewFile(thumbnail, preview, layout);
   const bool previewWritten = preview.Finish();
   result.ok = fingerprintWritten && puzzleWritten && previewWritten &&
               (fingerprintKept ? CommitTogether({&puzzle, preview.Output()})

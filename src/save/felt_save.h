@@ -53,11 +53,11 @@ uint64_t FullColourFingerprint(const FullColourPicture& picture);
 // a tag of its own ("Sunset~3fa1"), never one a classic save of the same picture takes.
 std::string FeltSaveNameFor(const felt::State& state, const std::string& directory);
 
-// Writes the state, `thumbnail` (200 x 150, display layout; black when null) as its preview and
+// Writes the state, `thumbnail` (200 x 150, in the display's `layout`; black when null) as its preview and
 // the picture's fingerprint into `directory` under `name` (FeltSaveNameFor when empty). All are
 // written under names of their own and synced, then committed together; on any failure the old
 // files stay and no new file is left. A state the reader would refuse is not written (EINVAL).
-SaveResult SaveFeltPuzzle(const felt::State& state, const uint16_t* thumbnail, uint64_t pictureFingerprint,
+SaveResult SaveFeltPuzzle(const felt::State& state, const uint16_t* thumbnail, const PixelLayout& layout, uint64_t pictureFingerprint,
                           const std::string& directory, const std::string& name = std::string());
 
 // The state at `path` alone (no picture is read): Missing, Damaged or None; `out` is changed

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <set>
 
+#include "gfx/pixel_layout.h"
 #include "pack/pack.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -17,7 +18,7 @@ bool SavedList::Prepare(SavedEntry& e) {
   auto pixels = std::make_unique<uint16_t[]>(saved_puzzle::kPreviewPixels);
   ++readPreviews_;
   BlockFile stream(e.path, BlockFile::Mode::Read);
-  if (!ReadPreviewFile(stream, pixels.get())) return false;
+  if (!ReadPreviewFile(stream, pixels.get(), layout_ ? *layout_ : PixelLayout{})) return false;
   e.thumbnail = std::move(pixels);
   return true;
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "gfx/blit.h"
+#include "gfx/pixel_layout.h"
 #include "ui/list_state.h"
 
 struct SavedEntry {
@@ -20,8 +21,8 @@ struct SavedEntry {
 
   const char* Name() const { return name; }
   const char* Title() const { return name; }
-  void DrawPreview(const Placement& at) const {
-    if (thumbnail) Blit16(at, thumbnail.get());
+  void DrawPreview(const DrawTarget& to, const Placement& at) const {
+    if (thumbnail) Blit16(to, at, thumbnail.get());
   }
 };
 
@@ -31,9 +32,12 @@ class SavedList : public ui::EntryList<SavedEntry> {
   bool Prepare(SavedEntry& e);
   // Saved previews this list read (for tests and benchmarks).
   int ReadPreviews() const { return readPreviews_; }
+  // The display layout the thumbnails are read into (5-6-5 until given; it outlives the list).
+  void UseLayout(const PixelLayout* layout) { layout_ = layout; }
 
  private:
   int readPreviews_ = 0;
+  const PixelLayout* layout_ = nullptr;
 };
 
 // Lists every "*.prv" file of `directory` whose name before the first dot is a puzzle name; the

@@ -1,4 +1,4 @@
-// Whole tables of 1000 pieces of a real 2560 x 1600 picture: a deal, and a half-done puzzle seen at
+// Whole tables of 1000 pieces of a 2560 x 1600 picture: a deal, and a half-done puzzle seen at
 // 1:1, at 2x and at the zoom that shows the whole felt. Joined pieces show the picture itself, seam
 // or no seam. With TESSARO_FELT_SHOTS set to a folder, each frame is also written there as PNG.
 #include <gtest/gtest.h>
@@ -21,14 +21,22 @@ constexpr int kPicW = 2560, kPicH = 1600, kWinW = 1920, kWinH = 1080;
 struct Puzzle {
   std::vector<uint32_t> pixels;
   cutgen::GeneratedCut cut;
+  // A photograph of the game's data when it was built with one (the middle of it), else a
+  // picture made here.
   bool Load() {
     Pack pack;
     FullColourPicture picture;
     const std::string path = std::string(TESSARO_GAME_DIR) + "/photos.yav";
-    if (!pack.Open(path.c_str(), 0) || !picture.Load(pack, "Forest stream")) return false;
-    if (picture.Width() != kPicW || picture.Height() < kPicH) return false;
-    const int top = (picture.Height() - kPicH) / 2;
-    pixels.assign(picture.Pixels() + static_cast<size_t>(top) * kPicW, picture.Pixels() + static_cast<size_t>(top + kPicH) * kPicW);
+    if (pack.Open(path.c_str(), 0) && picture.Load(pack, "Forest stream") && picture.Width() == kPicW &&
+        picture.Height() >= kPicH) {
+      const int top = (picture.Height() - kPicH) / 2;
+      pixels.assign(picture.Pixels() + static_cast<size_t>(top) * kPicW, picture.Pixels() + static_cast<size_t>(top + kPicH) * kPicW);
+    } else {
+      pixels.resize(static_cast<size_t>(kPicW) * kPicH);
+      for (int y = 0; y < kPicH; ++y)
+        for (int x = 0; x < kPicW; ++x)
+          pixels[static_cast<size_t>(y) * kPicW + x] = feltlook::Rgb(x * 255 / kPicW, (x ^ y) & 255, y * 255 / kPicH);
+    }
     cut = cutgen::GenerateCut(kPicW, kPicH, 1000, 2026);
     return cut.pieces.size() == 1000;
   }
@@ -67,7 +75,7 @@ void Shoot(const Canvas& c, const char* name) {
 
 class FeltScenesTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(puzzle.Load()) << "the game's data lacks its 16:10 picture"; }
+  void SetUp() override { ASSERT_TRUE(puzzle.Load()); }
   Puzzle puzzle;
 };
 

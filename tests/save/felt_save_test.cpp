@@ -13,6 +13,7 @@
 #include "app/resume_slot.h"
 #include "game_harness.h"
 #include "game_steps.h"
+#include "gfx/pixel_layout.h"
 #include "pack/pack.h"
 #include "pack/pack_library.h"
 #include "platform/files.h"
@@ -132,7 +133,7 @@ class FeltSaveTest : public ::testing::Test {
     const std::string data = std::string(TESSARO_GAME_DIR) + "/";
     ASSERT_TRUE(FileExists(data + "tessaro.yav")) << "no game data";
     std::filesystem::create_symlink(data + "tessaro.yav", dir / "tessaro.yav");
-    app = std::make_unique<PuzzleApp>(ProcessServices(GameFolders::In(dir.Path())));
+    app = std::make_unique<PuzzleApp>(GameServices{GameFolders::In(dir.Path())});
     Pack* pack = app->packs().GetPack("tessaro.yav");
     ASSERT_NE(pack, nullptr);
     for (int i = 0; i < pack->EntryCount() && !picture.IsLoaded(); ++i)
@@ -153,7 +154,7 @@ class FeltSaveTest : public ::testing::Test {
 };
 
 TEST_F(FeltSaveTest, AThousandPiecesComeBackEqualWithTheirPreviewAndPicture) {
-  const SaveResult r = SaveFeltPuzzle(state, thumbnail, FullColourFingerprint(picture), dir.Path());
+  const SaveResult r = SaveFeltPuzzle(state, thumbnail, PixelLayout{}, FullColourFingerprint(picture), dir.Path());
   ASSERT_TRUE(r.ok) << WriteFailureText(r.error);
   EXPECT_EQ(r.name, pictureName);
   const std::string path = dir / (r.name + ".prl");
@@ -168,7 +169,7 @@ TEST_F(FeltSaveTest, AThousandPiecesComeBackEqualWithTheirPreviewAndPicture) {
   // The preview is a classic one, read by the classic reader.
   BlockFile prv(dir / (r.name + ".prv"), BlockFile::Mode::Read);
   std::vector<uint16_t> pixels(saved_puzzle::kPreviewPixels);
-  ASSERT_TRUE(ReadPreviewFile(prv, pixels.data()));
+  ASSERT_TRUE(ReadPreviewFile(prv, pixels.data(), PixelLayout{}));
   EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), thumbnail));
 
   // A group whose pieces do not touch is a sound file but no state of its cut: the full open
@@ -176,7 +177,7 @@ TEST_F(FeltSaveTest, AThousandPiecesComeBackEqualWithTheirPreviewAndPicture) {
   felt::State apart = state;
   apart.groups[1].pieces = {20, 22, 23, 24};
   apart.groups.push_back({{21}, {0, 0}, 0, felt::kNoTray});
-  ASSERT_TRUE(SaveFeltPuzzle(apart, thumbnail, FullColourFingerprint(picture), dir.Path(), "apart").ok);
+  ASSERT_TRUE(SaveFeltPuzzle(apart, thumbnail, PixelLayout{}, FullColourFingerprint(picture), dir.Path(), "apart").ok);
   felt::State kept = Untouched();
   EXPECT_EQ(ReadFeltFile(dir / "apart.prl", kept), LoadFailure::None);
   kept = Untouched();
@@ -273,7 +274,7 @@ TEST_F(FeltSaveTest, AnUnknownVersionAndStatesThatDoNotHoldTogetherAreRefused) {
 TEST_F(FeltSaveTest, EachKindOfSaveKeepsOffTheOthersName) {
   BuildPuzzle(*app);
   state.pictureName = "pic";  // the classic fixture's picture name
-  ASSERT_TRUE(SaveFeltPuzzle(state, thumbnail, FullColourFingerprint(picture), dir.Path()).ok);
+  ASSERT_TRUE(SaveFeltPuzzle(state, thumbnail, PixelLayout{}, FullColourFingerprint(picture), dir.Path()).ok);
   EXPECT_EQ(FeltSaveNameFor(state, dir.Path()), "pic");
   const SaveResult classic = SavePuzzle(app->table(), app->thumbnail(), dir.Path());
   ASSERT_TRUE(classic.ok);
@@ -284,7 +285,7 @@ TEST_F(FeltSaveTest, EachKindOfSaveKeepsOffTheOthersName) {
   EXPECT_NE(large, classic.name);
   EXPECT_NE(large, "pic");
   // The classic save opens as it always did.
-  PuzzleApp fresh(ProcessServices(GameFolders::In(dir.Path())));
+  PuzzleApp fresh(GameServices{GameFolders::In(dir.Path())});
   EXPECT_TRUE(OpenSavedPuzzle(fresh.table(), dir.Path(), classic.name.c_str()));
   EXPECT_STREQ(fresh.table().PuzzleName(), "pic");
 }
@@ -293,7 +294,7 @@ TEST_F(FeltSaveTest, EachKindOfSaveKeepsOffTheOthersName) {
 // save's files keep their bytes and no new file is left.
 TEST_F(FeltSaveTest, AFailedSaveKeepsTheOldFilesAndLeavesNothingNew) {
   const uint64_t fingerprint = FullColourFingerprint(picture);
-  ASSERT_TRUE(SaveFeltPuzzle(state, thumbnail, fingerprint, dir.Path(), "big").ok);
+  ASSERT_TRUE(SaveFeltPuzzle(state, thumbnail, PixelLayout{}, fingerprint, dir.Path(), "big").ok);
   const std::vector<std::string> names = {"big.prl", "big.prv", "big.prl.prf"};
   std::vector<std::vector<uint8_t>> kept;
   for (const std::string& n : names) kept.push_back(ReadBytes(dir / n));
@@ -304,7 +305,7 @@ TEST_F(FeltSaveTest, AFailedSaveKeepsTheOldFilesAndLeavesNothingNew) {
     const std::string aside = dir / "aside";
     std::filesystem::rename(dir / blocked, aside);
     ASSERT_TRUE(MakeDirectory(dir / blocked));
-    const SaveResult r = SaveFeltPuzzle(moved, thumbnail, fingerprint + 1, dir.Path(), "big");
+    const SaveResult r = SaveFeltPuzzle(moved, thumbnail, PixelLayout{}, fingerprint + 1, dir.Path(), "big");
     EXPECT_FALSE(r.ok);
     EXPECT_STREQ(WriteFailureText(r.error), "a folder has its name");
     std::filesystem::remove(dir / blocked);
@@ -316,7 +317,7 @@ TEST_F(FeltSaveTest, AFailedSaveKeepsTheOldFilesAndLeavesNothingNew) {
   felt::State broken = state;
   broken.groups[4].pieces = {0};
   for (const auto& [s, name] : {std::pair{broken, std::string("big")}, std::pair{state, std::string("b.g")}}) {
-    const SaveResult r = SaveFeltPuzzle(s, thumbnail, fingerprint + 1, dir.Path(), name);
+    const SaveResult r = SaveFeltPuzzle(s, thumbnail, PixelLayout{}, fingerprint + 1, dir.Path(), name);
     EXPECT_FALSE(r.ok) << name;
     EXPECT_EQ(r.error, EINVAL);
   }
@@ -368,7 +369,7 @@ TEST(FeltSaveGame, TheOpenDialogListsBothKindsAndOpensEach) {
   ASSERT_TRUE(p && picture.Load(*p, name.c_str()));
   const felt::State state = ThousandPieces(name, pack, picture.Width(), picture.Height());
   std::vector<uint16_t> thumbnail(saved_puzzle::kPreviewPixels, 0x7BEF);
-  const SaveResult large = SaveFeltPuzzle(state, thumbnail.data(), FullColourFingerprint(picture), folder.Path());
+  const SaveResult large = SaveFeltPuzzle(state, thumbnail.data(), PixelLayout{}, FullColourFingerprint(picture), folder.Path());
   ASSERT_TRUE(large.ok);
   EXPECT_NE(large.name, name);
 
@@ -400,8 +401,10 @@ TEST(FeltSaveGame, TheOpenDialogListsBothKindsAndOpensEach) {
   ASSERT_NE(app.largeTable(), nullptr);
   ExpectSameState(*app.largeTable(), state);
   EXPECT_EQ(app.largePicture().Width(), picture.Width());
-  EXPECT_EQ(app.screen(), Screen::Play);
-  EXPECT_STREQ(app.table().PuzzleName(), name.c_str());
+  // Played on the large table's own screen at its saved view; the classic table gave way.
+  EXPECT_EQ(app.screen(), Screen::LargePlay);
+  EXPECT_EQ(app.largePlay().Table().Value().groups.size(), state.groups.size());
+  EXPECT_FALSE(app.table().HasPuzzle());
 
   // The classic one: its table comes back as saved.
   app.table().DiscardPuzzle();

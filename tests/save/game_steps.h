@@ -91,6 +91,7 @@ inline void StartPuzzle(GameHarness& game, const char* cut = "8x6", int index = 
   std::snprintf(app.settings().cutName, sizeof app.settings().cutName, "%s", cut);
   app.settings().fetchHintLimit = 12;
   app.settings().turnHintLimit = 4;
+  app.settings().tableKind = TableKind::Classic;  // these puzzles are the classic table's
   game.ClickOn(app.res().n_open, GameHarness::Aim::Opaque, true, false);
   ASSERT_TRUE(app.table().HasPuzzle());
   ASSERT_EQ(app.screen(), Screen::Play);

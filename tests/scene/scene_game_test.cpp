@@ -44,6 +44,7 @@ TEST(SceneGame, ASolvedDefaultPicturePlaysItsSceneUntilTheMenuButton) {
   PuzzleApp& app = h.app();
   h.Tick();
   h.ClickOn(app.res().k_new);
+  app.settings().tableKind = TableKind::Classic;  // these puzzles are the classic table's
   h.ClickOn(app.res().n_open);
   ASSERT_TRUE(app.table().HasPuzzle());
   ASSERT_EQ(app.screen(), Screen::Play);
@@ -134,6 +135,7 @@ TEST(SceneGame, APictureWithoutASceneGetsTheDefaultCelebration) {
     h.Tick();
     std::snprintf(app.settings().cutName, sizeof app.settings().cutName, "8x6");  // a quick assembly
     h.ClickOn(app.res().k_new);
+    app.settings().tableKind = TableKind::Classic;  // these puzzles are the classic table's
     h.ClickOn(app.res().n_open);
     ASSERT_TRUE(app.table().HasPuzzle());
     const std::string name = app.table().PuzzleName(), pack = app.table().PuzzlePack();
@@ -185,6 +187,7 @@ TEST(SceneGame, APictureWithoutASceneGetsTheDefaultCelebration) {
   h.Tick();
   std::snprintf(h.app().settings().cutName, sizeof h.app().settings().cutName, "8x6");
   h.ClickOn(h.app().res().k_new);
+  h.app().settings().tableKind = TableKind::Classic;  // these puzzles are the classic table's
   h.ClickOn(h.app().res().n_open);
   EXPECT_FALSE(SolveByAssembly(h, Screen::Scene));
   EXPECT_EQ(h.app().screen(), Screen::Play);

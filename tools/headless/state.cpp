@@ -5,6 +5,7 @@
 
 #include "app/globals.h"
 #include "app/puzzle_app.h"
+#include "gfx/display.h"
 #include "gfx/notice.h"
 
 namespace {
@@ -69,7 +70,7 @@ std::string StateJson(const PuzzleApp& app, const felt::FeltTable* large, bool w
   if (AppendUiState) AppendUiState(app, json);
   if (AppendSaveState) AppendSaveState(app, json);
   if (AppendSceneState) AppendSceneState(app, json);
-  if (const char* notice = CurrentNotice()) {
+  if (const char* notice = app.display().Notices().Current()) {
     AppendJsonString(json, "notice", notice);
   } else {
     json += ",\"notice\":null";
