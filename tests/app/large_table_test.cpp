@@ -328,4 +328,95 @@ TEST_F(LargeTable, TheResumeSlotKeepsTheLargePuzzleAndBringsItBack) {
   again.Key(Key::Escape);
   EXPECT_EQ(again.app().screen(), Screen::LargePlay);
 }
+
+TEST_F(LargeTable, ItSleepsUntilSomethingMovesAndADragIsShownAtEveryMove) {
+  Open(500, false);
+  HeadlessBackend& b = game.backend();
+  b.SetSleeping(true);
+  game.Tick(3);
+  EXPECT_FALSE(b.TicksWanted()) << "a still table";
+  // A drag: every move presents a frame of its own, of the boxes that changed, with no tick.
+  int wx = 0, wy = 0;
+  ASSERT_TRUE(PointOn(Table().GroupOf(40), wx, wy));
+  Button(true, MouseButton::Left, wx, wy);
+  for (int i = 1; i <= 4; ++i) {
+    const int presents = b.PresentCount();
+    b.AdvanceClock(HeadlessBackend::kRefreshMs);
+    MoveTo(wx + 10 * i, wy + 5 * i);
+    EXPECT_EQ(b.PresentCount(), presents + 1) << "move " << i;
+    EXPECT_GT(b.LastChangesArea(), 0);
+    EXPECT_LT(b.LastChangesArea(), int64_t{1280} * 800 / 4);
+  }
+  Button(false, MouseButton::Left, wx + 40, wy + 20);
+  game.Tick(2);
+  EXPECT_FALSE(b.TicksWanted()) << "dropped";
+  // A fetch travels on ticks, then the table sleeps again.
+  game.Key(Key::G);
+  EXPECT_TRUE(b.TicksWanted());
+  for (int i = 0; i < 200 && b.TicksWanted(); ++i) game.Tick();
+  EXPECT_FALSE(b.TicksWanted());
+  EXPECT_EQ(felt::JoinsMade(Table().Value()), 1);
+  EXPECT_EQ(b.ChangesMissed(), 0);
+}
+
+TEST_F(LargeTable, AGroupHeldAtTheWindowsEdgeScrollsTheView) {
+  Open(500, false);
+  const int32_t piece = 0;  // a corner: dealt round the edge of the felt
+  ZoomOn(piece, 1024);
+  int w = 0, h = 0;
+  Window(w, h);
+  const WindowBox at = MakeFeltTransform(View(), w, h).ToWindow(Table().GroupBox(Table().GroupOf(piece)));
+  game.app().largePlay().PanBy(at.x + at.w / 2 - w / 2, at.y + at.h / 2 - h / 2);
+  int wx = 0, wy = 0;
+  ASSERT_TRUE(PointOn(Table().GroupOf(piece), wx, wy));
+  const felt::View before = View();
+  Button(true, MouseButton::Left, wx, wy);
+  MoveTo(1275, wy);  // at the right edge
+  const felt::Point held = FeltAt(1275, wy);
+  game.Tick(5);
+  EXPECT_GT(View().centreX, before.centreX);
+  // The group stays under the pointer as the felt scrolls.
+  const felt::Point now = FeltAt(1275, wy);
+  const felt::Box b = Table().GroupBox(Table().GroupOf(piece));
+  EXPECT_GT(now.x, held.x);
+  EXPECT_TRUE(b.Contains(now.x, now.y) || b.x + b.w >= Table().Value().felt.x + Table().Value().felt.w - 1);
+  Button(false, MouseButton::Left, 1275, wy);
+}
+
+TEST_F(LargeTable, TheKeysMoveAndZoomTheView) {
+  Open(500, true);
+  int w = 0, h = 0;
+  Window(w, h);
+  WheelAt(3, 640, 400);
+  struct Case {
+    Key key;
+    int dx, dy;  // the centre's way
+    int zoom;    // the scale's way
+  } cases[] = {{Key::Left, -1, 0, 0}, {Key::Right, 1, 0, 0}, {Key::Up, 0, -1, 0},
+               {Key::Down, 0, 1, 0},  {Key::Plus, 0, 0, 1},  {Key::Minus, 0, 0, -1}};
+  for (const Case& c : cases) {
+    const felt::View v = View();
+    game.Key(c.key);
+    auto sign = [](int64_t d) { return d > 0 ? 1 : d < 0 ? -1 : 0; };
+    EXPECT_EQ(sign(View().centreX - v.centreX), c.dx) << static_cast<int>(c.key);
+    EXPECT_EQ(sign(View().centreY - v.centreY), c.dy) << static_cast<int>(c.key);
+    EXPECT_EQ(sign(View().scale - v.scale), c.zoom) << static_cast<int>(c.key);
+  }
+  // Home: the whole felt. The middle button drags the view, as Space with the left one does.
+  game.Key(Key::Home);
+  EXPECT_EQ(View().scale, FeltPlayController::MinScale(Table().Value(), w, h));
+  WheelAt(3, 640, 400);
+  for (bool space : {false, true}) {
+    const felt::View v = View();
+    if (space) game.KeyDown(Key::Space);
+    const MouseButton button = space ? MouseButton::Left : MouseButton::Middle;
+    Button(true, button, 600, 400);
+    MoveTo(500, 350);
+    Button(false, button, 500, 350);
+    if (space) game.KeyUp(Key::Space);
+    EXPECT_GT(View().centreX, v.centreX) << space;  // the felt follows the pointer left and up
+    EXPECT_GT(View().centreY, v.centreY) << space;
+    EXPECT_EQ(felt::JoinsMade(Table().Value()), 0);
+  }
+}
 }  // namespace

@@ -126,6 +126,11 @@ void HeadlessBackend::Present(const uint16_t* pixels, const FrameChanges* change
 void HeadlessBackend::PresentWindow(const uint32_t* pixels, int w, int h, const FrameChanges* changes) {
   if (!presenterOpen_ || !pixels || w < 1 || h < 1 || w > kMaxWindowSide || h > kMaxWindowSide) return;
   ++presentCount_;
+  lastChangesArea_ = -1;
+  if (changes) {
+    lastChangesArea_ = 0;
+    for (size_t i = 0; i < changes->count; ++i) lastChangesArea_ += int64_t{changes->rects[i].w} * changes->rects[i].h;
+  }
   const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
   const bool same = showsWindow_ && w == windowFrameW_ && h == windowFrameH_;
   showsWindow_ = true;
