@@ -1,9 +1,12 @@
 // The large table's play screen; see felt_play_screen.h.
 #include "app/felt_play_screen.h"
 
+#include <algorithm>
+#include <bit>
 #include <utility>
 
 #include "app/puzzle_app.h"
+#include "gfx/display.h"
 #include "pack/pack_library.h"
 #include "platform/platform.h"
 #include "puzzle/progress.h"
@@ -90,7 +93,43 @@ FeltFrame::Look FeltPlayScreen::FrameLook() {
   return look;
 }
 
-std::vector<WindowBox> FeltPlayScreen::Render(bool force) {
+WindowBox FeltPlayScreen::DrawNotice(bool tick) {
+  Display& d = app_.TableDisplay();
+  if (!d.Notices().Current()) {
+    blank_.clear();
+    return {};
+  }
+  const size_t count = static_cast<size_t>(kScreenWidth) * kScreenHeight;
+  blank_.assign(count, 0);
+  // Drawn over a blank frame: the slip is opaque, so its pixels are those that are not blank.
+  const uint16_t* shown = d.Notices().Over(blank_.data(), d.Layout(), d.Fonts(), tick);
+  int x0 = kScreenWidth, y0 = kScreenHeight, x1 = -1, y1 = -1;
+  for (int y = 0; y < kScreenHeight; ++y)
+    for (int x = 0; x < kScreenWidth; ++x)
+      if (shown[static_cast<size_t>(y) * kScreenWidth + x] != 0) {
+        x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+      }
+  if (x1 < x0) return {};
+  const int w = x1 - x0 + 1, h = y1 - y0 + 1;
+  // As far from the window's bottom as from the table's.
+  const WindowBox at = Intersect({(canvas_.Width() - w) / 2, canvas_.Height() - (kScreenHeight - y0), w, h},
+                                 {0, 0, canvas_.Width(), canvas_.Height()});
+  const PixelLayout& l = d.Layout();
+  auto channel = [](uint16_t p, uint16_t mask) -> uint32_t {
+    if (!mask) return 0;
+    const int shift = std::countr_zero(mask);
+    return ((p & mask) >> shift) * 255u / (mask >> shift);
+  };
+  for (int y = at.y; y < at.Bottom(); ++y) {
+    const uint16_t* src = shown + static_cast<size_t>(y - at.y + y0) * kScreenWidth + x0 + (at.x - (canvas_.Width() - w) / 2);
+    uint32_t* out = canvas_.Row(y);
+    for (int x = at.x; x < at.Right(); ++x, ++src)
+      out[x] = 0xFF000000u | channel(*src, l.redMask) << 16 | channel(*src, l.greenMask) << 8 | channel(*src, l.blueMask);
+  }
+  return at;
+}
+
+std::vector<WindowBox> FeltPlayScreen::Render(bool force, bool tick) {
   int w = 0, h = 0;
   WindowSize(w, h);
   if (canvas_.Width() != w || canvas_.Height() != h) {
@@ -98,19 +137,23 @@ std::vector<WindowBox> FeltPlayScreen::Render(bool force) {
     force = true;
   }
   if (force) view_.InvalidateAll();
+  const WindowBox hadNotice = noticeBox_;
+  if (!hadNotice.Empty()) view_.InvalidateWindow(hadNotice);  // drawn again under it, or without it
   std::vector<WindowBox> boxes = view_.Draw(table_.Value(), controller_.Overlay(table_), canvas_);
   if (frame_.Update(app_, FrameLook(), w, h) || force) {
     for (const WindowBox& s : frame_.Strips()) boxes.push_back(s);
   }
   frame_.DrawOver(canvas_, boxes);
+  noticeBox_ = DrawNotice(tick);
+  if (!noticeBox_.Empty()) boxes.push_back(noticeBox_);
   return boxes;
 }
 
-void FeltPlayScreen::DrawFrame(bool force) {
+void FeltPlayScreen::DrawFrame(bool force, bool tick) {
   Backend* backend = app_.backend();
   force |= whole_;
   whole_ = false;
-  const std::vector<WindowBox> boxes = Render(force);
+  const std::vector<WindowBox> boxes = Render(force, tick);
   const int w = canvas_.Width(), h = canvas_.Height();
   if (!backend || (boxes.empty() && !force)) return;
   std::vector<PresentRect> rects;
@@ -135,7 +178,7 @@ void FeltPlayScreen::Handle(const ScreenInput& in) {
   if (app_.screen() != Screen::LargePlay) return;  // the menu or the scene took the window
   // A move that drags is drawn at the display's rate by the event loop; everything else now.
   if (e.type == EventType::PointerMove && controller_.FollowsPointer()) return;
-  DrawFrame();
+  DrawFrame(false, e.type == EventType::Tick);
 }
 
 void FeltPlayScreen::PanBy(int dx, int dy) {

@@ -35,9 +35,10 @@ class FeltPlayScreen : public ui::ScreenHandler, private FeltPlayHost {
 
   // Draws what changed since the last frame, with the frame, and presents it; `force` presents
   // the whole window (after another screen's frame was shown).
-  void DrawFrame(bool force = false);
+  // `tick`: a frame of the timer, which counts one off the notice shown.
+  void DrawFrame(bool force = false, bool tick = false);
   // Brings the canvas up to date without presenting it; the window boxes that changed.
-  std::vector<WindowBox> Render(bool force = false);
+  std::vector<WindowBox> Render(bool force = false, bool tick = false);
   // The window lost the pointer.
   void ReleasePointer() { controller_.ReleasePointer(table_, *this); }
   bool FollowsPointer() const { return controller_.FollowsPointer(); }
@@ -74,6 +75,8 @@ class FeltPlayScreen : public ui::ScreenHandler, private FeltPlayHost {
 
   void Adopt();  // the view and the drags made for the table just made or restored
   FeltFrame::Look FrameLook();
+  // The display's notice ("Saved: ...") over the canvas, bottom centre; its box.
+  WindowBox DrawNotice(bool tick);
 
   PuzzleApp& app_;
   felt::FeltTable table_;
@@ -85,4 +88,6 @@ class FeltPlayScreen : public ui::ScreenHandler, private FeltPlayHost {
   bool knobPressed_ = false;
   bool menusOpen_ = false;
   bool whole_ = true;
+  WindowBox noticeBox_;            // where the notice was drawn last
+  std::vector<uint16_t> blank_;    // an 800 x 600 frame the notice is drawn over, while one shows
 };

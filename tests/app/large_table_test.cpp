@@ -13,6 +13,8 @@
 #include "app/felt_play_controller.h"
 #include "app/puzzle_app.h"
 #include "felt/felt_table.h"
+#include "gfx/display.h"
+#include "gfx/notice.h"
 #include "game_harness.h"
 #include "scratch_game_folder.h"
 
@@ -151,6 +153,18 @@ TEST_F(LargeTable, F12WritesTheWindowAtItsSizeAsPng) {
   auto be = [&](int at) { return head[at] << 24 | head[at + 1] << 16 | head[at + 2] << 8 | head[at + 3]; };
   EXPECT_EQ(be(16), 1280);  // IHDR: the window's width and height
   EXPECT_EQ(be(20), 800);
+  // Its notice shows on the window, bottom centre, on parchment, and goes in time.
+  game.Tick();
+  ASSERT_NE(game.app().display().Notices().Current(), nullptr);
+  auto parchment = [&] {
+    const uint32_t p = game.backend().LastWindowFrame()[static_cast<size_t>(800 - 20) * 1280 + 640];
+    return std::abs(static_cast<int>(p >> 16 & 0xFF) - 0xF4) < 10 && std::abs(static_cast<int>(p >> 8 & 0xFF) - 0xE8) < 10;
+  };
+  EXPECT_TRUE(parchment());
+  game.Tick(kNoticeFrames + 1);
+  EXPECT_EQ(game.app().display().Notices().Current(), nullptr);
+  EXPECT_FALSE(parchment());
+  EXPECT_EQ(game.backend().ChangesMissed(), 0);
 }
 
 TEST_F(LargeTable, DragsJoinPiecesAtThreeZooms) {
