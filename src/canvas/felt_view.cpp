@@ -482,7 +482,7 @@ void FeltView::DrawTray(const felt::State& s, int index, const FeltTransform& t,
   const felt::Tray& tray = s.trays[static_cast<size_t>(index)];
   const WindowBox outer = TrayOuter(tray, t);
   if (!Overlaps(TrayDrawn(tray, t), clip)) return;
-  DrawTrayLabel(tray, last_.trayCounts[static_cast<size_t>(index)], t, clip, c);
+  if (labels_) DrawTrayLabel(tray, last_.trayCounts[static_cast<size_t>(index)], t, clip, c);
   const WindowBox body = t.ToWindow(tray.box);
   FillClipped(c, body, clip, kTrayBody);
   FrameClipped(c, outer, clip, kTrayFrame, kTrayFrameWidth);
@@ -627,6 +627,7 @@ std::vector<uint32_t> FeltView::Thumbnail(const felt::State& state) const {
   FeltView small(size_t{4} << 20);
   small.SetPuzzle(picture_, cut_);  // the reduced pictures are shared, not made again
   small.shadows_ = false;           // a few window pixels of shadow would bury pieces this small
+  small.labels_ = false;            // and a label strip would cover a sixth of it
   Canvas c;
   c.Resize(kThumbnailW, kThumbnailH);
   small.Draw(s, {}, c);

@@ -145,4 +145,5 @@ class FeltView {
   std::vector<WindowBox> windowDamage_;
   bool all_ = true;
   bool shadows_ = true;
+  bool labels_ = true;
 };

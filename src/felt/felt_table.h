@@ -88,6 +88,7 @@ class FeltTable {
   // The tray's groups in rows inside it, from its scroll (of an edges-only tray, its edge groups
   // only: the others are neither drawn nor hit).
   void LayOutTray(int32_t tray);
+  // The topmost tray (the last drawn) whose box holds (x, y), or -1.
   int32_t TrayAt(int32_t x, int32_t y) const;
   // A new, empty tray (the last): the box at least MinTraySide() each way, at most the felt, kept
   // on the felt; the name cleaned by CleanTrayName. False when kMaxTrays are there already.

@@ -144,9 +144,9 @@ std::string CleanTrayName(const std::string& name) {
 int32_t FeltTable::MinTraySide() const { return widest_ + 2 * kTrayPad; }
 
 int32_t FeltTable::TrayAt(int32_t x, int32_t y) const {
-  for (size_t t = 0; t < state_.trays.size(); ++t) {
-    if (state_.trays[t].box.Contains(x, y)) return static_cast<int32_t>(t);
-  }
+  // The last is drawn over the others.
+  for (int32_t t = static_cast<int32_t>(state_.trays.size()) - 1; t >= 0; --t)
+    if (state_.trays[static_cast<size_t>(t)].box.Contains(x, y)) return t;
   return -1;
 }
 

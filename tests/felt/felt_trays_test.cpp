@@ -255,6 +255,16 @@ TEST(Trays, AGroupDroppedOverEachOfThreeGoesIntoThatOne) {
     EXPECT_TRUE(Inside(tray, t.PieceBox(piece))) << k;
     EXPECT_EQ(t.TrayGroupCount(k), 1);
   }
+  // Over two that overlap it goes into the one drawn on top, and only that one's groups are hit.
+  const Box under = t.Value().trays[1].box;
+  ASSERT_TRUE(t.MakeTray({under.x + 20, under.y, under.w, under.h}, "over"));
+  const Box over = t.Value().trays[3].box;
+  DropAt(t, t.GroupOf(20), over.x + 10, over.y + over.h / 2);
+  EXPECT_EQ(t.Value().groups[static_cast<size_t>(t.GroupOf(20))].tray, 3);
+  const Box in1 = t.PieceBox(11);  // tray 1's group, now partly under tray 3
+  ASSERT_GT(in1.x + in1.w, over.x + 10);
+  for (int32_t y = in1.y; y < in1.y + in1.h; ++y)
+    for (int32_t x = std::max(in1.x, over.x); x < in1.x + in1.w; ++x) EXPECT_NE(t.HitTest(x, y), t.GroupOf(11));
 }
 
 TEST(Trays, MadeFromASelectionAtTheNearestMargin) {
