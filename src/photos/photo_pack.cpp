@@ -156,8 +156,10 @@ bool PhotoPack::Write(const std::vector<uint8_t>& tail, std::vector<PackEntry> r
   bool ok;
   if (fd >= 0) {
     // Everything new is on the disk before the header names it; the header is one small write.
-    ok = WriteFileAt(fd, end, bytes.data(), bytes.size()) && SyncFile(fd) && WriteFileAt(fd, 0, header, sizeof header) &&
-         SyncFile(fd);
+    // It is not synced on its own: the next photo's sync takes it along, and a header lost to a
+    // power cut only leaves the pack as it was before this photo, which the index then names in
+    // vain (that photo is converted again).
+    ok = WriteFileAt(fd, end, bytes.data(), bytes.size()) && SyncFile(fd) && WriteFileAt(fd, 0, header, sizeof header);
     ok = CloseFile(fd) && ok;
   } else {
     std::vector<uint8_t> whole(header, header + sizeof header);
