@@ -138,7 +138,7 @@ std::vector<uint8_t> Encode(const uint8_t* pixels, int width, int height, int ch
   const std::vector<uint8_t> rows = FilterRows(pixels, width, height, channels, stride, effort);
   const uint64_t digest = pack_digests::Digest(rows);
   std::vector<uint8_t> stream =
-      EncodeHuffmanLz(rows, unpack::kHuffmanLz, 65535, nullptr, effort == Effort::Fast ? kFastMatchChain : kMatchChain);
+      EncodeHuffmanLz(rows, unpack::kHuffmanLz, 65535, nullptr, effort == Effort::Fast ? 0 : kMatchChain);
   const bool packed = stream.size() < rows.size();
   const std::vector<uint8_t>& payload = packed ? stream : rows;
   std::vector<uint8_t> entry(kHeaderSize + payload.size());

@@ -34,13 +34,14 @@ constexpr uint8_t kCodingHuffmanLz = 1;
 // The match search's depth for pictures: shallower than for the classic entries, since a photo is
 // tens of megabytes; a deeper search saves a few per cent at several times the time.
 constexpr int kMatchChain = 8;
-// How hard Encode works. Thorough: every row tries every predictor over all its bytes, the match
-// search goes kMatchChain deep (the built-in pictures, made once). Fast: the predictor is chosen
-// from every fourth pixel and the search goes half as deep, at half the time for 2% more bytes
-// (the player's photos, converted while the game runs). Both decode alike.
+// How Encode works. Thorough, as the built-in pictures are made: every row tries every predictor
+// over all its bytes, the match search goes kMatchChain deep. Fast, for the player's photos,
+// converted while the game runs: the predictor is chosen from every fourth pixel and there is no
+// match search at all, only the Huffman codes of the residuals; on photos that takes a quarter of
+// the time and is 9% smaller (their few matches cost more than the literals they replace). Both
+// decode alike.
 enum class Effort { Thorough, Fast };
 constexpr int kFastSample = 4;
-constexpr int kFastMatchChain = 4;
 
 // What the header claims, once checked.
 struct Header {
