@@ -147,6 +147,10 @@ PhotoStore::PhotoStore(const std::string& folder, PackLibrary* library)
   for (const Photo& p : photos_)
     if (p.state == Photo::State::Ready) ready.insert(p.record.entry);
   if (!pack_->KeepOnly(ready)) writeFailed_ = true;
+  // With nothing to convert, what earlier appends and removed photos left behind may go (a
+  // failure leaves the pack as it was, so it is not told).
+  const uint64_t dead = pack_->DeadBytes();
+  if (Waiting() == 0 && dead > 0 && pack_->Compact() && pack_->DeadBytes() < dead && library_) library_->Refresh(kPackName);
   // A folder with no photos and no index stays without one.
   const bool nothing = photos_.empty() && !haveIndex;
   if (!nothing && !WriteIndexNow(kNone)) writeFailed_ = true;

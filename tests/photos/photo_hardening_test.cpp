@@ -30,6 +30,7 @@
 #include "pack/pack_writer.h"
 #include "photos/photo_folder.h"
 #include "photos/photo_import.h"
+#include "photos/photo_pack.h"
 #include "photos/photo_store.h"
 #include "platform/files.h"
 #include "res/full_colour_picture.h"
@@ -512,4 +513,63 @@ TEST(LazyPhotos, AKillKeepsEveryFinishedPhoto) {
   last.ConvertAll();
   ExpectPackAndIndexAgree(dir.Path(), converted);
   EXPECT_EQ(converted, 12u);
+}
+
+// A start with nothing to convert writes the pack again without what removed photos and the
+// appends' old directories left: the file shrinks, the kept pictures and previews read as before,
+// and the next photo is appended to it as usual.
+TEST(LazyPhotos, AStartWithNothingWaitingDropsTheDeadSpace) {
+  ScratchDir dir;
+  ASSERT_TRUE(MakeDirectory(dir / "Pictures"));
+  constexpr int w = 320, h = 240;
+  std::vector<uint8_t> rgb(static_cast<size_t>(w) * h * 3);
+  for (int i = 0; i < 8; ++i) {
+    for (size_t k = 0; k < rgb.size(); ++k) rgb[k] = static_cast<uint8_t>((k * 2654435761u + static_cast<size_t>(i) * 977) >> 13);
+    const std::string name = "n" + std::to_string(i) + ".jpg";
+    ASSERT_TRUE(stbi_write_jpg((dir / ("Pictures/" + name)).c_str(), w, h, 3, rgb.data(), 95));
+  }
+  const auto stored = [&](const std::string& entry) {
+    Pack pack;
+    std::vector<uint8_t> picture, colour;
+    EXPECT_TRUE(pack.Open((dir / photos::kPackName).c_str(), 0));
+    const PackEntry* p = pack.FindEntry(entry.c_str(), MakeTag("fons"));
+    const PackEntry* c = pack.FindEntry(entry.c_str(), kColourPictureTag);
+    EXPECT_TRUE(p && c && pack.ReadStored(p->dataOffset, p->storedSize, picture) &&
+                pack.ReadStored(c->dataOffset, c->storedSize, colour));
+    picture.insert(picture.end(), colour.begin(), colour.end());
+    return picture;
+  };
+  uint64_t full = 0, after = 0;
+  int64_t mtime = 0;
+  std::vector<uint8_t> kept;
+  {
+    photos::PhotoStore store(dir.Path());
+    store.ConvertAll();
+    ASSERT_EQ(store.Converted(), 8);
+  }
+  kept = stored("n7");
+  ASSERT_TRUE(FileStamp(dir / photos::kPackName, full, mtime));
+  for (int i = 0; i < 6; ++i) ASSERT_TRUE(DeleteFile(dir / ("Pictures/n" + std::to_string(i) + ".jpg")));
+  {
+    photos::PhotoStore store(dir.Path());
+    EXPECT_EQ(store.Waiting(), 0);
+  }
+  ASSERT_TRUE(FileStamp(dir / photos::kPackName, after, mtime));
+  EXPECT_LT(after, full / 2) << "six of eight photos gone";
+  EXPECT_EQ(photos::PhotoPack(dir / photos::kPackName).DeadBytes(), 0u);
+  EXPECT_EQ(stored("n7"), kept);
+  size_t converted = 0;
+  ExpectPackAndIndexAgree(dir.Path(), converted);
+  EXPECT_EQ(converted, 2u);
+  {
+    Pack pack;
+    ASSERT_TRUE(pack.Open((dir / photos::kPackName).c_str(), 0));
+    EXPECT_EQ(picture_previews::ReadTable(pack).size(), 2u);
+  }
+  ASSERT_TRUE(stbi_write_jpg((dir / "Pictures/z.jpg").c_str(), kW, kH, 3, Pixels().data(), 90));
+  photos::PhotoStore next(dir.Path());
+  next.ConvertAll();
+  ExpectPackAndIndexAgree(dir.Path(), converted);
+  EXPECT_EQ(converted, 3u);
+  EXPECT_EQ(stored("n7"), kept);
 }
