@@ -38,8 +38,9 @@ bool StartBenchGame() {
   static const bool started = [] {
     const std::string dir = ReadExeDirectory(nullptr) + "../game/";
     if (!FileExists(dir + "pint")) return false;
-    if (!TheDisplay().IsActive() && !TheDisplay().Init(BenchBackend())) return false;
-    App() = std::make_unique<PuzzleApp>(ProcessServices(GameFolders::In(dir), &BenchBackend()));
+    App() = std::make_unique<PuzzleApp>(GameServices{GameFolders::In(dir), &BenchBackend()});
+    App()->TableDisplay().UsePlainBlits(BenchPlainBlits());
+    if (!App()->TableDisplay().Init(BenchBackend())) return false;
     App()->Init();
     return true;
   }();

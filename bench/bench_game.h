@@ -6,6 +6,9 @@
 #include <functional>
 
 class Backend;
+// TESSARO_PLAIN_BLITS=1 measures the plain loops that machines without the vector units run:
+// every draw target of the benchmarks takes them then.
+bool BenchPlainBlits();
 // The shared headless backend, made on first use.
 Backend& BenchBackend();
 // Starts the game object once on the shared backend with the data of the runnable folder beside

@@ -43,11 +43,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
 };
 }  // namespace
 
+bool BenchPlainBlits() {
+  const char* plain = std::getenv("TESSARO_PLAIN_BLITS");
+  return plain && *plain && *plain != '0';
+}
+
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  // TESSARO_PLAIN_BLITS=1 measures the plain loops that machines without the vector units run.
-  const char* plain = std::getenv("TESSARO_PLAIN_BLITS");
-  if (plain && *plain && *plain != '0') TheDisplay().UsePlainBlits(true);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatios();

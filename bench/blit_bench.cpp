@@ -5,6 +5,7 @@
 #include <random>
 #include <vector>
 
+#include "bench_game.h"
 #include "gfx/blit.h"
 #include "platform/platform.h"
 
@@ -15,12 +16,13 @@ struct Frame {
   std::vector<uint16_t> source = std::vector<uint16_t>(kScreenWidth * kScreenHeight);
   std::vector<uint8_t> indices = std::vector<uint8_t>(kScreenWidth * kScreenHeight);
   uint16_t palette[256];
+  DrawTarget to;
   Frame() {
     std::mt19937 rng(7);
     for (auto& i : indices) i = static_cast<uint8_t>(rng());
     for (int i = 0; i < 256; ++i) palette[i] = static_cast<uint16_t>(i * 257);
     palette[0] = 0;
-    SetDrawSurface(surface.data());
+    to = DrawTarget{surface.data(), nullptr, BenchPlainBlits()};
   }
 };
 
@@ -37,7 +39,7 @@ void BM_BlitIndexed(benchmark::State& state) {
   Frame f;
   Placement p{0, 0, 0, 0, kScreenWidth, kScreenHeight};
   for (auto _ : state) {
-    BlitIndexed(p, f.palette, f.indices.data());
+    BlitIndexed(f.to, p, f.palette, f.indices.data());
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(state.iterations() * kScreenWidth * kScreenHeight * 2);
@@ -47,7 +49,7 @@ void BM_BlitIndexedTransparent(benchmark::State& state) {
   Frame f;
   Placement p{0, 0, 0, 0, kScreenWidth, kScreenHeight};
   for (auto _ : state) {
-    BlitIndexedTransparent(p, f.palette, f.indices.data());
+    BlitIndexedTransparent(f.to, p, f.palette, f.indices.data());
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(state.iterations() * kScreenWidth * kScreenHeight * 2);

@@ -121,7 +121,7 @@ class ListFolder {
     for (int i = 0; i < saved_puzzle::kPreviewPixels; ++i) thumbnail[i] = static_cast<uint16_t>(i * 2654435761u >> 16);
     {
       BlockFile f(path + "s0000.prv", BlockFile::Mode::Write);
-      WritePreviewFile(thumbnail.data(), f);
+      WritePreviewFile(thumbnail.data(), f, PixelLayout{});
       f.Close();
     }
     for (int i = 1; i < count; ++i) {
@@ -146,13 +146,14 @@ void OpenList(benchmark::State& state, const ListFolder& folder, Build build) {
   }
   double held = 0;
   int entries = 0;
+  Display display;
   for (auto _ : state) {
     const size_t before = mallinfo2().uordblks;
     {
       PackLibrary library(folder.path.c_str());
       List list;
       build(list, folder.path, &library);
-      ui::DrawList(TheDisplay(), list, nullptr, ui::kPreviewRect);
+      ui::DrawList(display, list, nullptr, ui::kPreviewRect);
       held = static_cast<double>(mallinfo2().uordblks - before);
       entries = list.count;
       list.Free();

@@ -48,17 +48,15 @@ class HeldPicture : public Picture {
 
 void DrawHeld(benchmark::State& state, bool glass) {
   std::vector<uint16_t> surface(kW * kH);
-  uint16_t* const previous = DrawSurface();
-  SetDrawSurface(surface.data());
+  const DrawTarget to{surface.data(), nullptr, BenchPlainBlits()};
   {
     HeldPicture picture(glass);
     for (auto _ : state) {
-      picture.Draw();
+      picture.Draw(to);
       benchmark::ClobberMemory();
     }
     state.counters["copyBytes"] = static_cast<double>(picture.ConvertedBytes());
   }
-  SetDrawSurface(previous);
   state.SetBytesProcessed(state.iterations() * kW * kH * 2);
 }
 
@@ -82,7 +80,7 @@ void BM_MenuFrame(benchmark::State& state) {
     }
   }
   for (auto _ : state) {
-    for (Picture* p : frame) p->Draw();
+    for (Picture* p : frame) p->Draw(app.TableDisplay().Target());
     benchmark::ClobberMemory();
   }
   size_t copies = 0;

@@ -137,18 +137,18 @@ void BM_BuildPuzzle20x12(benchmark::State& state) { BuildPuzzle(state, "20x12");
 void UnchangedTick(benchmark::State& state, bool told) {
   if (!ReadyTable(state)) return;
   PuzzleApp& app = BenchApp();
-  const uint16_t* frame = TheDisplay().BackPixels();
+  const uint16_t* frame = app.TableDisplay().BackPixels();
   ChangeTracker tracker;
   app.DrawTable();
   tracker.Update(frame);
-  DamageLog::Mark mark = TheDisplay().Damage().Now();
+  DamageLog::Mark mark = app.TableDisplay().Damage().Now();
   size_t shown = 0;
   for (auto _ : state) {
     app.DrawTable();
     FrameChanges changes;
-    const bool known = told && TheDisplay().Damage().Since(mark, changes);
+    const bool known = told && app.TableDisplay().Damage().Since(mark, changes);
     shown += tracker.Update(frame, known ? &changes : nullptr).size();
-    mark = TheDisplay().Damage().Now();
+    mark = app.TableDisplay().Damage().Now();
   }
   if (shown > 0) state.SkipWithError("an unchanged tick showed something");
 }
@@ -177,7 +177,7 @@ void BM_PuzzlePiecesOnly(benchmark::State& state) {
   int64_t pixels = 0;
   for (int i = 0; i < app.table().LooseCount(); ++i) pixels += static_cast<int64_t>(app.table().Loose(i)->shape->PixelCount());
   for (auto _ : state) {
-    for (int i = app.table().LooseCount() - 1; i >= 0; --i) DrawGroup(*app.table().Loose(i), palette);
+    for (int i = app.table().LooseCount() - 1; i >= 0; --i) DrawGroup(app.TableDisplay().Target(), *app.table().Loose(i), palette);
     benchmark::ClobberMemory();
   }
   state.counters["boxPixels"] = static_cast<double>(pixels);

@@ -75,7 +75,7 @@ struct SavedGame {
     folder = std::string(pattern) + "/";
     for (const char* name : {"pint", "tessaro.yav"})
       std::filesystem::create_symlink(data + name, folder + name);
-    app = std::make_unique<PuzzleApp>(ProcessServices(GameFolders::In(folder), &BenchBackend()));
+    app = std::make_unique<PuzzleApp>(GameServices{GameFolders::In(folder), &BenchBackend()});
     std::string picture;
     Pack* pictures = app->packs().GetPack("tessaro.yav");
     for (int i = 0; pictures && i < pictures->EntryCount() && picture.empty(); ++i)

@@ -48,25 +48,25 @@ int Near(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, -4 * kSurfa
 
 // Draws at its own place, then near every edge of the surface and beyond it.
 unsigned Exercise(Picture& p) {
+  const DrawTarget to{Surface().data(), nullptr, false};
   unsigned sum = 0;
   const int64_t w = p.Width(), h = p.Height();
-  p.Draw();
+  p.Draw(to);
   for (int y : {Near(-h / 2), 0, Near(kSurfaceH - h / 2), kSurfaceH - 1}) {
     for (int x : {Near(-w / 2), 0, Near(kSurfaceW - w / 2), kSurfaceW - 1}) {
       p.MoveTo(x, y);
-      p.Draw();
+      p.Draw(to);
       for (int64_t dy : {int64_t{0}, h / 2, h - 1})
         for (int64_t dx : {int64_t{0}, w / 2, w - 1}) sum += p.HitTest(Near(x + dx), Near(y + dy)) != nullptr;
     }
   }
   p.MoveTo(-1 << 20, 1 << 20);
-  p.Draw();
+  p.Draw(to);
   return sum;
 }
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  SetDrawSurface(Surface().data());
   File();
   return 0;
 }

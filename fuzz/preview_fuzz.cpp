@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "gfx/pixel_layout.h"
 #include "save/block_file.h"
 #include "save/saved_puzzle.h"
 
@@ -17,12 +18,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bool read = false;
   {
     BlockFile stream(file.Path(), BlockFile::Mode::Read);
-    read = ReadPreviewFile(stream, pixels.data());
+    read = ReadPreviewFile(stream, pixels.data(), PixelLayout{});
     if (read && stream.Failed()) __builtin_trap();
   }
   if (!read) return 0;
   BlockFile check(file.Path(), BlockFile::Mode::Read);
   std::vector<uint16_t> again(saved_puzzle::kPreviewPixels);
-  if (!ReadPreviewFile(check, again.data()) || again != pixels) __builtin_trap();
+  if (!ReadPreviewFile(check, again.data(), PixelLayout{}) || again != pixels) __builtin_trap();
   return 0;
 }

@@ -1,6 +1,8 @@
 // Start-up, the event loop that routes input to the active screen, and the window's end.
 #include "app/main_window.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -31,14 +33,20 @@ void ShowInitFailure(Backend& backend) {
 }
 
 std::unique_ptr<PuzzleApp> StartGame(Backend& backend, StartOptions options, uint32_t seed) {
-  auto made = std::make_unique<PuzzleApp>(ProcessServices(std::move(options.folders), &backend));
+  auto made = std::make_unique<PuzzleApp>(GameServices{std::move(options.folders), &backend});
   PuzzleApp& app = *made;
+  if (app.TableDisplay().Init(backend) != 1) {
+    std::fprintf(stderr, "tessaro: no display to show the game on (is an X server running?)\n");
+    ShowInitFailure(backend);
+    return nullptr;
+  }
   app.sound().Init(backend.Audio());
   app.random().Seed(seed);
   app.Init();
   const std::string& data = app.folders().data;
   // The options the player chose last time; a missing or damaged file leaves the defaults.
   ReadSettingsFile(SettingsPath(data), app.settings());
+  ReadTableChoiceFile(TableChoicePath(data), app.settings());
   if (options.keepPuzzles) app.resume().Enable(data);
   // A kept puzzle comes back under the menu, as if Menu had been pressed (the table is drawn
   // first, so the menu's thumbnail shows it).
@@ -61,18 +69,13 @@ std::unique_ptr<PuzzleApp> InitApplication(Backend& backend, StartOptions option
     return nullptr;
   }
   backend.ShowCursor(true);
-  if (TheDisplay().Init(backend) != 1) {
-    std::fprintf(stderr, "tessaro: no display to show the game on (is an X server running?)\n");
-    ShowInitFailure(backend);
-    return nullptr;
-  }
   return StartGame(backend, std::move(options), gameSeed);
 }
 
 namespace {
 // The loop's own events (focus, close) and the rest for the active screen. While the display is
 // lost no screen sees anything and the pointer position stays as it was.
-void Route(PuzzleApp& app, const Event& e) {
+void Route(PuzzleApp& app, const Event& e, uint32_t elapsedMs) {
   WindowState& w = app.window();
   switch (e.type) {
     case EventType::FocusGained:
@@ -102,7 +105,7 @@ void Route(PuzzleApp& app, const Event& e) {
     default:
       break;
   }
-  if (!w.displayLost) app.Handle(ScreenInput{e, w.pointerX, w.pointerY});
+  if (!w.displayLost) app.Handle(ScreenInput{e, w.pointerX, w.pointerY, elapsedMs});
   if (e.type == EventType::Tick) {
     app.resume().Tick(app);
     // The background conversion waits while anything is dragged or moves on its own.
@@ -113,10 +116,73 @@ void Route(PuzzleApp& app, const Event& e) {
   }
 }
 
-// Routes one event; a screen that asked to end the game has its window closed right after.
+// The time played runs on the clock while the table is on screen, asleep or not: before an
+// event that may take the table away (the menu, the focus lost) the time since the last tick is
+// counted, and a tick counts the time since then.
+uint32_t CountPlayedTime(PuzzleApp& app, const Event& e, uint64_t now) {
+  WindowState& w = app.window();
+  if (!w.playClock) return kFramePeriodMs;  // the first tick on the table stands for one period
+  const uint64_t since = now > w.playClockMs ? now - w.playClockMs : 0;
+  w.playClockMs = now;
+  if (e.type == EventType::Tick) return static_cast<uint32_t>(std::min<uint64_t>(since, UINT32_MAX));
+  app.table().CountPlayed(since);
+  return kFramePeriodMs;
+}
+
+// A drag between ticks: the table follows the pointer at once, at most once a refresh of the
+// display; a move sooner than that is shown when the refresh comes.
+void FollowPointer(PuzzleApp& app, uint64_t now) {
+  WindowState& w = app.window();
+  Backend& backend = *app.backend();
+  const uint64_t next = w.lastFrameMs + static_cast<uint64_t>(std::max(backend.RefreshMs(), 1));
+  if (now < next) {
+    if (!w.framePending) backend.RequestFrame(next);
+    w.framePending = true;
+    return;
+  }
+  w.framePending = false;
+  w.lastFrameMs = now;
+  app.play().DrawFrame(app.table(), app, true);
+}
+
+bool DragShown(PuzzleApp& app) {
+  return app.screen() == Screen::Play && !app.window().displayLost && app.table().HasPuzzle() && app.play().FollowsPointer();
+}
+
+// Routes one event; a screen that asked to end the game has its window closed right after. After
+// a tick, the backend is told whether more are needed; any other input wants the tick after it.
 void Handle(PuzzleApp& app, const Event& e) {
-  Route(app, e);
-  if (app.window().closeRequested) CloseMainWindow(app);
+  WindowState& w = app.window();
+  Backend& backend = *app.backend();
+  const uint64_t now = backend.NowMs();
+  if (e.type == EventType::Frame) {
+    if (w.framePending && DragShown(app)) FollowPointer(app, now);
+    w.framePending = false;
+    return;
+  }
+  const bool dragging = e.type == EventType::PointerMove && DragShown(app);
+  const uint32_t elapsed = CountPlayedTime(app, e, now);
+  Route(app, e, elapsed);
+  if (e.type == EventType::Tick) {
+    w.lastFrameMs = now;  // the tick drew everything
+    w.framePending = false;
+  } else if (dragging && DragShown(app)) {
+    FollowPointer(app, now);
+  }
+  const bool onTable = app.screen() == Screen::Play && !w.displayLost && app.table().HasPuzzle();
+  if (!onTable) {
+    w.playClock = false;
+  } else if (e.type == EventType::Tick) {
+    w.playClock = true;
+    w.playClockMs = now;
+  }
+  if (w.closeRequested) {
+    CloseMainWindow(app);
+    return;
+  }
+  const bool ticks = e.type != EventType::Tick || app.NeedsTicks();
+  if (ticks != w.ticking) backend.NeedTicks(ticks);
+  w.ticking = ticks;
 }
 }  // namespace
 
@@ -145,6 +211,8 @@ bool ProcessPendingEvents(PuzzleApp& app) {
 void CloseMainWindow(PuzzleApp& app) {
   Backend& backend = *app.backend();
   if (!backend.HasMainWindow()) return;
+  // Asleep on the table until now: that time was played too.
+  if (app.window().playClock) CountPlayedTime(app, Event::Of(EventType::Close), backend.NowMs());
   app.resume().WriteNow(app);
   backend.StopFrameTimer();
   ShutdownGame(app);
@@ -152,7 +220,7 @@ void CloseMainWindow(PuzzleApp& app) {
 }
 
 void ExitApplication(std::unique_ptr<PuzzleApp> app) {
-  TheDisplay().Release();
+  if (app) app->TableDisplay().Release();
   // The game object closes the audio device and then the packs as it goes.
   app.reset();
 }

@@ -21,6 +21,7 @@
 #include "res/puzzle_picture.h"
 #include "app/scene_request.h"
 #include "app/table_frame.h"
+#include "save/felt_save.h"
 #include "puzzle/progress.h"
 #include "puzzle/table_view.h"
 #include "sound/sound_system.h"
@@ -28,15 +29,12 @@
 #include "platform/paths.h"
 #include "res/screenshot_writer.h"
 
-GameServices ProcessServices(GameFolders files, Backend* backend) {
-  return GameServices{&TheDisplay(), std::move(files), backend};
-}
-
 PuzzleApp::PuzzleApp(const GameServices& services)
     : services_(services),
       packs_(services_.files.game.c_str(), services_.files.data.c_str()),
       sound_(&packs_),
-      screenServices_{*this, res_, table_, settings_, *services_.display, &packs_, services_.files, menuLayer_, keys_},
+      screenServices_{*this, res_, table_, settings_, display_, &packs_, services_.files, menuLayer_, keys_,
+                      nullptr},  // no large table to play on yet
       play_(table_, *this),
       scene_(*this, services_.files.game),
       exit_(screenServices_, save_),
@@ -48,7 +46,9 @@ PuzzleApp::PuzzleApp(const GameServices& services)
       information_(screenServices_),
       photoImport_(screenServices_),
       replace_(screenServices_, open_, save_),
-      mainMenu_(screenServices_) {}
+      mainMenu_(screenServices_) {
+  packs_.UseLayout(&display_.Layout());
+}
 
 PuzzleApp::~PuzzleApp() {
   // A scene still playing goes before the packs its pictures come from; so do the dialogs'
@@ -69,7 +69,7 @@ void PuzzleApp::Init() {
                      static_cast<Picture*>(res_.u_expert)}) {
     if (p) p->Load();
   }
-  const PixelLayout& l = services_.display->Layout();
+  const PixelLayout& l = display_.Layout();
   table_.SetTrayColours(MakeColour(l, 170, 200, 200), MakeColour(l, 0, 0, 180), MakeColour(l, 0, 0, 240));
   settings_.turnHintLimit = 10;
   settings_.fetchHintLimit = 10;
@@ -92,7 +92,7 @@ LayerKey PuzzleApp::TableLayerKey() {
   Picture* const backdrop[] = {res_.mainfon, res_.rf, res_.lf, res_.bf, res_.tf, levelBadge_, res_.knopka};
   for (Picture* p : backdrop) key.Add(p);
   key.Add(play_.Controller().MenuHover() ? 1u : 0u);
-  const PixelLayout& l = services_.display->Layout();
+  const PixelLayout& l = display_.Layout();
   key.Add(static_cast<uint64_t>(l.redMask) << 32 | static_cast<uint64_t>(l.greenMask) << 16 | l.blueMask);
   // Everything of the table the layer draws, the progress included, raises this version.
   key.Add(table_.HasPuzzle() ? table_.LayerVersion() : 0u);
@@ -109,24 +109,24 @@ LayerKey PuzzleApp::TableFrameKey() {
 void PuzzleApp::DrawTable() {
   levelBadge_ = LevelBadge(*this);
   Picture* const backdrop[] = {res_.mainfon, res_.rf, res_.lf, res_.bf, res_.tf, levelBadge_, res_.knopka};
-  uint16_t* frame = services_.display->BackPixels();
+  uint16_t* frame = display_.BackPixels();
   const LayerKey key = TableLayerKey();
   const bool hover = play_.Controller().MenuHover();
 
-  if (hover) services_.display->SetTextBackMode(1);
-  if (!tableLayer_.Restore(key.Value(), frame)) {
+  if (hover) display_.SetTextBackMode(1);
+  if (!tableLayer_.Restore(key.Value(), frame, &display_.Damage())) {
     for (Picture* p : backdrop) {
-      if (p) p->Draw();
+      if (p) p->Draw(display_.Target());
     }
     if (hover && res_.knopka) {
       if (const Placement* at = res_.knopka->GetPlacement())
-        services_.display->DrawShadowText(at->x, at->y - at->height / 2, "Menu", 0xFFFF, 0);
+        display_.DrawShadowText(at->x, at->y - at->height / 2, "Menu", 0xFFFF, 0);
     }
-    DrawProgress(TableProgress(table_), *services_.display);
-    if (table_.HasPuzzle()) DrawTableLayer(table_, *services_.display);
-    tableLayer_.Keep(key.Value(), frame);
+    DrawProgress(TableProgress(table_), display_);
+    if (table_.HasPuzzle()) DrawTableLayer(table_, display_);
+    tableLayer_.Keep(key.Value(), frame, &display_.Damage());
   }
-  if (table_.HasPuzzle()) DrawTableTop(table_, *services_.display);
+  if (table_.HasPuzzle()) DrawTableTop(table_, display_);
 }
 
 void PuzzleApp::Apply(const TableOutcome& outcome) {
@@ -139,7 +139,7 @@ void PuzzleApp::EnterMainMenu() {
   play_.Controller().ClearMenuHover();
   if (res_.knopka) res_.knopka->SetFrame(1);
   thumbnail_ = std::make_unique<uint16_t[]>(kThumbWidth * kThumbHeight);
-  if (const uint16_t* back = services_.display->BackPixels()) {
+  if (const uint16_t* back = display_.BackPixels()) {
     for (int i = 0; i < kThumbHeight; ++i)
       for (int j = 0; j < kThumbWidth; ++j) thumbnail_[i * kThumbWidth + j] = back[(4 * i) * kScreenWidth + 4 * j];
   }
@@ -152,21 +152,21 @@ void PuzzleApp::EnterMainMenu() {
 namespace {
 // `lead` and the path whole when that fits a notice, else with its first folders left out: the
 // file and the folders nearest it always show.
-std::string PathNotice(const std::string& lead, const std::string& path) {
+std::string PathNotice(Display& display, const std::string& lead, const std::string& path) {
   std::string text = lead + path;
-  for (size_t cut = path.find('/', 1); !NoticeFits(text) && cut != std::string::npos; cut = path.find('/', cut + 1))
+  for (size_t cut = path.find('/', 1); !display.Notices().Fits(text, display.Fonts()) && cut != std::string::npos; cut = path.find('/', cut + 1))
     text = lead + "..." + path.substr(cut);
   return text;
 }
 }  // namespace
 
 void PuzzleApp::TakeScreenshot() {
-  ScreenshotWriter writer(services_.files.data, services_.display->Layout());
-  const std::string path = writer.Save(nullptr);
+  ScreenshotWriter writer(services_.files.data, display_.Layout());
+  const std::string path = writer.Save(display_.BackPixels(), nullptr);
   if (path.empty())
-    ShowNotice(std::string("Screenshot not saved: ") + writer.Failure());
+    display_.Notices().Show(std::string("Screenshot not saved: ") + writer.Failure());
   else
-    ShowNotice(PathNotice("Screenshot saved: ", path));
+    display_.Notices().Show(PathNotice(display_, "Screenshot saved: ", path));
 }
 
 void PuzzleApp::AskToExit() {
@@ -175,6 +175,12 @@ void PuzzleApp::AskToExit() {
   // the menu, never into that dialog again, so what the dialogs hold goes now.
   for (Screen s : {Screen::NewPuzzle, Screen::Open, Screen::Help, Screen::Options, Screen::Save}) Handler(s)->Drop();
   Open(Screen::Exit);
+}
+
+LoadFailure PuzzleApp::OpenLargeSave(const std::string& path) {
+  const LoadFailure failure = LoadFeltPuzzle(path, &packs_, largeTable_, largePicture_);
+  if (failure == LoadFailure::None) largeHeld_ = true;
+  return failure;
 }
 
 const photos::PhotoStore* PuzzleApp::Photos() const {

@@ -8,6 +8,7 @@
 
 #include "app/resume_slot.h"
 #include "app/scene_request.h"
+#include "felt/felt_state.h"
 #include "app/screens.h"
 #include "pack/pack_library.h"
 #include "platform/events.h"
@@ -15,6 +16,7 @@
 #include "puzzle/puzzle_settings.h"
 #include "puzzle/play_screen.h"
 #include "puzzle/puzzle_table.h"
+#include "res/full_colour_picture.h"
 #include "res/picture_previews.h"
 #include "res/table_layer.h"
 #include "sound/sound_system.h"
@@ -35,15 +37,12 @@ class Display;
 class GlassPicture;
 struct Progress;
 
-// What start-up hands the game object: the display and the folders. The game object makes the
-// pack library on the folders and the sound system on the library, and owns both.
+// What start-up hands the game object: the folders and the backend. The game object makes its
+// display, the pack library on the folders and the sound system on the library, and owns them.
 struct GameServices {
-  Display* display = nullptr;
   GameFolders files;
   Backend* backend = nullptr;  // the window, cursor and audio device; none in tests of the model
 };
-// This process's display with `files` and `backend`.
-GameServices ProcessServices(GameFolders files = {}, Backend* backend = nullptr);
 
 // What the event loop knows of the window and the pointer.
 struct WindowState {
@@ -54,6 +53,15 @@ struct WindowState {
   bool displayLost = false;
   // A screen asked to end the game: the loop closes the window after the event at hand.
   bool closeRequested = false;
+  // The loop last told the backend that it wants ticks.
+  bool ticking = true;
+  // The table is on screen and the time played runs on the clock from playClockMs.
+  bool playClock = false;
+  uint64_t playClockMs = 0;
+  // Frames between ticks while the pointer drags: when one was last presented, and whether a
+  // move waits for the display's next refresh.
+  uint64_t lastFrameMs = 0;
+  bool framePending = false;
 };
 
 class PuzzleApp : public PlayHost, public ui::ScreenHost {
@@ -96,6 +104,11 @@ class PuzzleApp : public PlayHost, public ui::ScreenHost {
   void SetCursor(Cursor c) override {
     if (services_.backend) services_.backend->SetCursor(c);
   }
+  // Holds the large table's save until its own play screen takes it.
+  LoadFailure OpenLargeSave(const std::string& path) override;
+  // The large table's state opened last, with its picture; null when none is held.
+  const felt::State* largeTable() const { return largeHeld_ ? &largeTable_ : nullptr; }
+  const FullColourPicture& largePicture() const { return largePicture_; }
   bool PreparePhoto(const std::string& file, const std::string& title) override {
     return photoImport_.Prepare(file, title);
   }
@@ -104,7 +117,7 @@ class PuzzleApp : public PlayHost, public ui::ScreenHost {
   Backend* backend() const { return services_.backend; }
 
   // What the play screen asks of the screens around it.
-  Display& TableDisplay() override { return *services_.display; }
+  Display& TableDisplay() override { return display_; }
   Animation* MenuButton() override { return res_.knopka; }
   void OpenMenu() override { EnterMainMenu(); }
   // Shows the exit confirmation from any screen, entering the menus first when they are closed.
@@ -118,6 +131,9 @@ class PuzzleApp : public PlayHost, public ui::ScreenHost {
   Screen screen() const { return screen_; }
   // Hands one routed input to the active screen.
   void Handle(const ScreenInput& in);
+  // Whether the next ticks would change anything without input: the active screen animates, a
+  // notice counts its frames down, or the resume slot waits to keep a change.
+  bool NeedsTicks();
   // True when closing the window would throw away a puzzle in progress, so the player is asked.
   bool CloseNeedsConfirmation() const;
 
@@ -156,12 +172,14 @@ class PuzzleApp : public PlayHost, public ui::ScreenHost {
   RandomGenerator& random() { return random_; }
   // The folders, the packs and the sounds of this game.
   const GameFolders& folders() const { return services_.files; }
+  const Display& display() const { return display_; }
   PackLibrary& packs() { return packs_; }
   SoundSystem& sound() { return sound_; }
 
  private:
   ui::ScreenHandler* Handler(Screen screen);
 
+  Display display_;  // opened by start-up on the backend; every screen draws on it
   GameServices services_;
   PackLibrary packs_;  // outlives everything made from its packs below
   SoundSystem sound_;
@@ -177,6 +195,9 @@ class PuzzleApp : public PlayHost, public ui::ScreenHost {
   ResumeSlot resume_;
   WindowState window_;
   uint64_t savedFingerprint_ = 0;  // the table as last saved, opened or cut (ResumeSlot::Fingerprint)
+  felt::State largeTable_;
+  FullColourPicture largePicture_;
+  bool largeHeld_ = false;
 
   ui::KeyNavigation keys_;  // the menus' keyboard focus: whether it shows, the ticks of its type-ahead
   ui::Services screenServices_;

@@ -11,7 +11,9 @@
 #include "puzzle/piece_tray.h"
 #include "puzzle/puzzle_table.h"
 #include "res/puzzle_picture.h"
+#include "res/full_colour_picture.h"
 #include "save/block_file.h"
+#include "save/felt_save.h"
 #include "save/played_time.h"
 #include "save/saved_puzzle.h"
 
@@ -75,7 +77,7 @@ bool ResumeSlot::Restore(PuzzleApp& app) {
   LoadedPuzzle loaded;
   const LoadFailure failure = LoadSavedPuzzle(Path(), app.table().Packs(), loaded);
   if (failure != LoadFailure::None) {
-    ShowNotice(std::string("Your last puzzle could not be kept: ") + LoadFailureText(failure));
+    app.TableDisplay().Notices().Show(std::string("Your last puzzle could not be kept: ") + LoadFailureText(failure));
     return false;
   }
   app.table().DiscardPuzzle();
@@ -86,7 +88,7 @@ bool ResumeSlot::Restore(PuzzleApp& app) {
   written_ = seen_ = Fingerprint(app.table());
   kept_ = true;
   pendingTicks_ = quietTicks_ = 0;
-  ShowNotice("Your puzzle was kept");
+  app.TableDisplay().Notices().Show("Your puzzle was kept");
   return true;
 }
 
@@ -136,7 +138,7 @@ bool ResumeSlot::Write(PuzzleApp& app, uint64_t fingerprint) {
   BlockFile stream(Path(), BlockFile::Mode::Write, 1);
   WritePuzzleFile(app.table(), stream);
   // A new picture's fingerprint goes in with the table, first, as beside a save.
-  const uint64_t picture = PictureFingerprint(app.table().Picture());
+  const uint64_t picture = PictureFingerprint(app.table().Picture(), app.TableDisplay().Layout());
   bool ok = false;
   int error = 0;
   if (pictureKnown_ && picture == picture_) {
@@ -154,7 +156,7 @@ bool ResumeSlot::Write(PuzzleApp& app, uint64_t fingerprint) {
   }
   // A failure is told once, not every tick; the next change tries again.
   if (!ok && !lastWriteFailed_)
-    ShowNotice(std::string("Your puzzle cannot be kept: ") + WriteFailureText(error));
+    app.TableDisplay().Notices().Show(std::string("Your puzzle cannot be kept: ") + WriteFailureText(error));
   lastWriteFailed_ = !ok;
   if (ok) {
     written_ = fingerprint;
@@ -165,4 +167,30 @@ bool ResumeSlot::Write(PuzzleApp& app, uint64_t fingerprint) {
   // After a failure only the delay brings the next try, not every pause of the table.
   quietTicks_ = ok ? 0 : -kMaxDelayTicks;
   return ok;
+}
+
+bool ResumeSlot::WriteLarge(const felt::State& state, uint64_t pictureFingerprint) {
+  if (!enabled_) return false;
+  const bool newPicture = !largePictureKnown_ || pictureFingerprint != largePicture_;
+  int error = 0;
+  const bool ok = WriteFeltFile(LargePath(), state, pictureFingerprint, newPicture, error);
+  if (newPicture) {
+    largePictureKnown_ = ok;
+    largePicture_ = pictureFingerprint;
+  }
+  return ok;
+}
+
+LoadFailure ResumeSlot::ReadLarge(PackLibrary* packs, felt::State& out, FullColourPicture& picture) {
+  if (!enabled_) return LoadFailure::Missing;
+  const LoadFailure failure = LoadFeltPuzzle(LargePath(), packs, out, picture);
+  if (failure == LoadFailure::None) largePictureKnown_ = ReadFingerprintFile(LargePath(), largePicture_);
+  return failure;
+}
+
+void ResumeSlot::ClearLarge() {
+  if (!enabled_) return;
+  DeleteFile(LargePath());
+  DeleteFile(FingerprintPath(LargePath()));
+  largePictureKnown_ = false;
 }

@@ -6,6 +6,11 @@
 #include <cstdint>
 #include <string>
 
+#include "felt/felt_state.h"
+#include "save/saved_puzzle.h"
+
+class FullColourPicture;
+class PackLibrary;
 class PuzzleApp;
 class PuzzleTable;
 
@@ -22,6 +27,8 @@ class ResumeSlot {
   // several of them may share one folder.
   void Enable(const std::string& directory);
   bool Enabled() const { return enabled_; }
+  // A change of the table waits for the ticks that keep it.
+  bool Pending() const { return enabled_ && pendingTicks_ > 0; }
   std::string Path() const { return directory_ + kFileName; }
   // The time played on the kept puzzle, in a side file as beside a save.
   std::string TimePath() const { return Path() + ".prt"; }
@@ -39,6 +46,17 @@ class ResumeSlot {
   // A solved puzzle and a quit without saving: the slot is emptied and stays so until the table
   // changes again (a new or opened puzzle).
   void Clear(const PuzzleTable& table);
+
+  // The large table's puzzle, kept beside the classic one in its own layout (felt_save.h) with its
+  // picture's fingerprint; the time played is in the state. The picture's side file is written
+  // only when the picture changes. False when it could not be kept; the old files stay.
+  static constexpr const char* kLargeFileName = "large.resume";
+  std::string LargePath() const { return directory_ + kLargeFileName; }
+  bool WriteLarge(const felt::State& state, uint64_t pictureFingerprint);
+  // The kept large puzzle with its picture (LoadFeltPuzzle); Missing when none is kept or the
+  // slot is off. `out` and `picture` are changed only on None.
+  LoadFailure ReadLarge(PackLibrary* packs, felt::State& out, FullColourPicture& picture);
+  void ClearLarge();
 
   // What the table holds, as far as the slot keeps it: names, options, hints, the tray, and the
   // id, place and turn of every piece of every group in order.
@@ -58,4 +76,6 @@ class ResumeSlot {
   // What the fingerprint file holds, when known: it is written only when the picture changes.
   bool pictureKnown_ = false;
   uint64_t picture_ = 0;
+  bool largePictureKnown_ = false;  // the same for the large puzzle's side file
+  uint64_t largePicture_ = 0;
 };

@@ -121,7 +121,7 @@ void SceneScreen::Handle(const ScreenInput& in) {
   if (!scene) return;
   ResourceSet& r = app_.res();
   Picture* const frame[] = {r.rf, r.lf, r.bf, r.tf, r.knopka};
-  if (scene->HandleInput(in, frame, r.knopka)) {
+  if (scene->HandleInput(in, app_.TableDisplay(), frame, r.knopka)) {
     app_.EnterMainMenu();
     app_.SetCursor(Cursor::Wait);
     Destroy();

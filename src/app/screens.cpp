@@ -17,6 +17,8 @@
 
 #include "app/puzzle_app.h"
 #include "app/scene_request.h"
+#include "gfx/display.h"
+#include "ui/list_keys.h"
 
 namespace {
 struct ScreenEntry {
@@ -68,5 +70,14 @@ void PuzzleApp::Handle(const ScreenInput& in) {
   // The pointer takes over from the keyboard: the menus' focus hides until the next Tab.
   if (in.event.type == EventType::PointerMove) keys_.shown = false;
   if (in.event.type == EventType::Tick) ++keys_.ticks;
+  // The lists' type-ahead is timed in ticks: they keep coming until a typed start runs out.
+  if (in.event.type == EventType::KeyDown) keys_.awakeUntil = keys_.ticks + ui::kTypeAheadTicks + 1;
   Handler(screen_)->Handle(in);
+}
+
+bool PuzzleApp::NeedsTicks() {
+  if (resume_.Pending() || photoImport_.Pending()) return true;
+  if (window_.displayLost) return false;  // no screen sees a tick
+  if (keys_.ticks < keys_.awakeUntil) return true;
+  return display_.Notices().Current() != nullptr || Handler(screen_)->NeedsTicks();
 }

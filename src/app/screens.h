@@ -15,6 +15,7 @@ class PlayScreen : public ui::ScreenHandler {
  public:
   PlayScreen(PuzzleTable& table, PlayHost& host) : table_(table), host_(host) {}
   void Handle(const ScreenInput& in) override;
+  bool NeedsTicks() const override { return controller_.NeedsTicks(table_); }
   PlayController& Controller() { return controller_; }
   const PlayController& Controller() const { return controller_; }
 

@@ -2,7 +2,6 @@
 #include "gfx/blit.h"
 
 #include "gfx/damage.h"
-#include "gfx/display.h"
 #include "gfx/opaque_spans.h"
 #include "gfx/palette_lookup.h"
 #include "platform/platform.h"
@@ -11,16 +10,14 @@
 #include <cstring>
 
 namespace {
-uint16_t* g_surface = nullptr;
-
 // The visible part of a placement's rectangle, and where in the source it starts.
 struct Clip {
   int left, top, right, bottom;  // inclusive screen coordinates
   int srcX, srcY;
 };
 
-bool ClipToSurface(const Placement& p, Clip& c) {
-  if (!g_surface || p.width <= 0 || p.height <= 0) return false;
+bool ClipToSurface(const DrawTarget& to, const Placement& p, Clip& c) {
+  if (!to.pixels || p.width <= 0 || p.height <= 0) return false;
   int left = p.x + p.offsetX;
   int top = p.y + p.offsetY;
   int right = left + p.width - 1;
@@ -32,14 +29,12 @@ bool ClipToSurface(const Placement& p, Clip& c) {
   c.top = std::max(top, 0);
   c.right = std::min(right, kScreenWidth - 1);
   c.bottom = std::min(bottom, kScreenHeight - 1);
-  NoteDrawn(g_surface, c.left, c.top, c.right + 1, c.bottom + 1);
+  NoteDrawn(to, c.left, c.top, c.right + 1, c.bottom + 1);
   return true;
 }
 
 }  // namespace
 
-void SetDrawSurface(uint16_t* pixels) { g_surface = pixels; }
-uint16_t* DrawSurface() { return g_surface; }
 
 bool HitRect(int x, int y, const Placement& p, const uint16_t*, const uint8_t*) {
   int left = p.x + p.offsetX;
@@ -56,71 +51,71 @@ bool HitIndexed(int x, int y, const Placement& p, const uint16_t* palette, const
 
 bool HitNothing(int, int, const Placement&, const uint16_t*, const uint8_t*) { return false; }
 
-void DrawNothing(const Placement&, const uint16_t*, const uint8_t*) {}
+void DrawNothing(const DrawTarget&, const Placement&, const uint16_t*, const uint8_t*) {}
 
-void BlitIndexedTransparent(const Placement& p, const uint16_t* palette, const uint8_t* pixels) {
+void BlitIndexedTransparent(const DrawTarget& to, const Placement& p, const uint16_t* palette, const uint8_t* pixels) {
   Clip c;
-  if (!ClipToSurface(p, c)) return;
+  if (!ClipToSurface(to, p, c)) return;
   const int n = c.right - c.left + 1;
   const uint8_t* src = pixels + static_cast<size_t>(c.srcY) * p.width + c.srcX;
-  uint16_t* dst = g_surface + c.top * kScreenWidth + c.left;
-  LookupRect(dst, kScreenWidth, src, p.width, palette, n, c.bottom - c.top + 1, true, TheDisplay().PlainBlits());
+  uint16_t* dst = to.pixels + c.top * kScreenWidth + c.left;
+  LookupRect(dst, kScreenWidth, src, p.width, palette, n, c.bottom - c.top + 1, true, to.plain);
 }
 
-void BlitIndexed(const Placement& p, const uint16_t* palette, const uint8_t* pixels) {
+void BlitIndexed(const DrawTarget& to, const Placement& p, const uint16_t* palette, const uint8_t* pixels) {
   Clip c;
-  if (!ClipToSurface(p, c)) return;
+  if (!ClipToSurface(to, p, c)) return;
   const int n = c.right - c.left + 1;
   const uint8_t* src = pixels + static_cast<size_t>(c.srcY) * p.width + c.srcX;
-  uint16_t* dst = g_surface + c.top * kScreenWidth + c.left;
-  LookupRect(dst, kScreenWidth, src, p.width, palette, n, c.bottom - c.top + 1, false, TheDisplay().PlainBlits());
+  uint16_t* dst = to.pixels + c.top * kScreenWidth + c.left;
+  LookupRect(dst, kScreenWidth, src, p.width, palette, n, c.bottom - c.top + 1, false, to.plain);
 }
 
-void Blit16(const Placement& p, const uint16_t* pixels16) {
+void Blit16(const DrawTarget& to, const Placement& p, const uint16_t* pixels16) {
   Clip c;
-  if (!ClipToSurface(p, c)) return;
+  if (!ClipToSurface(to, p, c)) return;
   const int n = c.right - c.left + 1;
   const uint16_t* src = pixels16 + static_cast<size_t>(c.srcY) * p.width + c.srcX;
-  uint16_t* dst = g_surface + c.top * kScreenWidth + c.left;
+  uint16_t* dst = to.pixels + c.top * kScreenWidth + c.left;
   for (int row = c.top; row <= c.bottom; ++row, src += p.width, dst += kScreenWidth)
     std::memcpy(dst, src, static_cast<size_t>(n) * 2);
 }
 
-void Blit16Transparent(const Placement& p, const uint16_t* pixels16, const OpaqueSpans& spans) {
+void Blit16Transparent(const DrawTarget& to, const Placement& p, const uint16_t* pixels16, const OpaqueSpans& spans) {
   Clip c;
-  if (!ClipToSurface(p, c) || spans.rowStart.size() != static_cast<size_t>(p.height) + 1) return;
+  if (!ClipToSurface(to, p, c) || spans.rowStart.size() != static_cast<size_t>(p.height) + 1) return;
   const uint32_t from = static_cast<uint32_t>(c.srcX);
-  const uint32_t to = from + static_cast<uint32_t>(c.right - c.left + 1);
+  const uint32_t until = from + static_cast<uint32_t>(c.right - c.left + 1);
   const OpaqueSpan* all = spans.spans.data();
-  const bool plain = TheDisplay().PlainBlits();
+  const bool plain = to.plain;
   for (int row = c.top, r = c.srcY; row <= c.bottom; ++row, ++r) {
-    CopySpansRow(g_surface + row * kScreenWidth + c.left, pixels16 + static_cast<size_t>(r) * p.width, all + spans.rowStart[r],
-                 all + spans.rowStart[r + 1], from, to, plain);
+    CopySpansRow(to.pixels + row * kScreenWidth + c.left, pixels16 + static_cast<size_t>(r) * p.width, all + spans.rowStart[r],
+                 all + spans.rowStart[r + 1], from, until, plain);
   }
 }
 
-void HLine(int x1, int y, int x2, uint32_t colour) {
-  if (!g_surface) return;
+void HLine(const DrawTarget& to, int x1, int y, int x2, uint32_t colour) {
+  if (!to.pixels) return;
   if (x1 > x2) std::swap(x1, x2);
   if (x1 < 0) x1 = 0;
   if (x1 >= kScreenWidth || x2 < 0 || y < 0 || y >= kScreenHeight) return;
   if (x2 > kScreenWidth - 1) x2 = kScreenWidth - 1;
-  NoteDrawn(g_surface, x1, y, x2 + 1, y + 1);
-  std::fill(g_surface + y * kScreenWidth + x1, g_surface + y * kScreenWidth + x2 + 1, static_cast<uint16_t>(colour));
+  NoteDrawn(to, x1, y, x2 + 1, y + 1);
+  std::fill(to.pixels + y * kScreenWidth + x1, to.pixels + y * kScreenWidth + x2 + 1, static_cast<uint16_t>(colour));
 }
 
-void VLine(int x, int y1, int y2, uint32_t colour) {
-  if (!g_surface) return;
+void VLine(const DrawTarget& to, int x, int y1, int y2, uint32_t colour) {
+  if (!to.pixels) return;
   if (y1 > y2) std::swap(y1, y2);
   if (x < 0 || x >= kScreenWidth || y2 < 0 || y1 >= kScreenHeight) return;
   if (y1 < 0) y1 = 0;
   if (y2 >= kScreenHeight) y2 = kScreenHeight - 1;
-  NoteDrawn(g_surface, x, y1, x + 1, y2 + 1);
-  for (int y = y1; y <= y2; ++y) g_surface[y * kScreenWidth + x] = static_cast<uint16_t>(colour);
+  NoteDrawn(to, x, y1, x + 1, y2 + 1);
+  for (int y = y1; y <= y2; ++y) to.pixels[y * kScreenWidth + x] = static_cast<uint16_t>(colour);
 }
 
-void FillRect(int x1, int y1, int x2, int y2, uint32_t colour) {
-  if (!g_surface) return;
+void FillRect(const DrawTarget& to, int x1, int y1, int x2, int y2, uint32_t colour) {
+  if (!to.pixels) return;
   if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) std::swap(y1, y2);
   if (x1 < 0) x1 = 0;
@@ -128,16 +123,16 @@ void FillRect(int x1, int y1, int x2, int y2, uint32_t colour) {
   if (x1 >= kScreenWidth || x2 < 0 || y1 >= kScreenHeight || y2 < 0) return;
   if (y2 > kScreenHeight - 1) y2 = kScreenHeight - 1;
   if (x2 > kScreenWidth - 1) x2 = kScreenWidth - 1;
-  NoteDrawn(g_surface, x1, y1, x2 + 1, y2 + 1);
+  NoteDrawn(to, x1, y1, x2 + 1, y2 + 1);
   for (int y = y1; y <= y2; ++y)
-    std::fill(g_surface + y * kScreenWidth + x1, g_surface + y * kScreenWidth + x2 + 1, static_cast<uint16_t>(colour));
+    std::fill(to.pixels + y * kScreenWidth + x1, to.pixels + y * kScreenWidth + x2 + 1, static_cast<uint16_t>(colour));
 }
 
-void FrameRect(int x1, int y1, int x2, int y2, uint32_t colour) {
-  HLine(x1, y1, x2, colour);
-  HLine(x1, y2, x2, colour);
-  VLine(x1, y1, y2, colour);
-  VLine(x2, y1, y2, colour);
+void FrameRect(const DrawTarget& to, int x1, int y1, int x2, int y2, uint32_t colour) {
+  HLine(to, x1, y1, x2, colour);
+  HLine(to, x1, y2, x2, colour);
+  VLine(to, x1, y1, y2, colour);
+  VLine(to, x2, y1, y2, colour);
 }
 
 bool SameName(const char* a, const char* b) {

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "gfx/display.h"
+#include "gfx/blit.h"
 
 namespace {
 int64_t Area(const PresentRect& r) { return int64_t{r.w} * r.h; }
@@ -80,11 +80,9 @@ void DamageLog::Forget() {
   open_ = 0;
 }
 
-bool DamageLogged(const uint16_t* surface) { return surface && surface == TheDisplay().BackPixels(); }
-
-void NoteDrawn(const uint16_t* surface, int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
-  if (!DamageLogged(surface)) return;
+void NoteDrawn(const DrawTarget& to, int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
+  if (!to.pixels || !to.damage) return;
   const auto clampX = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, 0, kScreenWidth)); };
   const auto clampY = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, 0, kScreenHeight)); };
-  TheDisplay().Damage().Add(clampX(x0), clampY(y0), clampX(x1), clampY(y1));
+  to.damage->Add(clampX(x0), clampY(y0), clampX(x1), clampY(y1));
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "gfx/blit.h"
 #include "platform/platform.h"
 
 class DamageLog {
@@ -34,8 +35,7 @@ class DamageLog {
   size_t open_ = 0;     // boxes_[open_..] were added since the last mark
 };
 
-// Logs a box drawn into `surface` when that is the back buffer; drawing elsewhere is not logged.
-void NoteDrawn(const uint16_t* surface, int64_t x0, int64_t y0, int64_t x1, int64_t y1);
-inline void NoteDrawn(const uint16_t* surface, const PresentRect& r) { NoteDrawn(surface, r.x, r.y, r.x + r.w, r.y + r.h); }
-// True when what is drawn into `surface` is logged in the display's log.
-bool DamageLogged(const uint16_t* surface);
+// Logs a box drawn into `to` when the target has a log (the back buffer); drawing elsewhere is
+// not logged.
+void NoteDrawn(const DrawTarget& to, int64_t x0, int64_t y0, int64_t x1, int64_t y1);
+inline void NoteDrawn(const DrawTarget& to, const PresentRect& r) { NoteDrawn(to, r.x, r.y, r.x + r.w, r.y + r.h); }

@@ -27,7 +27,6 @@ int Display::Init(Backend& backend) {
     frame = std::make_unique<uint16_t[]>(static_cast<size_t>(kScreenWidth) * kScreenHeight);
   }
   backPixels = frame.get();
-  SetDrawSurface(backPixels);
   presented = 0;  // a new presenter looks at its first frame whole
   font[0] = 16;
   font[1] = 8;
@@ -41,9 +40,9 @@ void Display::Release() {
   active = false;
 }
 
-int Display::Flip() {
+int Display::Flip(bool betweenTicks) {
   if (!active || !backPixels) return 1;
-  const uint16_t* shown = notice.Over(backPixels, layout, fonts);
+  const uint16_t* shown = notice.Over(backPixels, layout, fonts, !betweenTicks);
   // The notice is drawn over a copy: while it shows, and on the frame after, the changes are
   // not the log's.
   FrameChanges changes;
@@ -84,7 +83,7 @@ void Display::DrawText(int x, int y, const char* text) {
     const size_t tab = rest.find('\t');
     const std::string_view part = rest.substr(0, tab);
     if (!part.empty())
-      NoteDrawn(backPixels, fonts.Rasterize(surface, x + pen, y, part, &request, textColour, textBackMode == 2, textBackColour));
+      NoteDrawn(Target(), fonts.Rasterize(surface, x + pen, y, part, &request, textColour, textBackMode == 2, textBackColour));
     if (tab == std::string_view::npos) break;
     pen = NextTabStop(part.empty() ? pen : pen + fonts.Measure(part, &request).width);
     rest.remove_prefix(tab + 1);
@@ -95,11 +94,7 @@ void Display::DrawShadowText(int x, int y, const char* text, uint32_t colour, ui
   if (!backPixels || !text) return;
   bool opaque = textBackMode == 2;
   TextSurface surface = SurfaceOf(backPixels, layout);
-  if (colour != 0) NoteDrawn(backPixels, fonts.Rasterize(surface, x + 1, y + 1, text, nullptr, 0, opaque, backColour));
-  NoteDrawn(backPixels, fonts.Rasterize(surface, x, y, text, nullptr, colour, opaque, backColour));
+  if (colour != 0) NoteDrawn(Target(), fonts.Rasterize(surface, x + 1, y + 1, text, nullptr, 0, opaque, backColour));
+  NoteDrawn(Target(), fonts.Rasterize(surface, x, y, text, nullptr, colour, opaque, backColour));
 }
 
-Display& TheDisplay() {
-  static Display display;
-  return display;
-}

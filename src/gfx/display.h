@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "gfx/blit.h"
 #include "gfx/damage.h"
 #include "gfx/notice.h"
 #include "gfx/pixel_layout.h"
@@ -17,6 +18,8 @@ class Display {
 
   Display();
   ~Display();
+  Display(const Display&) = delete;
+  Display& operator=(const Display&) = delete;
 
   // Opens the presenter of `backend`, which flips present to until Release, and learns the pixel
   // layout. 1 on success, 0 when there is no display.
@@ -24,8 +27,9 @@ class Display {
   // Gives up the presenter (focus lost). BackPixels keeps its value: it tells that Init ran once.
   void Release();
   // Presents the back buffer, telling the presenter what was drawn since the frame before when
-  // that is known. Returns 1.
-  int Flip();
+  // that is known. Returns 1. A frame between ticks (`betweenTicks`, a drag following the pointer)
+  // counts no frame off the notice.
+  int Flip(bool betweenTicks = false);
   uint16_t* BackPixels() const { return backPixels; }
   bool IsActive() const { return active; }
   // The presenter's pixel layout (5-6-5 until Init learns it); everything that makes or converts
@@ -35,11 +39,14 @@ class Display {
   // What has been drawn into the back buffer, and the notice drawn over the presented frame.
   DamageLog& Damage() { return damage; }
   Notice& Notices() { return notice; }
+  const Notice& Notices() const { return notice; }
   // The fonts every text routine of this display draws with.
   FontCache& Fonts() { return fonts; }
   // Blits take the plain loops even where vector units are there (tests and benchmarks compare).
   void UsePlainBlits(bool plain) { plainBlits = plain; }
   bool PlainBlits() const { return plainBlits; }
+  // The back buffer as the routines of blit.h draw into it (no pixels before Init).
+  DrawTarget Target() { return DrawTarget{backPixels, &damage, plainBlits}; }
 
   void SetTextColour(uint32_t colour) { textColour = colour; }
   void SetTextBackColour(uint32_t colour) { textBackColour = colour; }
@@ -81,5 +88,3 @@ class Display {
 // Where text goes on after a tab when the text before it ends `pen` pixels from the line's start.
 inline int NextTabStop(int pen) { return (pen / Display::kTabStop + 1) * Display::kTabStop; }
 
-// The one display of the game.
-Display& TheDisplay();

@@ -35,9 +35,9 @@ bool Notice::Fits(std::string_view text, FontCache& fonts) const {
 
 const char* Notice::Current() const { return framesLeft_ > 0 ? text_ : nullptr; }
 
-const uint16_t* Notice::Over(const uint16_t* source, const PixelLayout& layout, FontCache& fonts) {
+const uint16_t* Notice::Over(const uint16_t* source, const PixelLayout& layout, FontCache& fonts, bool counts) {
   if (framesLeft_ <= 0 || !source) return source;
-  --framesLeft_;  // this frame shows it; Current goes null once the last one is drawn
+  if (counts) --framesLeft_;  // this frame shows it; Current goes null once the last one is drawn
   if (!copy_) copy_.reset(new uint16_t[kScreenWidth * kScreenHeight]);
   uint16_t* frame = copy_.get();
   std::memcpy(frame, source, sizeof(uint16_t) * kScreenWidth * kScreenHeight);
@@ -47,12 +47,10 @@ const uint16_t* Notice::Over(const uint16_t* source, const PixelLayout& layout, 
   int x1 = (kScreenWidth - w) / 2, y1 = kBottom - h;
   int x2 = x1 + w - 1, y2 = kBottom - 1;
 
-  uint16_t* surface = DrawSurface();
-  SetDrawSurface(frame);
-  FillRect(x1, y1, x2, y2, MakeColour(layout, 0x4A, 0x2C, 0x16));          // walnut edge
-  FillRect(x1 + 2, y1 + 2, x2 - 2, y2 - 2, MakeColour(layout, 0xF4, 0xE8, 0xC8));  // parchment
-  FrameRect(x1 + 3, y1 + 3, x2 - 3, y2 - 3, MakeColour(layout, 0xC8, 0x9A, 0x3C));  // gold line
-  SetDrawSurface(surface);
+  const DrawTarget copy{frame, nullptr, false};
+  FillRect(copy, x1, y1, x2, y2, MakeColour(layout, 0x4A, 0x2C, 0x16));          // walnut edge
+  FillRect(copy, x1 + 2, y1 + 2, x2 - 2, y2 - 2, MakeColour(layout, 0xF4, 0xE8, 0xC8));  // parchment
+  FrameRect(copy, x1 + 3, y1 + 3, x2 - 3, y2 - 3, MakeColour(layout, 0xC8, 0x9A, 0x3C));  // gold line
 
   TextSurface out;
   out.pixels = frame;
@@ -62,7 +60,3 @@ const uint16_t* Notice::Over(const uint16_t* source, const PixelLayout& layout, 
   return frame;
 }
 
-void ShowNotice(std::string_view text, int frames) { TheDisplay().Notices().Show(text, frames); }
-void ClearNotice() { TheDisplay().Notices().Clear(); }
-bool NoticeFits(std::string_view text) { return TheDisplay().Notices().Fits(text, TheDisplay().Fonts()); }
-const char* CurrentNotice() { return TheDisplay().Notices().Current(); }

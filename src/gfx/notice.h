@@ -24,8 +24,9 @@ class Notice {
   const char* Current() const;
   // The frame to present: `frame` itself when no notice shows, else a copy of it with the notice
   // drawn over in `layout` with `fonts`, so that the back buffer (and a screenshot of it) never
-  // holds the notice. Counts one frame of the notice off.
-  const uint16_t* Over(const uint16_t* frame, const PixelLayout& layout, FontCache& fonts);
+  // holds the notice. Counts one frame of the notice off unless `counts` is false (a frame between
+  // ticks, so that the notice lasts as long however fast the pointer drags).
+  const uint16_t* Over(const uint16_t* frame, const PixelLayout& layout, FontCache& fonts, bool counts = true);
 
  private:
   char text_[96] = "";
@@ -33,8 +34,3 @@ class Notice {
   std::unique_ptr<uint16_t[]> copy_;  // the presented frame while a notice shows
 };
 
-// The notice of the display.
-void ShowNotice(std::string_view text, int frames = kNoticeFrames);
-void ClearNotice();
-bool NoticeFits(std::string_view text);
-const char* CurrentNotice();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "gfx/pixel_layout.h"
 #include "pack/pack.h"
 
 class Picture;
@@ -48,6 +49,10 @@ class PackLibrary {
   int PackCount() const;
   // The pool every pack of the library opens its file through.
   FilePool& Files() { return pool_; }
+  // The layout the packs' palettes are converted to as they are read: the owner's display's
+  // (5-6-5 until the owner gives one; the pointed-to layout outlives the library).
+  void UseLayout(const PixelLayout* layout) { layout_ = layout; }
+  const PixelLayout& Layout() const { return layout_ ? *layout_ : ownLayout_; }
 
  private:
   struct Node;
@@ -56,4 +61,6 @@ class PackLibrary {
   FilePool pool_;  // outlives the packs, which release their descriptors into it
   std::vector<std::unique_ptr<Node>> packs_;  // searched from the back: newest first
   bool closing_ = false;
+  const PixelLayout* layout_ = nullptr;
+  PixelLayout ownLayout_;
 };

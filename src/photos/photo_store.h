@@ -74,6 +74,8 @@ class PhotoStore {
   bool Pump(bool idle);
   // The background thread is converting a photo.
   bool Busy() const;
+  // Frames still have work for Pump: a photo being converted or waiting for the thread.
+  bool Pending() const { return worker_ && (Busy() || Waiting() > 0); }
 
   // Runs between a photo's pack write and its index write (a test kills the process there).
   void SetCommitHook(std::function<void()> hook) { commitHook_ = std::move(hook); }

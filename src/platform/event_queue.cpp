@@ -14,6 +14,9 @@ void EventQueue::Post(Event e) {
     queue_.back() = e;
     return;
   }
+  // Only the latest size matters; it goes behind whatever came before it.
+  if (e.type == EventType::Resize)
+    std::erase_if(queue_, [](const Event& q) { return q.type == EventType::Resize; });
   queue_.push_back(e);
 }
 
@@ -28,10 +31,16 @@ bool EventQueue::Take(Event& out) {
     out = Event::Of(EventType::Tick);
     return true;
   }
+  if (frameDue_) {
+    frameDue_ = false;
+    out = Event::Of(EventType::Frame);
+    return true;
+  }
   return false;
 }
 
 void EventQueue::Clear() {
   queue_.clear();
   tickDue_ = false;
+  frameDue_ = false;
 }

@@ -50,6 +50,8 @@ enum class EventType : uint8_t {
   FocusGained,
   FocusLost,
   Close,        // the window manager's close button
+  Frame,        // the display can take the frame asked for between ticks (Backend::RequestFrame)
+  Resize,       // w, h: the window's new size in pixels
 };
 
 struct Event {
@@ -61,13 +63,35 @@ struct Event {
   int notches = 0;  // the wheel's turn, positive away from the player
   Key key = Key::None;
   bool shift = false;  // key events: a Shift key was held (Shift+Tab steps the focus back)
+  // Pointer events: where, in window pixels. The factories below take the window for the table
+  // at 1:1 (wx = x, wy = y); a backend whose window is another size sets them with InWindow.
+  int wx = 0;
+  int wy = 0;
+  // Resize: the window's size in pixels.
+  int w = 0;
+  int h = 0;
 
   static constexpr Event Of(EventType type) { return Event{type}; }
-  static constexpr Event Move(int x, int y) { return Event{EventType::PointerMove, x, y}; }
-  static constexpr Event Down(MouseButton b, int x, int y) { return Event{EventType::ButtonDown, x, y, b}; }
-  static constexpr Event Up(MouseButton b, int x, int y) { return Event{EventType::ButtonUp, x, y, b}; }
+  static constexpr Event Move(int x, int y) { return Event{EventType::PointerMove, x, y}.InWindow(x, y); }
+  static constexpr Event Down(MouseButton b, int x, int y) {
+    return Event{EventType::ButtonDown, x, y, b}.InWindow(x, y);
+  }
+  static constexpr Event Up(MouseButton b, int x, int y) { return Event{EventType::ButtonUp, x, y, b}.InWindow(x, y); }
   static constexpr Event Turn(int notches, int x, int y) {
-    return Event{EventType::Wheel, x, y, MouseButton::Left, notches};
+    return Event{EventType::Wheel, x, y, MouseButton::Left, notches}.InWindow(x, y);
+  }
+  static constexpr Event Resized(int w, int h) {
+    Event e{EventType::Resize};
+    e.w = w;
+    e.h = h;
+    return e;
+  }
+  // The same event with the pointer at window pixel (wx, wy).
+  constexpr Event InWindow(int windowX, int windowY) const {
+    Event e = *this;
+    e.wx = windowX;
+    e.wy = windowY;
+    return e;
   }
   static constexpr Event Pressed(Key k, bool shift = false) {
     return Event{EventType::KeyDown, 0, 0, MouseButton::Left, 0, k, shift};
@@ -92,4 +116,6 @@ struct ScreenInput {
   Event event;
   int32_t x = 0;
   int32_t y = 0;
+  // A tick: the clock time it stands for, which is more than a period after the game slept.
+  uint32_t elapsedMs = kFramePeriodMs;
 };

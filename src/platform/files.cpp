@@ -442,9 +442,14 @@ bool CommitTogether(std::initializer_list<ReplacedFile*> files) {
     f->state_ = ReplacedFile::State::Committed;
     done.push_back(Done{f, std::move(old), hadOld});
   }
+  // One sync a folder: the files of a commit mostly share one, and each sync costs a disk flush.
+  std::vector<std::string> synced;
   for (const Done& d : done) {
     if (!d.old.empty()) unlink(d.old.c_str());
+    std::string folder = FolderOf(d.file->path_);
+    if (std::find(synced.begin(), synced.end(), folder) != synced.end()) continue;
     SyncFolderOf(d.file->path_);
+    synced.push_back(std::move(folder));
   }
   return true;
 }

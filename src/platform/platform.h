@@ -74,6 +74,17 @@ class Backend {
   // input waits.
   virtual void StartFrameTimer(int periodMs) = 0;
   virtual void StopFrameTimer() = 0;
+  // Whether the game wants the timer's ticks now. While it wants none the backend waits for input
+  // alone (a game with nothing moving sleeps); wanted again, the next tick comes a period after
+  // the last one, or at once when that is past.
+  virtual void NeedTicks(bool need) = 0;
+  // Milliseconds on the backend's clock: monotonic, and virtual on a backend without a display.
+  virtual uint64_t NowMs() = 0;
+  // The display's refresh period in milliseconds: frames closer together than this are not seen.
+  virtual int RefreshMs() = 0;
+  // One Frame event once the clock reaches `atMs`, delivered like a tick (only when nothing else
+  // waits); a later request replaces an earlier one.
+  virtual void RequestFrame(uint64_t atMs) = 0;
 
   virtual void SetCursor(Cursor c) = 0;
   virtual void ShowCursor(bool show) = 0;
@@ -87,6 +98,16 @@ class Backend {
   virtual bool OpenPresenter(PixelMasks& masks) = 0;
   virtual void Present(const uint16_t* pixels, const FrameChanges* changes) = 0;
   virtual void ClosePresenter() = 0;
+
+  // The window's size in pixels (its drawing area); it changes with a Resize event.
+  virtual void WindowSize(int& w, int& h) = 0;
+  // The second present path, for drawing at the window's own resolution: shows a w x h frame of
+  // 32-bit pixels (0xFFRRGGBB, rows of w pixels) at 1:1 from the window's top left corner, no
+  // scaling. `changes`, in the frame's pixels, bound where it differs from the window frame
+  // presented before (null: anywhere); they are not trusted after a classic Present or a frame of
+  // another size. Until the next classic Present, pointer positions follow the table's placement
+  // in the window (platform/table_placement.h).
+  virtual void PresentWindow(const uint32_t* pixels, int w, int h, const FrameChanges* changes) = 0;
 
   // The audio device, or none.
   virtual AudioDevice* Audio() = 0;

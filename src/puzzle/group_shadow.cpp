@@ -102,8 +102,8 @@ void Make(GroupShadow& out, const Piece& lead, const uint16_t* palette, const Lo
 }
 }  // namespace
 
-void DrawGroupShadow(const Piece& lead, const uint16_t* palette, bool lifted, const PixelLayout& layout) {
-  uint16_t* surface = DrawSurface();
+void DrawGroupShadow(const DrawTarget& to, const Piece& lead, const uint16_t* palette, bool lifted, const PixelLayout& layout) {
+  uint16_t* surface = to.pixels;
   if (!surface || !palette || !lead.shape) return;
   std::unique_ptr<GroupShadow>& kept = lead.shadows[lifted ? 1 : 0];
   const PieceShape& ls = *lead.shape;
@@ -138,5 +138,5 @@ void DrawGroupShadow(const Piece& lead, const uint16_t* palette, bool lifted, co
       dst[x] = static_cast<uint16_t>(wide | wide >> 16);
     }
   }
-  NoteDrawn(surface, boxX0, boxY0, boxX1, boxY1);
+  NoteDrawn(to, boxX0, boxY0, boxX1, boxY1);
 }

@@ -10,6 +10,7 @@
 #include "gfx/pixel_layout.h"
 
 class Piece;
+struct DrawTarget;
 
 struct GroupShadow {
   // What the kept shadow was made for.
@@ -31,4 +32,4 @@ struct GroupShadow {
 };
 
 // Darkens the table under the group's shadow; `lifted` for the group being dragged.
-void DrawGroupShadow(const Piece& lead, const uint16_t* palette, bool lifted, const PixelLayout& layout);
+void DrawGroupShadow(const DrawTarget& to, const Piece& lead, const uint16_t* palette, bool lifted, const PixelLayout& layout);

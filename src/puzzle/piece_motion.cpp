@@ -39,11 +39,20 @@ int PuzzleTable::GridCells() const {
   return cells <= 256 ? cells : 0;
 }
 
-TableOutcome PuzzleTable::Tick() {
+void PuzzleTable::CountPlayed(uint64_t ms) {
+  if (present_ && finishedTicks_ == 0) playedMs_ += ms;  // the time played stops with the last join
+}
+
+TableOutcome PuzzleTable::Tick(uint32_t elapsedMs) {
   if (!present_) return {};
-  if (finishedTicks_ == 0) playedMs_ += kFramePeriodMs;  // the time played stops with the last join
+  CountPlayed(elapsedMs);
   if (loose_.empty() || !loose_[0]->shape) return {};
   return TickMotion();
+}
+
+bool PuzzleTable::Moving() const {
+  return present_ && (animating_ || assembling_ || (solvedReported_ && finishedTicks_ < kFinishedTicks) ||
+                      (!loose_.empty() && loose_[0]->motionState != 0));
 }
 
 TableOutcome PuzzleTable::TickMotion() {

@@ -4,11 +4,11 @@
 
 #include <algorithm>
 
-#include "gfx/display.h"
 #include "gfx/pixel_layout.h"
 #include "puzzle/table_area.h"
 
-PieceTray::PieceTray() : frameColour_(MakeColour(TheDisplay().Layout(), 0, 0, 255)), bodyColour_(MakeColour(TheDisplay().Layout(), 0, 200, 200)) {}
+// 5-6-5 until the game sets the colours in its display's layout (SetColours).
+PieceTray::PieceTray() : frameColour_(MakeColour(PixelLayout{}, 0, 0, 255)), bodyColour_(MakeColour(PixelLayout{}, 0, 200, 200)) {}
 
 void PieceTray::SetColours(uint16_t body, uint16_t frame, uint16_t corner) {
   bodyColour_ = body;

@@ -111,13 +111,13 @@ void PlayController::OnKeyUp(PuzzleTable& table, PlayHost& host, const ScreenInp
   }
 }
 
-void PlayController::OnTick(PuzzleTable& table, PlayHost& host) {
-  const TableOutcome outcome = table.Tick();
+bool PlayController::NeedsTicks(const PuzzleTable& table) const { return table.HasPuzzle() && table.Moving(); }
+
+void PlayController::DrawFrame(PuzzleTable& table, PlayHost& host, bool betweenTicks) {
   if (table.SelectionCount() <= 0) {
     if (selectionFrame_) selectionFrame_->Forget();
     host.DrawTable();
     if (rubberBanding_) DrawSelection(table, true, host.TableDisplay());
-    host.TableDisplay().Flip();
   } else {
     // A held selection tints most of the table: the frame is kept while nothing in it changes.
     LayerKey key;
@@ -127,13 +127,18 @@ void PlayController::OnTick(PuzzleTable& table, PlayHost& host) {
     key.Add(menuHover_ ? 1u : 0u);
     uint16_t* frame = host.TableDisplay().BackPixels();
     if (!selectionFrame_) selectionFrame_ = std::make_unique<TableLayer>();
-    if (!frame || !selectionFrame_->Restore(key.Value(), frame)) {
+    if (!frame || !selectionFrame_->Restore(key.Value(), frame, &host.TableDisplay().Damage())) {
       host.DrawTable();
       DrawSelection(table, false, host.TableDisplay());
-      if (frame) selectionFrame_->Keep(key.Value(), frame);
+      if (frame) selectionFrame_->Keep(key.Value(), frame, &host.TableDisplay().Damage());
     }
-    host.TableDisplay().Flip();
   }
+  host.TableDisplay().Flip(betweenTicks);
+}
+
+void PlayController::OnTick(PuzzleTable& table, PlayHost& host, uint32_t elapsedMs) {
+  const TableOutcome outcome = table.Tick(elapsedMs);
+  DrawFrame(table, host, false);
   // After the frame that shows the tick: the scene it may start takes the table away.
   host.Apply(outcome);
   // The assembly's next step comes after the frame that shows the last one.
@@ -291,7 +296,7 @@ void PlayController::Handle(const ScreenInput& in, PuzzleTable& table, PlayHost&
       if (!selecting) OnKeyUp(table, host, in);
       break;
     case EventType::Tick:
-      OnTick(table, host);
+      OnTick(table, host, in.elapsedMs);
       break;
     case EventType::PointerMove:
       if (!animating) OnMouseMove(table, host, in);

@@ -53,6 +53,15 @@ class PlayController {
   // Drops a held selection and forgets a rectangle being drawn (the menus are entered or left).
   void ResetSelection(PuzzleTable& table);
 
+  // A drag of the pointer runs: a group, the selection, the tray or the selection rectangle follows
+  // it, so each move is worth a frame of its own.
+  bool FollowsPointer() const { return dragging_ || movingSelection_ || rubberBanding_ || trayZone_ != 0; }
+  // The table changes on ticks without input (its motions, the solved picture's wait).
+  bool NeedsTicks(const PuzzleTable& table) const;
+  // Draws the table as a tick would and presents it; `betweenTicks` for a frame of a drag, which
+  // the table's clock does not see.
+  void DrawFrame(PuzzleTable& table, PlayHost& host, bool betweenTicks);
+
   // The pointer is over the Menu button; the table's frame then says "Menu".
   bool MenuHover() const { return menuHover_; }
   void ClearMenuHover() { menuHover_ = false; }
@@ -62,7 +71,7 @@ class PlayController {
   bool TrayTracking() const { return trayZone_ != 0; }
 
  private:
-  void OnTick(PuzzleTable& table, PlayHost& host);
+  void OnTick(PuzzleTable& table, PlayHost& host, uint32_t elapsedMs);
   void OnKeyDown(PuzzleTable& table, PlayHost& host, Key k);
   void OnKeyUp(PuzzleTable& table, PlayHost& host, const ScreenInput& in);
   void OnMouseMove(PuzzleTable& table, PlayHost& host, const ScreenInput& in);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/events.h"
 #include "platform/random.h"
 #include "puzzle/piece.h"
 #include "puzzle/piece_tray.h"
@@ -64,8 +65,14 @@ class PuzzleTable {
   // about the pointer.
   TableOutcome KeepActiveOnTable();
   void PickSmallestGroup();
-  // The per-tick work: the time played, then the active group's solved test and fetch motion.
-  TableOutcome Tick();
+  // The per-tick work: the time played (`elapsedMs`, the clock time the tick stands for), then the
+  // active group's solved test and fetch motion.
+  TableOutcome Tick(uint32_t elapsedMs = kFramePeriodMs);
+  // Adds `ms` of clock time to the time played, unless the puzzle is finished.
+  void CountPlayed(uint64_t ms);
+  // The table changes on ticks without input: a motion runs, or the solved picture still stands
+  // counting down to its scene.
+  bool Moving() const;
 
   // --- What the player does (the play screen calls these).
   // The pointer as the input last placed it; turns about the pointer use it.

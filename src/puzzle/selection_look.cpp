@@ -8,15 +8,15 @@
 #include "gfx/pixel_layout.h"
 #include "platform/platform.h"
 
-void TintRect(int left, int top, int right, int bottom, const PixelLayout& layout) {
-  uint16_t* surface = DrawSurface();
+void TintRect(const DrawTarget& to, int left, int top, int right, int bottom, const PixelLayout& layout) {
+  uint16_t* surface = to.pixels;
   if (!surface) return;
   left = std::max(left, 0);
   top = std::max(top, 0);
   right = std::min(right, kScreenWidth - 1);
   bottom = std::min(bottom, kScreenHeight - 1);
   if (left > right || top > bottom) return;
-  NoteDrawn(surface, left, top, right + 1, bottom + 1);
+  NoteDrawn(to, left, top, right + 1, bottom + 1);
   // Three quarters of each channel plus a quarter of the tint: the low bits go before each shift.
   const auto low = [](uint16_t m) { return static_cast<uint16_t>(m & (~m + 1)); };
   const PixelLayout& l = layout;

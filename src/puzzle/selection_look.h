@@ -3,6 +3,8 @@
 
 #include "gfx/pixel_layout.h"
 
+struct DrawTarget;
+
 // Lightens the inside of the rectangle (inclusive bounds, clipped to the screen) a quarter of
 // the way to a pale blue.
-void TintRect(int left, int top, int right, int bottom, const PixelLayout& layout);
+void TintRect(const DrawTarget& to, int left, int top, int right, int bottom, const PixelLayout& layout);

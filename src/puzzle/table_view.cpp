@@ -55,17 +55,17 @@ inline void CopyColours(uint16_t* __restrict dst, const uint16_t* __restrict src
 }
 
 // Copies the opaque runs of one shape into the surface, clipped to the screen.
-void DrawShape(const PieceShape& s, const uint16_t* palette) {
-  uint16_t* surface = DrawSurface();
+void DrawShape(const DrawTarget& to, const PieceShape& s, const uint16_t* palette) {
+  uint16_t* surface = to.pixels;
   if (!surface || !s.pixels || s.width <= 0 || s.height <= 0) return;
   if (s.coloursPalette != palette && !PrepareColours(s, palette)) {
-    BlitIndexedTransparent(MemberPlacement(s), palette, s.pixels);
+    BlitIndexedTransparent(to, MemberPlacement(s), palette, s.pixels);
     return;
   }
   const int64_t left = int64_t{s.x} + s.offsetX;
   const int64_t top = int64_t{s.y} + s.offsetY;
   if (left >= kScreenW || top >= kScreenH || left + s.width <= 0 || top + s.height <= 0) return;
-  NoteDrawn(surface, left, top, left + s.width, top + s.height);
+  NoteDrawn(to, left, top, left + s.width, top + s.height);
   const uint16_t* colours = s.colours.get();
   for (const PieceShape::Run& run : s.runs) {
     const int64_t y = top + run.row;
@@ -79,63 +79,66 @@ void DrawShape(const PieceShape& s, const uint16_t* palette) {
 }
 }  // namespace
 
-void DrawGroup(const Piece& group, const uint16_t* palette) {
+void DrawGroup(const DrawTarget& to, const Piece& group, const uint16_t* palette) {
   if (!palette) return;
   for (const Piece* m = &group; m; m = m->next.get()) {
-    if (m->shape) DrawShape(*m->shape, palette);
+    if (m->shape) DrawShape(to, *m->shape, palette);
   }
 }
 
-void DrawTray(const PieceTray& tray, const uint16_t* palette, const PixelLayout& layout) {
+void DrawTray(const DrawTarget& to, const PieceTray& tray, const uint16_t* palette, const PixelLayout& layout) {
   const Placement& rect = tray.Rect();
   const int x0 = rect.x;
   const int y0 = rect.y;
   const int x1 = rect.x + rect.width - 1;
   const int y1 = rect.y + rect.height - 1;
-  FillRect(x0, y0, x1, y1, tray.BodyColour());
-  FillRect(x0, y0 - 2, x1, y0 - 1, tray.FrameColour());
-  FillRect(x0, y1 + 1, x1, y1 + 2, tray.FrameColour());
-  FillRect(x0 - 2, y0, x0 - 1, y1, tray.FrameColour());
-  FillRect(x1 + 1, y0, x1 + 2, y1, tray.FrameColour());
-  FillRect(x0 - 2, y0 - 2, x0, y0, tray.CornerColour());
-  FillRect(x1, y0 - 2, x1 + 2, y0, tray.CornerColour());
-  FillRect(x1, y1, x1 + 2, y1 + 2, tray.CornerColour());
-  FillRect(x0 - 2, y1, x0, y1 + 2, tray.CornerColour());
+  FillRect(to, x0, y0, x1, y1, tray.BodyColour());
+  FillRect(to, x0, y0 - 2, x1, y0 - 1, tray.FrameColour());
+  FillRect(to, x0, y1 + 1, x1, y1 + 2, tray.FrameColour());
+  FillRect(to, x0 - 2, y0, x0 - 1, y1, tray.FrameColour());
+  FillRect(to, x1 + 1, y0, x1 + 2, y1, tray.FrameColour());
+  FillRect(to, x0 - 2, y0 - 2, x0, y0, tray.CornerColour());
+  FillRect(to, x1, y0 - 2, x1 + 2, y0, tray.CornerColour());
+  FillRect(to, x1, y1, x1 + 2, y1 + 2, tray.CornerColour());
+  FillRect(to, x0 - 2, y1, x0, y1 + 2, tray.CornerColour());
   for (int i = tray.Count() - 1; i >= 0; --i) {
     const Piece& g = *tray.Group(i);
-    DrawGroupShadow(g, palette, false, layout);  // so that the heap reads piece by piece
-    DrawGroup(g, palette);
+    DrawGroupShadow(to, g, palette, false, layout);  // so that the heap reads piece by piece
+    DrawGroup(to, g, palette);
   }
 }
 
 void DrawTableLayer(const PuzzleTable& table, Display& display) {
+  const DrawTarget to = display.Target();
   const uint16_t* palette = table.Palette();
   for (int i = table.LooseCount() - 1; i >= 1; --i) {
     const Piece& g = *table.Loose(i);
-    DrawGroupShadow(g, palette, false, display.Layout());
-    DrawGroup(g, palette);
+    DrawGroupShadow(to, g, palette, false, display.Layout());
+    DrawGroup(to, g, palette);
   }
   // Over the loose groups, as it is hit before them: a group lying over the tray buries none of
   // its pieces.
-  DrawTray(table.Tray(), palette, display.Layout());
+  DrawTray(to, table.Tray(), palette, display.Layout());
 }
 
 void DrawTableTop(const PuzzleTable& table, Display& display) {
+  const DrawTarget to = display.Target();
   // Drawing changes nothing of the picture; resource objects draw through a non-const call.
-  if (table.PictureShown() && table.Picture()) const_cast<PuzzlePicture*>(table.Picture())->Draw();
+  if (table.PictureShown() && table.Picture()) const_cast<PuzzlePicture*>(table.Picture())->Draw(to);
   const Piece* active = table.Active();
   if (!active) return;
-  DrawGroupShadow(*active, table.Palette(), table.Held(), display.Layout());  // lifted while it follows the pointer
-  DrawGroup(*active, table.Palette());
+  DrawGroupShadow(to, *active, table.Palette(), table.Held(), display.Layout());  // lifted while it follows the pointer
+  DrawGroup(to, *active, table.Palette());
 }
 
 void DrawSelection(const PuzzleTable& table, bool banding, Display& display) {
+  const DrawTarget to = display.Target();
   const PuzzleTable::Rect& r = table.SelectRect();
   if (banding && table.SelectionCount() == 0) {
-    FrameRect(r.left, r.top, r.right, r.bottom, 0xFFFF);
+    FrameRect(to, r.left, r.top, r.right, r.bottom, 0xFFFF);
     return;
   }
-  FrameRect(r.left, r.top, r.right, r.bottom, 0xFFFF);
-  TintRect(r.left + 1, r.top + 1, r.right - 1, r.bottom - 1, display.Layout());
-  for (int i = table.SelectionCount() - 1; i >= 0; --i) DrawGroup(*table.Selected(i), table.Palette());
+  FrameRect(to, r.left, r.top, r.right, r.bottom, 0xFFFF);
+  TintRect(to, r.left + 1, r.top + 1, r.right - 1, r.bottom - 1, display.Layout());
+  for (int i = table.SelectionCount() - 1; i >= 0; --i) DrawGroup(to, *table.Selected(i), table.Palette());
 }

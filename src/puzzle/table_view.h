@@ -10,13 +10,14 @@
 
 class Display;
 class Piece;
+struct DrawTarget;
 class PieceTray;
 class PuzzleTable;
 
 // Every member of the group, lead first, with colour 0 transparent.
-void DrawGroup(const Piece& group, const uint16_t* palette);
+void DrawGroup(const DrawTarget& to, const Piece& group, const uint16_t* palette);
 // The body, the frame bands, the corner squares, then the groups with position 0 on top.
-void DrawTray(const PieceTray& tray, const uint16_t* palette, const PixelLayout& layout);
+void DrawTray(const DrawTarget& to, const PieceTray& tray, const uint16_t* palette, const PixelLayout& layout);
 // The loose groups from the last to 1, then the tray with its groups over them.
 void DrawTableLayer(const PuzzleTable& table, Display& display);
 // The whole picture while it is shown, then the active group.

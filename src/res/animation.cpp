@@ -6,6 +6,7 @@
 
 #include "pack/bytes.h"
 #include "pack/pack.h"
+#include "pack/pack_library.h"
 #include "res/entry_layout.h"
 
 namespace {
@@ -53,7 +54,7 @@ void Animation::Load() {
     f.palette = reinterpret_cast<uint16_t*>(f.buffer.get() + kPaletteOffset);
     f.pixels = f.buffer.get() + kPixelOffset;
     // Frame buffers are private: always freshly read.
-    entry_layout::ConvertPalette(f.palette);
+    entry_layout::ConvertPalette(Owner()->Layout(), f.palette);
   }
   if (!ok) {
     FreeFrames();

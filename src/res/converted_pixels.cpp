@@ -4,10 +4,10 @@
 #include <cstring>
 #include <new>
 
-#include "gfx/display.h"
+#include "gfx/blit.h"
 #include "gfx/palette_lookup.h"
 
-const uint16_t* ConvertedPixels::For(const uint16_t* palette, const uint8_t* pixels, int width, int height) {
+const uint16_t* ConvertedPixels::For(const uint16_t* palette, const uint8_t* pixels, int width, int height, bool plain) {
   if (!palette || !pixels || width <= 0 || height <= 0) return nullptr;
   // The palette is compared on every draw: 512 bytes against a picture's worth of lookups, and
   // no change to it can leave a stale copy on the screen.
@@ -20,7 +20,7 @@ const uint16_t* ConvertedPixels::For(const uint16_t* palette, const uint8_t* pix
     count_ = data_ ? count : 0;
     if (!data_) return nullptr;
   }
-  LookupRect(data_.get(), width, pixels, width, palette, width, height, false, TheDisplay().PlainBlits());
+  LookupRect(data_.get(), width, pixels, width, palette, width, height, false, plain);
   std::memcpy(palette_, palette, sizeof palette_);
   source_ = pixels;
   width_ = width;

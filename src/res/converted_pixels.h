@@ -13,9 +13,9 @@
 
 class ConvertedPixels {
  public:
-  // palette[pixels[i]] for each of the width x height pixels; nullptr when there is no memory
-  // for them (the caller then looks them up itself).
-  const uint16_t* For(const uint16_t* palette, const uint8_t* pixels, int width, int height);
+  // palette[pixels[i]] for each of the width x height pixels (on the plain loops when `plain`);
+  // nullptr when there is no memory for them (the caller then looks them up itself).
+  const uint16_t* For(const uint16_t* palette, const uint8_t* pixels, int width, int height, bool plain);
   // The opaque stretches of the copy For last gave, found on first use.
   const OpaqueSpans& Spans();
   // Lets the copy go.

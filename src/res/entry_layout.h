@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "gfx/blit.h"
-#include "gfx/display.h"
 #include "gfx/pixel_layout.h"
 #include "pack/bytes.h"
 #include "pack/pack.h"
@@ -36,6 +35,6 @@ inline bool PixelsFit(const Placement& p, uint64_t available) {
   return SaneCoordinates(p) && static_cast<uint64_t>(p.width) * static_cast<uint64_t>(p.height) <= available;
 }
 
-inline void ConvertPalette(uint16_t* palette) { PaletteToDisplayLayout(TheDisplay().Layout(), palette); }
+inline void ConvertPalette(const PixelLayout& layout, uint16_t* palette) { PaletteToDisplayLayout(layout, palette); }
 
 }  // namespace entry_layout

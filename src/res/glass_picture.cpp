@@ -1,6 +1,7 @@
 // GlassPicture loading: the palette and pixels are used only from a "gla0" entry.
 #include "res/glass_picture.h"
 
+#include "pack/pack_library.h"
 #include "res/entry_layout.h"
 
 GlassPicture::~GlassPicture() = default;
@@ -20,7 +21,7 @@ void GlassPicture::Load() {
   if (glass) {
     palette = reinterpret_cast<uint16_t*>(data + kPaletteOffset);
     pixels = data + kPixelOffset;
-    if (tag != 0) entry_layout::ConvertPalette(palette);
+    if (tag != 0) entry_layout::ConvertPalette(Owner()->Layout(), palette);
   }
   drawRoutine = BlitIndexedTransparent;
   hitRoutine = HitIndexed;

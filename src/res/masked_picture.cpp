@@ -113,9 +113,9 @@ Picture* MaskedPicture::HitTest(int px, int py) {
   return InRegion(px, py) ? this : nullptr;
 }
 
-void MaskedPicture::Draw() {
+void MaskedPicture::Draw(const DrawTarget& to) {
   if (!loaded || !base || !base->IsLoaded() || !placement || !mask) return;
-  uint16_t* surface = DrawSurface();
+  uint16_t* surface = to.pixels;
   const uint16_t* basePalette = base->GetPalette();
   const uint8_t* basePixels = base->GetPixels();
   if (!surface || !basePalette || !basePixels) return;
@@ -132,7 +132,7 @@ void MaskedPicture::Draw() {
   const long long right = std::min({static_cast<long long>(x0) + placement->width - 1, kScreenWidth - 1LL, baseW - 1LL, kScreenWidth - 1 - dx});
   const long long bottom = std::min({static_cast<long long>(y0) + placement->height - 1, kScreenHeight - 1LL, baseH - 1LL, kScreenHeight - 1 - dy});
   if (left > right || top > bottom) return;
-  NoteDrawn(surface, left + dx, top + dy, right + dx + 1, bottom + dy + 1);
+  NoteDrawn(to, left + dx, top + dy, right + dx + 1, bottom + dy + 1);
   for (long long y = top; y <= bottom; ++y) {
     const uint8_t* maskRow = mask + static_cast<size_t>(y - y0) * DrawStride(placement->width);
     const uint8_t* src = basePixels + static_cast<size_t>(y) * baseW;

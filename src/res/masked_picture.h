@@ -13,7 +13,7 @@ class MaskedPicture : public Picture {
   // Unloads, then lets go of the base picture.
   ~MaskedPicture() override;
 
-  void Draw() override;
+  void Draw(const DrawTarget& to) override;
   // Unloads the shared base as well: every masked picture on it stops drawing until one of them
   // is loaded again.
   void Unload() override;

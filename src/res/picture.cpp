@@ -89,7 +89,7 @@ void Picture::Load() {
   palette = reinterpret_cast<uint16_t*>(data + kPaletteOffset);
   pixels = data + kPixelOffset;
   // Freshly read data are converted once; every later user of the cached entry gets them so.
-  if (tag != 0) entry_layout::ConvertPalette(palette);
+  if (tag != 0) entry_layout::ConvertPalette(Owner()->Layout(), palette);
   const uint32_t own = entry_layout::TagAt(data);
   if (own == entry_layout::kGlass) {
     drawRoutine = BlitIndexedTransparent;
@@ -106,30 +106,30 @@ void Picture::Unload() {
   ReleaseLoadedEntry();
 }
 
-void Picture::DrawPlaced(const Placement& at) {
+void Picture::DrawPlaced(const DrawTarget& to, const Placement& at) {
   const bool opaque = drawRoutine == BlitIndexed;
   if (opaque || drawRoutine == BlitIndexedTransparent) {
-    if (const uint16_t* looked = shown->For(palette, pixels, at.width, at.height)) {
+    if (const uint16_t* looked = shown->For(palette, pixels, at.width, at.height, to.plain)) {
       if (opaque)
-        Blit16(at, looked);
+        Blit16(to, at, looked);
       else
-        Blit16Transparent(at, looked, shown->Spans());
+        Blit16Transparent(to, at, looked, shown->Spans());
       return;
     }
   }
-  drawRoutine(at, palette, pixels);
+  drawRoutine(to, at, palette, pixels);
 }
 
-void Picture::Draw() {
-  if (loaded && placement && pixels) DrawPlaced(*placement);
+void Picture::Draw(const DrawTarget& to) {
+  if (loaded && placement && pixels) DrawPlaced(to, *placement);
 }
 
-void Picture::DrawAt(int px, int py) {
+void Picture::DrawAt(const DrawTarget& to, int px, int py) {
   if (!loaded || !placement || !palette || !pixels) return;
   Placement at = *placement;
   at.x = px - at.offsetX;
   at.y = py - at.offsetY;
-  DrawPlaced(at);
+  DrawPlaced(to, at);
 }
 
 Picture* Picture::HitTest(int px, int py) {

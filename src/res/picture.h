@@ -31,9 +31,9 @@ class Picture {
   Picture(const Picture&) = delete;
   Picture& operator=(const Picture&) = delete;
 
-  // Draws with its top-left at (px, py) without moving.
-  virtual void DrawAt(int px, int py);
-  virtual void Draw();
+  // Draws into `to` with its top-left at (px, py) without moving.
+  virtual void DrawAt(const DrawTarget& to, int px, int py);
+  virtual void Draw(const DrawTarget& to);
   virtual void Unload();
   // This object when (px, py) is on it, else nullptr.
   virtual Picture* HitTest(int px, int py);
@@ -72,7 +72,7 @@ class Picture {
   PackLibrary* Owner() const { return packs; }
   // Draws at `at` with the draw routine's effect; the two 8-bit blits go through the looked-up
   // copy of the pixels.
-  void DrawPlaced(const Placement& at);
+  void DrawPlaced(const DrawTarget& to, const Placement& at);
   // The copy DrawPlaced uses; an Animation points it at its current frame's, nullptr gives back
   // the object's own.
   void ShowConverted(ConvertedPixels* copy) { shown = copy ? copy : &ownConverted; }

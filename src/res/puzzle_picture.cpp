@@ -5,7 +5,6 @@
 #include <new>
 #include <string>
 
-#include "gfx/display.h"
 #include "gfx/pixel_layout.h"
 #include "pack/pack.h"
 #include "pack/pack_library.h"
@@ -22,7 +21,8 @@ bool PuzzlePicture::LoadTga() {
   // A plain name only: the file is looked up beside the executable and nowhere else.
   if (!IsPlainName(entryName)) return false;
   const std::string path = (Owner() ? Owner()->BaseDirectory() : std::string()) + entryName;
-  const PixelLayout& layout = TheDisplay().Layout();
+  const PixelLayout fallback;
+  const PixelLayout& layout = Owner() ? Owner()->Layout() : fallback;
   if (!tga.Read(path.c_str(), layout) || !tga.rgb) return false;
   const size_t n = static_cast<size_t>(tga.Width()) * static_cast<size_t>(tga.Height());
   std::unique_ptr<uint8_t[]> indices(new (std::nothrow) uint8_t[n]);

@@ -40,10 +40,10 @@ ScreenshotWriter::ScreenshotWriter(std::string dataFolder, const PixelLayout& la
   header[17] = 0x20;
 }
 
-std::string ScreenshotWriter::Save(const char* prefix) {
+std::string ScreenshotWriter::Save(const uint16_t* frame, const char* prefix) {
   if (!prefix) prefix = "";
   failure = "nothing to save";
-  const uint16_t* surface = DrawSurface();
+  const uint16_t* surface = frame;
   if (!surface || !PlainPrefix(prefix)) return "";
 
   // The picture first: nothing is created when it cannot be made.

@@ -17,10 +17,10 @@ class ScreenshotWriter {
   // `dataFolder` with its trailing '/', as GameFolders::data; `layout` is the surface's.
   ScreenshotWriter(std::string dataFolder, const PixelLayout& layout);
 
-  // Writes the first free "<prefix>NN.tga" (prefix none = ""); returns its absolute path, or "" when
-  // nothing was written (no surface, a prefix that is not a plain name, all 100 names taken, a
-  // failed write).
-  std::string Save(const char* prefix);
+  // Writes `frame` (800 x 600, in the layout given) as the first free "<prefix>NN.tga" (prefix
+  // none = ""); returns its absolute path, or "" when nothing was written (no frame, a prefix that
+  // is not a plain name, all 100 names taken, a failed write).
+  std::string Save(const uint16_t* frame, const char* prefix);
   // Why the last Save wrote nothing, in words for the player.
   const char* Failure() const { return failure; }
 

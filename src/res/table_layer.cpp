@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "gfx/blit.h"
-#include "gfx/display.h"
 #include "platform/platform.h"
 #include "res/picture.h"
 
@@ -26,21 +25,22 @@ void LayerKey::Add(const Picture* p) {
   }
 }
 
-bool TableLayer::Restore(uint64_t key, uint16_t* frame) {
+bool TableLayer::Restore(uint64_t key, uint16_t* frame, DamageLog* log) {
   if (!valid_ || key != key_ || !frame) return false;
   FrameChanges drawn;
-  if (frame == frame_ && DamageLogged(frame) && TheDisplay().Damage().Since(since_, drawn)) {
+  if (frame == frame_ && log && log == log_ && log->Since(since_, drawn)) {
     boxes_.assign(drawn.rects, drawn.rects + drawn.count);  // noting what is put back adds to the log
     for (const PresentRect& box : boxes_) {
       Copy(frame, box);
-      NoteDrawn(frame, box);
+      log->Add(box.x, box.y, box.x + box.w, box.y + box.h);
     }
   } else {
     Copy(frame, PresentRect{0, 0, kScreenWidth, kScreenHeight});
-    NoteDrawn(frame, 0, 0, kScreenWidth, kScreenHeight);
+    if (log) log->Add(0, 0, kScreenWidth, kScreenHeight);
   }
   frame_ = frame;
-  since_ = TheDisplay().Damage().Now();
+  log_ = log;
+  since_ = log ? log->Now() : 0;
   return true;
 }
 
@@ -56,12 +56,13 @@ void TableLayer::Copy(uint16_t* frame, const PresentRect& box) const {
   }
 }
 
-void TableLayer::Keep(uint64_t key, const uint16_t* frame) {
+void TableLayer::Keep(uint64_t key, const uint16_t* frame, DamageLog* log) {
   if (!frame) return;
   if (!pixels_) pixels_.reset(new uint16_t[kPixels]);
   std::memcpy(pixels_.get(), frame, kPixels * sizeof(uint16_t));
   key_ = key;
   valid_ = true;
   frame_ = frame;
-  since_ = TheDisplay().Damage().Now();
+  log_ = log;
+  since_ = log ? log->Now() : 0;
 }

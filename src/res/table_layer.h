@@ -31,12 +31,13 @@ class LayerKey {
 
 class TableLayer {
  public:
-  // Copies the kept layer into the frame when it was drawn from the same key: into the back
-  // buffer only the boxes drawn over it since it was kept or restored last, when the damage log
-  // still knows them; else the whole frame.
-  bool Restore(uint64_t key, uint16_t* frame);
-  // Keeps the frame as drawn from `key`.
-  void Keep(uint64_t key, const uint16_t* frame);
+  // Copies the kept layer into the frame when it was drawn from the same key: into a frame with a
+  // damage log (`log`, the back buffer's) only the boxes drawn over it since it was kept or
+  // restored last, when the log still knows them; else the whole frame. What is put back is
+  // logged there.
+  bool Restore(uint64_t key, uint16_t* frame, DamageLog* log);
+  // Keeps the frame as drawn from `key`; `log` is the frame's damage log, if it has one.
+  void Keep(uint64_t key, const uint16_t* frame, DamageLog* log);
   void Forget() { valid_ = false; }
 
  private:
@@ -46,6 +47,7 @@ class TableLayer {
   uint64_t key_ = 0;
   bool valid_ = false;
   const uint16_t* frame_ = nullptr;  // the frame that equalled the layer at `since_`
+  DamageLog* log_ = nullptr;          // that frame's log, when it has one
   DamageLog::Mark since_ = 0;
   std::vector<PresentRect> boxes_;
 };

@@ -14,10 +14,10 @@
 #include <memory>
 #include <vector>
 
-#include "gfx/display.h"
 #include "gfx/pixel_layout.h"
 #include "pack/bytes.h"
 #include "pack/pack.h"
+#include "pack/pack_library.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
@@ -37,6 +37,12 @@ constexpr int32_t kMaxCoordinate = 1 << 20;
 // The boxes of all pieces of a cut cover the picture about twice over (tabs overlap); four
 // tables' worth is a generous cap on what a file may make us allocate in total.
 constexpr int64_t kMaxTotalPixels = 4LL * kScreenWidth * kScreenHeight;
+
+// The layout the library's pictures were converted to (5-6-5 without one).
+const PixelLayout& LayoutOf(const PackLibrary* packs) {
+  static constexpr PixelLayout kNone{};
+  return packs ? packs->Layout() : kNone;
+}
 
 bool WithinTable(int32_t v) { return v >= -kMaxCoordinate && v <= kMaxCoordinate; }
 
@@ -99,12 +105,12 @@ std::string SavedPuzzlePath(const std::string& directory, const char* name, cons
   return directory + name + extension;
 }
 
-void WritePreviewFile(const uint16_t* thumbnail, BlockFile& f) {
+void WritePreviewFile(const uint16_t* thumbnail, BlockFile& f, const PixelLayout& layout) {
   // The stored rectangle is fixed; readers only look at its size.
   WritePlacement(f, Placement{kPreviewX, kPreviewY, 0, 0, kPreviewWidth, kPreviewHeight});
   std::vector<uint16_t> pixels(kPreviewPixels, 0);
   if (thumbnail) std::memcpy(pixels.data(), thumbnail, kPreviewPixels * sizeof(uint16_t));
-  ToFileLayout(TheDisplay().Layout(), pixels.data(), kPreviewPixels);
+  ToFileLayout(layout, pixels.data(), kPreviewPixels);
   std::vector<uint8_t> bytes(kPreviewPixels * 2);
   for (int i = 0; i < kPreviewPixels; ++i) {
     bytes[2 * i] = static_cast<uint8_t>(pixels[i]);
@@ -113,14 +119,14 @@ void WritePreviewFile(const uint16_t* thumbnail, BlockFile& f) {
   f.Write(bytes.data(), bytes.size());
 }
 
-bool ReadPreviewFile(BlockFile& f, uint16_t* pixels) {
+bool ReadPreviewFile(BlockFile& f, uint16_t* pixels, const PixelLayout& layout) {
   Placement rect;
   if (!ReadPlacement(f, rect) || rect.width != kPreviewWidth || rect.height != kPreviewHeight) return false;
   std::vector<uint8_t> bytes(kPreviewPixels * 2);
   if (!f.Read(bytes.data(), bytes.size())) return false;
   for (int i = 0; i < kPreviewPixels; ++i)
     pixels[i] = ReadLe16(bytes.data() + 2 * i);
-  ToDisplayLayout(TheDisplay().Layout(), pixels, kPreviewPixels);
+  ToDisplayLayout(layout, pixels, kPreviewPixels);
   return true;
 }
 
@@ -219,7 +225,7 @@ std::string FingerprintPath(const std::string& puzzlePath) {
   return puzzlePath + ".prf";
 }
 
-uint64_t PictureFingerprint(const Picture* picture) {
+uint64_t PictureFingerprint(const Picture* picture, const PixelLayout& layout) {
   const uint16_t* palette = picture ? picture->GetPalette() : nullptr;
   const uint8_t* pixels = picture ? picture->GetPixels() : nullptr;
   if (!palette || !pixels) return 0;
@@ -233,7 +239,7 @@ uint64_t PictureFingerprint(const Picture* picture) {
   // The 5-6-5 colours without green's lowest bit, which a 5-5-5 display does not keep.
   uint16_t colours[256];
   std::memcpy(colours, palette, sizeof colours);
-  ToFileLayout(TheDisplay().Layout(), colours, 256);
+  ToFileLayout(layout, colours, 256);
   for (int i = 0; i < 256; i += 4) {
     uint64_t word = 0;
     for (int k = 0; k < 4; ++k) word |= static_cast<uint64_t>(colours[i + k] & ~0x0020u) << (16 * k);
@@ -281,7 +287,7 @@ LoadFailure LoadSavedPuzzle(const std::string& path, PackLibrary* packs, LoadedP
   uint64_t kept = 0;
   // 0 stands for no picture at all: nothing to compare.
   if (failure == LoadFailure::None && ReadFingerprintFile(path, kept) && kept != 0 &&
-      kept != PictureFingerprint(out.parts->picture.get())) {
+      kept != PictureFingerprint(out.parts->picture.get(), LayoutOf(packs))) {
     out.parts.reset();
     failure = LoadFailure::PictureChanged;
   }
@@ -334,7 +340,9 @@ std::string SaveNameFor(const PuzzleTable& table, const std::string& directory) 
     return TaggedName(safe, (plain + "/" + table.PuzzlePack()).c_str());
   }
   char picture[16], pack[16];
-  if (!ReadSavedNames(SavedPuzzlePath(directory, plain.c_str(), ".prp"), picture, pack)) return plain;
+  if (!ReadSavedNames(SavedPuzzlePath(directory, plain.c_str(), ".prp"), picture, pack))
+    // A large table's save of that name owns its preview: a tag of this pack's instead.
+    return FileExists(SavedPuzzlePath(directory, plain.c_str(), ".prl")) ? TaggedName(plain, table.PuzzlePack()) : plain;
   if (std::strcmp(picture, table.PuzzleName()) == 0 && strcasecmp(pack, table.PuzzlePack()) == 0) return plain;
   return TaggedName(plain, table.PuzzlePack());
 }
@@ -369,9 +377,9 @@ SaveResult SavePuzzleAs(const PuzzleTable& table, const uint16_t* thumbnail, con
   BlockFile puzzle(puzzlePath, BlockFile::Mode::Write);
   BlockFile preview(SavedPuzzlePath(directory, result.name.c_str(), ".prv"), BlockFile::Mode::Write);
   ReplacedFile fingerprint;
-  const bool fingerprintWritten = PrepareFingerprintFile(puzzlePath, PictureFingerprint(table.Picture()), fingerprint);
+  const bool fingerprintWritten = PrepareFingerprintFile(puzzlePath, PictureFingerprint(table.Picture(), LayoutOf(table.Packs())), fingerprint);
   WritePuzzleFile(table, puzzle);
-  WritePreviewFile(thumbnail, preview);
+  WritePreviewFile(thumbnail, preview, LayoutOf(table.Packs()));
   const bool puzzleWritten = puzzle.Finish();
   const bool previewWritten = preview.Finish();  // also after a failed puzzle file: it is deleted
   result.ok = fingerprintWritten && puzzleWritten && previewWritten &&

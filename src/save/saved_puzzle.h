@@ -11,6 +11,7 @@
 class BlockFile;
 class PackLibrary;
 class Picture;
+struct PixelLayout;
 class PuzzleTable;
 class ReplacedFile;
 struct TableSnapshot;
@@ -50,11 +51,11 @@ SaveResult SavePuzzle(const PuzzleTable& table, const uint16_t* thumbnail, const
 SaveResult SavePuzzleAs(const PuzzleTable& table, const uint16_t* thumbnail, const std::string& directory,
                         const std::string& name);
 
-// The preview: the thumbnail rectangle, then `thumbnail` (display layout) as 5-6-5 pixels.
-void WritePreviewFile(const uint16_t* thumbnail, BlockFile& stream);
-// Reads a preview into `pixels` (200 x 150, display layout). False when the stream fails or the
+// The preview: the thumbnail rectangle, then `thumbnail` (in `layout`, the display's) as 5-6-5 pixels.
+void WritePreviewFile(const uint16_t* thumbnail, BlockFile& stream, const PixelLayout& layout);
+// Reads a preview into `pixels` (200 x 150, in the display's `layout`). False when the stream fails or the
 // picture is not 200 x 150; then `pixels` holds nothing of use.
-bool ReadPreviewFile(BlockFile& stream, uint16_t* pixels);
+bool ReadPreviewFile(BlockFile& stream, uint16_t* pixels, const PixelLayout& layout);
 
 // The puzzle file's fields in order: names, grid, options, hints, the tray with its groups, the
 // loose groups.
@@ -70,8 +71,9 @@ const char* LoadFailureText(LoadFailure failure);  // "the file is damaged", ...
 // other puzzle file, as the resume slot's), so that the puzzle file keeps its layout. A puzzle
 // file without one (an older save) opens on the names alone.
 std::string FingerprintPath(const std::string& puzzlePath);
-// The picture's size, pixels and colours (as 5-5-5, whatever the display's layout); 0 for none.
-uint64_t PictureFingerprint(const Picture* picture);
+// The picture's size, pixels and colours (as 5-5-5, whatever the display's `layout` its palette
+// is in); 0 for none.
+uint64_t PictureFingerprint(const Picture* picture, const PixelLayout& layout);
 // The side file for `fingerprint`, opened and written in `out` for a commit together with its
 // puzzle file; false when it cannot be (then `out` has failed and says why).
 bool PrepareFingerprintFile(const std::string& puzzlePath, uint64_t fingerprint, ReplacedFile& out);

@@ -161,16 +161,15 @@ void ScenePlayer::Tick() {
   }
 }
 
-void ScenePlayer::Draw(std::span<Picture* const> frame) {
+void ScenePlayer::Draw(Display& display, std::span<Picture* const> frame) {
   for (Picture* p : frame) {
-    if (p) p->Draw();
+    if (p) p->Draw(display.Target());
   }
   for (std::unique_ptr<SceneItem>& item : items_) {
     if (!item->picture) continue;
-    item->picture->Draw();
+    item->picture->Draw(display.Target());
     if (item->kind == SceneKind::Anim) static_cast<Animation&>(*item->picture).NextFrame();
   }
-  Display& display = TheDisplay();
   for (const Caption& c : captions_) {
     // The tick that shows an item at time t is the scene's (t + 1)-th.
     if (ticks_ <= c.showAt) continue;
@@ -181,11 +180,11 @@ void ScenePlayer::Draw(std::span<Picture* const> frame) {
   display.Flip();
 }
 
-bool ScenePlayer::HandleInput(const ScreenInput& in, std::span<Picture* const> frame, Animation* menuButton) {
+bool ScenePlayer::HandleInput(const ScreenInput& in, Display& display, std::span<Picture* const> frame, Animation* menuButton) {
   switch (in.event.type) {
     case EventType::Tick:
       Tick();
-      Draw(frame);
+      Draw(display, frame);
       return false;
     case EventType::PointerMove:
       if (menuButton) menuButton->SetFrame(menuButton->HitTest(in.x, in.y) ? 1 : 0);

@@ -15,6 +15,7 @@
 #include "scene/scene_script.h"
 
 class Animation;
+class Display;
 class PackLibrary;
 class SoundSystem;
 
@@ -73,11 +74,11 @@ class ScenePlayer {
   // The scene screen's work: a tick draws the frame pictures (the table's edges and the menu
   // button) and the items; the pointer lights the menu button. True when the scene is to end (a
   // click anywhere, Escape, Enter or Space): the caller goes back to the menu and ends this player.
-  bool HandleInput(const ScreenInput& in, std::span<Picture* const> frame, Animation* menuButton);
+  bool HandleInput(const ScreenInput& in, Display& display, std::span<Picture* const> frame, Animation* menuButton);
   // One tick of every item, in list order.
   void Tick();
-  // The frame pictures and the shown items, then the flip.
-  void Draw(std::span<Picture* const> frame);
+  // The frame pictures and the shown items, then the flip of `display`.
+  void Draw(Display& display, std::span<Picture* const> frame);
 
   // The items in list order: the last command of the file first.
   const std::vector<std::unique_ptr<SceneItem>>& Items() const { return items_; }

@@ -1,5 +1,6 @@
 #include "ui/button_bar.h"
 
+#include "gfx/display.h"
 #include "res/animation.h"
 #include "ui/dimmed.h"
 
@@ -18,7 +19,7 @@ void ButtonBar::Draw(Display& display) const {
     if (b.dimWhenDisabled && !Enabled(b))
       DrawDimmed(display, a);
     else
-      a->Draw();
+      a->Draw(display.Target());
   }
 }
 

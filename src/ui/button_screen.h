@@ -14,6 +14,8 @@ namespace ui {
 class ButtonScreen : public ScreenHandler {
  public:
   void ResetButtons() override { buttons_.Reset(); }
+  // The bar changes with the pointer only.
+  bool NeedsTicks() const override { return false; }
 
  protected:
   ButtonScreen(KeyNavigation& keys, std::initializer_list<Button> buttons, ButtonBar::Acts acts = ButtonBar::Acts::First)

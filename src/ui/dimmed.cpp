@@ -11,7 +11,7 @@
 namespace ui {
 void DrawDimmed(Display& display, Picture* p) {
   if (!p) return;
-  p->Draw();
+  p->Draw(display.Target());
   const Placement* at = p->GetPlacement();
   uint16_t* frame = display.BackPixels();
   if (!at || !frame) return;
@@ -23,7 +23,7 @@ void DrawDimmed(Display& display, Picture* p) {
   const int left = std::max(0, at->x + at->offsetX), top = std::max(0, at->y + at->offsetY);
   const int right = std::min(kScreenWidth, at->x + at->offsetX + at->width);
   const int bottom = std::min(kScreenHeight, at->y + at->offsetY + at->height);
-  NoteDrawn(frame, left, top, right, bottom);
+  NoteDrawn(display.Target(), left, top, right, bottom);
   for (int y = top; y < bottom; ++y)
     for (int x = left; x < right; ++x) {
       if (!p->HitTest(x, y)) continue;

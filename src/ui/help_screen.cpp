@@ -51,10 +51,10 @@ void HelpScreen::LastPage() {
 void HelpScreen::OnTick(int, int) {
   focus_.Light();
   s_.host.DrawTable();
-  Draw(s_.res.h_fon);
+  Draw(s_.display, s_.res.h_fon);
   buttons_.Draw(s_.display);
   const int full = help_.lineCount / kPage * kPage;
-  if (full > 0 && s_.res.h_point) s_.res.h_point->DrawAt(589, 299 + help_.top * 64 / full);
+  if (full > 0 && s_.res.h_point) s_.res.h_point->DrawAt(s_.display.Target(), 589, 299 + help_.top * 64 / full);
   if (help_.lines) {
     for (int i = 0; i < kPage && help_.top + i < help_.lineCount; ++i)
       s_.display.DrawText(206, 108 + 14 * i, help_.lines[help_.top + i]);

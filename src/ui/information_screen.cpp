@@ -44,7 +44,7 @@ void InformationScreen::Open() {
     const auto titles = photos::ReadDisplayNames(s_.files.data);
     if (auto title = titles.find(name); title != titles.end()) name = title->second;
   }
-  pictureLine_ = FitText("Picture: " + name, kPictureLineWidth);
+  pictureLine_ = FitText(s_.display.Fonts(), "Picture: " + name, kPictureLineWidth);
   lineFor_ = PuzzleKey(table);
   s_.host.GoTo(Screen::Information);
 }
@@ -54,14 +54,14 @@ void InformationScreen::OnTick(int, int) {
   const PuzzleSettings& o = s_.table.Settings();  // the puzzle's own, not the next one's
   focus_.Light();
   s_.host.DrawTable();
-  Draw(r.opt_fon);
+  Draw(s_.display, r.opt_fon);
   buttons_.Draw(s_.display);
   // The cut's button is only shown here: the puzzle on the table keeps its cut.
   for (Picture* p : {static_cast<Picture*>(r.opt_pazl), static_cast<Picture*>(r.info), static_cast<Picture*>(r.inf_rot),
                      static_cast<Picture*>(r.inf_joke), static_cast<Picture*>(r.inf_win), static_cast<Picture*>(r.opt_win)})
-    Draw(p);
-  if (o.rotationEnabled) Draw(r.opt_galr);
-  if (o.joinEnabled) Draw(r.opt_galj);
+    Draw(s_.display, p);
+  if (o.rotationEnabled) Draw(s_.display, r.opt_galr);
+  if (o.joinEnabled) Draw(s_.display, r.opt_galj);
   WritePieceCount(s_.display, s_.table.GridW() * s_.table.GridH());
   WriteCount(s_.display, 253, 336, o.turnHintsUsed);
   WriteCount(s_.display, 253, 372, o.fetchHintsUsed);
@@ -69,7 +69,7 @@ void InformationScreen::OnTick(int, int) {
   WriteCount(s_.display, 464, 372, o.fetchHintLimit);
   // The picture's name in the free row under the two options, lined up with their labels.
   if (lineFor_ != PuzzleKey(s_.table)) {
-    pictureLine_ = FitText("Picture: " + std::string(s_.table.PuzzleName()), kPictureLineWidth);
+    pictureLine_ = FitText(s_.display.Fonts(), "Picture: " + std::string(s_.table.PuzzleName()), kPictureLineWidth);
     lineFor_ = PuzzleKey(s_.table);
   }
   s_.display.DrawShadowText(kPictureX, kPictureY, pictureLine_.c_str(), 0, 0);

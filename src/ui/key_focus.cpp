@@ -118,8 +118,8 @@ void DrawFocusRing(Display& display, const FocusBox& box) {
   // Gold inside, the selection bar's red-brown outside: it reads on the felt and on the paper.
   const uint16_t gold = MakeColour(display.Layout(), 255, 208, 72);
   const uint16_t rim = MakeColour(display.Layout(), 96, 12, 8);
-  FrameRect(box.left - 2, box.top - 2, box.right + 2, box.bottom + 2, gold);
-  FrameRect(box.left - 3, box.top - 3, box.right + 3, box.bottom + 3, gold);
-  FrameRect(box.left - 4, box.top - 4, box.right + 4, box.bottom + 4, rim);
+  FrameRect(display.Target(), box.left - 2, box.top - 2, box.right + 2, box.bottom + 2, gold);
+  FrameRect(display.Target(), box.left - 3, box.top - 3, box.right + 3, box.bottom + 3, gold);
+  FrameRect(display.Target(), box.left - 4, box.top - 4, box.right + 4, box.bottom + 4, rim);
 }
 }  // namespace ui

@@ -22,6 +22,7 @@ struct Button;
 struct KeyNavigation {
   bool shown = false;
   uint32_t ticks = 0;
+  uint32_t awakeUntil = 0;  // the tick count below which the game keeps its ticks coming
 };
 
 // Inclusive bounds, as the screens' hot areas are given.

@@ -122,10 +122,10 @@ void PrepareShownRows(List& list) {
 }
 
 // The selected row's bar: dark enough under the light name to read on the list's pale paper.
-inline void DrawSelectedRowBar(int y) {
+inline void DrawSelectedRowBar(const DrawTarget& to, const PixelLayout& layout, int y) {
   uint16_t colour = 0x6061;  // 5-6-5: a deep red-brown
-  ToDisplayLayout(TheDisplay().Layout(), &colour, 1);
-  FillRect(kListRowX - 13, y - 1, kListRowX + 135, y + kListRowStep - 2, colour);
+  ToDisplayLayout(layout, &colour, 1);
+  FillRect(to, kListRowX - 13, y - 1, kListRowX + 135, y + kListRowStep - 2, colour);
 }
 
 // Light text centred in the empty preview frame.
@@ -154,13 +154,13 @@ void DrawList(Display& display, List& list, Picture* thumb, const Placement& pre
               const char* emptyText = nullptr) {
   PrepareShownRows(list);
   // The selection keeps its preview while the rows are scrolled away from it.
-  if (list.sel) list.sel->DrawPreview(previewRect);
+  if (list.sel) list.sel->DrawPreview(display.Target(), previewRect);
   int row = 0;
   for (auto* e = list.top; e && row < kListRows; e = e->next, ++row) {
     const int y = kListRowY + kListRowStep * row;
-    const std::string shown = FitText(e->Title(), kListRowWidth);
+    const std::string shown = FitText(display.Fonts(), e->Title(), kListRowWidth);
     if (e == list.sel) {
-      DrawSelectedRowBar(y);
+      DrawSelectedRowBar(display.Target(), display.Layout(), y);
       display.DrawShadowText(kListRowX, y, shown.c_str(), 0xFFFF, 0);
       list.selRow = row;
     } else {
@@ -168,6 +168,6 @@ void DrawList(Display& display, List& list, Picture* thumb, const Placement& pre
     }
   }
   if (!list.head && emptyText) DrawEmptyListText(display, emptyText, previewRect);
-  if (list.count > 1 && thumb) thumb->DrawAt(kListBarX, kListBarTop + ThumbOffset(list));
+  if (list.count > 1 && thumb) thumb->DrawAt(display.Target(), kListBarX, kListBarTop + ThumbOffset(list));
 }
 }  // namespace ui

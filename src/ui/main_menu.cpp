@@ -96,7 +96,7 @@ void ExitScreen::OnTick(int, int) {
   buttons_.AddKey(key);
   focus_.AddKey(key);
   DrawOverTable(s_, key, [&] {
-    Draw(s_.res.exitfon);
+    Draw(s_.display, s_.res.exitfon);
     buttons_.Draw(s_.display);
     focus_.Draw(s_.display);
   });

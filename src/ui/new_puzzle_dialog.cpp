@@ -49,7 +49,7 @@ void NewPuzzleScreen::Open() {
 void NewPuzzleScreen::OnTick(int, int) {
   focus_.Light();
   s_.host.DrawTable();
-  Draw(s_.res.n_fon);
+  Draw(s_.display, s_.res.n_fon);
   buttons_.Draw(s_.display);
   s_.display.SetTextBackMode(1);
   DrawList(s_.display, pictures_, s_.res.n_pointer, kPreviewRect);
@@ -81,6 +81,12 @@ void NewPuzzleScreen::StartSelected() {
   ShowCursor(s_, Cursor::Wait);
   // A photo not converted yet is converted first; one that cannot be leaves the table as it is.
   if (!chosen->photoFile.empty() && !s_.host.PreparePhoto(chosen->photoFile, chosen->Title())) {
+    ShowCursor(s_, Cursor::Arrow);
+    return;
+  }
+  // The large table takes the picture when it is chosen and can; else the classic table cuts it.
+  if (StartOnLargeTable(s_, chosen->Name(), chosen->PackName())) {
+    pictures_.Free();
     ShowCursor(s_, Cursor::Arrow);
     return;
   }

@@ -83,7 +83,7 @@ void NumberField::Draw(Display& d) {
   blink = (blink + 1) & 0x7FFFFFFF;
   if (blink & 1) {
     const int left = x + kDigitWidth * cursor;
-    HLine(left, y + 14, left + kDigitWidth, MakeColour(d.Layout(), 255, 255, 0));
-    HLine(left, y + 15, left + kDigitWidth, 0);
+    HLine(d.Target(), left, y + 14, left + kDigitWidth, MakeColour(d.Layout(), 255, 255, 0));
+    HLine(d.Target(), left, y + 15, left + kDigitWidth, 0);
   }
 }

@@ -9,6 +9,7 @@
 #include "puzzle/puzzle_table.h"
 #include "res/animation.h"
 #include "res/glass_picture.h"
+#include "save/felt_save.h"
 #include "save/played_time.h"
 #include "save/saved_puzzle.h"
 #include "ui/list_keys.h"
@@ -26,6 +27,7 @@ OpenScreen::OpenScreen(const Services& s)
           ScrollDownArrow(&s.res.l_pointer_d, saved_),
       }),
       s_(s) {
+  saved_.UseLayout(&s.display.Layout());
   // The list first (Enter on it opens its save), then the buttons.
   FocusStop list{ListBox, [this] { OpenSelected(false); }};
   list.key = [this](Key k) { return ListKey(saved_, typed_, k, s_.keys.ticks); };
@@ -45,7 +47,7 @@ void OpenScreen::Open() {
 void OpenScreen::OnTick(int, int) {
   focus_.Light();
   s_.host.DrawTable();
-  Draw(s_.res.l_fon);
+  Draw(s_.display, s_.res.l_fon);
   buttons_.Draw(s_.display);
   DrawList(s_.display, saved_, s_.res.l_pointer, kPreviewRect, "No saved puzzles yet");
   focus_.Draw(s_.display);
@@ -82,10 +84,14 @@ void OpenScreen::OpenSelected(bool replaceUnsaved) {
   ShowCursor(s_, Cursor::Wait);
   // The save is read and checked whole before anything on the table changes.
   const std::string name = saved_.sel->name;
+  if (saved_.sel->large) {
+    OpenLarge(name);
+    return;
+  }
   LoadedPuzzle loaded;
   const LoadFailure failure = LoadSavedPuzzle(SavedPuzzlePath(s_.files.data, name.c_str(), ".prp"), s_.packs, loaded);
   if (failure != LoadFailure::None) {
-    ShowNotice("Cannot open " + name + ": " + LoadFailureText(failure));
+    s_.display.Notices().Show("Cannot open " + name + ": " + LoadFailureText(failure));
     ShowCursor(s_, Cursor::Arrow);
     return;
   }
@@ -109,5 +115,17 @@ void OpenScreen::OpenSelected(bool replaceUnsaved) {
   s_.host.LeaveMainMenu();
   s_.host.GoTo(Screen::Play);
   ShowCursor(s_, Cursor::Arrow);
+}
+
+// The large table's own save: the classic table stays as it is (it is no puzzle of the large one).
+void OpenScreen::OpenLarge(const std::string& name) {
+  const LoadFailure failure = s_.host.OpenLargeSave(SavedPuzzlePath(s_.files.data, name.c_str(), felt_save::kExtension));
+  ShowCursor(s_, Cursor::Arrow);
+  if (failure != LoadFailure::None) {
+    s_.display.Notices().Show("Cannot open " + name + ": " + LoadFailureText(failure));
+    return;
+  }
+  saved_.Free();
+  ReturnFromDialog(s_);
 }
 }  // namespace ui

@@ -2,6 +2,8 @@
 // selected puzzle on the table.
 #pragma once
 
+#include <string>
+
 #include "ui/button_screen.h"
 #include "ui/list_keys.h"
 #include "ui/saved_list.h"
@@ -30,6 +32,7 @@ class OpenScreen : public ButtonScreen {
 
  private:
   void Cancel();
+  void OpenLarge(const std::string& name);
 
   Services s_;
   SavedList saved_;

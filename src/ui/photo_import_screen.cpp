@@ -25,15 +25,15 @@ void DrawCentred(Display& display, int y, const std::string& text, uint32_t colo
   display.DrawShadowText((kScreenWidth - size.width) / 2, y, text.c_str(), colour, 0);
 }
 
-void TellFailures(const std::vector<photos::Skipped>& failures) {
+void TellFailures(Notice& notice, const std::vector<photos::Skipped>& failures) {
   for (const photos::Skipped& f : failures)
     std::fprintf(stderr, "tessaro: skipped Pictures/%s: %s\n", f.file.c_str(), f.reason.c_str());
   if (failures.empty()) return;
   const photos::Skipped& first = failures.front();
   if (failures.size() == 1)
-    ShowNotice("Skipped " + first.file + ": " + first.reason);
+    notice.Show("Skipped " + first.file + ": " + first.reason);
   else
-    ShowNotice("Skipped " + std::to_string(failures.size()) + " files, " + first.file + " among them: " + first.reason);
+    notice.Show("Skipped " + std::to_string(failures.size()) + " files, " + first.file + " among them: " + first.reason);
 }
 
 }  // namespace
@@ -44,6 +44,7 @@ PhotoImportScreen::~PhotoImportScreen() = default;
 
 void PhotoImportScreen::PlayFirstPhoto(const std::string& entry) {
   if (entry.empty()) return;
+  if (StartOnLargeTable(s_, entry.c_str(), photos::kPackName)) return;
   if (!KeepBeforeReplacing(s_)) return;  // the puzzle on the table (a kept one, too) is saved first
   PuzzleTable& table = s_.table;
   table.DiscardPuzzle();
@@ -62,7 +63,7 @@ void PhotoImportScreen::Finish() {
     std::string error;
     if (store_->ConvertNow(firstPhoto_, error)) entry = store_->Find(firstPhoto_)->record.entry;
   }
-  TellFailures(store_->TakeFailures());
+  TellFailures(s_.display.Notices(), store_->TakeFailures());
   firstPhoto_.clear();
   if (s_.host.Current() == Screen::PhotoImport) {
     s_.host.GoTo(Screen::MainMenu);
@@ -79,10 +80,10 @@ bool PhotoImportScreen::Begin() {
     if (name.empty()) std::fprintf(stderr, "tessaro: cannot add the photo %s\n", path.c_str());
     if (firstPhoto_.empty()) firstPhoto_ = name;
   }
-  if (!photosToOpen_.empty() && firstPhoto_.empty()) ShowNotice("The photo could not be added");
+  if (!photosToOpen_.empty() && firstPhoto_.empty()) s_.display.Notices().Show("The photo could not be added");
   photosToOpen_.clear();
   store_ = std::make_unique<photos::PhotoStore>(folder, s_.packs);
-  if (store_->WriteFailed()) ShowNotice("Your pictures could not be stored: the player's folder cannot be written");
+  if (store_->WriteFailed()) s_.display.Notices().Show("Your pictures could not be stored: the player's folder cannot be written");
   if (background_) store_->StartBackground();
   if (firstPhoto_.empty() || !store_->Find(firstPhoto_) ||
       store_->Find(firstPhoto_)->state != photos::Photo::State::Waiting) {
@@ -105,33 +106,33 @@ void PhotoImportScreen::Handle(const ScreenInput& in) {
 void PhotoImportScreen::Pump(bool idle) {
   if (!store_) return;
   store_->Pump(idle);
-  if (std::vector<photos::Skipped> failed = store_->TakeFailures(); !failed.empty()) TellFailures(failed);
+  if (std::vector<photos::Skipped> failed = store_->TakeFailures(); !failed.empty()) TellFailures(s_.display.Notices(), failed);
 }
 
 bool PhotoImportScreen::Prepare(const std::string& file, const std::string& title) {
   if (!store_) return false;
-  ShowNotice("Preparing " + title + "...", 2);
+  s_.display.Notices().Show("Preparing " + title + "...", 2);
   s_.display.Flip();
   std::string error;
   const bool ok = store_->ConvertNow(file, error);
-  ClearNotice();
+  s_.display.Notices().Clear();
   store_->TakeFailures();  // told here, once
-  if (!ok) ShowNotice("Cannot use " + title + ": " + error);
+  if (!ok) s_.display.Notices().Show("Cannot use " + title + ": " + error);
   return ok;
 }
 }  // namespace ui
 
 void DrawImportProgress(Display& display, int done, int total, const std::string& current) {
-  uint16_t* surface = DrawSurface();
-  SetDrawSurface(display.BackPixels());
-  FillRect(0, 0, kScreenWidth - 1, kScreenHeight - 1, MakeColour(display.Layout(), 0x2A, 0x1A, 0x0E));  // dark walnut
+  const DrawTarget to = display.Target();
+  FillRect(to, 0, 0, kScreenWidth - 1, kScreenHeight - 1, MakeColour(display.Layout(), 0x2A, 0x1A, 0x0E));  // dark walnut
   const int left = 200, right = kScreenWidth - 200, top = 300, bottom = 318;
-  FrameRect(left - 2, top - 2, right + 2, bottom + 2, MakeColour(display.Layout(), 0xC8, 0x9A, 0x3C));
-  FillRect(left, top, right, bottom, MakeColour(display.Layout(), 0x4A, 0x2C, 0x16));
+  FrameRect(to, left - 2, top - 2, right + 2, bottom + 2, MakeColour(display.Layout(), 0xC8, 0x9A, 0x3C));
+  FillRect(to, left, top, right, bottom, MakeColour(display.Layout(), 0x4A, 0x2C, 0x16));
   if (total > 0 && done > 0)
-    FillRect(left, top, left + (right - left) * done / total, bottom, MakeColour(display.Layout(), 0xF4, 0xE8, 0xC8));
-  SetDrawSurface(surface);
+    FillRect(to, left, top, left + (right - left) * done / total, bottom, MakeColour(display.Layout(), 0xF4, 0xE8, 0xC8));
   DrawCentred(display, 240, "Preparing your pictures", 0x00C8E8F4);
   DrawCentred(display, 340, std::to_string(done) + " of " + std::to_string(total), 0x00C8E8F4);
   if (!current.empty()) DrawCentred(display, 370, current, 0x003C9AC8);
 }
+
+bool ui::PhotoImportScreen::Pending() const { return store_ && store_->Pending(); }

@@ -31,6 +31,8 @@ class PhotoImportScreen : public ScreenHandler {
   // Every frame, whatever the screen: commits what the background finished, tells what failed,
   // and, when `idle` (nothing is dragged or moves), lets it take the next photo.
   void Pump(bool idle);
+  // The background conversion needs the frames' pumping.
+  bool Pending() const;
   // Converts a waiting photo for its puzzle now, with a notice over the frame while it runs;
   // true when it has its picture. A failure is told.
   bool Prepare(const std::string& file, const std::string& title);

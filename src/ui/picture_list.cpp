@@ -36,7 +36,7 @@ bool ReadReadyPreview(PackLibrary* library, PictureEntry& e, uint8_t* preview, u
   if (pack->ReadBlock(e.ready.offset, block.data(), e.ready.unpackedSize, e.ready.storedSize) != block.size())
     return false;
   for (int i = 0; i < 256; ++i) palette[i] = ReadLe16(block.data() + 2 * i);
-  PaletteToDisplayLayout(TheDisplay().Layout(), palette);
+  PaletteToDisplayLayout(library->Layout(), palette);
   std::memcpy(preview, block.data() + picture_previews::kPaletteBytes, picture_previews::kPreviewPixels);
   return true;
 }
@@ -91,7 +91,7 @@ bool PictureList::Prepare(PictureEntry& e) {
     if (!imaging::QuickPreview(photosFolder_ + photos::kPicturesFolder + e.photoFile, indices, stored)) return false;
     std::memcpy(made.get(), indices.data(), picture_previews::kPreviewPixels);
     std::memcpy(colours.get(), stored.data(), sizeof stored);
-    PaletteToDisplayLayout(TheDisplay().Layout(), colours.get());
+    PaletteToDisplayLayout(library_ ? library_->Layout() : PixelLayout{}, colours.get());
   } else if (e.ready.unpackedSize == 0 || !ReadReadyPreview(library_, e, made.get(), colours.get())) {
     ++decodedPictures_;
     if (!DecodePreview(library_, e, made.get(), colours.get())) return false;
@@ -101,8 +101,8 @@ bool PictureList::Prepare(PictureEntry& e) {
   return true;
 }
 
-void PictureEntry::DrawPreview(const Placement& at) const {
-  if (preview && palette) BlitIndexed(at, palette.get(), preview.get());
+void PictureEntry::DrawPreview(const DrawTarget& to, const Placement& at) const {
+  if (preview && palette) BlitIndexed(to, at, palette.get(), preview.get());
 }
 
 void BuildPictureList(PictureList& list, PackLibrary* library, const std::string& photosFolder,

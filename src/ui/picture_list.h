@@ -31,7 +31,7 @@ struct PictureEntry {
   const char* Title() const { return title.empty() ? name : title.c_str(); }
   const char* PackName() const { return pack; }
   // The preview with the picture's palette, once made.
-  void DrawPreview(const Placement& at) const;
+  void DrawPreview(const DrawTarget& to, const Placement& at) const;
 };
 
 class PackLibrary;

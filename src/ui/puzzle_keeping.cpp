@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "gfx/display.h"
 #include "gfx/notice.h"
 #include "platform/files.h"
 #include "puzzle/puzzle_table.h"
@@ -18,7 +19,7 @@ std::string Failure(const char* what, const SaveResult& r) {
 
 namespace {
 bool Told(const ui::Services& s, const SaveResult& r) {
-  ShowNotice(r.ok ? "Saved: " + r.name : Failure("Not saved: ", r));
+  s.display.Notices().Show(r.ok ? "Saved: " + r.name : Failure("Not saved: ", r));
   if (r.ok) s.host.NoteTableSaved();
   return r.ok;
 }
@@ -48,6 +49,6 @@ bool KeepBeforeReplacing(const ui::Services& s, const char* replacingWith) {
   if (!s.table.HasPuzzle() || s.table.Solved()) return true;
   if (replacingWith && SaveNameFor(s.table, s.files.data) == replacingWith) return true;
   const SaveResult r = Save(s);
-  ShowNotice(r.ok ? "Your puzzle was saved as " + r.name : Failure("Your puzzle could not be saved: ", r));
+  s.display.Notices().Show(r.ok ? "Your puzzle was saved as " + r.name : Failure("Your puzzle could not be saved: ", r));
   return r.ok;
 }

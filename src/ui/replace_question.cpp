@@ -37,7 +37,7 @@ void ReplaceScreen::OnTick(int, int) {
   buttons_.AddKey(key);
   focus_.AddKey(key);
   DrawOverTable(s_, key, [&] {
-    Draw(s_.res.r_fon);
+    Draw(s_.display, s_.res.r_fon);
     buttons_.Draw(s_.display);
     focus_.Draw(s_.display);
   });
@@ -59,7 +59,7 @@ void ReplaceScreen::Back() {
 void ReplaceScreen::SaveUnderAnotherName() {
   const std::string name = AnotherSaveName(s_);
   if (name.empty()) {
-    ShowNotice("No free name to keep this puzzle under: open or delete some saves first");
+    s_.display.Notices().Show("No free name to keep this puzzle under: open or delete some saves first");
     Back();
     return;
   }

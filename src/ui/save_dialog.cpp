@@ -31,9 +31,9 @@ void SaveScreen::Open() {
 void SaveScreen::OnTick(int, int) {
   focus_.Light();
   s_.host.DrawTable();
-  Draw(s_.res.s_fon);
+  Draw(s_.display, s_.res.s_fon);
   buttons_.Draw(s_.display);
-  if (const uint16_t* thumbnail = s_.host.Thumbnail()) Blit16(kThumbnailRect, thumbnail);
+  if (const uint16_t* thumbnail = s_.host.Thumbnail()) Blit16(s_.display.Target(), kThumbnailRect, thumbnail);
   s_.display.DrawShadowText(256, 378, name_.empty() ? s_.table.PuzzleName() : name_.c_str(), 0, 0);
   focus_.Draw(s_.display);
   s_.display.Flip();

@@ -3,11 +3,14 @@
 #include "ui/saved_list.h"
 
 #include <cstring>
+#include <set>
 
+#include "gfx/pixel_layout.h"
 #include "pack/pack.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "save/block_file.h"
+#include "save/felt_save.h"
 #include "save/saved_puzzle.h"
 
 bool SavedList::Prepare(SavedEntry& e) {
@@ -15,13 +18,15 @@ bool SavedList::Prepare(SavedEntry& e) {
   auto pixels = std::make_unique<uint16_t[]>(saved_puzzle::kPreviewPixels);
   ++readPreviews_;
   BlockFile stream(e.path, BlockFile::Mode::Read);
-  if (!ReadPreviewFile(stream, pixels.get())) return false;
+  if (!ReadPreviewFile(stream, pixels.get(), layout_ ? *layout_ : PixelLayout{})) return false;
   e.thumbnail = std::move(pixels);
   return true;
 }
 
 void BuildSavedList(SavedList& list, const std::string& directory) {
   list.Free();
+  std::set<std::string> large;
+  for (const std::string& file : FindFiles(directory, felt_save::kExtension)) large.insert(file.substr(0, file.size() - 4));
   for (const std::string& file : FindFiles(directory, ".prv")) {
     // The puzzle's name is the file's name up to its first dot.
     std::string name = file.substr(0, file.find('.'));
@@ -29,6 +34,7 @@ void BuildSavedList(SavedList& list, const std::string& directory) {
     auto* e = new SavedEntry;
     std::memcpy(e->name, name.c_str(), name.size() + 1);
     e->path = directory + file;
+    e->large = large.count(name) != 0 && !FileExists(SavedPuzzlePath(directory, e->name, ".prp"));
     list.PushFront(e);
   }
   list.Rewind();

@@ -10,6 +10,7 @@
 #include "platform/paths.h"
 #include "platform/platform.h"
 #include "res/table_layer.h"
+#include "save/saved_puzzle.h"
 
 class Display;
 class PackLibrary;
@@ -58,11 +59,26 @@ class ScreenHost {
   virtual void RequestClose() = 0;
   // The pointer's shape (a wait while a list is made).
   virtual void SetCursor(Cursor c) = 0;
+  // A large table's save chosen in the open dialog: read and checked whole with its picture.
+  // None when the large table holds it now; otherwise nothing changed.
+  virtual LoadFailure OpenLargeSave(const std::string& path) = 0;
   // Converts a photo of Pictures/ that waits for it before its puzzle is cut, telling the player
   // while it runs; true when its picture is there. None without the player's photos.
   virtual bool PreparePhoto(const std::string& /*file*/, const std::string& /*title*/) { return false; }
   // The player's photos of this run, or null.
   virtual const photos::PhotoStore* Photos() const { return nullptr; }
+};
+
+// The large table's start, offered by whoever can play one. The new-puzzle dialog and the photo
+// of the command line ask it when the options choose the large table, and cut the picture on the
+// classic table when it refuses.
+class LargeTableStarter {
+ public:
+  virtual ~LargeTableStarter() = default;
+  // A puzzle of `count` pieces of the picture's full-colour entry; true when it is on the large
+  // table and its screen is the active one (the menus left, and what becomes of a puzzle on the
+  // classic table decided, by the starter). False leaves everything as it was.
+  virtual bool StartLarge(const char* picture, const char* pack, int count) = 0;
 };
 
 // Everything a screen works with, handed to it by its owner.
@@ -76,6 +92,7 @@ struct Services {
   const GameFolders& files;  // the game's data (packs, the help text) and where it writes
   TableLayer& menuLayer;  // a frame over the table as last drawn, kept by the screens that draw one
   KeyNavigation& keys;    // whether the keyboard focus shows, shared by every menu screen
+  LargeTableStarter* large = nullptr;  // null: no large table to play on, every puzzle is classic
 };
 
 // A screen. Handle routes each input to the operation of its kind, with the pointer position the
@@ -91,6 +108,10 @@ class ScreenHandler {
   // Lets go of what the screen holds (a list, a text, a field); the screen can no longer be
   // returned to as it was.
   virtual void Drop() {}
+  // Whether the next ticks would change what the screen shows without any input (an animation, a
+  // countdown, a blinking cursor). A screen that says no is not ticked again until input comes;
+  // the tick after an input always comes.
+  virtual bool NeedsTicks() const { return true; }
 
  protected:
   virtual void OnTick(int /*x*/, int /*y*/) {}

@@ -24,8 +24,8 @@ bool ValidUtf8(std::string_view s) {
 }
 }  // namespace
 
-std::string FitText(std::string_view text, int width, const FontRequest* font) {
-  if (TheDisplay().Fonts().Measure(text, font).width <= width) return std::string(text);
+std::string FitText(FontCache& fonts, std::string_view text, int width, const FontRequest* font) {
+  if (fonts.Measure(text, font).width <= width) return std::string(text);
   const bool utf8 = ValidUtf8(text);
   const std::string_view ellipsis = utf8 ? "\xE2\x80\xA6" : "\x85";
   // The places a cut may fall: before each character (in UTF-8 never inside a sequence).
@@ -41,7 +41,7 @@ std::string FitText(std::string_view text, int width, const FontRequest* font) {
   size_t lo = 0, hi = cuts.size();  // cuts[0, lo) fit; cuts[hi, end) do not
   while (lo < hi) {
     const size_t mid = (lo + hi) / 2;
-    if (TheDisplay().Fonts().Measure(shortened(cuts[mid]), font).width <= width)
+    if (fonts.Measure(shortened(cuts[mid]), font).width <= width)
       lo = mid + 1;
     else
       hi = mid;
@@ -62,6 +62,10 @@ bool BuildNewPuzzle(PuzzleTable& table, const PuzzleSettings& next, const char* 
   return table.BuildPuzzle(cutName, cutPack, name, packName) && table.HasPuzzle();
 }
 
+void Draw(Display& display, Picture* p) {
+  if (p) p->Draw(display.Target());
+}
+
 void ReturnFromDialog(const Services& s) {
   if (!s.table.HasPuzzle()) {
     s.host.ResetButtons();
@@ -75,10 +79,10 @@ void ReturnFromDialog(const Services& s) {
 void DrawOverTable(const Services& s, LayerKey key, const std::function<void()>& draw) {
   key.Add(!s.table.HasPuzzle() ? 1u : 0u);
   uint16_t* frame = s.display.BackPixels();
-  if (!frame || !s.menuLayer.Restore(key.Value(), frame)) {
+  if (!frame || !s.menuLayer.Restore(key.Value(), frame, &s.display.Damage())) {
     s.host.DrawTable();
     draw();
-    if (frame) s.menuLayer.Keep(key.Value(), frame);
+    if (frame) s.menuLayer.Keep(key.Value(), frame, &s.display.Damage());
   }
   s.display.Flip();
 }
@@ -96,5 +100,9 @@ void WriteCount(Display& display, int x, int y, int32_t value) {
   char text[16];
   std::snprintf(text, sizeof text, "%3d", value);
   display.DrawShadowText(x, y, text, 0, 0);
+}
+bool StartOnLargeTable(const Services& s, const char* picture, const char* pack) {
+  return s.settings.tableKind == TableKind::Large && s.large &&
+         s.large->StartLarge(picture, pack, s.settings.largeCount);
 }
 }  // namespace ui

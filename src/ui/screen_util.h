@@ -11,15 +11,14 @@
 #include "ui/screen.h"
 
 class Display;
+class FontCache;
 struct FontRequest;
 
 namespace ui {
 // True when (x, y) lies on an opaque pixel of the image.
 inline bool Over(Picture* p, int x, int y) { return p && p->HitTest(x, y) != nullptr; }
 
-inline void Draw(Picture* p) {
-  if (p) p->Draw();
-}
+void Draw(Display& display, Picture* p);
 
 inline void ShowCursor(const Services& s, Cursor c) { s.host.SetCursor(c); }
 
@@ -44,11 +43,14 @@ void WriteCount(Display& display, int x, int y, int32_t value);
 // `text` as it fits in `width` pixels of `font` (null: the interface font): whole, or cut between
 // two characters with an ellipsis after it. Text that is no valid UTF-8 is Windows-1251 to the
 // rasterizer, and gets that code page's ellipsis.
-std::string FitText(std::string_view text, int width, const FontRequest* font = nullptr);
+std::string FitText(FontCache& fonts, std::string_view text, int width, const FontRequest* font = nullptr);
 
 // A new puzzle of the picture, made with the next puzzle's options (with `cut` instead of theirs,
 // when given). The table keeps a copy: the options screen changes only the puzzles after it.
 // True when the puzzle lies on the table.
 bool BuildNewPuzzle(PuzzleTable& table, const PuzzleSettings& next, const char* picture, const char* pack,
                     const char* cut = nullptr);
+// With the large table chosen, asks the large table's starter for a puzzle of the picture. False
+// when the classic table is to cut it: the classic table chosen, no starter, or one that refused.
+bool StartOnLargeTable(const Services& s, const char* picture, const char* pack);
 }  // namespace ui

@@ -72,14 +72,14 @@ TEST(StartUp, FoldersOfLongPathsWorkWhole) {
   EXPECT_TRUE(std::filesystem::exists(writable + "Quilt.prp"));
   game.Key(Key::F12);
   EXPECT_TRUE(std::filesystem::is_regular_file(writable + "Screenshots/00.tga"));
-  ASSERT_NE(CurrentNotice(), nullptr);
-  const std::string notice = CurrentNotice();
+  ASSERT_NE(app.display().Notices().Current(), nullptr);
+  const std::string notice = app.display().Notices().Current();
   EXPECT_EQ(notice.rfind("Screenshot saved: ", 0), 0u) << notice;
   // Too long to show whole: the first folders give way to "...", the nearest ones and the name stay.
   EXPECT_EQ(notice.rfind("Screenshot saved: .../", 0), 0u) << notice;
   EXPECT_NE(notice.find("/folder_38/folder_39/Screenshots/00.tga"), std::string::npos) << notice;
-  EXPECT_TRUE(NoticeFits(notice)) << notice;
-  EXPECT_FALSE(NoticeFits(notice.substr(0, 22) + "folder_10" + notice.substr(21))) << "no more folders fit";
+  EXPECT_TRUE(app.TableDisplay().Notices().Fits(notice, app.TableDisplay().Fonts())) << notice;
+  EXPECT_FALSE(app.TableDisplay().Notices().Fits(notice.substr(0, 22) + "folder_10" + notice.substr(21), app.TableDisplay().Fonts())) << "no more folders fit";
 }
 
 // A screenshot's notice names the file by its whole path when that fits.
@@ -93,20 +93,19 @@ TEST(Screenshot, TheNoticeGivesTheWholePath) {
   app.GoTo(Screen::Play);
   game.Tick();
   game.Key(Key::F12);
-  ASSERT_NE(CurrentNotice(), nullptr);
-  EXPECT_EQ(std::string(CurrentNotice()), "Screenshot saved: " + AbsolutePath(scratch.Dir() + "Screenshots") + "/00.tga");
+  ASSERT_NE(app.display().Notices().Current(), nullptr);
+  EXPECT_EQ(std::string(app.display().Notices().Current()), "Screenshot saved: " + AbsolutePath(scratch.Dir() + "Screenshots") + "/00.tga");
 }
 
 TEST(StartUp, TakesThePixelLayoutFromThePresenter) {
   GameHarness game;
   game.backend().SetMasks(PixelMasks{0x7C00, 0x03E0, 0x001F});
   ASSERT_TRUE(game.Start());
-  EXPECT_EQ(TheDisplay().Layout().redShift, 1);
-  EXPECT_EQ(TheDisplay().Layout().greenShift, 6);
-  EXPECT_EQ(TheDisplay().Layout().blueShift, 11);
-  EXPECT_EQ(MakeColour(TheDisplay().Layout(), 255, 255, 0), 0x7FE0);
+  EXPECT_EQ(game.app().display().Layout().redShift, 1);
+  EXPECT_EQ(game.app().display().Layout().greenShift, 6);
+  EXPECT_EQ(game.app().display().Layout().blueShift, 11);
+  EXPECT_EQ(MakeColour(game.app().display().Layout(), 255, 255, 0), 0x7FE0);
   game.Stop();
-  TheDisplay().SetLayout(PixelLayout::FromMasks(0xF800, 0x07E0, 0x001F));
 }
 
 TEST(FocusLoss, WithholdsEveryEventUntilTheDisplayIsBack) {

@@ -37,7 +37,7 @@ TEST(MenuCycle, TheThumbnailIsEveryFourthPixelOfTheLastFrame) {
   ASSERT_TRUE(game.Start());
   PuzzleApp& app = game.app();
   app.LeaveMainMenu();
-  uint16_t* back = TheDisplay().BackPixels();
+  uint16_t* back = app.TableDisplay().BackPixels();
   for (int y = 0; y < kScreenHeight; ++y)
     for (int x = 0; x < kScreenWidth; ++x) back[y * kScreenWidth + x] = static_cast<uint16_t>(x * 7 + y * 13);
   app.EnterMainMenu();

@@ -10,7 +10,8 @@
 namespace {
 
 TEST(Readme, EveryLineFitsTheHelpPage) {
-  if (!TheDisplay().Fonts().Available()) GTEST_SKIP() << "no fonts";
+  FontCache fonts;
+  if (!fonts.Available()) GTEST_SKIP() << "no fonts";
   std::ifstream f(GameDir() + "readme.txt", std::ios::binary);
   ASSERT_TRUE(f.good());
   FontRequest help;
@@ -27,10 +28,10 @@ TEST(Readme, EveryLineFitsTheHelpPage) {
     size_t start = 0;
     for (size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1) {
       const std::string part = line.substr(start, tab - start);
-      pen = NextTabStop(part.empty() ? pen : pen + TheDisplay().Fonts().Measure(part, &help).width);
+      pen = NextTabStop(part.empty() ? pen : pen + fonts.Measure(part, &help).width);
     }
     const std::string last = line.substr(start);
-    const int width = pen + (last.empty() ? 0 : TheDisplay().Fonts().Measure(last, &help).width);
+    const int width = pen + (last.empty() ? 0 : fonts.Measure(last, &help).width);
     EXPECT_LE(width, 583 - 206) << "line " << lines << ": " << line;
     // Columns go by tabs: runs of spaces inside a line do not line up in this font.
     EXPECT_EQ(line.find("  ", line.find_first_not_of(' ') == std::string::npos ? 0 : line.find_first_not_of(' ')),

@@ -15,11 +15,10 @@ class Blits : public ::testing::Test {
  protected:
   void SetUp() override {
     surface.assign(kScreenWidth * kScreenHeight, kBackground);
-    SetDrawSurface(surface.data());
+    to = DrawTarget{surface.data(), nullptr, false};
     for (int i = 0; i < 256; ++i) palette[i] = static_cast<uint16_t>(0x1000 + i);
     palette[0] = 0;
   }
-  void TearDown() override { SetDrawSurface(nullptr); }
   uint16_t At(int x, int y) const { return surface[y * kScreenWidth + x]; }
   int Changed() const {
     int n = 0;
@@ -36,6 +35,7 @@ class Blits : public ::testing::Test {
   }
   static constexpr uint16_t kBackground = 0xBEEF;
   std::vector<uint16_t> surface;
+  DrawTarget to;  // the surface, no damage log
   uint16_t palette[256];
 };
 
@@ -49,7 +49,7 @@ TEST_F(Blits, TransparentBlitSkipsColourZeroAndClipsAtEveryEdge) {
   for (const Case& c : cases) {
     surface.assign(kScreenWidth * kScreenHeight, kBackground);
     Placement p{c.left - 4, c.top - 2, 4, 2, 10, 8};
-    BlitIndexedTransparent(p, palette, px.data());
+    BlitIndexedTransparent(to, p, palette, px.data());
     int expected = 0;
     for (int r = 0; r < 8; ++r) {
       for (int col = 0; col < 10; ++col) {
@@ -69,21 +69,21 @@ TEST_F(Blits, OpaqueBlitWritesEveryPixelAndStaysInsideTheSurface) {
   auto px = Picture(10, 8);
   palette[0] = 0;  // colour 0 is drawn by the opaque blit
   Placement p{100, 100, 0, 0, 10, 8};
-  BlitIndexed(p, palette, px.data());
+  BlitIndexed(to, p, palette, px.data());
   EXPECT_EQ(At(101, 101), 0);
   EXPECT_EQ(At(100, 100), palette[px[0]]);
   EXPECT_EQ(Changed(), 80);
   // A damaged placement reaching past the surface writes only what lies inside.
   surface.assign(kScreenWidth * kScreenHeight, kBackground);
   Placement outside{796, 597, 0, 0, 10, 8};
-  BlitIndexed(outside, palette, px.data());
+  BlitIndexed(to, outside, palette, px.data());
   EXPECT_EQ(Changed(), 4 * 3);
 }
 
 TEST_F(Blits, Blit16CopiesPixelsUnchanged) {
   std::vector<uint16_t> px(6 * 4);
   for (size_t i = 0; i < px.size(); ++i) px[i] = static_cast<uint16_t>(i);
-  Blit16(Placement{10, 20, 2, 3, 6, 4}, px.data());
+  Blit16(to, Placement{10, 20, 2, 3, 6, 4}, px.data());
   EXPECT_EQ(At(12, 23), 0);
   EXPECT_EQ(At(17, 26), 23);
   EXPECT_EQ(Changed(), 24);
@@ -93,11 +93,7 @@ class BlitPaths : public Blits, public ::testing::WithParamInterface<bool> {
  protected:
   void SetUp() override {
     Blits::SetUp();
-    TheDisplay().UsePlainBlits(GetParam());
-  }
-  void TearDown() override {
-    TheDisplay().UsePlainBlits(false);
-    Blits::TearDown();
+    to.plain = GetParam();
   }
 };
 
@@ -111,12 +107,12 @@ TEST_P(BlitPaths, RowsOfEveryLengthMatchThePixelByPixelRule) {
     for (size_t i = 0; i < px.size(); ++i) px[i] = static_cast<uint8_t>((i * 37 + 11) % 256);
     Placement p{-1, 10, 0, 0, w, h};
     surface.assign(kScreenWidth * kScreenHeight, kBackground);
-    BlitIndexed(p, palette, px.data());
+    BlitIndexed(to, p, palette, px.data());
     for (int r = 0; r < h; ++r)
       for (int c = 1; c < w; ++c) ASSERT_EQ(At(c - 1, 10 + r), palette[px[r * w + c]]) << w << ": " << c << "," << r;
     EXPECT_EQ(Changed(), (w - 1) * h) << w;
     surface.assign(kScreenWidth * kScreenHeight, kBackground);
-    BlitIndexedTransparent(p, palette, px.data());
+    BlitIndexedTransparent(to, p, palette, px.data());
     int drawn = 0;
     for (int r = 0; r < h; ++r)
       for (int c = 1; c < w; ++c) {
@@ -149,10 +145,10 @@ TEST_P(BlitPaths, TransparentCopyOfLookedUpPixelsMatchesTheTransparentBlit) {
                         Placement{3, kScreenHeight - 2, 0, 0, w, h}, Placement{100, 30, 4, 5, w, h}}) {
       // A surface of varied values: the copy must keep every one under a transparent pixel.
       for (int i = 0; i < kScreenWidth * kScreenHeight; ++i) surface[i] = static_cast<uint16_t>(i * 31 + 1);
-      BlitIndexedTransparent(p, palette, px.data());
+      BlitIndexedTransparent(to, p, palette, px.data());
       const std::vector<uint16_t> want = surface;
       for (int i = 0; i < kScreenWidth * kScreenHeight; ++i) surface[i] = static_cast<uint16_t>(i * 31 + 1);
-      Blit16Transparent(p, looked.data(), spans);
+      Blit16Transparent(to, p, looked.data(), spans);
       ASSERT_EQ(surface, want) << "width " << w << " at " << p.x << "," << p.y;
     }
   }
@@ -172,32 +168,32 @@ TEST_F(Blits, HitTests) {
 }
 
 TEST_F(Blits, LinesAndRectanglesClipAndOrderTheirEnds) {
-  HLine(10, 5, 3, 0x1111);
+  HLine(to, 10, 5, 3, 0x1111);
   for (int x = 3; x <= 10; ++x) EXPECT_EQ(At(x, 5), 0x1111);
   EXPECT_EQ(Changed(), 8);
 
   surface.assign(kScreenWidth * kScreenHeight, kBackground);
-  HLine(0, 600, 799, 1);
-  HLine(0, -1, 799, 1);
-  VLine(800, 0, 599, 1);
-  VLine(-1, 0, 599, 1);
+  HLine(to, 0, 600, 799, 1);
+  HLine(to, 0, -1, 799, 1);
+  VLine(to, 800, 0, 599, 1);
+  VLine(to, -1, 0, 599, 1);
   EXPECT_EQ(Changed(), 0);
 
-  HLine(-50, 0, 900, 2);
+  HLine(to, -50, 0, 900, 2);
   EXPECT_EQ(Changed(), 800);
   surface.assign(kScreenWidth * kScreenHeight, kBackground);
-  VLine(799, 700, -20, 3);
+  VLine(to, 799, 700, -20, 3);
   EXPECT_EQ(Changed(), 600);
 
   surface.assign(kScreenWidth * kScreenHeight, kBackground);
-  FillRect(790, 590, 900, 900, 4);
+  FillRect(to, 790, 590, 900, 900, 4);
   EXPECT_EQ(Changed(), 100);
   surface.assign(kScreenWidth * kScreenHeight, kBackground);
-  FillRect(5, 5, -5, -5, 4);
+  FillRect(to, 5, 5, -5, -5, 4);
   EXPECT_EQ(Changed(), 36);
 
   surface.assign(kScreenWidth * kScreenHeight, kBackground);
-  FrameRect(10, 10, 14, 13, 5);
+  FrameRect(to, 10, 10, 14, 13, 5);
   EXPECT_EQ(Changed(), 14);
   EXPECT_EQ(At(12, 11), kBackground);
 }

@@ -19,11 +19,10 @@ class DisplayText : public ::testing::Test {
     ASSERT_EQ(display.Init(backend), 1);
     px = display.BackPixels();
     Clear();
-    if (!TheDisplay().Fonts().Available()) GTEST_SKIP() << "no fonts on this machine";
+    if (!display.Fonts().Available()) GTEST_SKIP() << "no fonts on this machine";
   }
   void TearDown() override {
     display.Release();
-    SetDrawSurface(nullptr);
   }
   void Clear(uint16_t v = kGrey) { std::fill(px, px + kScreenWidth * kScreenHeight, v); }
   std::vector<uint16_t> Snapshot() const { return std::vector<uint16_t>(px, px + kScreenWidth * kScreenHeight); }

@@ -311,7 +311,7 @@ TEST_F(ManifestKinds, SoundsPlayThroughTheSoundSystem) {
 
 TEST_F(ManifestKinds, PieceSetMakesAPuzzle) {
   BuildAll();
-  PuzzleApp app(ProcessServices(GameFolders::In(dir.path()), &backend));
+  PuzzleApp app(GameServices{GameFolders::In(dir.path()), &backend});
   test_support::ChangeSettings(app.table(), [&](PuzzleSettings& s) { s.rotationEnabled = false; });  // every piece stays upright, so each can be compared as drawn
   ASSERT_TRUE(app.table().BuildPuzzle("2x2", "kinds", "pic", "kinds"));
   EXPECT_EQ(app.table().GridW(), 2);

@@ -70,7 +70,6 @@ struct StartSeen {
 // prepared and every waiting photo converted (as the background does in time).
 StartSeen StartOnce(const std::string& folder, std::vector<std::string> photos = {}) {
   StartSeen seen;
-  ClearNotice();
   GameHarness game;
   game.OpenPhotos(std::move(photos));
   EXPECT_TRUE(game.Start(GameDataDir(), 1, folder));
@@ -78,7 +77,7 @@ StartSeen StartOnce(const std::string& folder, std::vector<std::string> photos =
   seen.importShown = app.screen() == Screen::PhotoImport;
   for (int i = 0; i < 100 && app.screen() == Screen::PhotoImport; ++i) game.Tick();
   game.ConvertPhotos();
-  seen.notice = CurrentNotice() ? CurrentNotice() : "";
+  seen.notice = app.display().Notices().Current() ? app.display().Notices().Current() : "";
   seen.screenAfter = ScreenName(app.screen());
   if (app.table().HasPuzzle()) seen.puzzle = std::string(app.table().PuzzleName()) + "@" + app.table().PuzzlePack();
   BuildPictureList(app.pictures(), &app.packs());
@@ -275,19 +274,18 @@ TEST(PlayerPhotos, AReplacedPhotoKeepsItsOldPuzzlesOffTheNewPicture) {
   }
   for (int start = 0; start < 2; ++start) {
     SCOPED_TRACE(start);
-    ClearNotice();
     GameHarness game;
     game.KeepPuzzles(true);
     ASSERT_TRUE(game.Start(GameDataDir(), 1, dir.Path()));
     PuzzleApp& app = game.app();
     EXPECT_EQ(ScreenName(app.screen()), std::string("menu"));
     EXPECT_FALSE(app.table().HasPuzzle());
-    EXPECT_STREQ(CurrentNotice(), "Your last puzzle could not be kept: the picture has changed since");
+    EXPECT_STREQ(app.display().Notices().Current(), "Your last puzzle could not be kept: the picture has changed since");
     game.Tick();
-    ClearNotice();
+    app.TableDisplay().Notices().Clear();
     savetest::OpenThroughTheMenu(game);
     EXPECT_FALSE(app.table().HasPuzzle());
-    EXPECT_STREQ(CurrentNotice(), "Cannot open lake: the picture has changed since");
+    EXPECT_STREQ(app.display().Notices().Current(), "Cannot open lake: the picture has changed since");
     game.Stop();
     for (size_t i = 0; i < std::size(kept); ++i) EXPECT_EQ(savetest::ReadBytes(dir / kept[i]), before[i]) << kept[i];
   }

@@ -110,13 +110,12 @@ TEST(PhotoBombs, EachBombIsToldOnceAndNotTriedAgain) {
     ASSERT_TRUE(MakeDirectory(dir / "Pictures"));
     savetest::WriteBytes(dir / "Pictures/" + name, savetest::ReadBytes(kBombs + name));
     for (int start = 0; start < 2; ++start) {
-      ClearNotice();
       GameHarness game;
       ASSERT_TRUE(game.Start(GameDataDir(), 1, dir.Path()));
       const bool imported = game.app().photoImport().Store()->Waiting() > 0;
       game.ConvertPhotos();
       EXPECT_EQ(ScreenName(game.app().screen()), std::string("menu"));
-      const std::string notice = CurrentNotice() ? CurrentNotice() : "";
+      const std::string notice = game.app().display().Notices().Current() ? game.app().display().Notices().Current() : "";
       if (start == 0) {
         EXPECT_TRUE(imported);
         EXPECT_NE(notice.find(name), std::string::npos) << notice;
@@ -388,14 +387,13 @@ TEST(PhotoImportTest, ManyKeptPhotosAndOneChangedReachTheMenuAtOnceAndConvertOnl
   // changed.jpg is not in that index: it is new to it.
   const std::vector<uint8_t> packBefore = savetest::ReadBytes(dir / photos::kPackName);
 
-  ClearNotice();
   GameHarness game;
   ASSERT_TRUE(game.Start(GameDataDir(), 1, dir.Path()));
   EXPECT_EQ(ScreenName(game.app().screen()), std::string("menu"));
   EXPECT_EQ(savetest::ReadBytes(dir / photos::kPackName), packBefore) << "nothing is written at start";
   EXPECT_EQ(game.app().photoImport().Store()->Waiting(), 1);
   game.ConvertPhotos();
-  EXPECT_EQ(CurrentNotice() ? std::string(CurrentNotice()) : "", "") << "no stand-in was converted";
+  EXPECT_EQ(game.app().display().Notices().Current() ? std::string(game.app().display().Notices().Current()) : "", "") << "no stand-in was converted";
 
   Pack pack;
   ASSERT_TRUE(pack.Open((dir / photos::kPackName).c_str(), 0));

@@ -32,11 +32,28 @@ TEST(EventQueue, PointerPositionsAreClampedToTheTable) {
   EventQueue q;
   q.Post(Event::Move(-5, 900));
   q.Post(Event::Up(MouseButton::Right, 800, -1));
-  q.Post(Event::Turn(-3, 5000, 599));
+  q.Post(Event::Turn(-3, 5000, 599).InWindow(3000, 2000));
   q.Post(Event::Released(Key::Escape));  // not a pointer event: nothing to clamp
-  const std::vector<Event> expected = {Event::Move(0, 599), Event::Up(MouseButton::Right, 799, 0),
-                                       Event::Turn(-3, 799, 599), Event::Released(Key::Escape)};
+  // Window pixels are the backend's to keep in its window: a large one goes past the table.
+  const std::vector<Event> expected = {Event::Move(0, 599).InWindow(-5, 900),
+                                       Event::Up(MouseButton::Right, 799, 0).InWindow(800, -1),
+                                       Event::Turn(-3, 799, 599).InWindow(3000, 2000), Event::Released(Key::Escape)};
   EXPECT_EQ(Drain(q), expected);
+}
+
+TEST(EventQueue, OnlyTheLatestResizeWaitsAndItComesAfterWhatWasBeforeIt) {
+  EventQueue q;
+  q.Post(Event::Resized(1024, 768));
+  q.Post(Event::Pressed(Key::A));
+  q.Post(Event::Resized(1280, 720));
+  q.Post(Event::Move(1, 2));
+  q.Post(Event::Resized(1920, 1080));
+  q.SetTickDue();
+  const std::vector<Event> expected = {Event::Pressed(Key::A), Event::Move(1, 2), Event::Resized(1920, 1080),
+                                       Event::Of(EventType::Tick)};
+  EXPECT_EQ(Drain(q), expected);
+  q.Post(Event::Resized(640, 480));  // one already taken does not hold back the next
+  EXPECT_EQ(Drain(q), std::vector<Event>{Event::Resized(640, 480)});
 }
 
 TEST(EventQueue, TickOnlyWhenNothingElseWaitsAndNeverTwo) {

@@ -82,11 +82,32 @@ TEST_F(Headless, MouseInputIsClampedAndPrecededByAMove) {
   }
 }
 
+TEST_F(Headless, ANewWindowSizeIsOneResizeAndPointersCarryTheirWindowPixel) {
+  int w = 0, h = 0;
+  backend.WindowSize(w, h);
+  EXPECT_EQ(std::vector<int>({w, h}), std::vector<int>({800, 600}));
+  backend.SetWindowSize(800, 600);  // no change: no event
+  EXPECT_TRUE(Pump().empty());
+  backend.SetWindowSize(1280, 720);
+  backend.SetWindowSize(1600, 1200);
+  EXPECT_EQ(Pump(), std::vector<Event>{Event::Resized(1600, 1200)});
+  backend.WindowSize(w, h);
+  EXPECT_EQ(std::vector<int>({w, h}), std::vector<int>({1600, 1200}));
+  // Twice the table: a table point is the centre of its 2 x 2 square.
+  backend.LeftDown(10, 900);
+  const std::vector<Event> expected = {Event::Move(10, 599).InWindow(21, 1199),
+                                       Event::Down(MouseButton::Left, 10, 599).InWindow(21, 1199)};
+  EXPECT_EQ(Pump(), expected);
+  backend.SetWindowSize(0, 99999);  // each side held to 1..kMaxWindowSide
+  EXPECT_EQ(Pump(), std::vector<Event>{Event::Resized(1, HeadlessBackend::kMaxWindowSide)});
+}
+
 TEST_F(Headless, AltCombinationsAndF10NeverArrive) {
   backend.KeyDown(Key::Escape);
   backend.KeyUp(Key::Escape);
   backend.KeyDown(Key::F10);
   backend.KeyUp(Key::F10);
+  backend.KeyDown(Key::F11);  // full screen, in a real window
   backend.KeyDown(Key::Alt);
   backend.KeyDown(Key::F4);  // Alt+F4
   backend.KeyUp(Key::F4);
@@ -202,6 +223,44 @@ TEST(FramePng, WritesTheFrameAs24BitColourInEitherLayout) {
                                               PixelMasks{}));
   HeadlessBackend fresh;
   EXPECT_FALSE(fresh.WritePng(path));  // nothing presented yet
+}
+
+TEST_F(Headless, ShotWritesTheWindowFrameAtItsSizeWhileWindowFramesShow) {
+  PixelMasks masks;
+  ASSERT_TRUE(backend.OpenPresenter(masks));
+  const char* path = "window_png_test.png";
+  std::vector<uint16_t> classic(kScreenWidth * kScreenHeight, 0xF800);
+  backend.Present(classic.data(), nullptr);
+  constexpr int kW = 1280, kH = 720;
+  backend.SetWindowSize(kW, kH);
+  std::vector<uint32_t> frame(kW * kH, 0xFF000000);
+  frame[0] = 0xFF102030;
+  frame[kW * kH - 1] = 0xFFFFFFFF;
+  backend.PresentWindow(frame.data(), kW, kH, nullptr);
+  frame[kW + 1] = 0xFF00FF00;
+  const PresentRect wrong{100, 100, 4, 4};
+  const FrameChanges changes{&wrong, 1};
+  backend.PresentWindow(frame.data(), kW, kH, &changes);  // changed outside what it was told
+  EXPECT_EQ(backend.ChangesMissed(), 1);
+  EXPECT_EQ(backend.ChangedPresentCount(), 3);
+  ASSERT_TRUE(backend.WritePng(path));
+  std::vector<uint8_t> rgb;
+  png_uint_32 w = 0, h = 0;
+  ASSERT_TRUE(ReadRgbPng(path, rgb, w, h));
+  EXPECT_EQ(w, static_cast<png_uint_32>(kW));
+  EXPECT_EQ(h, static_cast<png_uint_32>(kH));
+  EXPECT_EQ(std::vector<uint8_t>(rgb.begin(), rgb.begin() + 3), (std::vector<uint8_t>{0x10, 0x20, 0x30}));
+  EXPECT_EQ(std::vector<uint8_t>(rgb.begin() + (kW + 1) * 3, rgb.begin() + (kW + 2) * 3), (std::vector<uint8_t>{0, 255, 0}));
+  EXPECT_EQ(std::vector<uint8_t>(rgb.end() - 3, rgb.end()), (std::vector<uint8_t>{255, 255, 255}));
+  // The classic frame again, even one equal to the one before, is what shows and what is written.
+  backend.Present(classic.data(), nullptr);
+  EXPECT_EQ(backend.ChangedPresentCount(), 4);
+  ASSERT_TRUE(backend.WritePng(path));
+  ASSERT_TRUE(ReadRgbPng(path, rgb, w, h));
+  EXPECT_EQ(w, 800u);
+  EXPECT_EQ(h, 600u);
+  EXPECT_EQ(rgb[0], 255);
+  std::remove(path);
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -110,7 +111,11 @@ TEST_F(SdlOffscreen, SurfaceFollowsTheWindowSizeAndMapsThePointerToTheTable) {
   backend.Present(frame.data(), nullptr);
   // Twice as wide as the table's shape: black bars left and right of a 1000 x 750 table.
   SDL_SetWindowSize(backend.Window(), 1500, 750);
-  Drain(backend);
+  const std::vector<Event> resized = Drain(backend);
+  EXPECT_EQ(std::count(resized.begin(), resized.end(), Event::Resized(1500, 750)), 1);
+  int w = 0, h = 0;
+  backend.WindowSize(w, h);
+  EXPECT_EQ(w * 10000 + h, 1500 * 10000 + 750);
   EXPECT_EQ(backend.ShownFrames(), 2);  // the frame on screen, scaled again at once
   EXPECT_EQ(SurfaceRgb(backend.Window(), 100, 375), 0u);
   EXPECT_EQ(SurfaceRgb(backend.Window(), 250, 0), 0xFF0000u);
@@ -127,7 +132,8 @@ TEST_F(SdlOffscreen, SurfaceFollowsTheWindowSizeAndMapsThePointerToTheTable) {
     e.motion.x = p.wx;
     e.motion.y = p.wy;
     Push(e);
-    EXPECT_EQ(Drain(backend), std::vector<Event>{Event::Move(p.tx, p.ty)}) << p.wx << "," << p.wy;
+    // The table point under the pointer, and the window pixel itself.
+    EXPECT_EQ(Drain(backend), std::vector<Event>{Event::Move(p.tx, p.ty).InWindow(p.wx, p.wy)}) << p.wx << "," << p.wy;
   }
   unsetenv("TESSARO_PRESENT");
 }
@@ -170,6 +176,85 @@ TEST_F(SdlOffscreen, OnlyChangedFramesAreShownOnEitherPath) {
     EXPECT_EQ(backend.ShownFrames(), 3);
   }
   unsetenv("TESSARO_PRESENT");
+}
+
+// What the window shows at a pixel: the surface's, or the renderer's (SDL's software renderer).
+uint32_t ShownRgb(SDL_Window* window, bool surface, int x, int y) {
+  if (surface) return SurfaceRgb(window, x, y);
+  uint32_t pixel = 0;
+  const SDL_Rect one{x, y, 1, 1};
+  if (SDL_RenderReadPixels(SDL_GetRenderer(window), &one, SDL_PIXELFORMAT_RGB888, &pixel, 4) != 0) return 0xDEAD;
+  return pixel & 0xFFFFFF;
+}
+
+TEST_F(SdlOffscreen, WindowFramesShowAtOneToOneOnlyWhereTheyChangedOnEitherPath) {
+  for (const char* path : {"surface", "gpu"}) {
+    SCOPED_TRACE(path);
+    const bool surface = path[0] == 's';
+    setenv("TESSARO_PRESENT", path, 1);
+    SoftwareRendering();
+    SdlBackend backend(true);
+    ASSERT_TRUE(backend.CreateMainWindow("Tessaro"));
+    PixelMasks masks;
+    ASSERT_TRUE(backend.OpenPresenter(masks));
+    SDL_SetWindowSize(backend.Window(), 1000, 700);
+    Drain(backend);
+    constexpr int kW = 1000, kH = 700;
+    std::vector<uint32_t> frame(kW * kH, 0xFF102030);
+    frame[5 * kW + 7] = 0xFFFF0000;
+    backend.PresentWindow(frame.data(), kW, kH, nullptr);
+    EXPECT_EQ(backend.ShownFrames(), 1);
+    EXPECT_EQ(ShownRgb(backend.Window(), surface, 7, 5), 0xFF0000u);
+    EXPECT_EQ(ShownRgb(backend.Window(), surface, 999, 699), 0x102030u);
+    const FrameChanges none{};
+    backend.PresentWindow(frame.data(), kW, kH, &none);
+    EXPECT_EQ(backend.ShownFrames(), 1);  // nothing changed: nothing copied, nothing shown
+    frame[699 * kW + 999] = 0xFF00FF00;
+    const PresentRect corner{990, 690, 10, 10};
+    const FrameChanges changed{&corner, 1};
+    backend.PresentWindow(frame.data(), kW, kH, &changed);
+    EXPECT_EQ(backend.ShownFrames(), 2);
+    EXPECT_EQ(ShownRgb(backend.Window(), surface, 999, 699), 0x00FF00u);
+    EXPECT_EQ(ShownRgb(backend.Window(), surface, 7, 5), 0xFF0000u);
+
+    // While window frames show, the table point is where the art lies (1:1, centred at 100, 50).
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = SDL_GetWindowID(backend.Window());
+    e.motion.x = 103;
+    e.motion.y = 52;
+    Push(e);
+    EXPECT_EQ(Drain(backend), std::vector<Event>{Event::Move(3, 2).InWindow(103, 52)});
+    // The classic frame again: whole, scaled to the window as before (933 x 700 from 33, 0).
+    std::vector<uint16_t> classic(kScreenWidth * kScreenHeight, 0x001F);
+    backend.Present(classic.data(), nullptr);
+    EXPECT_EQ(backend.ShownFrames(), 3);
+    EXPECT_EQ(ShownRgb(backend.Window(), surface, 999, 699), 0u);
+    EXPECT_EQ(ShownRgb(backend.Window(), surface, 500, 350), 0x0000FFu);
+    e.motion.x = 33 + 466;
+    e.motion.y = 350;
+    Push(e);
+    EXPECT_EQ(Drain(backend), std::vector<Event>{Event::Move(399, 300).InWindow(499, 350)});
+  }
+  unsetenv("TESSARO_PRESENT");
+}
+
+TEST_F(SdlOffscreen, F11AndAltEnterSwitchFullScreenAndNeverReachTheGame) {
+  SdlBackend backend(true);
+  ASSERT_TRUE(backend.CreateMainWindow("Tessaro"));
+  Drain(backend);
+  EXPECT_FALSE(backend.FullScreen());
+  Push(Key(SDL_KEYDOWN, SDLK_F11));
+  Push(Key(SDL_KEYUP, SDLK_F11));
+  Drain(backend);
+  EXPECT_TRUE(backend.FullScreen());
+  Push(Key(SDL_KEYDOWN, SDLK_RETURN, KMOD_LALT));
+  Push(Key(SDL_KEYUP, SDLK_RETURN, KMOD_LALT));
+  Push(Key(SDL_KEYDOWN, SDLK_RETURN));  // Enter alone is the game's
+  const std::vector<Event> got = Drain(backend);
+  EXPECT_FALSE(backend.FullScreen());
+  EXPECT_EQ(std::count_if(got.begin(), got.end(), [](const Event& e) { return e.key != Key::None; }), 1);
+  EXPECT_EQ(std::count(got.begin(), got.end(), Event::Pressed(Key::Return)), 1);
 }
 
 TEST_F(SdlOffscreen, EventsBecomeTheGamesEvents) {

@@ -26,5 +26,5 @@ class AppTest : public testing::Test {
   void Send(const Event& e, int x, int y) { app.play().Handle(ScreenInput{e, x, y}, app.table(), app); }
 
   HeadlessBackend backend;
-  PuzzleApp app{ProcessServices({}, &backend)};
+  PuzzleApp app{GameServices{{}, &backend}};
 };

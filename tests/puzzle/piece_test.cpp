@@ -141,16 +141,13 @@ TEST(PieceDraw, DrawsWhatTheTransparentBlitDrawsAfterTurnsAndAtTheEdges) {
       p->Move(at[0] - p->shape->x, at[1] - p->shape->y);
       std::fill(drawn.begin(), drawn.end(), 0x5555);
       std::fill(reference.begin(), reference.end(), 0x5555);
-      SetDrawSurface(drawn.data());
-      DrawGroup(*p, TestPalette());
-      SetDrawSurface(reference.data());
+      DrawGroup(DrawTarget{drawn.data(), nullptr, false}, *p, TestPalette());
       const PieceShape& s = *p->shape;
-      BlitIndexedTransparent(Placement{s.x, s.y, s.offsetX, s.offsetY, s.width, s.height}, TestPalette(), s.pixels);
+      BlitIndexedTransparent(DrawTarget{reference.data(), nullptr, false}, Placement{s.x, s.y, s.offsetX, s.offsetY, s.width, s.height}, TestPalette(), s.pixels);
       ASSERT_EQ(drawn, reference);
     }
     p->Turn(50, 70);
   }
-  SetDrawSurface(nullptr);
 }
 
 TEST(FindMissingNeighbour, NamesTheFirstMemberThatNeedsIt) {

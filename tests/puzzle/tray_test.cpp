@@ -200,14 +200,13 @@ TEST(PieceTray, AGroupIsTakenInWhenHalfItsPiecesLieInside) {
 
 TEST(PieceTray, DrawsBodyFrameCornersAndTheFirstGroupOnTop) {
   std::vector<uint16_t> surface(kScreenWidth * kScreenHeight, 0);
-  SetDrawSurface(surface.data());
   PieceTray tray;
   tray.SetColours(0x1111, 0x2222, 0x3333);
   std::unique_ptr<Piece> under(Box(300, 300, 1));
   std::unique_ptr<Piece> over(MakePieceWith(PieceToMake{2, 305, 305, 20, 20, 10, 10, {}}, [](size_t) { return uint8_t{7}; }));
   tray.InsertFirst(under);
   tray.InsertFirst(over);
-  DrawTray(tray, TestPalette(), PixelLayout{});
+  DrawTray(DrawTarget{surface.data(), nullptr, false}, tray, TestPalette(), PixelLayout{});
   auto at = [&](int x, int y) { return surface[static_cast<size_t>(y) * kScreenWidth + x]; };
   EXPECT_EQ(at(400, 400), 0x1111);
   EXPECT_EQ(at(101, 118), 0x2222);
@@ -218,7 +217,6 @@ TEST(PieceTray, DrawsBodyFrameCornersAndTheFirstGroupOnTop) {
   EXPECT_EQ(at(310, 310), TestPalette()[7]);
   // A tray group is hit before the tray, position 0 first.
   EXPECT_EQ(tray.HitGroup(310, 310, TestPalette()), 0);
-  SetDrawSurface(nullptr);
 }
 
 }  // namespace

@@ -93,14 +93,13 @@ class ResourceTest : public ::testing::Test {
     dir_ = pattern + "/";
     surface_.assign(kSurface + kGuard, kCanary);
     std::fill(surface_.begin(), surface_.begin() + kSurface, kBackground);
-    SetDrawSurface(surface_.data());
+    to_ = DrawTarget{surface_.data(), nullptr, false};
     WritePint();
     library_ = std::make_unique<PackLibrary>(dir_.c_str());
+    library_->UseLayout(&layout_);
   }
   void TearDown() override {
     library_.reset();
-    SetDrawSurface(nullptr);
-    TheDisplay().SetLayout(PixelLayout::FromMasks(0xF800, 0x07E0, 0x001F));
     fs::remove_all(dir_);
   }
 
@@ -176,12 +175,14 @@ class ResourceTest : public ::testing::Test {
 
   std::string dir_;
   std::vector<uint16_t> surface_;
+  DrawTarget to_;       // the surface, no damage log
+  PixelLayout layout_;  // the layout the library's pictures are converted to
   std::unique_ptr<PackLibrary> library_;
 };
 
 TEST_F(ResourceTest, ObjectsOnOneEntryShareDataPaletteAndPlace) {
   // On 5-5-5 a second conversion would change the colours, so it shows.
-  TheDisplay().SetLayout(PixelLayout::FromMasks(0x7C00, 0x03E0, 0x001F));
+  layout_ = PixelLayout::FromMasks(0x7C00, 0x03E0, 0x001F);
   Picture a(library_.get(), "glass", "pint");
   Picture b(library_.get(), "glass", "pint");
   a.Load();
@@ -200,7 +201,7 @@ TEST_F(ResourceTest, ObjectsOnOneEntryShareDataPaletteAndPlace) {
 
   a.Unload();
   EXPECT_EQ(Pint()->CachedUses("glass"), 1);
-  b.Draw();
+  b.Draw(to_);
   EXPECT_EQ(At(201, 100), 0x7C00);
   EXPECT_EQ(At(200, 101), 0x7FFF);
   EXPECT_EQ(At(200, 100), kBackground);
@@ -218,8 +219,8 @@ TEST_F(ResourceTest, LoadTwiceAndUnloadTwiceAreHarmless) {
   EXPECT_FALSE(p.IsLoaded());
   EXPECT_EQ(Pint()->CachedUses("glass"), -1);
   // Unloaded: draws nothing, hits nothing, ignores moves.
-  p.Draw();
-  p.DrawAt(0, 0);
+  p.Draw(to_);
+  p.DrawAt(to_, 0, 0);
   p.MoveBy(5, 5);
   EXPECT_EQ(p.HitTest(11, 20), nullptr);
   EXPECT_EQ(p.GetPlacement(), nullptr);
@@ -234,8 +235,8 @@ TEST_F(ResourceTest, TransparentAndOpaqueDrawingAndHits) {
   Picture opaque(library_.get(), "opaque", "pint");
   glass.Load();
   opaque.Load();
-  glass.Draw();
-  opaque.Draw();
+  glass.Draw(to_);
+  opaque.Draw(to_);
   EXPECT_EQ(At(10, 20), kBackground);  // colour 0 left out
   EXPECT_EQ(At(11, 20), 0xF800);
   EXPECT_EQ(At(100, 100), 0);  // an opaque picture writes it
@@ -247,13 +248,13 @@ TEST_F(ResourceTest, TransparentAndOpaqueDrawingAndHits) {
   // Partly off the screen: drawn from the matching inner column and row.
   ClearSurface();
   glass.MoveTo(-1, -1);
-  glass.Draw();
+  glass.Draw(to_);
   EXPECT_EQ(At(0, 0), 0xF800);  // picture (1, 1)
   EXPECT_EQ(At(2, 0), 0xFFFF);  // picture (3, 1)
   EXPECT_EQ(At(0, 1), 0x07E0);  // picture (1, 2)
   glass.MoveTo(-4, 0);
   ClearSurface();
-  glass.Draw();
+  glass.Draw(to_);
   EXPECT_EQ(Drawn(), 0);
 }
 
@@ -276,10 +277,11 @@ TEST_F(ResourceTest, PicturesDrawAsThePerPixelLookupInBothLayoutsAndOnEveryPath)
   for (const Layout layout : {Layout{0xF800, 0x07E0, 0x001F}, Layout{0x7C00, 0x03E0, 0x001F}}) {
     for (const bool plain : {false, true}) {
       SCOPED_TRACE(testing::Message() << "red mask " << layout.red << (plain ? ", plain loops" : ", vector units"));
-      TheDisplay().SetLayout(PixelLayout::FromMasks(layout.red, layout.green, layout.blue));
-      TheDisplay().UsePlainBlits(plain);
+      layout_ = PixelLayout::FromMasks(layout.red, layout.green, layout.blue);
+      to_.plain = plain;
       // Freshly read, so that the palettes are converted to this layout.
       library_ = std::make_unique<PackLibrary>(dir_.c_str());
+      library_->UseLayout(&layout_);
       {
         Picture glass(library_.get(), "varied_glass", "pint");
         Picture opaque(library_.get(), "varied_opaque", "pint");
@@ -289,7 +291,7 @@ TEST_F(ResourceTest, PicturesDrawAsThePerPixelLookupInBothLayoutsAndOnEveryPath)
         EXPECT_EQ(glass.GetPalette()[5] == 0, layout.green == 0x03E0);
         for (int i = 0; i < kSurface; ++i) surface_[i] = static_cast<uint16_t>(i * 31 + 7);
         auto want = LookedUp(surface_, glass, *glass.GetPlacement(), true);
-        glass.Draw();
+        glass.Draw(to_);
         ASSERT_EQ(surface_, want);
         EXPECT_GE(glass.ConvertedBytes(), 77u * 6 * 2);
 
@@ -297,24 +299,24 @@ TEST_F(ResourceTest, PicturesDrawAsThePerPixelLookupInBothLayoutsAndOnEveryPath)
         // partly past the right edge.
         glass.MoveTo(-5, 597);
         want = LookedUp(surface_, glass, *glass.GetPlacement(), true);
-        glass.Draw();
+        glass.Draw(to_);
         ASSERT_EQ(surface_, want);
         Placement at = *glass.GetPlacement();
         at.x = 760 - at.offsetX;
         at.y = -2 - at.offsetY;
         want = LookedUp(surface_, glass, at, true);
-        glass.DrawAt(760, -2);
+        glass.DrawAt(to_, 760, -2);
         ASSERT_EQ(surface_, want);
         opaque.MoveTo(750, 100);
         want = LookedUp(surface_, opaque, *opaque.GetPlacement(), false);
-        opaque.Draw();
+        opaque.Draw(to_);
         ASSERT_EQ(surface_, want);
 
         // A colour that changes after the first draw is drawn with its new value.
         const_cast<uint16_t*>(glass.GetPalette())[1] = 0x4321;
         const_cast<uint16_t*>(glass.GetPalette())[9] = 0x1357;
         want = LookedUp(surface_, glass, *glass.GetPlacement(), true);
-        glass.Draw();
+        glass.Draw(to_);
         ASSERT_EQ(surface_, want);
         EXPECT_TRUE(GuardIntact());
 
@@ -330,21 +332,20 @@ TEST_F(ResourceTest, PicturesDrawAsThePerPixelLookupInBothLayoutsAndOnEveryPath)
             anim.Load();
           }
           anim.SetFrame(frame);
-          anim.Draw();
+          anim.Draw(to_);
           ASSERT_EQ(At(51, 61), anim.GetPalette()[1]) << frame;
         }
       }
       library_.reset();
     }
   }
-  TheDisplay().UsePlainBlits(false);
 }
 
 TEST_F(ResourceTest, DrawAtLeavesTheStoredPlace) {
   Picture p(library_.get(), "glass", "pint");
   p.Load();
   const Placement before = *p.GetPlacement();
-  p.DrawAt(300, 200);
+  p.DrawAt(to_, 300, 200);
   EXPECT_EQ(At(301, 200), 0xF800);
   EXPECT_EQ(At(300, 201), 0xFFFF);
   EXPECT_EQ(At(11, 20), kBackground);
@@ -357,12 +358,12 @@ TEST_F(ResourceTest, GlassPictureOfAnotherTagDrawsNothing) {
   GlassPicture g(library_.get(), "opaque", "pint");
   g.Load();
   EXPECT_TRUE(g.IsLoaded());
-  g.Draw();
+  g.Draw(to_);
   EXPECT_EQ(Drawn(), 0);
   EXPECT_EQ(g.HitTest(100, 100), nullptr);
   GlassPicture real(library_.get(), "glass", "pint");
   real.Load();
-  real.Draw();
+  real.Draw(to_);
   EXPECT_EQ(At(11, 20), 0xF800);
 }
 
@@ -373,7 +374,7 @@ TEST_F(ResourceTest, AnimationFramesStopAtTheLast) {
   ASSERT_TRUE(a.IsLoaded());
   EXPECT_EQ(a.FrameCount(), 3);
   EXPECT_EQ(a.CurrentFrame(), 0);
-  a.Draw();
+  a.Draw(to_);
   EXPECT_EQ(At(50, 60), 0x1111);
   for (int i = 0; i < 4; ++i) a.NextFrame();
   EXPECT_EQ(a.CurrentFrame(), 2);
@@ -381,7 +382,7 @@ TEST_F(ResourceTest, AnimationFramesStopAtTheLast) {
     a.SetFrame(bad);
     EXPECT_EQ(a.CurrentFrame(), 2) << bad;
   }
-  a.Draw();
+  a.Draw(to_);
   EXPECT_EQ(At(51, 61), 0x3333);
   EXPECT_EQ(a.HitTest(51, 61), &a);
 
@@ -408,7 +409,7 @@ TEST_F(ResourceTest, MaskedPictureDrawsAndHitsOnlyInsideItsMask) {
   ASSERT_NE(m.Base(), nullptr);
   ASSERT_TRUE(m.Base()->IsLoaded());
   const Image base = Base();
-  m.Draw();
+  m.Draw(to_);
   int inside = 0;
   for (int y = 0; y < 40; ++y) {
     for (int x = 0; x < 40; ++x) {
@@ -426,7 +427,7 @@ TEST_F(ResourceTest, MaskedPictureDrawsAndHitsOnlyInsideItsMask) {
   // The drawing offset moves the drawing, not the region's hits.
   ClearSurface();
   m.SetDrawOffset(100, 50);
-  m.Draw();
+  m.Draw(to_);
   EXPECT_EQ(At(108, 54), base.palette[base.pixels[4 * kBaseW + 8]]);
   EXPECT_EQ(At(8, 4), kBackground);
   EXPECT_EQ(Drawn(), 64);
@@ -439,7 +440,7 @@ TEST_F(ResourceTest, MaskedPictureDrawsByThePaddedWidthAndHitsByTheStoredStride)
   m.Load();
   ASSERT_TRUE(m.IsLoaded());
   const Image base = Base();
-  m.Draw();
+  m.Draw(to_);
   for (int y = 0; y < 40; ++y) {
     for (int x = 0; x < 40; ++x) {
       const bool inRect = x >= 8 && x < 24 && y >= 4 && y < 12;
@@ -461,7 +462,7 @@ TEST_F(ResourceTest, MaskedPictureNeverDrawsOutsideTheSurface) {
   for (const auto& c : cases) {
     ClearSurface();
     m.SetDrawOffset(c.dx, c.dy);
-    m.Draw();
+    m.Draw(to_);
     EXPECT_TRUE(GuardIntact()) << c.dx << "," << c.dy;
     // Every pixel drawn is one of the region's, moved by the offset.
     int expected = 0;
@@ -475,7 +476,7 @@ TEST_F(ResourceTest, MaskedPictureNeverDrawsOutsideTheSurface) {
   far.Load();
   ASSERT_TRUE(far.IsLoaded());
   ClearSurface();
-  far.Draw();
+  far.Draw(to_);
   int expected = 0;
   for (int y = 28; y < kBaseH; ++y)
     for (int x = 60; x < kBaseW; ++x) expected += InRegion(x - 60, y - 28);
@@ -499,11 +500,11 @@ TEST_F(ResourceTest, MaskedPicturesShareTheirBase) {
 
   // Unloading one unloads the shared base: the other stops drawing until a load brings it back.
   m1->Unload();
-  m2->Draw();
+  m2->Draw(to_);
   EXPECT_EQ(Drawn(), 0);
   EXPECT_EQ(m2->HitTest(8, 4), nullptr);
   m1->Load();
-  m2->Draw();
+  m2->Draw(to_);
   EXPECT_EQ(Drawn(), 64);
 
   delete m1;
@@ -552,7 +553,7 @@ TEST_F(ResourceTest, DamagedEntriesLeaveObjectsUnloaded) {
     }
     p->Load();
     EXPECT_FALSE(p->IsLoaded()) << c.name << " " << c.kind;
-    p->Draw();
+    p->Draw(to_);
     EXPECT_EQ(p->HitTest(0, 0), nullptr);
     EXPECT_EQ(Pint()->CachedUses(c.name), -1) << c.name << " " << c.kind;
   }
@@ -567,7 +568,7 @@ TEST_F(ResourceTest, PuzzlePictureFromAPackLiesAtTheTablePlace) {
   const Placement* at = p.GetPlacement();
   EXPECT_EQ(at->x + at->offsetX, 40);
   EXPECT_EQ(at->y + at->offsetY, 28);
-  p.Draw();
+  p.Draw(to_);
   EXPECT_EQ(At(40, 28), Base().palette[Base().pixels[0]]);
   EXPECT_EQ(p.HitTest(40, 28), &p);
 }
@@ -627,7 +628,7 @@ TEST_F(ResourceTest, PuzzlePictureFromATgaFileKeepsThePaletteRules) {
                std::abs((mine & 31) - (file & 31));
     }
     EXPECT_LT(error / (w * h * 3), 1.0);
-    p.Draw();
+    p.Draw(to_);
     EXPECT_EQ(At(40, 28), pal[px[0]]);
     EXPECT_EQ(p.HitTest(40 + w - 1, 28 + h - 1), &p);
   }

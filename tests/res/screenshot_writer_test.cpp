@@ -25,10 +25,8 @@ class ScreenshotTest : public ::testing::Test {
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern + "/";
     surface_.assign(kScreenWidth * kScreenHeight, 0);
-    SetDrawSurface(surface_.data());
   }
   void TearDown() override {
-    SetDrawSurface(nullptr);
     fs::remove_all(dir_);
   }
   fs::path Shot(int n) const {
@@ -60,7 +58,7 @@ TEST_F(ScreenshotTest, TakesTheFirstFreeNumber) {
     fs::remove_all(fs::path(dir_) / "Screenshots");
     for (int n : c.taken) Take({n});
     ScreenshotWriter w(dir_, layout_);
-    EXPECT_EQ(w.Save(nullptr), Shot(c.expected).string());
+    EXPECT_EQ(w.Save(surface_.data(), nullptr), Shot(c.expected).string());
     EXPECT_EQ(fs::file_size(Shot(c.expected)), ScreenshotWriter::kFileSize);
     // The files that were there are untouched.
     for (int n : c.taken) EXPECT_EQ(fs::file_size(Shot(n)), std::string("taken " + std::to_string(n)).size());
@@ -70,7 +68,7 @@ TEST_F(ScreenshotTest, TakesTheFirstFreeNumber) {
 TEST_F(ScreenshotTest, AllHundredTakenWritesNothing) {
   for (int n = 0; n < 100; ++n) Take({n});
   ScreenshotWriter w(dir_, layout_);
-  EXPECT_EQ(w.Save(nullptr), "");
+  EXPECT_EQ(w.Save(surface_.data(), nullptr), "");
   int files = 0;
   for (const auto& e : fs::directory_iterator(fs::path(dir_) / "Screenshots")) {
     ++files;
@@ -85,7 +83,7 @@ TEST_F(ScreenshotTest, FileHoldsHeaderAndTopRowFirstPixels) {
   surface_[599 * 800] = MakeColour(layout_, 0, 0, 255);  // blue, bottom-left
   surface_[1] = 0x0841;                         // the lowest bit of each channel
   ScreenshotWriter w(dir_, layout_);
-  ASSERT_NE(w.Save(""), "");
+  ASSERT_NE(w.Save(surface_.data(), ""), "");
   const std::vector<uint8_t> b = Bytes(0);
   ASSERT_EQ(b.size(), 1440018u);
   const std::vector<uint8_t> header = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x20, 0x03, 0x58, 0x02, 24, 0x20};
@@ -106,7 +104,7 @@ TEST_F(ScreenshotTest, FiveFiveFiveDisplayWritesItsChannels) {
   surface_[0] = 0x7FFF;
   surface_[1] = MakeColour(layout_, 0, 255, 0);
   ScreenshotWriter w(dir_, layout_);
-  ASSERT_NE(w.Save(nullptr), "");
+  ASSERT_NE(w.Save(surface_.data(), nullptr), "");
   const std::vector<uint8_t> b = Bytes(0);
   ASSERT_EQ(b.size(), 1440018u);
   EXPECT_EQ(std::vector<uint8_t>(b.begin() + 18, b.begin() + 24), (std::vector<uint8_t>{0xF8, 0xF8, 0xF8, 0x00, 0xF8, 0x00}));
@@ -114,16 +112,14 @@ TEST_F(ScreenshotTest, FiveFiveFiveDisplayWritesItsChannels) {
 
 TEST_F(ScreenshotTest, RefusesWhatItCannotWriteSafely) {
   ScreenshotWriter w(dir_, layout_);
-  EXPECT_EQ(w.Save("../up"), "");
-  EXPECT_EQ(w.Save("a/b"), "");
-  SetDrawSurface(nullptr);
-  EXPECT_EQ(w.Save(nullptr), "");
+  EXPECT_EQ(w.Save(surface_.data(), "../up"), "");
+  EXPECT_EQ(w.Save(surface_.data(), "a/b"), "");
+  EXPECT_EQ(w.Save(nullptr, nullptr), "");
   EXPECT_FALSE(fs::exists(Shot(0)));
   // A folder that cannot be made: nothing written, nothing reported.
-  SetDrawSurface(surface_.data());
-  EXPECT_EQ(ScreenshotWriter(dir_ + "missing/deeper/", layout_).Save(nullptr), "");
+  EXPECT_EQ(ScreenshotWriter(dir_ + "missing/deeper/", layout_).Save(surface_.data(), nullptr), "");
   // A prefix goes before the number.
-  EXPECT_EQ(w.Save("shot"), (fs::path(dir_) / "Screenshots" / "shot00.tga").string());
+  EXPECT_EQ(w.Save(surface_.data(), "shot"), (fs::path(dir_) / "Screenshots" / "shot00.tga").string());
 }
 
 }  // namespace

@@ -20,42 +20,43 @@ constexpr size_t kPixels = static_cast<size_t>(kScreenWidth) * kScreenHeight;
 class TableLayerRestore : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(TheDisplay().Init(backend), 1);
-    frame = TheDisplay().BackPixels();
+    ASSERT_EQ(display.Init(backend), 1);
+    frame = display.BackPixels();
     std::mt19937 rng(9);
     table.resize(kPixels);
     for (uint16_t& p : table) p = static_cast<uint16_t>(rng());
   }
-  void TearDown() override { TheDisplay().Release(); }
+  void TearDown() override { display.Release(); }
   // The table drawn whole, as a redraw does: one full-frame blit.
-  void DrawTable() { Blit16(Placement{0, 0, 0, 0, kScreenWidth, kScreenHeight}, table.data()); }
+  void DrawTable() { Blit16(display.Target(), Placement{0, 0, 0, 0, kScreenWidth, kScreenHeight}, table.data()); }
   bool FrameIsTable() const { return std::equal(table.begin(), table.end(), frame); }
 
   HeadlessBackend backend;
+  Display display;  // after the backend it presents to
   uint16_t* frame = nullptr;
   std::vector<uint16_t> table;
 };
 
 // One way of drawing over the table.
-using Draw = void (*)();
-void Piece() { FillRect(100, 120, 229, 249, 0x1234); }
-void PieceMoved() { FillRect(108, 124, 237, 253, 0x4321); }
-void Shadow() { FillRect(104, 126, 233, 255, 0x0841); }
-void Band() { FrameRect(30, 40, 500, 300, 0xFFFF); }
-void Edges() {
-  FillRect(-40, -40, 20, 20, 0x7777);
-  FillRect(780, 580, 900, 700, 0x7777);
-  HLine(-5, 599, 900, 0x1111);
-  VLine(799, -5, 900, 0x2222);
+using Draw = void (*)(Display&);
+void Piece(Display& display) { FillRect(display.Target(), 100, 120, 229, 249, 0x1234); }
+void PieceMoved(Display& display) { FillRect(display.Target(), 108, 124, 237, 253, 0x4321); }
+void Shadow(Display& display) { FillRect(display.Target(), 104, 126, 233, 255, 0x0841); }
+void Band(Display& display) { FrameRect(display.Target(), 30, 40, 500, 300, 0xFFFF); }
+void Edges(Display& display) {
+  FillRect(display.Target(), -40, -40, 20, 20, 0x7777);
+  FillRect(display.Target(), 780, 580, 900, 700, 0x7777);
+  HLine(display.Target(), -5, 599, 900, 0x1111);
+  VLine(display.Target(), 799, -5, 900, 0x2222);
 }
-void Blit() {
+void Blit(Display& display) {
   static const std::vector<uint16_t> px(64 * 48, 0x5A5A);
-  Blit16(Placement{400, 300, -10, -6, 64, 48}, px.data());
+  Blit16(display.Target(), Placement{400, 300, -10, -6, 64, 48}, px.data());
 }
-void Scattered() {
-  for (int i = 0; i < 40; ++i) FillRect((i * 97) % 780, (i * 61) % 580, (i * 97) % 780 + 9, (i * 61) % 580 + 7, 0x3333);
+void Scattered(Display& display) {
+  for (int i = 0; i < 40; ++i) FillRect(display.Target(), (i * 97) % 780, (i * 61) % 580, (i * 97) % 780 + 9, (i * 61) % 580 + 7, 0x3333);
 }
-void Text() { TheDisplay().DrawShadowText(300, 200, "Menu", 0xFFFF, 0); }
+void Text(Display& display) { display.DrawShadowText(300, 200, "Menu", 0xFFFF, 0); }
 
 TEST_F(TableLayerRestore, PuttingBackWhatWasDrawnOverEqualsTheWholeLayer) {
   struct Case {
@@ -74,14 +75,14 @@ TEST_F(TableLayerRestore, PuttingBackWhatWasDrawnOverEqualsTheWholeLayer) {
       SCOPED_TRACE(testing::Message() << c.name << (presented ? ", presented each frame" : ""));
       TableLayer layer;
       DrawTable();
-      layer.Keep(1, frame);
+      layer.Keep(1, frame, &display.Damage());
       for (const std::vector<Draw>& draws : c.frames) {
-        ASSERT_TRUE(layer.Restore(1, frame));
+        ASSERT_TRUE(layer.Restore(1, frame, &display.Damage()));
         ASSERT_TRUE(FrameIsTable());
-        for (Draw d : draws) d();
-        if (presented) TheDisplay().Flip();
+        for (Draw d : draws) d(display);
+        if (presented) display.Flip();
       }
-      ASSERT_TRUE(layer.Restore(1, frame));
+      ASSERT_TRUE(layer.Restore(1, frame, &display.Damage()));
       EXPECT_TRUE(FrameIsTable());
       EXPECT_EQ(backend.ChangesMissed(), 0) << "the presenter was told of every change";
     }
@@ -91,43 +92,43 @@ TEST_F(TableLayerRestore, PuttingBackWhatWasDrawnOverEqualsTheWholeLayer) {
 TEST_F(TableLayerRestore, AnotherLayerAForgottenLogAndAnotherKeyAreHandled) {
   TableLayer layer, selection;
   DrawTable();
-  layer.Keep(1, frame);
-  Piece();
+  layer.Keep(1, frame, &display.Damage());
+  Piece(display);
   // A second layer kept over the drawing and restored on its own, as the held selection's is.
-  selection.Keep(2, frame);
-  Band();
-  ASSERT_TRUE(selection.Restore(2, frame));
-  PieceMoved();
-  ASSERT_TRUE(selection.Restore(2, frame));
-  ASSERT_TRUE(layer.Restore(1, frame));
+  selection.Keep(2, frame, &display.Damage());
+  Band(display);
+  ASSERT_TRUE(selection.Restore(2, frame, &display.Damage()));
+  PieceMoved(display);
+  ASSERT_TRUE(selection.Restore(2, frame, &display.Damage()));
+  ASSERT_TRUE(layer.Restore(1, frame, &display.Damage()));
   EXPECT_TRUE(FrameIsTable()) << "after the other layer's restores";
 
   // The log gave up (drawing it cannot follow): the layer is put back whole.
-  Piece();
-  TheDisplay().Damage().Forget();
-  ASSERT_TRUE(layer.Restore(1, frame));
+  Piece(display);
+  display.Damage().Forget();
+  ASSERT_TRUE(layer.Restore(1, frame, &display.Damage()));
   EXPECT_TRUE(FrameIsTable()) << "after the log forgot";
 
   // More frames than the log keeps since the layer's mark.
-  Piece();
+  Piece(display);
   for (size_t i = 0; i < 2 * DamageLog::kCapacity; ++i) {
-    TheDisplay().Damage().Now();
-    FillRect(static_cast<int>(i % 700), 500, static_cast<int>(i % 700) + 3, 503, 0x1010);
+    display.Damage().Now();
+    FillRect(display.Target(), static_cast<int>(i % 700), 500, static_cast<int>(i % 700) + 3, 503, 0x1010);
   }
-  ASSERT_TRUE(layer.Restore(1, frame));
+  ASSERT_TRUE(layer.Restore(1, frame, &display.Damage()));
   EXPECT_TRUE(FrameIsTable()) << "after the log dropped the layer's mark";
 
   // A frame that is not the back buffer is not logged: it is always filled whole, and the back
   // buffer drawn over meanwhile is not taken for put back.
-  Piece();
+  Piece(display);
   std::vector<uint16_t> other(kPixels, 0);
-  ASSERT_TRUE(layer.Restore(1, other.data()));
+  ASSERT_TRUE(layer.Restore(1, other.data(), nullptr));
   EXPECT_TRUE(std::equal(table.begin(), table.end(), other.begin()));
-  ASSERT_TRUE(layer.Restore(1, frame));
+  ASSERT_TRUE(layer.Restore(1, frame, &display.Damage()));
   EXPECT_TRUE(FrameIsTable()) << "after a restore into another frame";
 
-  EXPECT_FALSE(layer.Restore(3, frame)) << "another key";
+  EXPECT_FALSE(layer.Restore(3, frame, &display.Damage())) << "another key";
   layer.Forget();
-  EXPECT_FALSE(layer.Restore(1, frame)) << "forgotten";
+  EXPECT_FALSE(layer.Restore(1, frame, &display.Damage())) << "forgotten";
 }
 }  // namespace

@@ -36,7 +36,10 @@ using namespace savetest;
 namespace {
 const std::string kDriver = std::string(TESSARO_GAME_DIR) + "/tessaro-headless";
 
-std::string Notice() { return CurrentNotice() ? CurrentNotice() : ""; }
+std::string Notice(const PuzzleApp& app) {
+  const char* notice = app.display().Notices().Current();
+  return notice ? notice : "";
+}
 
 // The fingerprint of the puzzle kept in the folder's slot, or 0 when there is none that opens.
 // Opening it needs its picture's pack: the test opens the folder's packs.
@@ -132,7 +135,7 @@ TEST(ResumeSlot, ThePicturesFingerprintIsKeptBesideTheSlotOncePerPicture) {
   g.Start();
   const std::string side = g.folder / (std::string(ResumeSlot::kFileName) + ".prf");
   g.game.Tick(ResumeSlot::kSettleTicks + 1);
-  const uint64_t first = PictureFingerprint(g.app->table().Picture());
+  const uint64_t first = PictureFingerprint(g.app->table().Picture(), g.app->display().Layout());
   EXPECT_EQ(stored(g.folder.Path()), first);
   const ino_t written = inode(side);
   const std::vector<uint8_t> slot = ReadBytes(g.folder / ResumeSlot::kFileName);
@@ -142,7 +145,7 @@ TEST(ResumeSlot, ThePicturesFingerprintIsKeptBesideTheSlotOncePerPicture) {
   EXPECT_EQ(inode(side), written) << "the same picture: its fingerprint is not written again";
   StartPuzzle(g.game, "8x6", 1);
   g.game.Tick(ResumeSlot::kSettleTicks + 1);
-  const uint64_t second = PictureFingerprint(g.app->table().Picture());
+  const uint64_t second = PictureFingerprint(g.app->table().Picture(), g.app->display().Layout());
   EXPECT_NE(second, first);
   EXPECT_EQ(stored(g.folder.Path()), second);
   g.game.Stop();
@@ -314,7 +317,7 @@ TEST(KeepBeforeReplacing, NewPuzzleAndOpenSaveThePuzzleInProgress) {
   StartPuzzle(game, "8x6", 1);
   const std::string second = app.table().PuzzleName();
   ASSERT_NE(second, first);
-  EXPECT_EQ(Notice(), "Your puzzle was saved as " + first);
+  EXPECT_EQ(Notice(game.app()), "Your puzzle was saved as " + first);
   FetchHint(game);
   const std::string secondTable = Dump(app);
 
@@ -327,7 +330,7 @@ TEST(KeepBeforeReplacing, NewPuzzleAndOpenSaveThePuzzleInProgress) {
   game.ClickOn(app.res().l_load, GameHarness::Aim::Opaque, true, false);
   EXPECT_EQ(app.screen(), Screen::Play);
   EXPECT_EQ(Dump(app), firstTable);
-  EXPECT_EQ(Notice(), "Your puzzle was saved as " + second);
+  EXPECT_EQ(Notice(game.app()), "Your puzzle was saved as " + second);
 
   BuildSavedList(app.saved(), folder.Path());
   std::vector<std::string> names;
@@ -337,7 +340,7 @@ TEST(KeepBeforeReplacing, NewPuzzleAndOpenSaveThePuzzleInProgress) {
   EXPECT_EQ(names, (std::vector<std::string>{std::min(first, second), std::max(first, second)}));
   LoadedPuzzle loaded;
   EXPECT_EQ(LoadSavedPuzzle(folder / (second + ".prp"), &app.packs(), loaded), LoadFailure::None);
-  auto fresh = std::make_unique<PuzzleApp>(ProcessServices(GameFolders::In(folder.Path())));
+  auto fresh = std::make_unique<PuzzleApp>(GameServices{GameFolders::In(folder.Path())});
   ASSERT_TRUE(PlaceLoadedPuzzle(loaded, fresh->table()));
   EXPECT_EQ(Dump(*fresh), secondTable);
 }
@@ -362,7 +365,7 @@ TEST(KeepBeforeReplacing, AFailedSaveSaysWhyAndLeavesTheOldFiles) {
     StartPuzzle(game);
     name = game.app().table().PuzzleName();
     SaveThroughTheMenu(game);
-    EXPECT_EQ(Notice(), "Saved: " + name);
+    EXPECT_EQ(Notice(game.app()), "Saved: " + name);
   }
   const std::vector<uint8_t> prp = ReadBytes(folder / (name + ".prp")), prv = ReadBytes(folder / (name + ".prv"));
   const std::vector<std::string> before = Listing(folder.Path());
@@ -392,8 +395,8 @@ TEST(KeepBeforeReplacing, AFailedSaveSaysWhyAndLeavesTheOldFiles) {
       StartPuzzle(game);
       FetchHint(game);
       SaveThroughTheMenu(game);
-      const bool told = Notice() == std::string("Not saved: ") + c.reason;
-      if (!told) std::fprintf(stderr, "notice: %s\n", Notice().c_str());
+      const bool told = Notice(game.app()) == std::string("Not saved: ") + c.reason;
+      if (!told) std::fprintf(stderr, "notice: %s\n", Notice(game.app()).c_str());
 
       PuzzleApp& app = game.app();
       const std::string table = Dump(app);
@@ -406,8 +409,8 @@ TEST(KeepBeforeReplacing, AFailedSaveSaysWhyAndLeavesTheOldFiles) {
       }
       game.ClickOn(app.res().n_open, GameHarness::Aim::Opaque, true, false);
       const bool kept = app.screen() == Screen::NewPuzzle && Dump(app) == table &&
-                        Notice() == std::string("Your puzzle could not be saved: ") + c.reason;
-      if (!kept) std::fprintf(stderr, "after New: notice %s\n", Notice().c_str());
+                        Notice(game.app()) == std::string("Your puzzle could not be saved: ") + c.reason;
+      if (!kept) std::fprintf(stderr, "after New: notice %s\n", Notice(game.app()).c_str());
       game.Stop();
       _exit(!told ? 3 : !kept ? 4 : 0);
     }
@@ -463,7 +466,7 @@ TEST(KeepBeforeReplacing, TwoProcessesSavingAtOnceLeaveOnlyFilesThatOpen) {
   for (const std::string& file : FindFiles(folder.Path(), ".prv")) {
     BlockFile in(folder / file, BlockFile::Mode::Read);
     std::vector<uint16_t> pixels(saved_puzzle::kPreviewPixels);
-    EXPECT_TRUE(ReadPreviewFile(in, pixels.data())) << file;
+    EXPECT_TRUE(ReadPreviewFile(in, pixels.data(), game.app().display().Layout())) << file;
   }
 }
 

@@ -198,8 +198,8 @@ TEST(OpenSaveGame, ADamagedSaveLeavesTheTableAsItWasAndSaysWhy) {
 
   OpenThroughTheMenu(game);
   EXPECT_EQ(app.screen(), Screen::Open);
-  ASSERT_NE(CurrentNotice(), nullptr);
-  EXPECT_EQ(std::string(CurrentNotice()), "Cannot open " + name + ": the file is damaged");
+  ASSERT_NE(app.display().Notices().Current(), nullptr);
+  EXPECT_EQ(std::string(app.display().Notices().Current()), "Cannot open " + name + ": the file is damaged");
   EXPECT_TRUE(app.table().HasPuzzle());
   EXPECT_EQ(Dump(app), onTable);
   EXPECT_EQ(ReadBytes(prp), bytes);
@@ -284,8 +284,8 @@ TEST(OpenSaveGame, SavingFromTheExitConfirmationEndsTheGameOnceSaved) {
     if (fails) {
       EXPECT_EQ(app.screen(), Screen::Play);
       EXPECT_TRUE(app.table().HasPuzzle());
-      ASSERT_NE(CurrentNotice(), nullptr);
-      EXPECT_EQ(std::string(CurrentNotice()).rfind("Not saved: ", 0), 0u) << CurrentNotice();
+      ASSERT_NE(app.display().Notices().Current(), nullptr);
+      EXPECT_EQ(std::string(app.display().Notices().Current()).rfind("Not saved: ", 0), 0u) << app.display().Notices().Current();
       // Saved later through the menu's Save, play goes on: only the exit question ends the game.
       std::filesystem::remove(prp);
       SaveThroughTheMenu(game);

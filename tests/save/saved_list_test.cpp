@@ -82,7 +82,7 @@ TEST(SavedList, ListsReadablePreviewsNewestFoundFirst) {
   WriteBytes(dir / "d.prv", std::vector<uint8_t>(full.begin(), full.begin() + full.size() / 2));  // cut short
   WriteBytes(dir / "z.prv", {});                                                                  // empty
 
-  PuzzleApp app(ProcessServices());
+  PuzzleApp app(GameServices{});
   app.saved().selIndex = app.saved().topIndex = app.saved().selRow = 4;
   const int readBefore = app.saved().ReadPreviews();
   BuildSavedList(app.saved(), dir.Path());
@@ -130,7 +130,7 @@ TEST(SavedList, OnlyTheShownRowsAreReadAndAScrolledRowReadsOne) {
     std::snprintf(name, sizeof name, "s%03d.prv", i);
     WritePreview(dir / name, 200, 150, static_cast<uint16_t>(i));
   }
-  PuzzleApp app(ProcessServices());
+  PuzzleApp app(GameServices{});
   const int before = app.saved().ReadPreviews();
   BuildSavedList(app.saved(), dir.Path());
   ASSERT_EQ(app.saved().count, 25);
@@ -163,7 +163,7 @@ TEST(SavedList, PressesMoveTheSelectionAsInThePictureList) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    PuzzleApp app(ProcessServices());
+    PuzzleApp app(GameServices{});
     FillList(app, c.entries);
     for (int i = 0; i < c.top; ++i) app.saved().top = app.saved().top->next;
     app.saved().sel = app.saved().top;
@@ -186,7 +186,7 @@ TEST(SavedList, TheWheelScrollsTheRowsAndLeavesTheSelection) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.entries << " entries from " << c.top << ", " << c.notches << " notches");
-    PuzzleApp app(ProcessServices());
+    PuzzleApp app(GameServices{});
     FillList(app, c.entries);
     for (int i = 0; i < c.top; ++i) app.saved().top = app.saved().top->next;
     app.saved().topIndex = c.top;
@@ -202,20 +202,19 @@ TEST(SavedList, TheWheelScrollsTheRowsAndLeavesTheSelection) {
 
 TEST(SavedList, DrawingShowsTheSelectedThumbnailAndNotesItsRow) {
   HeadlessBackend backend;
-  ASSERT_EQ(TheDisplay().Init(backend), 1);
-  PuzzleApp app(ProcessServices({}, &backend));
+  PuzzleApp app(GameServices{{}, &backend});
+  ASSERT_EQ(app.TableDisplay().Init(backend), 1);
   FillList(app, 14);
   for (int i = 0; i < 5; ++i) app.saved().top = app.saved().top->next;
   app.saved().topIndex = 5;
   app.saved().sel = app.saved().top->next->next->next;
   app.saved().selIndex = 8;
-  ui::DrawList(TheDisplay(), app.saved(), app.res().l_pointer, ui::kPreviewRect);
+  ui::DrawList(app.TableDisplay(), app.saved(), app.res().l_pointer, ui::kPreviewRect);
   EXPECT_EQ(app.saved().selRow, 3);
-  const uint16_t* back = TheDisplay().BackPixels();
+  const uint16_t* back = app.TableDisplay().BackPixels();
   for (int r : {0, 77, 149})
     for (int c : {0, 100, 199})
       EXPECT_EQ(back[(148 + r) * kScreenWidth + 400 + c], app.saved().sel->thumbnail[r * 200 + c]) << c << "," << r;
   app.saved().Free();
-  TheDisplay().Release();
 }
 }  // namespace

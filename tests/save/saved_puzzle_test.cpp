@@ -50,7 +50,7 @@ class SavedPuzzleTest : public ::testing::Test {
     WriteTga(dir / "pic", 24, 16);
   }
   // A game object on the scratch folder, which holds the fixture's picture.
-  GameServices Here() const { return ProcessServices(GameFolders::In(dir.Path())); }
+  GameServices Here() const { return GameServices{GameFolders::In(dir.Path())}; }
 
   // Reads `path` into a fresh game object; the object is kept for the checks.
   bool Open(const std::string& path) {
@@ -141,7 +141,7 @@ TEST_F(SavedPuzzleTest, PreviewIsOneBlockOf60024BytesIn565) {
   BuildPuzzle(app);
   std::vector<uint16_t> thumbnail(saved_puzzle::kPreviewPixels);
   for (int i = 0; i < saved_puzzle::kPreviewPixels; ++i) thumbnail[i] = static_cast<uint16_t>(i * 37 & 0x7FFF);
-  TheDisplay().SetLayout(PixelLayout::FromMasks(0x7C00, 0x03E0, 0x001F));  // a 5-5-5 display: the file still holds 5-6-5
+  app.TableDisplay().SetLayout(PixelLayout::FromMasks(0x7C00, 0x03E0, 0x001F));  // a 5-5-5 display: the file still holds 5-6-5
   ASSERT_TRUE(SavePuzzle(app.table(), thumbnail.data(), dir.Path()).ok);
   std::vector<uint8_t> file = ReadBytes(dir / "pic.prv");
   ASSERT_GE(file.size(), 8u);
@@ -159,9 +159,8 @@ TEST_F(SavedPuzzleTest, PreviewIsOneBlockOf60024BytesIn565) {
 
   std::vector<uint16_t> back(saved_puzzle::kPreviewPixels);
   BlockFile in(dir / "pic.prv", BlockFile::Mode::Read);
-  ASSERT_TRUE(ReadPreviewFile(in, back.data()));
+  ASSERT_TRUE(ReadPreviewFile(in, back.data(), app.display().Layout()));
   EXPECT_TRUE(std::equal(back.begin(), back.end(), thumbnail.data()));
-  TheDisplay().SetLayout(PixelLayout::FromMasks(0xF800, 0x07E0, 0x001F));
 }
 
 TEST_F(SavedPuzzleTest, FilesThatDoNotFitAreRefused) {
@@ -381,15 +380,15 @@ TEST_F(SavedPuzzleTest, ASaveCutShortAfterItsFirstBlockLeavesThePreviousSaveRead
 TEST_F(SavedPuzzleTest, AnotherPictureUnderTheSameNameRefusesTheSaveAndLeavesItsFiles) {
   PuzzleApp app(Here());
   BuildPuzzle(app);
-  const uint64_t fingerprint = PictureFingerprint(app.table().Picture());
+  const uint64_t fingerprint = PictureFingerprint(app.table().Picture(), app.display().Layout());
   EXPECT_NE(fingerprint, 0u);
   {
     // A 5-5-5 display holds the same picture in other colour words.
-    TheDisplay().SetLayout(PixelLayout::FromMasks(0x7C00, 0x03E0, 0x001F));
+    app.TableDisplay().SetLayout(PixelLayout::FromMasks(0x7C00, 0x03E0, 0x001F));
     PuzzlePicture again(&app.packs(), "pic", kTgaMarkerPack);
     again.Load();
-    const uint64_t in555 = PictureFingerprint(&again);
-    TheDisplay().SetLayout(PixelLayout::FromMasks(0xF800, 0x07E0, 0x001F));
+    const uint64_t in555 = PictureFingerprint(&again, app.display().Layout());
+    app.TableDisplay().SetLayout(PixelLayout::FromMasks(0xF800, 0x07E0, 0x001F));
     EXPECT_EQ(in555, fingerprint);
   }
   ASSERT_TRUE(SavePuzzle(app.table(), app.thumbnail(), dir.Path()).ok);

@@ -79,7 +79,8 @@ TEST(ListState, RemoveKeepsTheSelectionAndTheFirstRowOnTheirEntries) {
 // A name too wide for its place is cut between two characters and ends in an ellipsis that the
 // rasterizer draws: UTF-8's for UTF-8, Windows-1251's for other bytes.
 TEST(FitText, ShortensToTheWidthWithAnEllipsisNeverInsideACharacter) {
-  if (!TheDisplay().Fonts().Available()) GTEST_SKIP() << "no fonts on this machine";
+  FontCache fonts;
+  if (!fonts.Available()) GTEST_SKIP() << "no fonts on this machine";
   const std::string utf8Ellipsis = "\xE2\x80\xA6";
   const struct {
     const char* name;
@@ -97,7 +98,7 @@ TEST(FitText, ShortensToTheWidthWithAnEllipsisNeverInsideACharacter) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string fitted = ui::FitText(c.text, c.width);
+    const std::string fitted = ui::FitText(fonts, c.text, c.width);
     if (c.whole) {
       EXPECT_EQ(fitted, c.text);
       continue;
@@ -107,14 +108,14 @@ TEST(FitText, ShortensToTheWidthWithAnEllipsisNeverInsideACharacter) {
     EXPECT_EQ(fitted.substr(kept.size()), c.ellipsis);
     EXPECT_EQ(c.text.compare(0, kept.size(), kept), 0) << "the start of the name";
     if (c.width > 1) {
-      EXPECT_LE(TheDisplay().Fonts().Measure(fitted, nullptr).width, c.width);
+      EXPECT_LE(fonts.Measure(fitted, nullptr).width, c.width);
       EXPECT_FALSE(kept.empty());
       // The longest that fits: one character more (past the spaces the cut drops) would not.
       size_t next = kept.size();
       while (next < c.text.size() && c.text[next] == ' ') ++next;
       ++next;
       while (next < c.text.size() && (static_cast<unsigned char>(c.text[next]) & 0xC0) == 0x80 && c.ellipsis != "\x85") ++next;
-      EXPECT_GT(TheDisplay().Fonts().Measure(c.text.substr(0, next) + c.ellipsis, nullptr).width, c.width);
+      EXPECT_GT(fonts.Measure(c.text.substr(0, next) + c.ellipsis, nullptr).width, c.width);
     }
     if (c.ellipsis == utf8Ellipsis) {
       EXPECT_NE(static_cast<unsigned char>(c.text[kept.size()]) & 0xC0, 0x80u) << "cut inside a character";

@@ -32,6 +32,7 @@ int Usage() {
                "                keyup K | tick N | shot FILE.png | state | puzzle NAME PACK CUT |\n"
                "                puzzle NAME PACK COUNT large (the large table's puzzle) |\n"
                "                wheel NOTCHES X Y (positive away from the player) |\n"
+               "                size W H (the window's size: a Resize) |\n"
                "                close | focus 0|1 | # comment      (SCRIPT '-' reads standard input)\n"
                "  --frames prints 'frame TICK HASH' whenever a presented frame differs from the one before\n"
                "  --dump-frame writes the frame --frames would report at TICK (the first there) as PNG\n"
@@ -225,6 +226,7 @@ int main(int argc, char** argv) {
     status = 1;
   };
   uint64_t ticks = 0;
+  bool sized = false;  // the state line tells the window's size once a script set one
   std::unique_ptr<felt::FeltTable> large;
   for (const ScriptCommand& c : script) {
     switch (c.kind) {
@@ -261,7 +263,11 @@ int main(int argc, char** argv) {
         }
         break;
       case ScriptCommand::State:
-        std::printf("%s\n", StateJson(*app, large.get()).c_str());
+        std::printf("%s\n", StateJson(*app, large.get(), sized).c_str());
+        break;
+      case ScriptCommand::Size:
+        backend.SetWindowSize(c.a, c.b);
+        sized = true;
         break;
       case ScriptCommand::Puzzle:
         if (c.words.size() == 4) {

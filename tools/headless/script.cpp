@@ -104,6 +104,7 @@ bool KeyOf(const std::string& name, Key& out) {
 }
 
 bool ParseScript(const std::string& text, std::vector<ScriptCommand>& out, std::string& error) {
+  constexpr int kMaxSide = 16384;  // as the headless window allows
   static const std::map<std::string, ScriptCommand::Kind> points = {
       {"move", ScriptCommand::Move}, {"down", ScriptCommand::Down}, {"up", ScriptCommand::Up},
       {"rdown", ScriptCommand::RDown}, {"rup", ScriptCommand::RUp}};
@@ -135,6 +136,11 @@ bool ParseScript(const std::string& text, std::vector<ScriptCommand>& out, std::
       if (w.size() != 4 || !ToInt(w[1], c.wheel) || !ToInt(w[2], c.a) || !ToInt(w[3], c.b))
         return fail("expected wheel NOTCHES X Y");
       c.kind = ScriptCommand::Wheel;
+    } else if (verb == "size") {
+      if (w.size() != 3 || !ToInt(w[1], c.a) || !ToInt(w[2], c.b) || c.a < 1 || c.b < 1 || c.a > kMaxSide ||
+          c.b > kMaxSide)
+        return fail("expected size W H (each 1 to " + std::to_string(kMaxSide) + ")");
+      c.kind = ScriptCommand::Size;
     } else if (verb == "tick") {
       c.a = 1;
       if (w.size() > 2 || (w.size() == 2 && (!ToInt(w[1], c.a) || c.a < 0))) return fail("expected tick N");

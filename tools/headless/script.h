@@ -9,10 +9,10 @@
 #include "platform/events.h"
 
 struct ScriptCommand {
-  enum Kind { Move, Down, Up, RDown, RUp, Key, KeyDown, KeyUp, Tick, Shot, State, Puzzle, Close, Focus, Wheel, Kill };
+  enum Kind { Move, Down, Up, RDown, RUp, Key, KeyDown, KeyUp, Tick, Shot, State, Puzzle, Close, Focus, Wheel, Kill, Size };
   Kind kind;
   int line = 0;
-  int a = 0, b = 0;                  // coordinates, tick count, focus flag, a large puzzle's count
+  int a = 0, b = 0;                  // coordinates, tick count, focus flag, a large puzzle's count, window size
   ::Key key = ::Key::None;           // a key command's key (None: a code the game has no key for)
   int wheel = 0;                     // notches of a wheel turn
   std::vector<std::string> words;    // file name, or puzzle name, pack and cut (or count and "large")

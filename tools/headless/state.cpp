@@ -5,6 +5,7 @@
 
 #include "app/globals.h"
 #include "app/puzzle_app.h"
+#include "gfx/display.h"
 #include "gfx/notice.h"
 
 namespace {
@@ -41,7 +42,7 @@ void AppendJsonString(std::string& json, const char* key, const char* text) {
   json += '"';
 }
 
-std::string StateJson(const PuzzleApp& app, const felt::FeltTable* large) {
+std::string StateJson(const PuzzleApp& app, const felt::FeltTable* large, bool windowSize) {
   std::string json = "{\"screen\":\"";
   json += ScreenName(app.screen());
   json += '"';
@@ -52,6 +53,11 @@ std::string StateJson(const PuzzleApp& app, const felt::FeltTable* large) {
   AppendInt(json, "mouseX", app.window().pointerX);
   AppendInt(json, "mouseY", app.window().pointerY);
   AppendBool(json, "displayLost", app.window().displayLost);
+  if (windowSize && app.backend()) {
+    int w = 0, h = 0;
+    app.backend()->WindowSize(w, h);
+    json += ",\"windowSize\":[" + std::to_string(w) + "," + std::to_string(h) + "]";
+  }
   if (large) {
     AppendFeltState(*large, json);
   } else if (AppendPuzzleState) {
@@ -64,7 +70,7 @@ std::string StateJson(const PuzzleApp& app, const felt::FeltTable* large) {
   if (AppendUiState) AppendUiState(app, json);
   if (AppendSaveState) AppendSaveState(app, json);
   if (AppendSceneState) AppendSceneState(app, json);
-  if (const char* notice = CurrentNotice()) {
+  if (const char* notice = app.display().Notices().Current()) {
     AppendJsonString(json, "notice", notice);
   } else {
     json += ",\"notice\":null";

@@ -9,8 +9,8 @@ class FeltTable;
 }
 
 // With a large-table puzzle made by the script (`large`, else null), its report stands in for
-// the classic table's.
-std::string StateJson(const PuzzleApp& app, const felt::FeltTable* large = nullptr);
+// the classic table's. With `windowSize` (a script that sized the window), also "windowSize":[W,H].
+std::string StateJson(const PuzzleApp& app, const felt::FeltTable* large = nullptr, bool windowSize = false);
 // The large table's part of the line: its picture, grid, felt, groups and trays.
 void AppendFeltState(const felt::FeltTable& table, std::string& json);
 // Appends ,"key":"text" with the text escaped for JSON.

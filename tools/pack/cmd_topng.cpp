@@ -54,13 +54,10 @@ void Expand(uint16_t p, uint8_t* out) {
 
 // Runs `draw` on the surface over two backgrounds and copies the w x h top-left area to the
 // canvas at column `atX`; a pixel that differs between the two was not written: transparent.
-void Render(int w, int h, const std::function<void()>& draw, Canvas& canvas, int atX) {
+void Render(int w, int h, const std::function<void(const DrawTarget&)>& draw, Canvas& canvas, int atX) {
   std::vector<uint16_t> a(static_cast<size_t>(kScreenWidth) * kScreenHeight, 0x0000), b(static_cast<size_t>(kScreenWidth) * kScreenHeight, 0xFFFF);
-  SetDrawSurface(a.data());
-  draw();
-  SetDrawSurface(b.data());
-  draw();
-  SetDrawSurface(nullptr);
+  draw(DrawTarget{a.data(), nullptr, false});
+  draw(DrawTarget{b.data(), nullptr, false});
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
       const size_t s = static_cast<size_t>(y) * kScreenWidth + x;
@@ -134,7 +131,7 @@ int FromTga(const std::string& source, const std::string& out) {
   c.height = std::min(at->height, kScreenHeight);
   if (!FitsScreen(at)) std::fprintf(stderr, "tessaro-pack: %s is larger than the screen; cut to 800 x 600\n", source.c_str());
   c.rgba.assign(static_cast<size_t>(c.width) * c.height * 4, 0);
-  Render(c.width, c.height, [&] { picture.DrawAt(0, 0); }, c, 0);
+  Render(c.width, c.height, [&](const DrawTarget& to) { picture.DrawAt(to, 0, 0); }, c, 0);
   return WritePng(out, c) ? 0 : Fail("cannot write " + out);
 }
 
@@ -170,7 +167,7 @@ int FromPack(const std::string& packPath, const std::string& entry, const std::s
     for (int i = 0; i < anim.FrameCount(); ++i) {
       anim.SetFrame(i);
       const Placement* at = anim.GetPlacement();
-      Render(at->width, at->height, [&] { anim.DrawAt(0, 0); }, c, x);
+      Render(at->width, at->height, [&](const DrawTarget& to) { anim.DrawAt(to, 0, 0); }, c, x);
       x += at->width;
     }
   } else if (tag == MakeTag("bitm")) {
@@ -181,11 +178,11 @@ int FromPack(const std::string& packPath, const std::string& entry, const std::s
     c.width = std::min(base->Width(), kScreenWidth);
     c.height = std::min(base->Height(), kScreenHeight);
     c.rgba.assign(static_cast<size_t>(c.width) * c.height * 4, 0);
-    Render(c.width, c.height, [&] {
-      base->DrawAt(0, 0);
-      uint16_t* s = DrawSurface();
+    Render(c.width, c.height, [&](const DrawTarget& to) {
+      base->DrawAt(to, 0, 0);
+      uint16_t* s = to.pixels;
       for (int i = 0; i < kScreenWidth * kScreenHeight; ++i) s[i] = static_cast<uint16_t>((s[i] >> 1) & 0x7BEF);
-      mask.Draw();
+      mask.Draw(to);
     }, c, 0);
   } else {
     Picture picture(stage.Library(), entry.c_str(), "source");
@@ -196,7 +193,7 @@ int FromPack(const std::string& packPath, const std::string& entry, const std::s
     c.width = at->width;
     c.height = at->height;
     c.rgba.assign(static_cast<size_t>(c.width) * c.height * 4, 0);
-    Render(c.width, c.height, [&] { picture.DrawAt(0, 0); }, c, 0);
+    Render(c.width, c.height, [&](const DrawTarget& to) { picture.DrawAt(to, 0, 0); }, c, 0);
   }
   if (c.width == 0 || c.height == 0) return Fail(entry + " draws nothing");
   return WritePng(out, c) ? 0 : Fail("cannot write " + out);
@@ -227,7 +224,6 @@ int Run(const std::vector<std::string>& args) {
   std::vector<std::string> words;
   const bool colour = TakeFlag(args, "--colour", words);
   if (words.size() != 2) return Usage(kPackCommand_topng);
-  TheDisplay().SetLayout(PixelLayout::FromMasks(0xF800, 0x07E0, 0x001F));
   const std::string& source = words[0];
   const size_t colon = source.rfind(':');
   const bool inPack = colon != std::string::npos && colon > 0 && fs::is_regular_file(source.substr(0, colon));

@@ -3,6 +3,7 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "platform/headless/headless_backend.h"
@@ -27,7 +28,7 @@ struct Channel {
 };
 
 // libpng reports errors by longjmp; nothing with a destructor lives between setjmp and the calls.
-bool WriteRows(std::FILE* file, png_bytep* rows) {
+bool WriteRows(std::FILE* file, png_bytep* rows, int w, int h) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (!png) return false;
   png_infop info = png_create_info_struct(png);
@@ -40,7 +41,7 @@ bool WriteRows(std::FILE* file, png_bytep* rows) {
     return false;
   }
   png_init_io(png, file);
-  png_set_IHDR(png, info, kScreenWidth, kScreenHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+  png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_compression_level(png, 6);
   png_write_info(png, info);
@@ -48,6 +49,15 @@ bool WriteRows(std::FILE* file, png_bytep* rows) {
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   return true;
+}
+
+bool WriteFile(const std::string& path, png_bytep* rows, int w, int h) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return false;
+  bool ok = WriteRows(file, rows, w, h);
+  ok = (std::fclose(file) == 0) && ok;
+  if (!ok) std::remove(path.c_str());
+  return ok;
 }
 }  // namespace
 
@@ -66,14 +76,27 @@ bool HeadlessBackend::WriteFramePng(const std::string& path, const uint16_t* pix
       row[x * 3 + 2] = blue.Of(src[x]);
     }
   }
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return false;
-  bool ok = WriteRows(file, rows.data());
-  ok = (std::fclose(file) == 0) && ok;
-  if (!ok) std::remove(path.c_str());
-  return ok;
+  return WriteFile(path, rows.data(), kScreenWidth, kScreenHeight);
+}
+
+bool HeadlessBackend::WriteWindowPng(const std::string& path, const uint32_t* pixels, int w, int h) {
+  if (!pixels || path.empty() || w < 1 || h < 1 || w > kMaxWindowSide || h > kMaxWindowSide) return false;
+  std::vector<png_byte> rgb(static_cast<size_t>(w) * static_cast<size_t>(h) * 3);
+  std::vector<png_bytep> rows(static_cast<size_t>(h));
+  for (int y = 0; y < h; ++y) {
+    png_bytep row = rgb.data() + static_cast<size_t>(y) * static_cast<size_t>(w) * 3;
+    rows[static_cast<size_t>(y)] = row;
+    const uint32_t* src = pixels + static_cast<size_t>(y) * static_cast<size_t>(w);
+    for (int x = 0; x < w; ++x) {
+      row[x * 3 + 0] = static_cast<png_byte>(src[x] >> 16);
+      row[x * 3 + 1] = static_cast<png_byte>(src[x] >> 8);
+      row[x * 3 + 2] = static_cast<png_byte>(src[x]);
+    }
+  }
+  return WriteFile(path, rows.data(), w, h);
 }
 
 bool HeadlessBackend::WritePng(const std::string& path) const {
+  if (showsWindow_ && LastWindowFrame()) return WriteWindowPng(path, LastWindowFrame(), windowFrameW_, windowFrameH_);
   return LastFrame() && WriteFramePng(path, LastFrame(), masks_);
 }

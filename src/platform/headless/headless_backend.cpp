@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/table_placement.h"
+
 namespace {
 constexpr size_t kFramePixels = static_cast<size_t>(kScreenWidth) * kScreenHeight;
 }  // namespace
@@ -51,7 +53,20 @@ bool HeadlessBackend::WaitEvent(Event& out) {
   return queue_.Take(out);
 }
 
-void HeadlessBackend::StartFrameTimer(int periodMs) { periodMs_ = periodMs > 0 ? periodMs : 1; }
+void HeadlessBackend::StartFrameTimer(int periodMs) {
+  periodMs_ = periodMs > 0 ? periodMs : 1;
+  ticksWanted_ = true;
+}
+
+void HeadlessBackend::NeedTicks(bool need) {
+  ticksWanted_ = need;
+  if (!need && sleeping_) queue_.ClearTick();
+}
+
+void HeadlessBackend::RequestFrame(uint64_t atMs) {
+  frameAt_ = std::max<uint64_t>(atMs, 1);
+  ClockMoved();
+}
 
 void HeadlessBackend::StopFrameTimer() {
   periodMs_ = 0;
@@ -97,19 +112,73 @@ void HeadlessBackend::Present(const uint16_t* pixels, const FrameChanges* change
     lastChangesArea_ = 0;
     for (size_t i = 0; i < changes->count; ++i) lastChangesArea_ += int64_t{changes->rects[i].w} * changes->rects[i].h;
   }
-  if (frame_.size() != kFramePixels) changes = nullptr;
+  if (frame_.size() != kFramePixels || showsWindow_) changes = nullptr;
   if (changes && !ChangedOnlyInside(frame_.data(), pixels, *changes)) ++changesMissed_;
-  if (frame_.size() == kFramePixels && std::memcmp(frame_.data(), pixels, kFramePixels * sizeof(uint16_t)) == 0)
+  const bool shown = !showsWindow_;
+  showsWindow_ = false;
+  if (shown && frame_.size() == kFramePixels &&
+      std::memcmp(frame_.data(), pixels, kFramePixels * sizeof(uint16_t)) == 0)
     return;
   frame_.assign(pixels, pixels + kFramePixels);
   ++changedCount_;
 }
 
-void HeadlessBackend::MouseMove(int x, int y) { queue_.Post(Event::Move(x, y)); }
+void HeadlessBackend::PresentWindow(const uint32_t* pixels, int w, int h, const FrameChanges* changes) {
+  if (!presenterOpen_ || !pixels || w < 1 || h < 1 || w > kMaxWindowSide || h > kMaxWindowSide) return;
+  ++presentCount_;
+  const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
+  const bool same = showsWindow_ && w == windowFrameW_ && h == windowFrameH_;
+  showsWindow_ = true;
+  if (same && changes) {
+    // As Present: a pixel that changed outside the boxes would be stale on a trusting screen.
+    for (int y = 0; y < h; ++y) {
+      const uint32_t* before = window_.data() + static_cast<size_t>(y) * w;
+      const uint32_t* now = pixels + static_cast<size_t>(y) * w;
+      if (std::memcmp(before, now, static_cast<size_t>(w) * sizeof(uint32_t)) == 0) continue;
+      bool missed = false;
+      for (int x = 0; x < w && !missed; ++x) {
+        if (before[x] == now[x]) continue;
+        bool inside = false;
+        for (size_t i = 0; i < changes->count && !inside; ++i) {
+          const PresentRect& r = changes->rects[i];
+          inside = x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
+        }
+        missed = !inside;
+      }
+      if (missed) {
+        ++changesMissed_;
+        break;
+      }
+    }
+  }
+  if (same && std::memcmp(window_.data(), pixels, count * sizeof(uint32_t)) == 0) return;
+  window_.assign(pixels, pixels + count);
+  windowFrameW_ = w;
+  windowFrameH_ = h;
+  ++changedCount_;
+}
+
+void HeadlessBackend::SetWindowSize(int w, int h) {
+  w = std::clamp(w, 1, kMaxWindowSide);
+  h = std::clamp(h, 1, kMaxWindowSide);
+  if (w == windowW_ && h == windowH_) return;
+  windowW_ = w;
+  windowH_ = h;
+  queue_.Post(Event::Resized(w, h));
+}
+
+void HeadlessBackend::PostPointer(Event e) {
+  e.x = std::clamp(e.x, 0, kScreenWidth - 1);
+  e.y = std::clamp(e.y, 0, kScreenHeight - 1);
+  TableToWindow(PlaceTable(windowW_, windowH_), e.x, e.y, e.wx, e.wy);
+  queue_.Post(e);
+}
+
+void HeadlessBackend::MouseMove(int x, int y) { PostPointer(Event::Move(x, y)); }
 
 void HeadlessBackend::PostButton(EventType type, MouseButton button, int x, int y) {
   MouseMove(x, y);
-  queue_.Post(Event{type, x, y, button});
+  PostPointer(Event{type, x, y, button});
 }
 
 void HeadlessBackend::LeftDown(int x, int y) { PostButton(EventType::ButtonDown, MouseButton::Left, x, y); }
@@ -119,11 +188,11 @@ void HeadlessBackend::RightUp(int x, int y) { PostButton(EventType::ButtonUp, Mo
 
 void HeadlessBackend::Wheel(int notches, int x, int y) {
   MouseMove(x, y);
-  queue_.Post(Event::Turn(notches, x, y));
+  PostPointer(Event::Turn(notches, x, y));
 }
 
 void HeadlessBackend::PostKey(bool down, Key k) {
-  const bool system = altHeld_ || k == Key::Alt || k == Key::F10;
+  const bool system = altHeld_ || k == Key::Alt || k == Key::F10 || k == Key::F11;
   if (k == Key::Alt) altHeld_ = down;
   if (k == Key::Shift) shiftHeld_ = down;
   if (system || k == Key::None) return;
@@ -141,13 +210,25 @@ void HeadlessBackend::Focus(bool focused) {
 
 bool HeadlessBackend::FireTimer() {
   if (periodMs_ <= 0) return false;
-  queue_.SetTickDue();
-  nowMs_ += static_cast<uint64_t>(periodMs_);
+  if (ticksWanted_ || !sleeping_) queue_.SetTickDue();
+  AdvanceClock(static_cast<uint64_t>(periodMs_));
+  return true;
+}
+
+void HeadlessBackend::ClockMoved() {
+  if (frameAt_ != 0 && frameAt_ <= nowMs_) {
+    frameAt_ = 0;
+    queue_.SetFrameDue();
+  }
+}
+
+void HeadlessBackend::AdvanceClock(uint64_t ms) {
+  nowMs_ += ms;
+  ClockMoved();
   // The sound that would have played meanwhile; computed from the clock so that it does not drift.
   uint64_t target = nowMs_ * RecordingAudioDevice::kSampleRate / 1000;
   if (target > audioFrames_) {
     audio_.Pull(static_cast<int>(target - audioFrames_));
     audioFrames_ = target;
   }
-  return true;
 }

@@ -57,6 +57,12 @@ class HeadlessBackend : public WindowBackend {
 
   void StartFrameTimer(int periodMs) override;
   void StopFrameTimer() override;
+  void NeedTicks(bool need) override;
+  uint64_t NowMs() override { return nowMs_; }
+  // A display of 60 frames a second.
+  int RefreshMs() override { return kRefreshMs; }
+  void RequestFrame(uint64_t atMs) override;
+  static constexpr int kRefreshMs = 16;
 
   void SetCursor(Cursor c) override { cursor_ = c; }
   void ShowCursor(bool show) override { cursorShown_ = show; }
@@ -66,14 +72,23 @@ class HeadlessBackend : public WindowBackend {
   // Checks `changes` against the frame before: a changed pixel outside them counts in ChangesMissed.
   void Present(const uint16_t* pixels, const FrameChanges* changes) override;
   void ClosePresenter() override { presenterOpen_ = false; }
+  void WindowSize(int& w, int& h) override { w = windowW_, h = windowH_; }
+  // Keeps the frame (and checks `changes` as Present does) for WritePng and the tests.
+  void PresentWindow(const uint32_t* pixels, int w, int h, const FrameChanges* changes) override;
 
   AudioDevice* Audio() override { return &audio_; }
 
   // Called by WaitEvent when nothing is pending; returns false when there is no more input.
   void SetIdleHandler(std::function<bool()> idle) { idle_ = std::move(idle); }
 
-  // Input as a player would cause it, in table coordinates (clamped to 0..799, 0..599). A button
-  // first moves the pointer to where it is pressed.
+  // The window's size, as a window manager would change it (800 x 600 until told; each side
+  // 1..kMaxWindowSide): a new size queues a Resize.
+  static constexpr int kMaxWindowSide = 16384;
+  void SetWindowSize(int w, int h);
+
+  // Input as a player would cause it, in table coordinates (clamped to 0..799, 0..599), carrying
+  // the window pixel that shows that point where the art lies in the window (TablePlacement). A
+  // button first moves the pointer to where it is pressed.
   void MouseMove(int x, int y);
   void LeftDown(int x, int y);
   void LeftUp(int x, int y);
@@ -81,8 +96,8 @@ class HeadlessBackend : public WindowBackend {
   void RightUp(int x, int y);
   // Turns the wheel by `notches` (positive away from the player) with the pointer at (x, y).
   void Wheel(int notches, int x, int y);
-  // Keys. Alt, F10 and every key while Alt is held are the window system's and never arrive;
-  // Key::None is no key at all. Key events carry whether Shift (Key::Shift, down) is held.
+  // Keys. Alt, F10, F11 (full screen) and every key while Alt is held are the window system's and
+  // never arrive; Key::None is no key at all. Key events carry whether Shift (Key::Shift, down) is held.
   void KeyDown(Key k);
   void KeyUp(Key k);
   // The window manager's close button.
@@ -90,8 +105,16 @@ class HeadlessBackend : public WindowBackend {
   // The window loses (false) or gains (true) the keyboard focus.
   void Focus(bool focused);
 
-  // One period of the virtual clock: marks the frame timer's tick due. False while it is stopped.
+  // One period of the virtual clock: marks the frame timer's tick due when the game wants ticks.
+  // False while the timer is stopped.
   bool FireTimer();
+  // Moves the virtual clock on without a tick (time between ticks, as for pointer moves).
+  void AdvanceClock(uint64_t ms);
+  // Whether the game wants ticks now (it asked with NeedTicks).
+  bool TicksWanted() const { return periodMs_ > 0 && ticksWanted_; }
+  // Whether FireTimer leaves out the ticks the game does not want, as a real display's loop does.
+  // Off by default: the scripted driver's `tick N` is N ticks, each a frame, as recorded.
+  void SetSleeping(bool sleeping) { sleeping_ = sleeping; }
   // Virtual milliseconds since the backend was made.
   uint64_t Now() const { return nowMs_; }
 
@@ -112,10 +135,19 @@ class HeadlessBackend : public WindowBackend {
   int ChangesMissed() const { return changesMissed_; }
   // The area the last present's changes covered (boxes may overlap), or -1 when it had none.
   int64_t LastChangesArea() const { return lastChangesArea_; }
-  // Writes the last presented frame as a 24-bit PNG; false when there is none or writing failed.
+  // The last window frame presented (WindowFrameWidth x WindowFrameHeight), or null before one.
+  const uint32_t* LastWindowFrame() const { return window_.empty() ? nullptr : window_.data(); }
+  int WindowFrameWidth() const { return windowFrameW_; }
+  int WindowFrameHeight() const { return windowFrameH_; }
+  // The last present was a window frame (not the 800 x 600 one).
+  bool ShowsWindowFrame() const { return showsWindow_; }
+  // Writes what was presented last as a 24-bit PNG (the window frame at its size, else the 800 x
+  // 600 frame); false when there is none or writing failed.
   bool WritePng(const std::string& path) const;
   // Writes any 800 x 600 frame of the given layout as a 24-bit PNG.
   static bool WriteFramePng(const std::string& path, const uint16_t* pixels, const PixelMasks& masks);
+  // Writes a w x h frame of 0xFFRRGGBB pixels as a 24-bit PNG.
+  static bool WriteWindowPng(const std::string& path, const uint32_t* pixels, int w, int h);
 
   Cursor LastCursor() const { return cursor_; }
   bool CursorShown() const { return cursorShown_; }
@@ -131,13 +163,19 @@ class HeadlessBackend : public WindowBackend {
  private:
   void CloseWindowResources() override;
   void PostButton(EventType type, MouseButton button, int x, int y);
+  void PostPointer(Event e);
   void PostKey(bool down, Key k);
 
   std::function<bool()> idle_;
   std::string title_;
   bool windowAvailable_ = true;
 
+  void ClockMoved();
+
   int periodMs_ = 0;  // of the frame timer; 0 while it is stopped
+  bool ticksWanted_ = true;
+  bool sleeping_ = false;
+  uint64_t frameAt_ = 0;  // when the frame asked for is due; 0: none asked
   uint64_t nowMs_ = 0;
   uint64_t audioFrames_ = 0;  // frames pulled since the clock started
 
@@ -152,6 +190,10 @@ class HeadlessBackend : public WindowBackend {
   int changedCount_ = 0;
   int changesMissed_ = 0;
   int64_t lastChangesArea_ = -1;
+  int windowW_ = kScreenWidth, windowH_ = kScreenHeight;
+  std::vector<uint32_t> window_;
+  int windowFrameW_ = 0, windowFrameH_ = 0;
+  bool showsWindow_ = false;
 
   Cursor cursor_ = Cursor::Arrow;
   bool cursorShown_ = false;

@@ -2,6 +2,7 @@
 #include "platform/sdl/sdl_backend.h"
 #include "platform/files.h"
 #include "platform/sdl/window_icon.h"
+#include "platform/table_placement.h"
 #include "platform/sdl/window_manager.h"
 
 #include <SDL.h>
@@ -151,6 +152,14 @@ void SdlAudioDevice::Service() {
   }
 }
 
+int SdlAudioDevice::MsUntilService() const {
+  if (!device_) return -1;
+  // While it plays, the mixer's silence is looked for a few times a second.
+  if (!paused_) return 100;
+  const uint64_t now = SDL_GetTicks64();
+  return now - pausedAt_ >= closeAfterMs_ ? 0 : static_cast<int>(closeAfterMs_ - (now - pausedAt_));
+}
+
 void SdlAudioDevice::CloseOutput() {
   if (!device_) return;
   SDL_CloseAudioDevice(device_);
@@ -204,9 +213,10 @@ bool SdlBackend::CreateMainWindow(const char* title) {
   }
   if (videoReady_) {
     int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED, w = kScreenWidth, h = kScreenHeight;
-    uint32_t flags = SDL_WINDOW_SHOWN;
+    // Resizable either way: the large table draws at whatever size the window has.
+    uint32_t flags = SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE;
+    fullScreen_ = !windowed_;
     if (windowed_) {
-      flags |= SDL_WINDOW_RESIZABLE;
       // The largest whole multiple of the table that fits the desktop's free area.
       SDL_Rect usable;
       if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
@@ -237,6 +247,7 @@ bool SdlBackend::CreateMainWindow(const char* title) {
     }
     SetWindowIconFromFile(window_, (ReadDataFolder(nullptr) + "tessaro.png").c_str());
     displayFd_ = DisplayConnection(window_);
+    SDL_GetWindowSize(window_, &windowW_, &windowH_);
     SDL_StopTextInput();  // keys only; no input method needed
     SDL_EnableScreenSaver();  // a puzzle left on the table should not keep the screen awake
   }
@@ -261,8 +272,12 @@ void SdlBackend::DrainEvents() {
 }
 
 void SdlBackend::MarkTickDue() {
-  if (periodMs_ <= 0) return;
   const uint64_t now = SDL_GetTicks64();
+  if (frameAt_ != 0 && now >= frameAt_) {
+    frameAt_ = 0;
+    queue_.SetFrameDue();
+  }
+  if (periodMs_ <= 0 || !ticksWanted_) return;
   if (now < deadline_) return;
   queue_.SetTickDue();
   // A late loop does not earn extra ticks: the next one is a period from the one missed last.
@@ -271,9 +286,16 @@ void SdlBackend::MarkTickDue() {
 }
 
 int SdlBackend::MsUntilNextDeadline() const {
-  if (periodMs_ <= 0) return -1;
   const uint64_t now = SDL_GetTicks64();
-  return deadline_ <= now ? 0 : static_cast<int>(std::min<uint64_t>(deadline_ - now, 1u << 30));
+  auto until = [now](uint64_t at) { return at <= now ? 0 : static_cast<int>(std::min<uint64_t>(at - now, 1u << 30)); };
+  int wait = -1;
+  auto sooner = [&wait](int ms) {
+    if (ms >= 0 && (wait < 0 || ms < wait)) wait = ms;
+  };
+  if (periodMs_ > 0 && ticksWanted_) sooner(until(deadline_));
+  if (frameAt_ != 0) sooner(until(frameAt_));
+  sooner(audio_.MsUntilService());
+  return wait;
 }
 
 bool SdlBackend::EventPending() {
@@ -317,6 +339,7 @@ bool SdlBackend::WaitForEvents(int ms) {
 
 void SdlBackend::StartFrameTimer(int periodMs) {
   periodMs_ = std::max(periodMs, 1);
+  ticksWanted_ = true;
   // The first tick at once: the first frame should not wait a period for nothing.
   deadline_ = SDL_GetTicks64();
 }
@@ -325,6 +348,26 @@ void SdlBackend::StopFrameTimer() {
   periodMs_ = 0;
   queue_.ClearTick();
 }
+
+void SdlBackend::NeedTicks(bool need) {
+  // The deadline stays where the last tick left it: a tick missed while asleep is due at once.
+  ticksWanted_ = need;
+  if (!need) queue_.ClearTick();
+}
+
+uint64_t SdlBackend::NowMs() { return SDL_GetTicks64(); }
+
+int SdlBackend::RefreshMs() {
+  if (refreshMs_ > 0) return refreshMs_;
+  refreshMs_ = 16;
+  SDL_DisplayMode mode;
+  const int index = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
+  if (videoReady_ && SDL_GetCurrentDisplayMode(index < 0 ? 0 : index, &mode) == 0 && mode.refresh_rate > 0)
+    refreshMs_ = std::max(1, 1000 / mode.refresh_rate);
+  return refreshMs_;
+}
+
+void SdlBackend::RequestFrame(uint64_t atMs) { frameAt_ = std::max<uint64_t>(atMs, 1); }
 
 void SdlBackend::SetCursor(Cursor c) {
   if (!videoReady_) return;
@@ -417,8 +460,8 @@ bool SdlBackend::MakeRenderer(bool hardwareOnly) {
       !SDL_PixelFormatEnumToMasks(actual, &bpp, &r, &g, &b, &a) || bpp > 16 || bpp < 15)
     return false;
   masks_ = PixelMasks{static_cast<uint16_t>(r), static_cast<uint16_t>(g), static_cast<uint16_t>(b)};
-  // The table keeps its shape on any screen; the desktop's mode stays as it is.
-  SDL_RenderSetLogicalSize(renderer_, kScreenWidth, kScreenHeight);
+  // The table keeps its shape on any screen (ClassicBox); the desktop's mode stays as it is. No
+  // logical size: pointer positions arrive in window pixels, which the window frame needs too.
   path_ = PresentPath::Gpu;
   tracker_.Reset();
   return true;
@@ -477,17 +520,29 @@ bool SdlBackend::OpenPresenter(PixelMasks& masks) {
 }
 
 void SdlBackend::ClosePresenter() {
+  if (windowTexture_) SDL_DestroyTexture(windowTexture_);
+  windowTexture_ = nullptr;
+  textureW_ = textureH_ = 0;
+  windowValid_ = false;
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   texture_ = nullptr;
   renderer_ = nullptr;
   surface_ = nullptr;  // the window keeps it
   path_ = PresentPath::None;
+  refreshMs_ = 0;  // the window may be on another display when it comes back
   tracker_.Reset();
 }
 
+PresentRect SdlBackend::ClassicBox() const {
+  if (path_ == PresentPath::Surface) return scaler_.Box();
+  int w = windowW_, h = windowH_;
+  if (renderer_) SDL_GetRendererOutputSize(renderer_, &w, &h);
+  return FitTable(w, h);
+}
+
 void SdlBackend::Redraw() {
-  if (!tracker_.Kept()) return;
+  if (windowFrame_ ? !windowValid_ : !tracker_.Kept()) return;
   if (path_ == PresentPath::Surface) {
     SDL_UpdateWindowSurface(window_);
     return;
@@ -495,7 +550,14 @@ void SdlBackend::Redraw() {
   if (!renderer_) return;
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+  if (windowFrame_) {
+    const SDL_Rect whole{0, 0, textureW_, textureH_};
+    SDL_RenderCopy(renderer_, windowTexture_, nullptr, &whole);
+  } else {
+    const PresentRect b = ClassicBox();
+    const SDL_Rect box{b.x, b.y, b.w, b.h};
+    SDL_RenderCopy(renderer_, texture_, nullptr, &box);
+  }
   SDL_RenderPresent(renderer_);
 }
 
@@ -544,8 +606,19 @@ void SdlBackend::PushTexture(const uint16_t* pixels, const std::vector<PresentRe
   NoteShown(changed.size());
 }
 
+void SdlBackend::LeaveWindowFrame() {
+  windowFrame_ = false;
+  windowValid_ = false;
+  tracker_.Reset();
+  if (path_ == PresentPath::Surface && surface_) {
+    SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
+    pushWhole_ = true;
+  }
+}
+
 void SdlBackend::Present(const uint16_t* pixels, const FrameChanges* changes) {
   if (!pixels || path_ == PresentPath::None) return;
+  if (windowFrame_) LeaveWindowFrame();
   const std::vector<PresentRect>& changed = tracker_.Update(pixels, changes);
   if (changed.empty()) {  // nothing changed: nothing to scale, push or show
     if (log_) NoteShown(0);
@@ -558,21 +631,33 @@ void SdlBackend::Present(const uint16_t* pixels, const FrameChanges* changes) {
 }
 
 void SdlBackend::ToTable(int& x, int& y) const {
-  if (path_ != PresentPath::Surface) return;
-  const PresentRect& box = scaler_.Box();
+  if (windowFrame_) {
+    WindowToTable(PlaceTable(windowW_, windowH_), x, y, x, y);
+    return;
+  }
+  if (path_ == PresentPath::None) return;
+  const PresentRect box = ClassicBox();
   x = static_cast<int>((static_cast<int64_t>(x) - box.x) * kScreenWidth / box.w);
   y = static_cast<int>((static_cast<int64_t>(y) - box.y) * kScreenHeight / box.h);
 }
 
-void SdlBackend::PostPointer(EventType type, MouseButton button, int x, int y) {
+void SdlBackend::PostPointer(EventType type, MouseButton button, int wx, int wy) {
+  // A drag that leaves the window still reports; it is held at the window's edge.
+  wx = std::clamp(wx, 0, std::max(windowW_, 1) - 1);
+  wy = std::clamp(wy, 0, std::max(windowH_, 1) - 1);
+  int x = wx, y = wy;
   ToTable(x, y);
   x = std::clamp(x, 0, kScreenWidth - 1);
   y = std::clamp(y, 0, kScreenHeight - 1);
-  // A button acts where the last move left the pointer, so the move goes first when it is needed.
-  if (type != EventType::PointerMove && (x != lastX_ || y != lastY_)) queue_.Post(Event::Move(x, y));
+  // A button acts where the last move left the pointer, so the move goes first when it is needed
+  // (at window pixels too while window frames are shown: the large table tells them apart).
+  const bool moved = x != lastX_ || y != lastY_ || (windowFrame_ && (wx != lastWX_ || wy != lastWY_));
+  if (type != EventType::PointerMove && moved) queue_.Post(Event::Move(x, y).InWindow(wx, wy));
   lastX_ = x;
   lastY_ = y;
-  queue_.Post(Event{type, x, y, button});
+  lastWX_ = wx;
+  lastWY_ = wy;
+  queue_.Post(Event{type, x, y, button}.InWindow(wx, wy));
 }
 
 // Mouse positions arrive in window pixels on the surface path and already mapped to the table by
@@ -594,15 +679,20 @@ void SdlBackend::Translate(const SDL_Event& e) {
     case SDL_MOUSEWHEEL: {
       int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
       if (notches == 0) break;
-      queue_.Post(Event::Turn(notches, lastX_, lastY_));
+      queue_.Post(Event::Turn(notches, lastX_, lastY_).InWindow(lastWX_, lastWY_));
       break;
     }
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
       const Key k = GameKey(e.key.keysym);
+      // F11 and Alt+Enter switch between full screen and a window; the game sees neither.
+      if (e.type == SDL_KEYDOWN && !e.key.repeat &&
+          (k == Key::F11 || (k == Key::Return && (e.key.keysym.mod & KMOD_ALT) != 0)))
+        ToggleFullScreen();
       // Alt, its combinations (Alt+F4 among them) and F10 belong to the window system: the
       // window is closed only by the game itself or by the close button.
-      if (k == Key::None || k == Key::Alt || k == Key::F10 || (e.key.keysym.mod & KMOD_ALT) != 0) break;
+      if (k == Key::None || k == Key::Alt || k == Key::F10 || k == Key::F11 || (e.key.keysym.mod & KMOD_ALT) != 0)
+        break;
       const bool shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
       queue_.Post(e.type == SDL_KEYDOWN ? Event::Pressed(k, shift) : Event::Released(k, shift));
       break;
@@ -624,11 +714,20 @@ void SdlBackend::Translate(const SDL_Event& e) {
             queue_.Post(Event::Of(EventType::FocusGained));
           }
           break;
+        case SDL_WINDOWEVENT_RESIZED:
+          NoteWindowSize();
+          break;
         case SDL_WINDOWEVENT_EXPOSED:
           Redraw();
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-          if (path_ == PresentPath::Surface) {
+          NoteWindowSize();
+          if (windowFrame_) {
+            // The frame on screen is of the old size: the game draws one of the new size.
+            windowValid_ = false;
+            if (path_ == PresentPath::Surface && !MakeSurface()) ClosePresenter();
+            if (path_ == PresentPath::Gpu) Redraw();
+          } else if (path_ == PresentPath::Surface) {
             // The window has a new surface: scale the frame on screen into it at the new size.
             std::vector<uint16_t> frame;
             if (const uint16_t* kept = tracker_.Kept()) frame.assign(kept, kept + kFramePixels);
@@ -647,7 +746,9 @@ void SdlBackend::Translate(const SDL_Event& e) {
       }
       break;
     case SDL_RENDER_TARGETS_RESET:
-      tracker_.Reset();  // the texture's contents are gone: the next frame is uploaded whole
+      // The textures' contents are gone: the next frame is uploaded whole.
+      tracker_.Reset();
+      windowValid_ = false;
       break;
     case SDL_RENDER_DEVICE_RESET:
       if (path_ != PresentPath::Gpu) break;
@@ -661,4 +762,146 @@ void SdlBackend::Translate(const SDL_Event& e) {
     default:
       break;
   }
+}
+
+void SdlBackend::NoteWindowSize() {
+  int w = 0, h = 0;
+  WindowSize(w, h);
+  if (w == windowW_ && h == windowH_) return;
+  windowW_ = w;
+  windowH_ = h;
+  queue_.Post(Event::Resized(w, h));
+}
+
+void SdlBackend::WindowSize(int& w, int& h) {
+  w = kScreenWidth;
+  h = kScreenHeight;
+  if (!window_) return;
+  // Pixels, not the desktop's points: the frame is drawn at 1:1.
+  SDL_GetWindowSizeInPixels(window_, &w, &h);
+  w = std::max(w, 1);
+  h = std::max(h, 1);
+}
+
+void SdlBackend::ToggleFullScreen() {
+  if (!window_) return;
+  SDL_Rect bounds;
+  const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+  if (SDL_GetDisplayBounds(display, &bounds) != 0) return;
+  // Without a window manager nobody acts on the full-screen request (see CreateMainWindow): the
+  // window is made to cover the screen itself.
+  const bool managed = SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") != 0 || HasWindowManager();
+  if (!fullScreen_) {
+    SDL_SetWindowBordered(window_, SDL_FALSE);
+    if (managed) {
+      SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+      SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+      SDL_SetWindowSize(window_, bounds.w, bounds.h);
+    }
+  } else {
+    SDL_SetWindowFullscreen(window_, 0);
+    SDL_SetWindowBordered(window_, SDL_TRUE);
+    // The largest whole multiple of the table that fits, as a window starts.
+    const int scale = std::max(1, std::min((bounds.w * 9 / 10) / kScreenWidth, (bounds.h * 9 / 10) / kScreenHeight));
+    SDL_SetWindowSize(window_, kScreenWidth * scale, kScreenHeight * scale);
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+  }
+  fullScreen_ = !fullScreen_;
+}
+
+void SdlBackend::CopyToSurface(const uint32_t* pixels, int w, int h, const std::vector<PresentRect>& boxes) {
+  pushed_.clear();
+  const SDL_PixelFormat* f = surface_->format;
+  // The window surface of X is almost always 0x00RRGGBB: rows are copied as they are.
+  const bool same = f->BytesPerPixel == 4 && f->Rshift == 16 && f->Gshift == 8 && f->Bshift == 0 &&
+                    f->Rloss == 0 && f->Gloss == 0 && f->Bloss == 0;
+  auto* base = static_cast<uint8_t*>(surface_->pixels);
+  for (const PresentRect& r : boxes) {
+    const int x0 = r.x, y0 = r.y;
+    const int x1 = std::min({r.x + r.w, w, surface_->w}), y1 = std::min({r.y + r.h, h, surface_->h});
+    if (x1 <= x0 || y1 <= y0) continue;
+    for (int y = y0; y < y1; ++y) {
+      const uint32_t* src = pixels + static_cast<size_t>(y) * static_cast<size_t>(w) + x0;
+      uint8_t* row = base + static_cast<size_t>(y) * static_cast<size_t>(surface_->pitch);
+      if (same) {
+        std::memcpy(row + static_cast<size_t>(x0) * 4, src, static_cast<size_t>(x1 - x0) * 4);
+        continue;
+      }
+      for (int x = x0; x < x1; ++x) {
+        const uint32_t p = src[x - x0];
+        const uint32_t v = SDL_MapRGB(f, static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p));
+        if (f->BytesPerPixel == 4)
+          std::memcpy(row + static_cast<size_t>(x) * 4, &v, 4);
+        else {
+          const uint16_t v16 = static_cast<uint16_t>(v);
+          std::memcpy(row + static_cast<size_t>(x) * 2, &v16, 2);
+        }
+      }
+    }
+    pushed_.push_back(SDL_Rect{x0, y0, x1 - x0, y1 - y0});
+  }
+}
+
+bool SdlBackend::UploadWindowTexture(const uint32_t* pixels, int w, const std::vector<PresentRect>& boxes) {
+  for (const PresentRect& r : boxes) {
+    const SDL_Rect rect{r.x, r.y, r.w, r.h};
+    const size_t offset = static_cast<size_t>(r.y) * static_cast<size_t>(w) + static_cast<size_t>(r.x);
+    if (SDL_UpdateTexture(windowTexture_, &rect, pixels + offset, w * 4) != 0) return false;
+  }
+  return true;
+}
+
+void SdlBackend::PresentWindow(const uint32_t* pixels, int w, int h, const FrameChanges* changes) {
+  if (!pixels || w < 1 || h < 1 || path_ == PresentPath::None) return;
+  // The changes are told against the window frame on screen; after anything else the frame goes whole.
+  bool trusted = changes && windowFrame_ && windowValid_ && w == frameW_ && h == frameH_;
+  if (!windowFrame_) {
+    windowFrame_ = true;
+    tracker_.Reset();  // the classic frame on screen is gone
+  }
+  if (path_ == PresentPath::Gpu && (!windowTexture_ || textureW_ != w || textureH_ != h)) {
+    if (windowTexture_) SDL_DestroyTexture(windowTexture_);
+    windowTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    textureW_ = windowTexture_ ? w : 0;
+    textureH_ = windowTexture_ ? h : 0;
+    trusted = false;
+    if (!windowTexture_) {
+      windowValid_ = false;
+      return;
+    }
+  }
+  boxes_.clear();
+  if (trusted) {
+    for (size_t i = 0; i < changes->count; ++i) {
+      const PresentRect& r = changes->rects[i];
+      const int x0 = std::max(r.x, 0), y0 = std::max(r.y, 0);
+      const int x1 = std::min(r.x + std::max(r.w, 0), w), y1 = std::min(r.y + std::max(r.h, 0), h);
+      if (x1 > x0 && y1 > y0) boxes_.push_back(PresentRect{x0, y0, x1 - x0, y1 - y0});
+    }
+  } else {
+    boxes_.push_back(PresentRect{0, 0, w, h});
+  }
+  frameW_ = w;
+  frameH_ = h;
+  if (boxes_.empty()) {  // nothing changed: nothing to copy or show
+    if (log_) NoteShown(0);
+    return;
+  }
+  if (path_ == PresentPath::Surface) {
+    if (!surface_) return;
+    // A frame of another size than the window leaves parts of the surface that nothing covers.
+    if (!trusted && (w != surface_->w || h != surface_->h))
+      SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
+    CopyToSurface(pixels, w, h, boxes_);
+    if (!trusted) pushed_.assign(1, SDL_Rect{0, 0, surface_->w, surface_->h});
+    windowValid_ = !pushed_.empty() &&
+                   SDL_UpdateWindowSurfaceRects(window_, pushed_.data(), static_cast<int>(pushed_.size())) == 0;
+    if (windowValid_) NoteShown(pushed_.size());
+    return;
+  }
+  windowValid_ = UploadWindowTexture(pixels, w, boxes_);
+  if (!windowValid_) return;
+  Redraw();
+  NoteShown(boxes_.size());
 }

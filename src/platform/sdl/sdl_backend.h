@@ -1,7 +1,8 @@
 // The SDL backend: the game's window, input, frame timer, cursors, message box, the presenter of
 // the back buffer and the audio device. The presenter pushes only the rectangles that changed,
 // either into a streaming texture of a hardware renderer or, scaled by our own code, into the
-// window's surface (no OpenGL at all).
+// window's surface (no OpenGL at all). A window-sized 32-bit frame goes the same two ways at 1:1.
+// The window can be resized, and F11 or Alt+Enter switches it between full screen and a window.
 #pragma once
 
 #include <atomic>
@@ -48,6 +49,8 @@ class SdlAudioDevice : public AudioDevice {
   void Silent() override { silent_.store(true); }
   // From the main loop: pauses the output once the mixer fell silent, closes it after a while.
   void Service();
+  // How long the main loop may wait before Service has work: -1 while there is no output.
+  int MsUntilService() const;
 
   // The output is open and pulling the mixer (tests).
   bool Playing() const { return device_ != 0 && !paused_; }
@@ -86,6 +89,11 @@ class SdlBackend : public WindowBackend {
   // The first tick is due at once, the next ones a period apart.
   void StartFrameTimer(int periodMs) override;
   void StopFrameTimer() override;
+  void NeedTicks(bool need) override;
+  uint64_t NowMs() override;
+  // The refresh rate of the window's display (60 a second where it tells none).
+  int RefreshMs() override;
+  void RequestFrame(uint64_t atMs) override;
 
   void SetCursor(Cursor c) override;
   void ShowCursor(bool show) override;
@@ -98,6 +106,15 @@ class SdlBackend : public WindowBackend {
   // a compare and nothing else.
   void Present(const uint16_t* pixels, const FrameChanges* changes) override;
   void ClosePresenter() override;
+  // The window's size in pixels; 800 x 600 without a display.
+  void WindowSize(int& w, int& h) override;
+  // One streaming texture of the frame's size (or the window surface), into which only the
+  // changed boxes are copied; nothing is shown when nothing changed.
+  void PresentWindow(const uint32_t* pixels, int w, int h, const FrameChanges* changes) override;
+
+  // Between full screen and a window (what F11 and Alt+Enter do).
+  void ToggleFullScreen();
+  bool FullScreen() const { return fullScreen_; }
 
   AudioDevice* Audio() override { return &audio_; }
 
@@ -110,7 +127,9 @@ class SdlBackend : public WindowBackend {
  private:
   void CloseWindowResources() override;
   void Translate(const SDL_Event& e);
+  // (x, y) in window pixels.
   void PostPointer(EventType type, MouseButton button, int x, int y);
+  void NoteWindowSize();
   void DrainEvents();
   // Waits up to `ms` (-1: no limit) for the display to have something; false when it timed out
   // with nothing new.
@@ -124,8 +143,15 @@ class SdlBackend : public WindowBackend {
   void PushSurface(const uint16_t* pixels, const std::vector<PresentRect>& changed);
   void PushTexture(const uint16_t* pixels, const std::vector<PresentRect>& changed);
   void NoteShown(size_t rects);
-  // Window pixels to table pixels on the surface path (the renderer maps them itself).
+  // Window pixels to table pixels, by the placement of the frame last presented.
   void ToTable(int& x, int& y) const;
+  // The box the 800 x 600 frame is drawn into.
+  PresentRect ClassicBox() const;
+  // The classic frame is shown again after window frames: everything is drawn afresh.
+  void LeaveWindowFrame();
+  // Copies the boxes of a window frame into the surface; the pushed boxes go to pushed_.
+  void CopyToSurface(const uint32_t* pixels, int w, int h, const std::vector<PresentRect>& boxes);
+  bool UploadWindowTexture(const uint32_t* pixels, int w, const std::vector<PresentRect>& boxes);
 
   bool windowed_;
   bool videoReady_ = false;  // a real display is there
@@ -141,6 +167,16 @@ class SdlBackend : public WindowBackend {
   FrameScaler scaler_;
   std::vector<SDL_Rect> pushed_;
   bool pushWhole_ = false;  // the next push covers the whole window (bars included)
+  // The second present path: the last present was a window frame, of frameW_ x frameH_, which
+  // the screen holds while windowValid_.
+  bool windowFrame_ = false;
+  bool windowValid_ = false;
+  int frameW_ = 0, frameH_ = 0;
+  SDL_Texture* windowTexture_ = nullptr;
+  int textureW_ = 0, textureH_ = 0;
+  std::vector<PresentRect> boxes_;  // the window frame's boxes to push
+  int windowW_ = kScreenWidth, windowH_ = kScreenHeight;  // as last told with Resize
+  bool fullScreen_ = false;
   int shownFrames_ = 0;
   // TESSARO_PRESENT_LOG names a file that gets a line per frame presented, for measurements: the
   // wall-clock time and the number of rectangles pushed (0 for an unchanged frame). Lines reach
@@ -150,8 +186,12 @@ class SdlBackend : public WindowBackend {
 
   int periodMs_ = 0;       // of the frame timer; 0 while it is stopped
   uint64_t deadline_ = 0;  // when its next tick is due
+  bool ticksWanted_ = true;
+  uint64_t frameAt_ = 0;  // when the frame asked for is due; 0: none asked
+  int refreshMs_ = 0;     // of the display, once asked
   bool sessionEnded_ = false;
   int lastX_ = -1, lastY_ = -1;  // pointer position last posted
+  int lastWX_ = -1, lastWY_ = -1;  // the same in window pixels
 
   SDL_Cursor* cursors_[7] = {};
   SdlAudioDevice audio_;
