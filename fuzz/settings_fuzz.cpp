@@ -1,6 +1,7 @@
 // libFuzzer target: the kept options of a new puzzle, read from a file as the game reads it. A read
 // that fails leaves the settings as they were; one that succeeds holds an offered cut and limits in
 // 0..999, changes nothing but the kept options, and what it gives is written and read back the same.
+// The same bytes as the table file: the kind and an offered large count, or nothing changed.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -38,10 +39,30 @@ bool Offered(const char* cut) {
     if (std::strcmp(cut, c.name) == 0) return true;
   return false;
 }
+
+// The table file: refused untouched, or an offered count that comes back the same.
+void CheckTableChoice(fuzz::MemoryFile& file) {
+  PuzzleSettings read = Marked();
+  read.tableKind = static_cast<TableKind>(7);
+  read.largeCount = -1;
+  if (!ReadTableChoiceFile(file.Path(), read)) {
+    if (static_cast<int>(read.tableKind) != 7 || read.largeCount != -1 || !Same(read, Marked())) __builtin_trap();
+    return;
+  }
+  if ((read.tableKind != TableKind::Classic && read.tableKind != TableKind::Large) || !IsLargeCount(read.largeCount) ||
+      !Same(read, Marked()))
+    __builtin_trap();
+  PuzzleSettings again;
+  if (!ParseTableChoice(FormatTableChoice(read), again) || again.tableKind != read.tableKind ||
+      again.largeCount != read.largeCount)
+    __builtin_trap();
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static fuzz::MemoryFile file;
+  file.Set({data, size});
+  CheckTableChoice(file);
   file.Set({data, size});
   const PuzzleSettings before = Marked();
   PuzzleSettings read = before;

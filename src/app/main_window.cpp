@@ -46,6 +46,7 @@ std::unique_ptr<PuzzleApp> StartGame(Backend& backend, StartOptions options, uin
   const std::string& data = app.folders().data;
   // The options the player chose last time; a missing or damaged file leaves the defaults.
   ReadSettingsFile(SettingsPath(data), app.settings());
+  ReadTableChoiceFile(TableChoicePath(data), app.settings());
   if (options.keepPuzzles) app.resume().Enable(data);
   // A kept puzzle comes back under the menu, as if Menu had been pressed (the table is drawn
   // first, so the menu's thumbnail shows it).

@@ -33,7 +33,8 @@ PuzzleApp::PuzzleApp(const GameServices& services)
     : services_(services),
       packs_(services_.files.game.c_str(), services_.files.data.c_str()),
       sound_(&packs_),
-      screenServices_{*this, res_, table_, settings_, display_, &packs_, services_.files, menuLayer_, keys_},
+      screenServices_{*this, res_, table_, settings_, display_, &packs_, services_.files, menuLayer_, keys_,
+                      nullptr},  // no large table to play on yet
       play_(table_, *this),
       scene_(*this, services_.files.game),
       exit_(screenServices_, save_),

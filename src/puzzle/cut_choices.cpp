@@ -18,3 +18,18 @@ int CutPieces(const char* name) {
   }
   return 0;
 }
+
+int32_t NextLargeCount(int32_t count) {
+  constexpr int n = static_cast<int>(std::size(kLargeCounts));
+  for (int i = 0; i < n; ++i) {
+    if (kLargeCounts[i] == count) return kLargeCounts[(i + 1) % n];
+  }
+  return kLargeCounts[0];
+}
+
+bool IsLargeCount(int32_t count) {
+  for (int32_t c : kLargeCounts) {
+    if (c == count) return true;
+  }
+  return false;
+}

@@ -13,7 +13,9 @@
 #include "res/puzzle_picture.h"
 
 PuzzleTable::PuzzleTable(const PuzzleSettings& s, RandomGenerator& r, PackLibrary* p)
-    : settings_(s), random_(r), packs_(p) {}
+    : settings_(s), random_(r), packs_(p) {
+  settings_.tableKind = TableKind::Classic;
+}
 
 PuzzleTable::~PuzzleTable() {
   // The cut is given back to its pack as a discarded puzzle gives it.
@@ -30,6 +32,8 @@ void PuzzleTable::SetPlayedMs(uint64_t ms) { playedMs_ = ms; }
 
 void PuzzleTable::SetSettings(const PuzzleSettings& settings) {
   settings_ = settings;
+  // This table's puzzles are classic ones, whichever table the options chose for the next.
+  settings_.tableKind = TableKind::Classic;
   ChangedAll();  // the level badge and what turns follow the options
 }
 

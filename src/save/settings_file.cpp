@@ -9,6 +9,7 @@
 
 namespace {
 constexpr std::string_view kFirstLine = "tessaro settings 1";
+constexpr std::string_view kTableFirstLine = "tessaro table 1";
 constexpr int32_t kMaxLimit = 999;
 
 bool ParseSwitch(std::string_view v, bool& out) {
@@ -34,6 +35,29 @@ bool ParseLimit(std::string_view v, int32_t& out) {
   out = n;
   return true;
 }
+
+// Calls `line` with each "key value" line after `firstLine`; false when the text is not made of
+// such lines or `line` refuses one.
+template <typename Line>
+bool ForEachLine(std::string_view text, std::string_view firstLine, Line line) {
+  if (text.size() > settings_file::kMaxBytes || text.empty() || text.back() != '\n') return false;
+  bool first = true;
+  while (!text.empty()) {
+    const size_t end = text.find('\n');
+    std::string_view l = text.substr(0, end);
+    text.remove_prefix(end + 1);
+    // A file edited on another system may end its lines with CR LF.
+    if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
+    if (first) {
+      if (l != firstLine) return false;
+      first = false;
+      continue;
+    }
+    const size_t space = l.find(' ');
+    if (space == std::string_view::npos || !line(l.substr(0, space), l.substr(space + 1))) return false;
+  }
+  return true;
+}
 }  // namespace
 
 std::string SettingsPath(const std::string& directory) { return directory + settings_file::kName; }
@@ -47,26 +71,10 @@ std::string FormatSettings(const PuzzleSettings& s) {
 }
 
 bool ParseSettings(std::string_view text, PuzzleSettings& out) {
-  if (text.size() > settings_file::kMaxBytes || text.empty() || text.back() != '\n') return false;
   PuzzleSettings read = out;
   enum { kCut = 1, kRotation = 2, kJoining = 4, kTurn = 8, kFetch = 16, kAll = 31 };
   int seen = 0;
-  bool first = true;
-  while (!text.empty()) {
-    const size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text.remove_prefix(end + 1);
-    // A file edited on another system may end its lines with CR LF.
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (first) {
-      if (line != kFirstLine) return false;
-      first = false;
-      continue;
-    }
-    const size_t space = line.find(' ');
-    if (space == std::string_view::npos) return false;
-    const std::string_view key = line.substr(0, space);
-    const std::string_view value = line.substr(space + 1);
+  const bool lines = ForEachLine(text, kFirstLine, [&](std::string_view key, std::string_view value) {
     int bit = 0;
     bool ok = false;
     if (key == "cut") {
@@ -91,8 +99,9 @@ bool ParseSettings(std::string_view text, PuzzleSettings& out) {
     }
     if (!ok || (seen & bit)) return false;
     seen |= bit;
-  }
-  if (seen != kAll) return false;
+    return true;
+  });
+  if (!lines || seen != kAll) return false;
   out = read;
   return true;
 }
@@ -104,5 +113,52 @@ bool ReadSettingsFile(const std::string& path, PuzzleSettings& out) {
 
 bool WriteSettingsFile(const std::string& path, const PuzzleSettings& settings) {
   const std::string text = FormatSettings(settings);
+  return WriteReplacingFile(path, text.data(), text.size());
+}
+
+std::string TableChoicePath(const std::string& directory) { return directory + settings_file::kTableName; }
+
+std::string FormatTableChoice(const PuzzleSettings& s) {
+  char text[80];
+  std::snprintf(text, sizeof text, "%.*s\ntable %s\npieces %d\n", static_cast<int>(kTableFirstLine.size()),
+                kTableFirstLine.data(), s.tableKind == TableKind::Classic ? "classic" : "large", s.largeCount);
+  return text;
+}
+
+bool ParseTableChoice(std::string_view text, PuzzleSettings& out) {
+  PuzzleSettings read = out;
+  enum { kTable = 1, kPieces = 2, kAll = 3 };
+  int seen = 0;
+  const bool lines = ForEachLine(text, kTableFirstLine, [&](std::string_view key, std::string_view value) {
+    int bit = 0;
+    bool ok = false;
+    if (key == "table") {
+      bit = kTable;
+      ok = value == "classic" || value == "large";
+      read.tableKind = value == "classic" ? TableKind::Classic : TableKind::Large;
+    } else if (key == "pieces") {
+      bit = kPieces;
+      for (int32_t c : kLargeCounts) {
+        if (value != std::to_string(c)) continue;
+        read.largeCount = c;
+        ok = true;
+      }
+    }
+    if (!ok || (seen & bit)) return false;
+    seen |= bit;
+    return true;
+  });
+  if (!lines || seen != kAll) return false;
+  out = read;
+  return true;
+}
+
+bool ReadTableChoiceFile(const std::string& path, PuzzleSettings& out) {
+  std::string text;
+  return ReadWholeFile(path, settings_file::kMaxBytes, text) && ParseTableChoice(text, out);
+}
+
+bool WriteTableChoiceFile(const std::string& path, const PuzzleSettings& settings) {
+  const std::string text = FormatTableChoice(settings);
   return WriteReplacingFile(path, text.data(), text.size());
 }

@@ -10,6 +10,13 @@
 //
 // Every key once, in any order; a file with anything else (an unknown key, a cut the options do
 // not offer, a limit outside 0..999, a missing line) is damaged and gives way to the defaults.
+//
+// The table a new puzzle is played on is kept beside it in a file of its own, laid out the same
+// way, so that a game that knows only the classic table still reads settings.txt as it always did:
+//
+//   tessaro table 1
+//   table large          (or classic)
+//   pieces 240           (the large table's count, one of kLargeCounts)
 #pragma once
 
 #include <string>
@@ -19,6 +26,7 @@
 
 namespace settings_file {
 constexpr const char* kName = "settings.txt";
+constexpr const char* kTableName = "table-kind.txt";
 constexpr size_t kMaxBytes = 1024;
 }  // namespace settings_file
 
@@ -33,3 +41,13 @@ bool ReadSettingsFile(const std::string& path, PuzzleSettings& out);
 // Writes the options to a temporary file beside `path` and moves it over `path` once it is on
 // disk, so the file is old or new, never half. False, with errno telling why, on a failure.
 bool WriteSettingsFile(const std::string& path, const PuzzleSettings& settings);
+
+// directory + the table file's name.
+std::string TableChoicePath(const std::string& directory);
+std::string FormatTableChoice(const PuzzleSettings& settings);
+// The table kind and the large count of `text` into `out`; false, with `out` untouched, when the
+// text is not exactly a table file.
+bool ParseTableChoice(std::string_view text, PuzzleSettings& out);
+// As ReadSettingsFile and WriteSettingsFile, for the table file.
+bool ReadTableChoiceFile(const std::string& path, PuzzleSettings& out);
+bool WriteTableChoiceFile(const std::string& path, const PuzzleSettings& settings);

@@ -84,6 +84,12 @@ void NewPuzzleScreen::StartSelected() {
     ShowCursor(s_, Cursor::Arrow);
     return;
   }
+  // The large table takes the picture when it is chosen and can; else the classic table cuts it.
+  if (StartOnLargeTable(s_, chosen->Name(), chosen->PackName())) {
+    pictures_.Free();
+    ShowCursor(s_, Cursor::Arrow);
+    return;
+  }
   // The puzzle in progress goes into the saved list first; one that cannot be saved stays.
   if (!KeepBeforeReplacing(s_)) {
     ShowCursor(s_, Cursor::Arrow);

@@ -1,5 +1,6 @@
-// The options of a new puzzle: the cut, rotation and joining toggles and the two hint limits,
-// typed into a number field. Reached from the new-puzzle dialog and back to it.
+// The options of a new puzzle: the table (classic or large) and its piece count, the rotation and
+// joining toggles and the two hint limits, typed into a number field. Reached from the new-puzzle
+// dialog and back to it.
 #include "ui/options_screen.h"
 
 #include <cerrno>
@@ -29,6 +30,15 @@ constexpr HotArea kRotationBox{175, 219, 192, 236};
 constexpr HotArea kJoiningBox{175, 258, 192, 275};
 constexpr HotArea kTurnField{464, 338, 489, 353};
 constexpr HotArea kFetchField{464, 374, 489, 389};
+// The table boxes; a click on a box's label chooses it too.
+constexpr HotArea kClassicBox{510, 190, 527, 207};
+constexpr HotArea kLargeBox{510, 219, 527, 236};
+constexpr HotArea kClassicChoice{510, 189, 624, 208};
+constexpr HotArea kLargeChoice{510, 218, 624, 237};
+// The large count, right-aligned in its box: that of the cut widened for four digits, with the
+// piece button moved over to make room. The information screen shows the button in its own place.
+constexpr int kLargeCountRight = 434;
+constexpr int kPieceButtonX = 432, kPieceButtonY = 182, kLargePieceButtonX = 444;
 constexpr int kLimitDigits = 3;
 constexpr int32_t kLimitMaximum = 999;
 
@@ -45,10 +55,18 @@ std::function<bool(FocusBox&)> Around(const HotArea& a) {
   };
 }
 
-// The options are kept for the next start as the screen is left.
+// The options are kept for the next start as the screen is left: the classic ones where a game
+// that knows only the classic table reads them, the table beside them.
 void KeepOptions(Notice& notice, const PuzzleSettings& settings, const std::string& folder) {
-  if (!WriteSettingsFile(SettingsPath(folder), settings))
+  if (!WriteSettingsFile(SettingsPath(folder), settings) || !WriteTableChoiceFile(TableChoicePath(folder), settings))
     notice.Show(std::string("Options not kept for the next start: ") + WriteFailureText(errno));
+}
+
+void WriteLargeCount(Display& display, int32_t count) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%d", count);
+  const int width = display.Fonts().Measure(text, nullptr).width;
+  display.DrawShadowText(kLargeCountRight - width, 190, text, 0, 0);
 }
 }  // namespace
 
@@ -57,8 +75,12 @@ OptionsScreen::OptionsScreen(const Services& s)
           {&s.res.opt_exit, [this] { GoBack(); }},
           {&s.res.opt_pazl,
            [this] {
+             // The piece button steps the count of the table chosen.
              PuzzleSettings& o = s_.settings;
-             std::snprintf(o.cutName, sizeof o.cutName, "%s", NextCut(o.cutName));
+             if (o.tableKind == TableKind::Large)
+               o.largeCount = NextLargeCount(o.largeCount);
+             else
+               std::snprintf(o.cutName, sizeof o.cutName, "%s", NextCut(o.cutName));
            },
            nullptr, Button::On::Press},
       }),
@@ -83,6 +105,16 @@ OptionsScreen::OptionsScreen(const Services& s)
   };
   focus_.SetStops({
       Stop(&s.res.opt_pazl),
+      FocusStop{Around(kClassicBox),
+                [this, &o] {
+                  o.tableKind = TableKind::Classic;
+                  PlacePieceButton(false);
+                }},
+      FocusStop{Around(kLargeBox),
+                [this, &o] {
+                  o.tableKind = TableKind::Large;
+                  PlacePieceButton(true);
+                }},
       FocusStop{Around(kRotationBox), [&o] { o.rotationEnabled = !o.rotationEnabled; }},
       FocusStop{Around(kJoiningBox), [&o] { o.joinEnabled = !o.joinEnabled; }},
       field(kTurnField, &o.turnHintLimit, 338),
@@ -95,7 +127,17 @@ void OptionsScreen::OpenField(int32_t* target, int y) {
   field_.reset(new (std::nothrow) NumberField(464, y, target, kLimitDigits, kLimitMaximum));
 }
 
+void OptionsScreen::PlacePieceButton(bool large) {
+  if (s_.res.opt_pazl) s_.res.opt_pazl->MoveTo(large ? kLargePieceButtonX : kPieceButtonX, kPieceButtonY);
+}
+
+void OptionsScreen::Drop() {
+  CloseField();
+  PlacePieceButton(false);
+}
+
 void OptionsScreen::Open() {
+  PlacePieceButton(s_.settings.tableKind == TableKind::Large);
   buttons_.Reset();
   focus_.Reset();
   CloseField();
@@ -105,15 +147,22 @@ void OptionsScreen::Open() {
 void OptionsScreen::OnTick(int x, int y) {
   const ResourceSet& r = s_.res;
   const PuzzleSettings& o = s_.settings;
+  const bool large = o.tableKind == TableKind::Large;
+  PlacePieceButton(large);
   focus_.Light();
   s_.host.DrawTable();
   Draw(s_.display, r.opt_fon);
+  if (large) Draw(s_.display, r.opt_lbox);
   buttons_.Draw(s_.display);
   for (Picture* p : {static_cast<Picture*>(r.optt), static_cast<Picture*>(r.opt_join), static_cast<Picture*>(r.opt_win)})
     Draw(s_.display, p);
+  Draw(s_.display, r.opt_tabl);
   // While the keyboard's focus shows, the pointer's outline would be a second one.
   for (const HotArea* a : {&kRotationBox, &kTurnField, &kJoiningBox, &kFetchField})
     if (!focus_.Shown() && In(*a, x, y)) Outline(s_.display.Target(), *a);
+  if (!focus_.Shown() && In(kClassicChoice, x, y)) Outline(s_.display.Target(), kClassicBox);
+  if (!focus_.Shown() && In(kLargeChoice, x, y)) Outline(s_.display.Target(), kLargeBox);
+  if (r.opt_galt) r.opt_galt->DrawAt(s_.display.Target(), kClassicBox.left, large ? kLargeBox.top : kClassicBox.top);
   if (o.rotationEnabled) {
     Draw(s_.display, r.opt_galr);
     Draw(s_.display, r.opt_rotate);
@@ -121,7 +170,11 @@ void OptionsScreen::OnTick(int x, int y) {
     Draw(s_.display, r.opt_rotateN);
   }
   if (o.joinEnabled) Draw(s_.display, r.opt_galj);
-  WritePieceCount(s_.display, CutPieces(o.cutName));
+  if (large) {
+    WriteLargeCount(s_.display, o.largeCount);
+  } else {
+    WritePieceCount(s_.display, CutPieces(o.cutName));
+  }
   const int32_t* editing = field_ ? field_->Target() : nullptr;
   if (editing != &o.turnHintLimit) WriteCount(s_.display, 464, 336, o.turnHintLimit);
   if (editing != &o.fetchHintLimit) WriteCount(s_.display, 464, 372, o.fetchHintLimit);
@@ -136,6 +189,9 @@ void OptionsScreen::OnLeftDown(int x, int y) {
   PuzzleSettings& o = s_.settings;
   if (In(kRotationBox, x, y)) o.rotationEnabled = !o.rotationEnabled;
   if (In(kJoiningBox, x, y)) o.joinEnabled = !o.joinEnabled;
+  if (In(kClassicChoice, x, y)) o.tableKind = TableKind::Classic;
+  if (In(kLargeChoice, x, y)) o.tableKind = TableKind::Large;
+  PlacePieceButton(o.tableKind == TableKind::Large);
 }
 
 void OptionsScreen::OnLeftUp(int x, int y) {
@@ -164,10 +220,11 @@ void OptionsScreen::OnKeyUp(Key key) {
 }
 
 int OptionsScreen::FieldStop(const int32_t* target) const {
-  return target == &s_.settings.turnHintLimit ? 3 : target == &s_.settings.fetchHintLimit ? 4 : -1;
+  return target == &s_.settings.turnHintLimit ? 5 : target == &s_.settings.fetchHintLimit ? 6 : -1;
 }
 
 void OptionsScreen::GoBack() {
+  PlacePieceButton(false);
   if (s_.res.n_opt) s_.res.n_opt->SetFrame(0);
   s_.host.GoTo(Screen::NewPuzzle);
   CloseField();

@@ -1,5 +1,6 @@
-// The options of a new puzzle: the cut, rotation and joining toggles and the two hint limits,
-// typed into a number field. Reached from the new-puzzle dialog and back to it.
+// The options of a new puzzle: the table (classic or large) and its piece count, the rotation and
+// joining toggles and the two hint limits, typed into a number field. Reached from the new-puzzle
+// dialog and back to it.
 #pragma once
 
 #include <memory>
@@ -14,7 +15,7 @@ class OptionsScreen : public ButtonScreen {
   explicit OptionsScreen(const Services& s);
   // The buttons at rest and no field open.
   void Open() override;
-  void Drop() override { CloseField(); }
+  void Drop() override;
 
   // The limit field being edited, or null.
   const NumberField* Field() const { return field_.get(); }
@@ -33,6 +34,8 @@ class OptionsScreen : public ButtonScreen {
 
  private:
   void GoBack();
+  // The piece button where the chosen table's count leaves room for it.
+  void PlacePieceButton(bool large);
   // A field on the limit, written at `y`, replacing any open one.
   void OpenField(int32_t* target, int y);
   // The focus stop of the limit's field.

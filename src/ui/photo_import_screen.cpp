@@ -44,6 +44,7 @@ PhotoImportScreen::~PhotoImportScreen() = default;
 
 void PhotoImportScreen::PlayFirstPhoto(const std::string& entry) {
   if (entry.empty()) return;
+  if (StartOnLargeTable(s_, entry.c_str(), photos::kPackName)) return;
   if (!KeepBeforeReplacing(s_)) return;  // the puzzle on the table (a kept one, too) is saved first
   PuzzleTable& table = s_.table;
   table.DiscardPuzzle();

@@ -59,6 +59,9 @@ class Animation;
   X(info, GlassPicture, Menu)         \
   X(opt_exit, Animation, Menu)        \
   X(opt_pazl, Animation, Menu)        \
+  X(opt_tabl, GlassPicture, Menu)     \
+  X(opt_galt, GlassPicture, Menu)     \
+  X(opt_lbox, GlassPicture, Menu)     \
   X(u_easy, GlassPicture, Always)     \
   X(u_master, GlassPicture, Always)   \
   X(u_expert, GlassPicture, Always)   \

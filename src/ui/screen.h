@@ -69,6 +69,18 @@ class ScreenHost {
   virtual const photos::PhotoStore* Photos() const { return nullptr; }
 };
 
+// The large table's start, offered by whoever can play one. The new-puzzle dialog and the photo
+// of the command line ask it when the options choose the large table, and cut the picture on the
+// classic table when it refuses.
+class LargeTableStarter {
+ public:
+  virtual ~LargeTableStarter() = default;
+  // A puzzle of `count` pieces of the picture's full-colour entry; true when it is on the large
+  // table and its screen is the active one (the menus left, and what becomes of a puzzle on the
+  // classic table decided, by the starter). False leaves everything as it was.
+  virtual bool StartLarge(const char* picture, const char* pack, int count) = 0;
+};
+
 // Everything a screen works with, handed to it by its owner.
 struct Services {
   ScreenHost& host;
@@ -80,6 +92,7 @@ struct Services {
   const GameFolders& files;  // the game's data (packs, the help text) and where it writes
   TableLayer& menuLayer;  // a frame over the table as last drawn, kept by the screens that draw one
   KeyNavigation& keys;    // whether the keyboard focus shows, shared by every menu screen
+  LargeTableStarter* large = nullptr;  // null: no large table to play on, every puzzle is classic
 };
 
 // A screen. Handle routes each input to the operation of its kind, with the pointer position the

@@ -101,4 +101,8 @@ void WriteCount(Display& display, int x, int y, int32_t value) {
   std::snprintf(text, sizeof text, "%3d", value);
   display.DrawShadowText(x, y, text, 0, 0);
 }
+bool StartOnLargeTable(const Services& s, const char* picture, const char* pack) {
+  return s.settings.tableKind == TableKind::Large && s.large &&
+         s.large->StartLarge(picture, pack, s.settings.largeCount);
+}
 }  // namespace ui

@@ -50,4 +50,7 @@ std::string FitText(FontCache& fonts, std::string_view text, int width, const Fo
 // True when the puzzle lies on the table.
 bool BuildNewPuzzle(PuzzleTable& table, const PuzzleSettings& next, const char* picture, const char* pack,
                     const char* cut = nullptr);
+// With the large table chosen, asks the large table's starter for a puzzle of the picture. False
+// when the classic table is to cut it: the classic table chosen, no starter, or one that refused.
+bool StartOnLargeTable(const Services& s, const char* picture, const char* pack);
 }  // namespace ui

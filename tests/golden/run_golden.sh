@@ -52,6 +52,8 @@ scratch() {  # GAME_DIR FOLDER
   mkdir -p "$2"
   for f in pint tessaro.yav fest readme.txt; do ln -s "$1/$f" "$2/"; done
   for f in "$1"/*.scn; do ln -s "$f" "$2/"; done
+  # The frames were recorded on the classic table, which a new puzzle is no longer given by default.
+  printf 'tessaro table 1\ntable classic\npieces 240\n' >"$2/table-kind.txt"
 }
 drive() {  # GAME_DIR FOLDER [OPTIONS...]
   local game=$1 folder=$2

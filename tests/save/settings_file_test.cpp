@@ -1,5 +1,6 @@
 // The kept options of a new puzzle: the text written and read back, every kind of damage refused
-// whole, and the file replaced in one step.
+// whole, and the file replaced in one step; the table kind and large count in their own file,
+// which the classic file's reader never sees.
 #include "save/settings_file.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "puzzle/cut_choices.h"
 #include "save_test_util.h"
 
 using namespace savetest;
@@ -99,6 +101,67 @@ TEST(SettingsFile, AnyDamageRefusesTheWholeFile) {
     EXPECT_FALSE(ParseSettings(c.text, s)) << c.what;
     EXPECT_TRUE(SameOptions(s, PuzzleSettings{})) << c.what << ": the defaults stay";
   }
+}
+
+TEST(TableChoiceFile, BothKindsAndEveryCountComeBackAndTheClassicFileStaysAsItWas) {
+  for (TableKind kind : {TableKind::Classic, TableKind::Large}) {
+    for (int32_t count : kLargeCounts) {
+      PuzzleSettings s = Changed();
+      s.tableKind = kind;
+      s.largeCount = count;
+      PuzzleSettings read;
+      read.tableKind = kind == TableKind::Large ? TableKind::Classic : TableKind::Large;
+      ASSERT_TRUE(ParseTableChoice(FormatTableChoice(s), read)) << count;
+      EXPECT_EQ(read.tableKind, kind) << count;
+      EXPECT_EQ(read.largeCount, count);
+      EXPECT_TRUE(SameOptions(read, PuzzleSettings{})) << "the table file holds only the table";
+      // The classic file is what it always was, whatever the table: an older game reads it.
+      EXPECT_EQ(FormatSettings(s), FormatSettings(Changed()));
+    }
+  }
+  EXPECT_EQ(FormatTableChoice(PuzzleSettings{}), "tessaro table 1\ntable large\npieces 240\n");
+
+  const std::string good = "tessaro table 1\ntable classic\npieces 1000\n";
+  const struct {
+    const char* what;
+    std::string text;
+  } damaged[] = {
+      {"the classic file's format", "tessaro settings 1\ntable classic\npieces 1000\n"},
+      {"a count not offered", "tessaro table 1\ntable classic\npieces 999\n"},
+      {"a count with a leading zero", "tessaro table 1\ntable classic\npieces 0240\n"},
+      {"a kind not known", "tessaro table 1\ntable huge\npieces 240\n"},
+      {"the count missing", "tessaro table 1\ntable classic\n"},
+      {"a key twice", good + "table large\n"},
+      {"a classic key", good + "cut 8x6\n"},
+  };
+  for (const auto& c : damaged) {
+    PuzzleSettings s;
+    EXPECT_FALSE(ParseTableChoice(c.text, s)) << c.what;
+    EXPECT_EQ(s.tableKind, TableKind::Large) << c.what;
+    EXPECT_EQ(s.largeCount, 240) << c.what;
+  }
+}
+
+TEST(TableChoiceFile, AFolderOfAnOlderGameOpensWithItsOptionsOnTheDefaultTable) {
+  ScratchDir dir;
+  // Written by a game without the large table: only settings.txt.
+  WriteText(SettingsPath(dir.Path()), "tessaro settings 1\ncut 8x6\nrotation off\njoining on\nturn-hints 3\nfetch-hints 4\n");
+  PuzzleSettings read;
+  EXPECT_TRUE(ReadSettingsFile(SettingsPath(dir.Path()), read));
+  EXPECT_FALSE(ReadTableChoiceFile(TableChoicePath(dir.Path()), read)) << "no table file";
+  EXPECT_STREQ(read.cutName, "8x6");
+  EXPECT_FALSE(read.rotationEnabled);
+  EXPECT_EQ(read.tableKind, TableKind::Large);
+  EXPECT_EQ(read.largeCount, 240);
+
+  PuzzleSettings chosen = read;
+  chosen.tableKind = TableKind::Classic;
+  chosen.largeCount = 750;
+  ASSERT_TRUE(WriteTableChoiceFile(TableChoicePath(dir.Path()), chosen));
+  PuzzleSettings again;
+  ASSERT_TRUE(ReadTableChoiceFile(TableChoicePath(dir.Path()), again));
+  EXPECT_EQ(again.tableKind, TableKind::Classic);
+  EXPECT_EQ(again.largeCount, 750);
 }
 
 TEST(SettingsFile, WritingReplacesTheFileWholeAndLeavesNothingElse) {

@@ -107,10 +107,13 @@ TEST_F(KeyboardTest, EveryDialogIsReachedAndEveryActionDoneByKeysAlone) {
       {"Cancel goes back to the menu", From::Pictures, "tab enter tab tab enter", Screen::MainMenu,
        [](KeyboardTest&, PuzzleApp& app) { EXPECT_FALSE(app.table().HasPuzzle()); }},
       {"Escape leaves the picture list", From::Pictures, "tab enter esc", Screen::MainMenu},
-      {"Options: the cut, both boxes and a limit, kept for the next start", From::Pictures,
-       "tab enter s-tab enter enter down enter down enter down 5 0 enter esc", Screen::NewPuzzle,
+      {"Options: the classic table, its cut, both boxes and a limit, kept for the next start", From::Pictures,
+       "tab enter s-tab enter down enter up enter down down down enter down enter down 5 0 enter esc",
+       Screen::NewPuzzle,
        [](KeyboardTest& t, PuzzleApp& app) {
          PuzzleSettings defaults, kept;
+         EXPECT_EQ(app.settings().tableKind, TableKind::Classic);
+         EXPECT_EQ(app.settings().largeCount, defaults.largeCount);
          EXPECT_STREQ(app.settings().cutName, NextCut(defaults.cutName));
          EXPECT_FALSE(app.settings().rotationEnabled);
          EXPECT_FALSE(app.settings().joinEnabled);
@@ -119,9 +122,22 @@ TEST_F(KeyboardTest, EveryDialogIsReachedAndEveryActionDoneByKeysAlone) {
          ASSERT_TRUE(ReadSettingsFile(SettingsPath(t.Folder()), kept));
          EXPECT_EQ(kept.turnHintLimit, 50);
          EXPECT_FALSE(kept.rotationEnabled);
+         ASSERT_TRUE(ReadTableChoiceFile(TableChoicePath(t.Folder()), kept));
+         EXPECT_EQ(kept.tableKind, TableKind::Classic);
+       }},
+      {"Options: from the classic table to the large one of 1000 pieces, kept", From::Pictures,
+       "tab enter s-tab enter down enter down enter up up enter enter enter enter esc", Screen::NewPuzzle,
+       [](KeyboardTest& t, PuzzleApp& app) {
+         PuzzleSettings defaults, kept;
+         EXPECT_EQ(app.settings().tableKind, TableKind::Large);
+         EXPECT_EQ(app.settings().largeCount, 1000);
+         EXPECT_STREQ(app.settings().cutName, defaults.cutName) << "the classic cut stays as it was";
+         ASSERT_TRUE(ReadTableChoiceFile(TableChoicePath(t.Folder()), kept));
+         EXPECT_EQ(kept.tableKind, TableKind::Large);
+         EXPECT_EQ(kept.largeCount, 1000);
        }},
       {"a limit's field closes as the focus leaves it; Back by Enter", From::Pictures,
-       "tab enter s-tab enter down down down 7 down tab enter", Screen::NewPuzzle,
+       "tab enter s-tab enter down down down down down 7 down tab enter", Screen::NewPuzzle,
        [](KeyboardTest&, PuzzleApp& app) {
          EXPECT_EQ(app.numberField(), nullptr);
          EXPECT_EQ(app.settings().turnHintLimit, 70);

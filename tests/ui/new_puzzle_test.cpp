@@ -8,6 +8,9 @@
 #include "res/glass_picture.h"
 #include "ui/main_menu.h"
 #include "ui/picture_list.h"
+#include "gfx/display.h"
+#include "ui/key_focus.h"
+#include "ui/new_puzzle_dialog.h"
 
 namespace {
 using menutest::MenuTest;
@@ -264,5 +267,69 @@ TEST_F(NewPuzzleTest, APuzzleThatCannotBeCutLeavesAnEmptyTableUnderTheMenu) {
   EXPECT_EQ(app().pictures().head, nullptr);
   Key(Key::Escape);
   EXPECT_TRUE(game.Closed());
+}
+}  // namespace
+
+namespace {
+using menutest::MenuTest;
+
+// A large table that records what it was asked and answers as told.
+class FakeLargeTable : public ui::LargeTableStarter {
+ public:
+  explicit FakeLargeTable(bool answer) : answer_(answer) {}
+  bool StartLarge(const char* picture, const char* pack, int count) override {
+    asked.push_back(std::string(picture) + " " + pack + " " + std::to_string(count));
+    return answer_;
+  }
+  std::vector<std::string> asked;
+
+ private:
+  bool answer_;
+};
+
+TEST_F(MenuTest, StartAsksTheLargeTableWhenItIsChosenAndOtherwiseCutsTheClassicOne) {
+  const struct {
+    const char* what;
+    TableKind kind;
+    int starter;  // 0: none, 1: one that starts, 2: one that refuses
+    bool askedLarge, classicCut;
+  } cases[] = {
+      {"no large table: the classic one", TableKind::Large, 0, false, true},
+      {"the large table starts it", TableKind::Large, 1, true, false},
+      {"the large table refuses: the same picture on the classic one", TableKind::Large, 2, true, true},
+      {"the classic table chosen", TableKind::Classic, 1, false, true},
+  };
+  WritePictures("a.yav", 2);
+  for (const auto& c : cases) {
+    Start();
+    app().settings().tableKind = c.kind;
+    app().settings().largeCount = 1000;
+    FakeLargeTable fake(c.starter == 1);
+    ui::KeyNavigation keys;
+    // The game's own dialog has no large table (the app offers none yet); this one has the fake.
+    ui::Services services{app(),          app().res(),    app().table(),     app().settings(), app().TableDisplay(),
+                          &app().packs(), app().folders(), app().menuLayer(), keys,             c.starter ? &fake : nullptr};
+    ui::NewPuzzleScreen dialog(services);
+    game.ClickOn(app().res().k_new);
+    dialog.Open();
+    ASSERT_NE(app().pictures().sel, nullptr);
+    ASSERT_NE(dialog.Pictures().sel, nullptr) << c.what;
+    const std::string picked = dialog.Pictures().sel->Name();
+    int x = 0, y = 0;
+    ASSERT_TRUE(Middle(app().res().n_open, x, y));
+    dialog.Handle(ScreenInput{Event::Up(MouseButton::Left, x, y), x, y});
+
+    EXPECT_EQ(fake.asked, c.askedLarge ? std::vector<std::string>{picked + " a.yav 1000"} : std::vector<std::string>{})
+        << c.what;
+    EXPECT_EQ(app().table().HasPuzzle(), c.classicCut) << c.what;
+    if (c.classicCut) {
+      EXPECT_EQ(app().table().PuzzleName(), picked) << c.what;
+      EXPECT_EQ(app().screen(), Screen::Play) << c.what;
+      EXPECT_EQ(app().table().Settings().tableKind, TableKind::Classic) << c.what << ": the puzzle's own kind";
+      EXPECT_EQ(app().settings().tableKind, c.kind) << c.what << ": the next puzzle's stays chosen";
+    }
+    EXPECT_EQ(dialog.Pictures().head, nullptr) << c.what << ": the dialog lets go of its list";
+    game.Stop();
+  }
 }
 }  // namespace

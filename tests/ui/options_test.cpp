@@ -1,5 +1,5 @@
-// The options of a new puzzle: the cut, the toggles, the outlines of the hot areas and the number
-// field that edits the hint limits.
+// The options of a new puzzle: the table and its piece count, the toggles, the outlines of the hot
+// areas and the number field that edits the hint limits.
 #include "menu_fixture.h"
 #include "puzzle/cut_choices.h"
 #include "ui/number_field.h"
@@ -66,6 +66,13 @@ class OptionsTest : public MenuTest {
     game.Tick();
   }
   std::vector<uint16_t> CountLabel() { return Region(386, 186, 430, 210); }
+  // The labels of the two tables: a click there chooses the table.
+  void ChooseClassic() { Press(570, 198); }
+  void ChooseLarge() { Press(570, 227); }
+  int PieceButtonLeft() {
+    const Placement* p = app().res().opt_pazl->GetPlacement();
+    return p ? p->x + p->offsetX : -1;
+  }
 };
 
 TEST(CutChoices, TheButtonStepsThroughTheFourCountsAndRoundAgain) {
@@ -82,6 +89,7 @@ TEST(CutChoices, TheButtonStepsThroughTheFourCountsAndRoundAgain) {
 
 TEST_F(OptionsTest, TheCutButtonCyclesFourCountsEachWithItsOwnLabel) {
   OpenOptions();
+  ChooseClassic();
   game.Move(700, 560);
   game.Tick();
   std::vector<std::vector<uint16_t>> labels{CountLabel()};
@@ -171,6 +179,7 @@ using menutest::MenuTest;
 
 TEST_F(OptionsTest, TheOptionsAreKeptAcrossARestartAndADamagedFileGivesTheDefaults) {
   OpenOptions();
+  ChooseClassic();
   PressOn(app().res().opt_pazl);  // 240 pieces
   Press(175, 219);               // no turning
   Press(470, 345);               // the turn limit: 10 becomes 12
@@ -181,6 +190,7 @@ TEST_F(OptionsTest, TheOptionsAreKeptAcrossARestartAndADamagedFileGivesTheDefaul
   game.Stop();
 
   Start();
+  EXPECT_EQ(app().settings().tableKind, TableKind::Classic);
   EXPECT_STREQ(app().settings().cutName, "20x12");
   EXPECT_FALSE(app().settings().rotationEnabled);
   EXPECT_TRUE(app().settings().joinEnabled);
@@ -199,5 +209,53 @@ TEST_F(OptionsTest, TheOptionsAreKeptAcrossARestartAndADamagedFileGivesTheDefaul
     EXPECT_EQ(app().settings().fetchHintLimit, 10);
     game.Stop();
   }
+}
+
+TEST_F(OptionsTest, TheLargeTableIsChosenByPointerItsButtonStepsEightCountsAndTheChoiceIsKept) {
+  OpenOptions();
+  EXPECT_EQ(app().settings().tableKind, TableKind::Large) << "new puzzles go on the large table";
+  EXPECT_EQ(PieceButtonLeft(), 444) << "moved over for the wider count";
+  ChooseClassic();
+  EXPECT_EQ(app().settings().tableKind, TableKind::Classic);
+  EXPECT_EQ(PieceButtonLeft(), 432);
+  game.Move(570, 198);
+  game.Tick();
+  EXPECT_EQ(Pixel(509, 208), 0xFFFF) << "the classic box outlined under the pointer on its label";
+  EXPECT_NE(Pixel(509, 237), 0xFFFF);
+  game.Move(700, 560);
+  game.Tick();
+  const auto classicLabel = CountLabel();
+
+  ChooseLarge();
+  EXPECT_EQ(app().settings().tableKind, TableKind::Large);
+  std::vector<int32_t> counts;
+  std::vector<std::vector<uint16_t>> labels;
+  for (size_t i = 0; i < std::size(kLargeCounts); ++i) {
+    PressOn(app().res().opt_pazl);
+    game.Move(700, 560);
+    game.Tick();
+    counts.push_back(app().settings().largeCount);
+    labels.push_back(CountLabel());
+  }
+  EXPECT_EQ(counts, (std::vector<int32_t>{300, 500, 750, 1000, 48, 108, 160, 240})) << "from 240 round to 240";
+  EXPECT_STREQ(app().settings().cutName, "16x10") << "the classic cut stays";
+  EXPECT_NE(labels.back(), classicLabel) << "the large box, not the cut's";
+  for (size_t i = 0; i + 1 < labels.size(); ++i) EXPECT_NE(labels[i], labels[i + 1]) << i;
+  for (int i = 0; i < 4; ++i) PressOn(app().res().opt_pazl);
+  ASSERT_EQ(app().settings().largeCount, 1000);
+  Key(Key::Escape);
+  ASSERT_EQ(app().screen(), Screen::NewPuzzle);
+  EXPECT_EQ(PieceButtonLeft(), 432) << "the information screen draws it in its own place";
+  game.Stop();
+
+  Start();
+  EXPECT_EQ(app().settings().tableKind, TableKind::Large);
+  EXPECT_EQ(app().settings().largeCount, 1000);
+  game.Stop();
+  // A damaged table file leaves the table's defaults and the classic options as kept.
+  WriteFile("table-kind.txt", "tessaro table 1\ntable classic\npieces 1001\n");
+  Start();
+  EXPECT_EQ(app().settings().tableKind, TableKind::Large);
+  EXPECT_EQ(app().settings().largeCount, 240);
 }
 }  // namespace

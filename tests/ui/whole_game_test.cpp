@@ -44,6 +44,11 @@ TEST_F(WholeGame, NewPuzzleWithOptionsThenMenuInformationAndHelp) {
 
   game.ClickOn(r.n_opt);
   ASSERT_EQ(app().screen(), Screen::Options);
+  // The classic table, by a click on its label; its piece button then steps the cut.
+  game.Move(570, 198);
+  game.Down(570, 198);
+  game.Up(570, 198);
+  ASSERT_EQ(app().settings().tableKind, TableKind::Classic);
   game.ClickOn(r.opt_pazl, GameHarness::Aim::Middle, false);
   EXPECT_STREQ(app().settings().cutName, "20x12");
   game.ClickOn(r.opt_exit);

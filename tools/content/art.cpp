@@ -204,6 +204,12 @@ const int kTurnRowY = 336, kFetchRowY = 372;
 const Rect kTurnField{461, 335, 33, 21};
 const Rect kFetchField{461, 371, 33, 21};
 const Rect kCountBox{386, 187, 38, 22};
+// The large table's count needs four digits: a wider box over the cut's while it is chosen (the
+// piece button then stands 12 pixels to the right).
+const Rect kLargeCountBox{386, 187, 52, 22};
+// The two tables, a round box each, beside the piece count and the turning row.
+const Rect kClassicBox{510, 190, 18, 18};
+const Rect kLargeBox{510, 219, 18, 18};
 
 void DrawCheckBox(cairo_t* cr, Rect r) {
   cairo_rectangle(cr, r.x, r.y, r.w, r.h);
@@ -211,6 +217,27 @@ void DrawCheckBox(cairo_t* cr, Rect r) {
   cairo_fill(cr);
   cairo_rectangle(cr, r.x + 2, r.y + 2, r.w - 4, r.h - 4);
   SetColour(cr, Colour{1.0, 0.98, 0.92});
+  cairo_fill(cr);
+}
+
+void DrawRadioBox(cairo_t* cr, Rect r) {
+  const double cx = r.x + r.w / 2.0, cy = r.y + r.h / 2.0;
+  cairo_arc(cr, cx, cy, r.w / 2.0, 0, 2 * M_PI);
+  SetColour(cr, Colour{0.30, 0.18, 0.09});
+  cairo_fill(cr);
+  cairo_arc(cr, cx, cy, r.w / 2.0 - 2, 0, 2 * M_PI);
+  SetColour(cr, Colour{1.0, 0.98, 0.92});
+  cairo_fill(cr);
+}
+
+// The mark of the chosen box: a dot in the ticks' green.
+void DrawRadioDot(cairo_t* cr, Rect r) {
+  const double cx = r.x + r.w / 2.0, cy = r.y + r.h / 2.0;
+  cairo_arc(cr, cx, cy, r.w / 2.0 - 4, 0, 2 * M_PI);
+  SetColour(cr, Colour{0.04, 0.16, 0.06});
+  cairo_fill(cr);
+  cairo_arc(cr, cx - 0.5, cy - 0.5, r.w / 2.0 - 5.5, 0, 2 * M_PI);
+  SetColour(cr, Colour{0.18, 0.62, 0.24});
   cairo_fill(cr);
 }
 
@@ -408,6 +435,15 @@ std::vector<ArtEntry> DrawInterface() {
     SetColour(cr, kDarkGold);
     cairo_fill(cr);
   });
+  // The table a new puzzle is played on; the dot is drawn at the chosen box.
+  glass("opt_tabl", {508, 186, 140, 54}, [](cairo_t* cr) {
+    DrawRadioBox(cr, kClassicBox);
+    DrawRadioBox(cr, kLargeBox);
+    DrawLabel(cr, 534, kClassicBox.y + 1, "Classic table", 14, Face::Sans, kInk);
+    DrawLabel(cr, 534, kLargeBox.y + 1, "Large table", 14, Face::Sans, kInk);
+  });
+  glass("opt_galt", kClassicBox, [](cairo_t* cr) { DrawRadioDot(cr, kClassicBox); });
+  glass("opt_lbox", kLargeCountBox, [](cairo_t* cr) { DrawSunken(cr, kLargeCountBox, kFieldTan); });
   out.push_back(Button("opt_exit", {552, 400, 96, 32}, "Back"));
   out.push_back(TwoFrames("opt_pazl", {432, 182, 30, 30}, [](cairo_t* cr, bool hi) {
     DrawPieceIcon(cr, {432, 182, 30, 30}, hi);

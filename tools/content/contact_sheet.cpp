@@ -205,6 +205,8 @@ bool WriteContactSheets(const std::string& folder) {
       s.Frame(463, 373, 490, 390);
       s.Draw(art["opt_galr"]);
       s.Draw(art["opt_rotate"]);
+      s.Draw(art["opt_tabl"]);
+      s.Draw(art["opt_galt"]);
     }
     s.Draw(art["opt_galj"]);
     s.Text(390, 190, "160", 0, 0, 0, false);
@@ -215,8 +217,10 @@ bool WriteContactSheets(const std::string& folder) {
   {  // The options with rotation off.
     Screen s;
     DrawTable(s, art, nullptr, nullptr);
-    for (const char* n : {"opt_fon", "opt_exit", "opt_pazl", "optt", "opt_join", "opt_win", "opt_rotateN"}) s.Draw(art[n]);
-    s.Text(390, 190, " 48", 0, 0, 0, false);
+    for (const char* n : {"opt_fon", "opt_lbox", "optt", "opt_join", "opt_win", "opt_rotateN", "opt_tabl"}) s.Draw(art[n]);
+    s.DrawAt(art["opt_pazl"], 444, 182);
+    s.DrawAt(art["opt_galt"], 510, 219);
+    s.Text(396, 190, "1000", 0, 0, 0, false);
     save(s, "screen_options_off.png");
   }
   {  // Help with thirty lines of the readme.
