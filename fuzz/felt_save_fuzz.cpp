@@ -1,7 +1,8 @@
 // libFuzzer target: the large table's saved puzzle (".prl"). The input is taken twice: as it is,
 // and re-signed (its length field and digest made right for its bytes), so that the checks of the
-// body are reached. Whatever is accepted encodes back to exactly the bytes it was read from; a
-// refused input leaves the state it was given as it was.
+// body are reached. Whatever is accepted encodes back to exactly the bytes it was read from (a
+// file of the first version to a file of the current one that reads back the same); a refused
+// input leaves the state it was given as it was.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +21,12 @@ void Check(const uint8_t* data, size_t size) {
     return;
   }
   const std::vector<uint8_t> again = EncodeFeltState(out);
+  if (ReadLe32(data + 8) == felt_save::kFirstVersion) {
+    felt::State back;
+    if (DecodeFeltState(again.data(), again.size(), back) != LoadFailure::None || EncodeFeltState(back) != again)
+      __builtin_trap();
+    return;
+  }
   if (again.size() != size || !std::equal(again.begin(), again.end(), data)) __builtin_trap();
 }
 }  // namespace

@@ -30,6 +30,13 @@ constexpr uint32_t kTrayFrame = Rgb(0, 0, 180);
 constexpr uint32_t kTrayCorner = Rgb(0, 0, 240);
 constexpr int kTrayFrameWidth = 2;  // window pixels, outside the body
 
+// A tray's label: a strip of its frame's blue on its top edge, its name at the left and its
+// count at the right in white, then the edges-only toggle (a white square, filled when on).
+constexpr int kTrayLabelHeight = 20;  // window pixels, above the frame
+constexpr uint32_t kTrayLabel = kTrayFrame;
+constexpr uint32_t kTrayLabelText = Rgb(255, 255, 255);
+constexpr int kTrayToggleSide = 12, kTrayLabelInset = 4;
+
 constexpr uint32_t kPreviewFrame = kTrayFrame;
 
 }  // namespace feltlook

@@ -10,6 +10,7 @@
 #include "canvas/canvas.h"
 #include "canvas/felt_look.h"
 #include "canvas/picture_scaler.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -173,6 +174,7 @@ void FeltView::SetPuzzle(const PictureView& picture, const cutgen::GeneratedCut*
   if (cut_ && (!picture_.pixels || picture_.width != cut_->width || picture_.height != cut_->height)) cut_ = nullptr;
   cache_.Clear();
   previewKeyW_ = previewKeyH_ = previewKeyMagnify_ = -1;
+  previewKeyCentre_ = {-1, -1};
   all_ = true;
 }
 
@@ -183,7 +185,7 @@ void FeltView::InvalidateAll() { all_ = true; }
 size_t FeltView::MemoryBytes() const {
   return sizeof(*this) + cache_.Bytes() + background_.capacity() * sizeof(uint32_t) +
          previewPixels_.capacity() * sizeof(uint32_t) + (half_.capacity() + quarter_.capacity()) * sizeof(uint32_t) + feltTile_.capacity() * sizeof(uint32_t) + groupOf_.capacity() * sizeof(int32_t) +
-         last_.groups.capacity() * sizeof(GroupRecord);
+         last_.groups.capacity() * sizeof(GroupRecord) + text_.MemoryBytes();
 }
 
 bool FeltView::Hidden(const felt::State& s, const felt::Group& g) const {
@@ -203,6 +205,9 @@ void FeltView::Record(const felt::State& s, const FeltTransform& t, Frame& f) co
   f.place = s.place;
   f.pictureShown = s.pictureShown;
   f.trays = s.trays;
+  f.trayCounts.assign(s.trays.size(), 0);
+  for (const felt::Group& g : s.groups)
+    if (g.tray >= 0 && static_cast<size_t>(g.tray) < s.trays.size()) ++f.trayCounts[static_cast<size_t>(g.tray)];
   f.preview = s.preview;
   f.groups.resize(s.groups.size());
   for (size_t i = 0; i < s.groups.size(); ++i) {
@@ -233,6 +238,28 @@ WindowBox FeltView::TrayOuter(const felt::Tray& tray, const FeltTransform& t) co
   const WindowBox b = t.ToWindow(tray.box);
   if (b.Empty()) return b;
   return {b.x - kTrayFrameWidth, b.y - kTrayFrameWidth, b.w + 2 * kTrayFrameWidth, b.h + 2 * kTrayFrameWidth};
+}
+
+WindowBox FeltView::TrayLabel(const felt::Tray& tray, const FeltTransform& t) {
+  const WindowBox b = t.ToWindow(tray.box);
+  if (b.Empty()) return b;
+  return {b.x - kTrayFrameWidth, b.y - kTrayFrameWidth - kTrayLabelHeight, b.w + 2 * kTrayFrameWidth, kTrayLabelHeight};
+}
+
+WindowBox FeltView::TrayToggle(const felt::Tray& tray, const FeltTransform& t) {
+  const WindowBox strip = TrayLabel(tray, t);
+  if (strip.Empty()) return strip;
+  const int inset = (kTrayLabelHeight - kTrayToggleSide) / 2;
+  return {strip.Right() - kTrayLabelInset - kTrayToggleSide, strip.y + inset, kTrayToggleSide, kTrayToggleSide};
+}
+
+WindowBox FeltView::TrayDrawn(const felt::Tray& tray, const FeltTransform& t) const {
+  return Union(TrayOuter(tray, t), TrayLabel(tray, t));
+}
+
+void FeltView::SetFonts(FontCache* fonts) {
+  fonts_ = fonts;
+  all_ = true;
 }
 
 WindowBox FeltView::PreviewOuter(const felt::Preview& p) const {
@@ -301,13 +328,15 @@ void FeltView::Damage(const Frame& was, const Frame& now, const felt::State& s, 
     const bool a = k < was.trays.size(), b = k < now.trays.size();
     if (a && b) {
       const felt::Tray &p = was.trays[k], &q = now.trays[k];
-      if (p.box == q.box && p.name == q.name && p.edgesOnly == q.edgesOnly && p.scroll == q.scroll) continue;
+      if (p.box == q.box && p.name == q.name && p.edgesOnly == q.edgesOnly && p.scroll == q.scroll &&
+          was.trayCounts[k] == now.trayCounts[k])
+        continue;
     }
-    if (a) out.push_back(TrayOuter(was.trays[k], was.transform));
-    if (b) out.push_back(TrayOuter(now.trays[k], now.transform));
+    if (a) out.push_back(TrayDrawn(was.trays[k], was.transform));
+    if (b) out.push_back(TrayDrawn(now.trays[k], now.transform));
   }
   const felt::Preview &pa = was.preview, &pb = now.preview;
-  if (pa.shown != pb.shown || pa.box != pb.box || pa.magnify != pb.magnify) {
+  if (pa.shown != pb.shown || pa.box != pb.box || pa.magnify != pb.magnify || pa.centre != pb.centre) {
     out.push_back(PreviewOuter(pa));
     out.push_back(PreviewOuter(pb));
   }
@@ -452,7 +481,8 @@ void FeltView::DrawGroup(const felt::Group& g, const FeltTransform& t, const Win
 void FeltView::DrawTray(const felt::State& s, int index, const FeltTransform& t, const WindowBox& clip, Canvas& c) {
   const felt::Tray& tray = s.trays[static_cast<size_t>(index)];
   const WindowBox outer = TrayOuter(tray, t);
-  if (!Overlaps(outer, clip)) return;
+  if (!Overlaps(TrayDrawn(tray, t), clip)) return;
+  if (labels_) DrawTrayLabel(tray, last_.trayCounts[static_cast<size_t>(index)], t, clip, c);
   const WindowBox body = t.ToWindow(tray.box);
   FillClipped(c, body, clip, kTrayBody);
   FrameClipped(c, outer, clip, kTrayFrame, kTrayFrameWidth);
@@ -468,6 +498,26 @@ void FeltView::DrawTray(const felt::State& s, int index, const FeltTransform& t,
   }
 }
 
+void FeltView::DrawTrayLabel(const felt::Tray& tray, int32_t count, const FeltTransform& t, const WindowBox& clip,
+                             Canvas& c) {
+  const WindowBox strip = TrayLabel(tray, t);
+  if (!Overlaps(strip, clip)) return;
+  FillClipped(c, strip, clip, kTrayLabel);
+  const WindowBox toggle = TrayToggle(tray, t);
+  if (tray.edgesOnly) FillClipped(c, toggle, clip, kTrayLabelText);
+  else FrameClipped(c, toggle, clip, kTrayLabelText, 1);
+  if (!fonts_) return;
+  // The count right-aligned before the toggle; the name in what is left, cut at its edge.
+  const std::string number = std::to_string(count);
+  const TextExtent size = fonts_->Measure(number, nullptr);
+  const int top = strip.y + (kTrayLabelHeight - size.height) / 2;
+  const int countX = toggle.x - kTrayLabelInset - size.width;
+  const int nameX = strip.x + kTrayLabelInset;
+  if (countX > nameX) text_.Draw(*fonts_, c, countX, top, number, nullptr, kTrayLabelText, Intersect(clip, strip));
+  const WindowBox nameRoom{nameX, strip.y, std::min(countX, toggle.x) - kTrayLabelInset - nameX, strip.h};
+  if (!nameRoom.Empty()) text_.Draw(*fonts_, c, nameX, top, tray.name, nullptr, kTrayLabelText, Intersect(clip, nameRoom));
+}
+
 void FeltView::DrawPreview(const felt::Preview& p, const WindowBox& clip, Canvas& c) {
   const WindowBox outer = PreviewOuter(p);
   if (!Overlaps(outer, clip)) return;
@@ -477,15 +527,21 @@ void FeltView::DrawPreview(const felt::Preview& p, const WindowBox& clip, Canvas
     FillClipped(c, box, clip, kSurround);
     return;
   }
-  if (previewKeyW_ != box.w || previewKeyH_ != box.h || previewKeyMagnify_ != p.magnify) {
-    // The whole picture fitted to the box, magnified about its centre.
+  if (previewKeyW_ != box.w || previewKeyH_ != box.h || previewKeyMagnify_ != p.magnify || previewKeyCentre_ != p.centre) {
+    // The whole picture fitted to the box, magnified about the centre point (in 1024ths of the
+    // picture), whose part shown stays within the picture.
     const int64_t fit = std::min(int64_t{box.w} * 1024 / picture_.width, int64_t{box.h} * 1024 / picture_.height);
     const int64_t magnify = std::clamp<int64_t>(p.magnify, 256, 16 * 1024);
     const int32_t scale = static_cast<int32_t>(std::clamp<int64_t>(fit * magnify / 1024, 1, kMaxSpriteScale));
     const int64_t shownW = (int64_t{picture_.width} * scale + 1023) / 1024, shownH = (int64_t{picture_.height} * scale + 1023) / 1024;
-    ScalePictureRegion(picture_, scale, (shownW - box.w) / 2, (shownH - box.h) / 2, box.w, box.h, previewPixels_);
+    const auto start = [](int64_t shown, int32_t size, int32_t centre) {
+      if (shown <= size) return (shown - size) / 2;
+      return std::clamp<int64_t>(shown * std::clamp(centre, 0, 1024) / 1024 - size / 2, 0, shown - size);
+    };
+    ScalePictureRegion(picture_, scale, start(shownW, box.w, p.centre.x), start(shownH, box.h, p.centre.y), box.w, box.h,
+                       previewPixels_);
     for (uint32_t& px : previewPixels_) px = Blend(kSurround, px, 256);
-    previewKeyW_ = box.w, previewKeyH_ = box.h, previewKeyMagnify_ = p.magnify;
+    previewKeyW_ = box.w, previewKeyH_ = box.h, previewKeyMagnify_ = p.magnify, previewKeyCentre_ = p.centre;
   }
   const WindowBox r = Intersect(Intersect(box, clip), {0, 0, c.Width(), c.Height()});
   for (int y = r.y; y < r.Bottom(); ++y)
@@ -571,6 +627,7 @@ std::vector<uint32_t> FeltView::Thumbnail(const felt::State& state) const {
   FeltView small(size_t{4} << 20);
   small.SetPuzzle(picture_, cut_);  // the reduced pictures are shared, not made again
   small.shadows_ = false;           // a few window pixels of shadow would bury pieces this small
+  small.labels_ = false;            // and a label strip would cover a sixth of it
   Canvas c;
   c.Resize(kThumbnailW, kThumbnailH);
   small.Draw(s, {}, c);

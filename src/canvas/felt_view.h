@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "canvas/canvas_text.h"
 #include "canvas/piece_sprite.h"
 #include "canvas/sprite_cache.h"
 #include "canvas/window_box.h"
@@ -18,6 +19,7 @@
 #include "puzzle/cut_generator.h"
 
 class Canvas;
+class FontCache;
 
 // What the state does not hold: the selection being made or made.
 struct FeltOverlay {
@@ -53,6 +55,15 @@ class FeltView {
   // The picture and cut drawn from, kept by pointer until the next call; the cut's picture must be
   // the picture's size, else no piece is drawn. Drops every sprite.
   void SetPuzzle(const PictureView& picture, const cutgen::GeneratedCut* cut);
+
+  // The fonts the trays' labels are written with, kept by pointer; without them (the default)
+  // the labels are drawn without text.
+  void SetFonts(FontCache* fonts);
+
+  // A tray's label strip on its frame's top edge, and the edges-only toggle at the strip's right
+  // end, in window pixels under `t` (for the play screen's hit tests).
+  static WindowBox TrayLabel(const felt::Tray& tray, const FeltTransform& t);
+  static WindowBox TrayToggle(const felt::Tray& tray, const FeltTransform& t);
 
   // Marks a box to be drawn again by the next Draw (what the state does not show changed).
   void Invalidate(const felt::Box& feltBox);
@@ -91,6 +102,7 @@ class FeltView {
     bool pictureShown = false;
     std::vector<GroupRecord> groups;
     std::vector<felt::Tray> trays;
+    std::vector<int32_t> trayCounts;  // the groups each holds, shown on its label
     felt::Preview preview;
     FeltOverlay overlay;
   };
@@ -103,6 +115,9 @@ class FeltView {
   void DrawTray(const felt::State& s, int index, const FeltTransform& t, const WindowBox& clip, Canvas& c);
   void DrawPreview(const felt::Preview& p, const WindowBox& clip, Canvas& c);
   WindowBox TrayOuter(const felt::Tray& tray, const FeltTransform& t) const;
+  // The frame and the label: all that a tray draws.
+  WindowBox TrayDrawn(const felt::Tray& tray, const FeltTransform& t) const;
+  void DrawTrayLabel(const felt::Tray& tray, int32_t count, const FeltTransform& t, const WindowBox& clip, Canvas& c);
   WindowBox PreviewOuter(const felt::Preview& p) const;
   WindowBox SelectionBox(const FeltOverlay& o, const FeltTransform& t) const;
   bool Hidden(const felt::State& s, const felt::Group& g) const;
@@ -122,9 +137,13 @@ class FeltView {
   std::vector<uint32_t> feltTile_;  // made when first needed
   std::vector<uint32_t> previewPixels_;
   int32_t previewKeyW_ = -1, previewKeyH_ = -1, previewKeyMagnify_ = -1;
+  felt::Point previewKeyCentre_{-1, -1};
+  FontCache* fonts_ = nullptr;
+  CanvasText text_;
   Frame last_;
   std::vector<felt::Box> feltDamage_;
   std::vector<WindowBox> windowDamage_;
   bool all_ = true;
   bool shadows_ = true;
+  bool labels_ = true;
 };

@@ -22,11 +22,15 @@ FeltLayout LayOutFelt(int32_t w, int32_t h, int grow, int32_t widestPiece) {
   FeltLayout l;
   l.felt = {0, 0, static_cast<int32_t>(std::lround(w * scale)), static_cast<int32_t>(std::lround(h * scale))};
   l.place = {(l.felt.w - w) / 2, (l.felt.h - h) / 2};
-  const int32_t margin = l.felt.w - l.place.x - w;
+  l.tray = MarginTray(l.felt, l.place, w, h, widestPiece);
+  return l;
+}
+
+Box MarginTray(const Box& felt, const Point& place, int32_t w, int32_t h, int32_t widestPiece) {
+  const int32_t margin = felt.x + felt.w - place.x - w;
   const int32_t trayW =
       std::max<int32_t>(std::min(std::max(margin / 3, widestPiece + 2 * kTrayPad), margin * 3 / 4), 1);
-  l.tray = {l.felt.w - trayW - margin / 8, l.place.y, trayW, h};
-  return l;
+  return {felt.x + felt.w - trayW - margin / 8, place.y, trayW, h};
 }
 
 bool DealPieces(const cutgen::GeneratedCut& cut, const FeltLayout& layout, bool rotate, RandomGenerator& random,

@@ -28,6 +28,10 @@ constexpr int32_t kTrayGap = 6;
 // it).
 FeltLayout LayOutFelt(int32_t w, int32_t h, int grow, int32_t widestPiece);
 
+// The first tray of a felt: a third of the right margin, at least `widestPiece` and its padding
+// wide when the margin has room, as tall as the picture beside it.
+Box MarginTray(const Box& felt, const Point& place, int32_t w, int32_t h, int32_t widestPiece);
+
 // The gap the deal leaves between two pieces' boxes.
 constexpr int32_t kDealGap = 3;
 

@@ -79,6 +79,9 @@ struct Preview {
   bool shown = false;
   Box box;
   int32_t magnify = 1024;  // 1024 = the preview's own scale
+  // The picture point shown at the box's centre when magnified, in 1024ths of the picture's
+  // width and height.
+  Point centre{512, 512};
 };
 
 // What the window shows: the felt point at the window's centre and the scale, in 1/1024 screen

@@ -92,7 +92,7 @@ void FeltTable::Clear() {
   motion_ = {};
   assembling_ = solved_ = false;
   finishedTicks_ = 0;
-  trayGroups_ = 0;
+  trayGroups_ = widest_ = 0;
   version_ = ++clock_;
   trayVersion_ = clock_;
   changed_.clear();
@@ -106,6 +106,8 @@ void FeltTable::Adopt(State state, cutgen::GeneratedCut cut) {
   assembling_ = solved_ = false;
   finishedTicks_ = 0;
   trayGroups_ = 0;
+  widest_ = 0;
+  for (const cutgen::CutPiece& c : cut_.pieces) widest_ = std::max({widest_, c.width, c.height});
   IndexCells();
   RebuildIndex();
   for (int32_t g = 0; g < GroupCount(); ++g) RefreshGroup(g);
@@ -200,13 +202,15 @@ bool FeltTable::PictureHit(int32_t g, int32_t px, int32_t py) const {
 }
 
 int32_t FeltTable::HitTest(int32_t x, int32_t y) const {
-  for (int pass = trayGroups_ > 0 && TrayAt(x, y) >= 0 ? 0 : 1; pass < 2; ++pass) {
+  // Of trays that overlap, only the top one's groups show at the point.
+  const int32_t top = trayGroups_ > 0 ? TrayAt(x, y) : -1;
+  for (int pass = top >= 0 ? 0 : 1; pass < 2; ++pass) {
     const bool inTray = pass == 0;
     for (int32_t g = GroupCount() - 1; g >= 0; --g) {
       if (!info_[static_cast<size_t>(g)].feltBox.Contains(x, y)) continue;
       const Group& group = state_.groups[static_cast<size_t>(g)];
       if ((group.tray != kNoTray) != inTray) continue;
-      if (inTray && !state_.trays[static_cast<size_t>(group.tray)].box.Contains(x, y)) continue;
+      if (inTray && (group.tray != top || HiddenInTray(g))) continue;
       const Point p = UnturnPixel(group.turn, x - group.origin.x, y - group.origin.y);
       if (PictureHit(g, p.x, p.y)) return g;
     }

@@ -26,6 +26,10 @@ constexpr int32_t kFetchStep = 100;
 // The finished picture stands this many ticks (about 3 s) before its scene is due.
 constexpr int32_t kFinishedTicks = 45;
 
+// A tray's name as kept: valid UTF-8 only, control characters dropped, cut at a character's
+// start to at most kMaxTrayName (63) bytes.
+std::string CleanTrayName(const std::string& name);
+
 class FeltTable {
  public:
   // A new puzzle: the cut, a felt of about three times the picture's area with the picture's place
@@ -76,12 +80,41 @@ class FeltTable {
   // Lays the selected groups out in rows from the rectangle's top-left corner.
   void ArrangeSelection(const Box& rect);
 
-  // --- Trays.
-  // Puts every edge piece that lies alone into the first tray, corners first.
+  // --- Trays, named by their index in State::trays (closing one moves those after it down).
+  // Each refuses (false, or an outcome with nothing changed) a tray that is not there.
+  // Puts every edge piece that lies alone into the first tray, corners first; makes a tray at the
+  // felt's right margin when there is none.
   TableOutcome GatherEdges();
-  // The tray's groups in rows inside it, from its scroll.
+  // The tray's groups in rows inside it, from its scroll (of an edges-only tray, its edge groups
+  // only: the others are neither drawn nor hit).
   void LayOutTray(int32_t tray);
+  // The topmost tray (the last drawn) whose box holds (x, y), or -1.
   int32_t TrayAt(int32_t x, int32_t y) const;
+  // A new, empty tray (the last): the box at least MinTraySide() each way, at most the felt, kept
+  // on the felt; the name cleaned by CleanTrayName. False when kMaxTrays are there already.
+  bool MakeTray(const Box& box, const std::string& name);
+  // A new tray at the felt's margin nearest the selection, clear of the other trays where the
+  // margin has room, sized to hold the selected groups, which go into it.
+  TableOutcome MakeTrayFromSelection();
+  // The tray (and its groups) moved, kept on the felt.
+  bool MoveTray(int32_t tray, int32_t dx, int32_t dy);
+  // The tray's new box, sized and kept as MakeTray's; its groups laid out again.
+  bool ResizeTray(int32_t tray, const Box& box);
+  bool RenameTray(int32_t tray, const std::string& name);
+  // Its groups back onto the felt beside it, apart from every other group and tray where the
+  // felt has room; the tray stays.
+  TableOutcome EmptyTray(int32_t tray);
+  // Empties the tray, then removes it.
+  TableOutcome CloseTray(int32_t tray);
+  bool SetTrayEdgesOnly(int32_t tray, bool edgesOnly);
+  // Scrolls by `rows` (positive: down), within what its groups need; false when it did not move.
+  bool ScrollTray(int32_t tray, int32_t rows);
+  // The greatest scroll of the tray: rows its groups have beyond its box.
+  int32_t TrayScrollLimit(int32_t tray) const;
+  // The groups the tray holds.
+  int32_t TrayGroupCount(int32_t tray) const;
+  // A tray's least width and height: room for the widest piece, turned either way.
+  int32_t MinTraySide() const;
 
   // --- Hints, the assembly and time.
   // The fetch hint: a neighbour group of the top group travels to fit it, then joins. Counted
@@ -102,6 +135,15 @@ class FeltTable {
 
   void SetView(const View& view);
   void SetPreview(const Preview& preview);
+  // --- The preview, in window pixels of a window `windowW` x `windowH`. Each returns whether it
+  // changed anything.
+  // Shown or hidden; the first show places it in the window's top-right corner, a fifth of the
+  // window's width wide at the picture's aspect. Shown, it is kept in the window.
+  bool ShowPreview(bool shown, int32_t windowW, int32_t windowH);
+  bool MovePreview(int32_t dx, int32_t dy, int32_t windowW, int32_t windowH);
+  // The wheel over the shown preview: magnified (notches > 0) or reduced, 1x .. 4x, about the
+  // window point (x, y), which keeps the picture point under it. False when (x, y) is outside.
+  bool MagnifyPreview(int32_t notches, int32_t x, int32_t y);
   void ShowPicture(bool shown);
 
   // --- What changed, for a view. Every change raises the whole-state version and that of each
@@ -153,6 +195,13 @@ class FeltTable {
   TableOutcome TickMotion();
   int32_t TopGroup() const;
   void TakeOutOfTray(int32_t group);
+  bool ValidTray(int32_t tray) const { return tray >= 0 && static_cast<size_t>(tray) < state_.trays.size(); }
+  // The box at least MinTraySide() each way, at most the felt, and on it.
+  Box FitTray(Box box) const;
+  bool HiddenInTray(int32_t group) const;
+  // The tray's shown groups and their felt boxes, in list order.
+  void TrayContents(int32_t tray, std::vector<int32_t>& held, std::vector<Box>& sizes) const;
+  void CountTrayGroups();
 
   State state_;
   cutgen::GeneratedCut cut_;
@@ -168,6 +217,7 @@ class FeltTable {
   int32_t finishedTicks_ = 0;
   int32_t fetchStep_ = kFetchStep;
   int32_t trayGroups_ = 0;  // groups in trays, counted at each tray change
+  int32_t widest_ = 0;      // the cut's widest piece, either way
   uint64_t clock_ = 0;
   uint64_t version_ = 0;
   uint64_t trayVersion_ = 0;

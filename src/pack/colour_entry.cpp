@@ -45,6 +45,16 @@ uint64_t Residuals(const uint8_t* cur, const uint8_t* up, size_t n, uint8_t* out
   return cost;
 }
 
+// The same cost from every `step`-th pixel alone, without the residuals.
+template <uint8_t kKind>
+uint64_t SampledCost(const uint8_t* cur, const uint8_t* up, size_t n, size_t step) {
+  uint64_t cost = 0;
+  for (size_t p = 0; p < n; p += 3 * step)
+    for (size_t i = p; i < p + 3; ++i)
+      cost += static_cast<uint64_t>(std::abs(static_cast<int8_t>(cur[i] - Predict<kKind>(cur, up, i))));
+  return cost;
+}
+
 template <uint8_t kKind>
 void Restore(const uint8_t* in, const uint8_t* up, size_t n, uint8_t* cur) {
   for (size_t i = 0; i < n; ++i) cur[i] = static_cast<uint8_t>(in[i] + Predict<kKind>(cur, up, i));
@@ -59,7 +69,7 @@ void Decorrelate(const uint8_t* pixels, int width, int channels, uint8_t* out) {
   }
 }
 
-std::vector<uint8_t> FilterRows(const uint8_t* pixels, int width, int height, int channels, size_t stride) {
+std::vector<uint8_t> FilterRows(const uint8_t* pixels, int width, int height, int channels, size_t stride, Effort effort) {
   const size_t row = static_cast<size_t>(width) * 3;
   std::vector<uint8_t> out;
   out.reserve(FilteredSize(width, height));
@@ -70,6 +80,28 @@ std::vector<uint8_t> FilterRows(const uint8_t* pixels, int width, int height, in
     // The predictor whose residuals are smallest as signed bytes: a cheap guess at the best.
     uint64_t best = UINT64_MAX;
     uint8_t pick = kNone;
+    if (effort == Effort::Fast) {
+      const size_t step = kFastSample;
+      const uint64_t costs[kPredictors] = {
+          SampledCost<kNone>(cur.data(), up.data(), row, step), SampledCost<kLeft>(cur.data(), up.data(), row, step),
+          SampledCost<kUp>(cur.data(), up.data(), row, step), SampledCost<kAverage>(cur.data(), up.data(), row, step),
+          SampledCost<kPaeth>(cur.data(), up.data(), row, step)};
+      for (uint8_t k = kNone; k < kPredictors; ++k)
+        if (costs[k] < best) best = costs[k], pick = k;
+      out.push_back(pick);
+      const size_t at = out.size();
+      out.resize(at + row);
+      uint8_t* to = out.data() + at;
+      switch (pick) {
+        case kNone: Residuals<kNone>(cur.data(), up.data(), row, to); break;
+        case kLeft: Residuals<kLeft>(cur.data(), up.data(), row, to); break;
+        case kUp: Residuals<kUp>(cur.data(), up.data(), row, to); break;
+        case kAverage: Residuals<kAverage>(cur.data(), up.data(), row, to); break;
+        default: Residuals<kPaeth>(cur.data(), up.data(), row, to); break;
+      }
+      std::swap(up, cur);
+      continue;
+    }
     const uint64_t costs[kPredictors] = {
         Residuals<kNone>(cur.data(), up.data(), row, residual[kNone].data()),
         Residuals<kLeft>(cur.data(), up.data(), row, residual[kLeft].data()),
@@ -99,13 +131,14 @@ void StoreHeader(uint8_t* p, int width, int height, uint8_t coding, uint64_t dig
 
 }  // namespace
 
-std::vector<uint8_t> Encode(const uint8_t* pixels, int width, int height, int channels, size_t stride) {
+std::vector<uint8_t> Encode(const uint8_t* pixels, int width, int height, int channels, size_t stride, Effort effort) {
   if (!pixels || width < 1 || height < 1 || width > kMaxSide || height > kMaxSide || (channels != 3 && channels != 4) ||
       stride < static_cast<size_t>(width) * static_cast<size_t>(channels))
     return {};
-  const std::vector<uint8_t> rows = FilterRows(pixels, width, height, channels, stride);
+  const std::vector<uint8_t> rows = FilterRows(pixels, width, height, channels, stride, effort);
   const uint64_t digest = pack_digests::Digest(rows);
-  std::vector<uint8_t> stream = EncodeHuffmanLz(rows, unpack::kHuffmanLz, 65535, nullptr, kMatchChain);
+  std::vector<uint8_t> stream =
+      EncodeHuffmanLz(rows, unpack::kHuffmanLz, 65535, nullptr, effort == Effort::Fast ? 0 : kMatchChain);
   const bool packed = stream.size() < rows.size();
   const std::vector<uint8_t>& payload = packed ? stream : rows;
   std::vector<uint8_t> entry(kHeaderSize + payload.size());

@@ -34,6 +34,14 @@ constexpr uint8_t kCodingHuffmanLz = 1;
 // The match search's depth for pictures: shallower than for the classic entries, since a photo is
 // tens of megabytes; a deeper search saves a few per cent at several times the time.
 constexpr int kMatchChain = 8;
+// How Encode works. Thorough, as the built-in pictures are made: every row tries every predictor
+// over all its bytes, the match search goes kMatchChain deep. Fast, for the player's photos,
+// converted while the game runs: the predictor is chosen from every fourth pixel and there is no
+// match search at all, only the Huffman codes of the residuals; on photos that takes a quarter of
+// the time and is 9% smaller (their few matches cost more than the literals they replace). Both
+// decode alike.
+enum class Effort { Thorough, Fast };
+constexpr int kFastSample = 4;
 
 // What the header claims, once checked.
 struct Header {
@@ -51,7 +59,8 @@ constexpr uint64_t FilteredSize(int width, int height) {
 
 // The entry of a picture given as `channels` bytes a pixel (3: red, green, blue; 4: the same and
 // an alpha that is ignored), rows `stride` bytes apart. Empty when a side lies outside 1..4096.
-std::vector<uint8_t> Encode(const uint8_t* pixels, int width, int height, int channels, size_t stride);
+std::vector<uint8_t> Encode(const uint8_t* pixels, int width, int height, int channels, size_t stride,
+                            Effort effort = Effort::Thorough);
 
 // Checks the header against the entry's size: false for anything the layout does not allow.
 bool ReadHeader(std::span<const uint8_t> entry, Header& header);

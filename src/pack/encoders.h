@@ -15,6 +15,8 @@ std::vector<uint8_t> EncodeLzss(std::span<const uint8_t> data, MatchScratch* scr
 // `method` is 1 or 3; both name the same format. A block holds at most `blockSymbols` symbols
 // (1..65535); smaller blocks are for tests of block boundaries. `maxChain` bounds the candidates the
 // match search tries at each position: the default searches hard, which large pictures cannot afford.
+// 0 searches none: every byte a literal, only the Huffman codes (on predicted photo rows, whose few
+// matches cost more than the literals they replace, that is smaller as well as faster).
 constexpr int kThoroughChain = 1024;
 std::vector<uint8_t> EncodeHuffmanLz(std::span<const uint8_t> data, uint8_t method = 1, size_t blockSymbols = 65535,
                                      MatchScratch* scratch = nullptr, int maxChain = kThoroughChain);

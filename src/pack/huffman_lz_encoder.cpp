@@ -259,6 +259,11 @@ class BlockWriter {
 
 std::vector<Token> Parse(std::span<const uint8_t> data, MatchScratch* scratch, int maxChain) {
   std::vector<Token> tokens;
+  if (maxChain <= 0) {
+    tokens.resize(data.size());
+    for (size_t i = 0; i < data.size(); ++i) tokens[i] = {data[i], 0};
+    return tokens;
+  }
   tokens.reserve(data.size() / 2 + 1);
   ParseLazily(
       data, kWindow, kMaxLength, maxChain, scratch, [&](size_t pos) { tokens.push_back({data[pos], 0}); },
@@ -277,7 +282,7 @@ std::vector<uint8_t> EncodeHuffmanLz(std::span<const uint8_t> data, uint8_t meth
   uint32_t n = static_cast<uint32_t>(data.size());
   out.push_back(method == 3 ? 3 : 1);
   Append32(out, n);
-  std::vector<Token> tokens = Parse(data, scratch, std::max(1, maxChain));
+  std::vector<Token> tokens = Parse(data, scratch, maxChain);
   BitWriter bits(out);
   BlockWriter block(bits);
   for (size_t at = 0; at < tokens.size(); at += blockSymbols)

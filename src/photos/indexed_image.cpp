@@ -28,12 +28,12 @@ void PngWrite(png_structp png, png_bytep data, png_size_t length) {
 void PngFlush(png_structp) {}
 
 // Runs libimagequant on `rgba` with at most `colours` colours; returns false when it fails.
-bool Quantize(const RgbaImage& image, const std::vector<uint8_t>& rgba, int colours, float dither,
+bool Quantize(const RgbaImage& image, const std::vector<uint8_t>& rgba, int colours, float dither, int speed,
               std::vector<liq_color>& palette, std::vector<uint8_t>& indices) {
   liq_attr* attr = liq_attr_create();
   if (!attr) return false;
   liq_set_max_colors(attr, colours);
-  liq_set_speed(attr, 6);
+  liq_set_speed(attr, speed);
   liq_image* img = liq_image_create_rgba(attr, rgba.data(), image.width, image.height, 0);
   liq_result* res = nullptr;
   bool ok = img && liq_image_quantize(img, attr, &res) == LIQ_OK;
@@ -81,7 +81,7 @@ IndexedImage QuantizeArt(const RgbaImage& image, float dither) {
   }
   std::vector<liq_color> palette;
   std::vector<uint8_t> indices;
-  if (!Quantize(image, rgba, anyClear ? 256 : 255, dither, palette, indices)) return out;
+  if (!Quantize(image, rgba, anyClear ? 256 : 255, dither, kContentSpeed, palette, indices)) return out;
   std::array<uint8_t, 256> map{};
   int next = 1;
   for (size_t i = 0; i < palette.size(); ++i) {
@@ -100,7 +100,7 @@ IndexedImage QuantizeArt(const RgbaImage& image, float dither) {
   return out;
 }
 
-IndexedImage QuantizePuzzlePicture(const RgbaImage& image, uint16_t outlineColour) {
+IndexedImage QuantizePuzzlePicture(const RgbaImage& image, uint16_t outlineColour, int speed) {
   IndexedImage out;
   out.width = image.width;
   out.height = image.height;
@@ -108,7 +108,7 @@ IndexedImage QuantizePuzzlePicture(const RgbaImage& image, uint16_t outlineColou
   for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
   std::vector<liq_color> palette;
   std::vector<uint8_t> indices;
-  if (!Quantize(image, rgba, 254, 1.0f, palette, indices)) return out;
+  if (!Quantize(image, rgba, 254, 1.0f, speed, palette, indices)) return out;
   out.palette[0] = 0;
   out.palette[1] = ReadsAsTransparent(outlineColour) ? kOpaqueBlack : outlineColour;
   for (size_t i = 0; i < palette.size() && i < 254; ++i)

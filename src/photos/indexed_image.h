@@ -45,8 +45,13 @@ bool ReadsAsTransparent(uint16_t stored);
 // index holds a colour that is never 0. `dither` from 0 (none) to 1.
 IndexedImage QuantizeArt(const RgbaImage& image, float dither);
 // Puzzle pictures: index 0 is colour 0, index 1 the piece outline colour, the picture's own
-// colours lie at 2..255 and none of them is 0. Alpha is ignored (callers flatten it).
-IndexedImage QuantizePuzzlePicture(const RgbaImage& image, uint16_t outlineColour);
+// colours lie at 2..255 and none of them is 0. Alpha is ignored (callers flatten it). `speed` is
+// the library's, 1 (slowest) to 10: the built-in pictures take kContentSpeed, the player's photos
+// kPhotoSpeed, which skips the refining passes at a third of the time (on photos 0.4 dB less PSNR
+// and a mean difference of 0.02 in the colour distance seen through a 3 x 3 blur: not visible).
+constexpr int kContentSpeed = 6;
+constexpr int kPhotoSpeed = 8;
+IndexedImage QuantizePuzzlePicture(const RgbaImage& image, uint16_t outlineColour, int speed = kContentSpeed);
 // How many threads the colour reductions this thread starts may use (the library's OpenMP
 // team); the default is one a core. One starts no team, so no thread spins between its loops.
 void SetQuantizerThreads(int threads);

@@ -476,12 +476,25 @@ std::string EntryNameForFile(const std::string& path, const std::set<std::string
 }
 
 namespace {
+// The match search's depth for a photo's picture and preview: past this the stream shrinks by
+// hundredths of a per cent for each doubling of the time.
+constexpr int kPhotoMatchChain = 32;
+
 // A pack's stored form of `bytes`, as PackWriter stores an entry: a stream as long as its data
-// would read as raw data, so one trailing byte (never read by the decoder) tells them apart.
+// would read as raw data, so one trailing byte (never read by the decoder) tells them apart. One
+// method: on a photo's dithered picture the Huffman LZ stream is the smallest of the three every
+// time (LZSS a tenth larger), so trying the others only costs.
 std::vector<uint8_t> StoredForm(std::span<const uint8_t> bytes) {
-  std::vector<uint8_t> stored = EncodeStream(bytes, StreamMethod::Smallest);
+  std::vector<uint8_t> stored = EncodeHuffmanLz(bytes, 1, 65535, nullptr, kPhotoMatchChain);
+  if (stored.size() >= bytes.size()) stored.assign(bytes.begin(), bytes.end());
   if (stored.size() == bytes.size() && !std::equal(stored.begin(), stored.end(), bytes.begin())) stored.push_back(0);
   return stored;
+}
+
+bool Opaque(const uint8_t* rgba, size_t pixels) {
+  for (size_t i = 0; i < pixels; ++i)
+    if (rgba[i * 4 + 3] != 255) return false;
+  return true;
 }
 }  // namespace
 
@@ -491,18 +504,27 @@ bool ConvertPhoto(const std::string& path, StoredPhoto& out, std::string& error)
   SetQuantizerThreads(1);
   RgbaImage fitted;
   {
-    // The decoded photo, however large, lives only in the decoders' capped memory.
+    // The decoded photo, however large, lives only in the decoders' capped memory; it is decoded
+    // once, and both pictures are made from it.
     Decoded decoded;
     if (!Decode(path, kKeptWidth, decoded, error)) return false;
-    fitted = FitPuzzlePicture(decoded.rgba.get(), decoded.width, decoded.height);
-    const RgbaImage kept = FitColourPicture(decoded.rgba.get(), decoded.width, decoded.height, kKeptWidth);
-    out.colour = colour_entry::Encode(kept.rgba.data(), kept.width, kept.height, 4, static_cast<size_t>(kept.width) * 4);
+    const uint8_t* rgba = decoded.rgba.get();
+    const int w = decoded.width, h = decoded.height;
+    fitted = FitPuzzlePicture(rgba, w, h);
+    // An opaque photo that needs no reduction is its own full-colour picture: no copy to flatten.
+    if (std::max(w, h) <= kKeptWidth && Opaque(rgba, static_cast<size_t>(w) * h)) {
+      out.colour = colour_entry::Encode(rgba, w, h, 4, static_cast<size_t>(w) * 4, colour_entry::Effort::Fast);
+    } else {
+      const RgbaImage kept = FitColourPicture(rgba, w, h, kKeptWidth);
+      out.colour = colour_entry::Encode(kept.rgba.data(), kept.width, kept.height, 4, static_cast<size_t>(kept.width) * 4,
+                                        colour_entry::Effort::Fast);
+    }
   }
   if (out.colour.empty()) {
     error = kNoMemory;
     return false;
   }
-  IndexedImage picture = QuantizePuzzlePicture(fitted, PieceOutlineColour());
+  IndexedImage picture = QuantizePuzzlePicture(fitted, PieceOutlineColour(), kPhotoSpeed);
   if (picture.pixels.empty()) {
     error = "the colours could not be reduced";
     return false;

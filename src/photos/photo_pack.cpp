@@ -52,6 +52,73 @@ PhotoPack::PhotoPack(std::string path) : path_(std::move(path)) {
     // Only records the pack reads: a picture of a damaged record is converted again.
     if (e.tag != picture_previews::kTableTag && e.name[0] && pack.FindEntry(e.name, e.tag) == &e) records_.push_back(e);
   }
+  int64_t mtime = 0;
+  if (!FileStamp(path_, size_, mtime)) size_ = 0;
+  CountDead();
+}
+
+void PhotoPack::CountDead() {
+  uint64_t used = dataOrigin_ + 4 + previews_.size() * 28 + (records_.size() + 1) * sizeof(PackEntry);
+  for (const PackEntry& e : records_) used += e.storedSize;
+  for (const auto& p : previews_) used += p.storedSize;
+  dead_ = size_ > used ? size_ - used : 0;
+}
+
+bool PhotoPack::Compact() {
+  if (!exists_ || size_ < dataOrigin_ || dead_ < (uint64_t{1} << 20) || dead_ < size_ / 4) return true;
+  // Every block moves up against the one before it, in the order of the file.
+  struct Move {
+    uint64_t from;
+    uint32_t size;
+    uint32_t* offset;  // in the new records
+  };
+  std::vector<PackEntry> records = records_;
+  std::vector<picture_previews::TableRecord> previews = previews_;
+  std::vector<Move> moves;
+  for (PackEntry& e : records) moves.push_back({e.dataOffset, e.storedSize, &e.dataOffset});
+  for (auto& p : previews) moves.push_back({p.offset, p.storedSize, &p.offset});
+  std::sort(moves.begin(), moves.end(), [](const Move& a, const Move& b) { return a.from < b.from; });
+  const int fd = OpenForRead(path_);
+  if (fd < 0) return false;
+  // A new pack: the header PackWriter gives an empty one, the origin right after it.
+  uint8_t header[40];
+  const std::vector<uint8_t> empty = PackWriter().Bytes();
+  std::memcpy(header, empty.data(), sizeof header);
+  StoreLe32(header + 36, 40);
+  uint64_t at = 0;
+  for (Move& m : moves) {
+    *m.offset = static_cast<uint32_t>(at);
+    at += m.size;
+  }
+  const std::vector<uint8_t> table = TableBytes(previews);
+  records.push_back(Record(picture_previews::kTableName, picture_previews::kTableTag, static_cast<uint32_t>(at),
+                           static_cast<uint32_t>(table.size()), static_cast<uint32_t>(table.size())));
+  const uint64_t directoryAt = 40 + at + table.size();
+  StoreLe32(header + 24, static_cast<uint32_t>(directoryAt));
+  StoreLe32(header + 28, static_cast<uint32_t>(records.size()));
+  StoreLe32(header + 32, static_cast<uint32_t>(records.size() * sizeof(PackEntry)));
+  ReplacedFile out;
+  bool ok = out.Open(path_) && out.Write(header, sizeof header);
+  std::vector<uint8_t> block;
+  for (size_t i = 0; ok && i < moves.size(); ++i) {
+    const Move& m = moves[i];
+    block.resize(m.size);
+    // Every block lies inside the file, as the directory that named it was checked to.
+    ok = m.from + m.size <= size_ - dataOrigin_ && ReadFileAt(fd, dataOrigin_ + m.from, block.data(), m.size) == m.size &&
+         out.Write(block.data(), block.size());
+  }
+  CloseFile(fd);
+  ok = ok && out.Write(table.data(), table.size()) && out.Write(records.data(), records.size() * sizeof(PackEntry)) &&
+       out.Commit();
+  if (!ok) return false;  // the old pack stays, whole
+  records.pop_back();
+  std::memcpy(header_, header, sizeof header);
+  dataOrigin_ = 40;
+  records_ = std::move(records);
+  previews_ = std::move(previews);
+  size_ = directoryAt + records_.size() * sizeof(PackEntry) + sizeof(PackEntry);
+  CountDead();
+  return true;
 }
 
 bool PhotoPack::Has(const std::string& entry) const {
@@ -156,8 +223,10 @@ bool PhotoPack::Write(const std::vector<uint8_t>& tail, std::vector<PackEntry> r
   bool ok;
   if (fd >= 0) {
     // Everything new is on the disk before the header names it; the header is one small write.
-    ok = WriteFileAt(fd, end, bytes.data(), bytes.size()) && SyncFile(fd) && WriteFileAt(fd, 0, header, sizeof header) &&
-         SyncFile(fd);
+    // It is not synced on its own: the next photo's sync takes it along, and a header lost to a
+    // power cut only leaves the pack as it was before this photo, which the index then names in
+    // vain (that photo is converted again).
+    ok = WriteFileAt(fd, end, bytes.data(), bytes.size()) && SyncFile(fd) && WriteFileAt(fd, 0, header, sizeof header);
     ok = CloseFile(fd) && ok;
   } else {
     std::vector<uint8_t> whole(header, header + sizeof header);
@@ -166,17 +235,13 @@ bool PhotoPack::Write(const std::vector<uint8_t>& tail, std::vector<PackEntry> r
   }
   if (!ok) return false;
   // What the old directory and table held is unread from now on.
-  uint64_t live = 0;
   records.pop_back();
-  for (const PackEntry& e : records) live += e.storedSize;
-  for (const auto& p : previews) live += p.storedSize;
   exists_ = true;
   std::memcpy(header_, header, sizeof header);
   records_ = std::move(records);
   previews_ = std::move(previews);
-  const uint64_t size = dataOrigin_ + base + bytes.size();
-  const uint64_t used = dataOrigin_ + live + table.size() + records_.size() * sizeof(PackEntry) + sizeof(PackEntry);
-  dead_ = size > used ? size - used : 0;
+  size_ = dataOrigin_ + base + bytes.size();
+  CountDead();
   return true;
 }
 

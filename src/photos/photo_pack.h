@@ -36,6 +36,10 @@ class PhotoPack {
   // Bytes of the file that no directory record reaches any more (for the figures, and to tell
   // when a rewrite is due).
   uint64_t DeadBytes() const { return dead_; }
+  // Writes the pack again with only what its directory reaches, through a new file moved over the
+  // old one (a kill at any moment leaves one or the other whole), when the dead bytes are at least
+  // a quarter of the file and 1 MiB. True when there was nothing to do or it was done.
+  bool Compact();
 
  private:
   // Writes `tail` (blocks whose records' offsets count from its start), the table and the
@@ -50,7 +54,10 @@ class PhotoPack {
   uint64_t dataOrigin_ = 40;
   std::vector<PackEntry> records_;  // every record but the preview table's, in order
   std::vector<picture_previews::TableRecord> previews_;
+  uint64_t size_ = 0;  // of the file
   uint64_t dead_ = 0;
+  // The bytes a file of these records, table and directory needs; dead_ from size_.
+  void CountDead();
 };
 
 }  // namespace photos

@@ -42,6 +42,10 @@ class PhotoStore::Worker {
     std::lock_guard<std::mutex> lock(mutex_);
     return hasJob_;
   }
+  bool Finished() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return done_;
+  }
   void Give(size_t index, std::string path) {
     {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -143,6 +147,10 @@ PhotoStore::PhotoStore(const std::string& folder, PackLibrary* library)
   for (const Photo& p : photos_)
     if (p.state == Photo::State::Ready) ready.insert(p.record.entry);
   if (!pack_->KeepOnly(ready)) writeFailed_ = true;
+  // With nothing to convert, what earlier appends and removed photos left behind may go (a
+  // failure leaves the pack as it was, so it is not told).
+  const uint64_t dead = pack_->DeadBytes();
+  if (Waiting() == 0 && dead > 0 && pack_->Compact() && pack_->DeadBytes() < dead && library_) library_->Refresh(kPackName);
   // A folder with no photos and no index stays without one.
   const bool nothing = photos_.empty() && !haveIndex;
   if (!nothing && !WriteIndexNow(kNone)) writeFailed_ = true;
@@ -152,7 +160,7 @@ PhotoStore::~PhotoStore() {
   if (!worker_) return;
   // The photo under way is finished and kept rather than thrown away.
   worker_->Drain();
-  Collect();
+  Collect(kNone);
   worker_.reset();
 }
 
@@ -173,49 +181,72 @@ int PhotoStore::Waiting() const {
 
 std::vector<Skipped> PhotoStore::TakeFailures() { return std::exchange(failures_, {}); }
 
-bool PhotoStore::WriteIndexNow(size_t underWay) {
+std::vector<IndexRecord> PhotoStore::IndexRecords(size_t underWay) const {
   std::vector<IndexRecord> records;
   for (size_t i = 0; i < photos_.size(); ++i) {
     const Photo& p = photos_[i];
     IndexRecord r = p.record;
+    // The background's photo is under way as well as the one named.
+    const bool now = i == underWay || (i == given_ && p.state == Photo::State::Waiting);
     if (p.state == Photo::State::Ready) {
       r.interrupted = r.retried = false;
     } else if (p.state == Photo::State::Failed) {
       if (!p.indexed) continue;
       r.entry.clear();
       r.interrupted = r.retried = false;
-    } else if (i == underWay || p.retried) {
+    } else if (now || p.retried) {
       // Under way now, or interrupted once already: the next start knows how far it got.
       r.entry.clear();
       r.interrupted = true;
-      r.retried = i == underWay && p.retried;
+      r.retried = now && p.retried;
     } else {
       continue;  // waiting: new to the next start as well
     }
     records.push_back(std::move(r));
   }
+  return records;
+}
+
+bool PhotoStore::WriteIndexNow(size_t underWay) {
+  const std::vector<IndexRecord> records = IndexRecords(underWay);
   std::vector<IndexRecord> before;
   if (ReadIndex(folder_ + kIndexName, before) && before == records) return true;
   return WriteIndex(folder_ + kIndexName, records);
 }
 
-void PhotoStore::Commit(size_t i, bool ok, const imaging::StoredPhoto& photo, const std::string& error) {
+void PhotoStore::Commit(size_t i, bool ok, const imaging::StoredPhoto& photo, const std::string& error, size_t next) {
   Photo& p = photos_[i];
-  if (p.state != Photo::State::Waiting) return;  // converted meanwhile on the other road
+  if (p.state != Photo::State::Waiting) {  // converted meanwhile on the other road
+    if (next != kNone) WriteIndexNow(next);
+    return;
+  }
   ++converted_;
   if (!ok) {
     p.state = Photo::State::Failed;
     failures_.push_back({p.record.file, error});
-  } else if (!pack_->Add(p.record.entry, photo)) {
+    if (commitHook_) commitHook_();
+    if (!WriteIndexNow(next)) writeFailed_ = true;
+    return;
+  }
+  // The index that names the photo is made and synced first, and moved into place right after
+  // the pack's header names the photo: a kill between the two finds a rename to do, not a sync.
+  // It names the next photo under way too, so that one write a photo does for both.
+  p.state = Photo::State::Ready;
+  ReplacedFile index;
+  const std::string text = IndexText(IndexRecords(next));
+  const bool prepared = index.Open(folder_ + kIndexName) && index.Write(text.data(), text.size()) && index.Finish();
+  if (!pack_->Add(p.record.entry, photo)) {
     // Only this run gives up on it: the next start tries again.
+    index.Abandon();
     p.state = Photo::State::Failed;
     p.indexed = false;
     failures_.push_back({p.record.file, kNotStored});
-  } else {
-    p.state = Photo::State::Ready;
+    if (commitHook_) commitHook_();
+    if (!WriteIndexNow(next)) writeFailed_ = true;
+    return;
   }
   if (commitHook_) commitHook_();
-  if (!WriteIndexNow(kNone)) writeFailed_ = true;
+  if (!(prepared && index.Commit()) && !WriteIndexNow(next)) writeFailed_ = true;
   if (library_) library_->Refresh(kPackName);
 }
 
@@ -232,7 +263,7 @@ bool PhotoStore::ConvertNow(const std::string& file, std::string& error) {
     imaging::StoredPhoto photo;
     std::string why;
     const bool ok = imaging::ConvertPhoto(folder_ + kPicturesFolder + file, photo, why);
-    Commit(i, ok, photo, why);
+    Commit(i, ok, photo, why, kNone);
   }
   const Photo& p = photos_[i];
   if (p.state == Photo::State::Ready) return true;
@@ -257,27 +288,43 @@ void PhotoStore::StartBackground() {
 
 bool PhotoStore::Busy() const { return worker_ && worker_->Busy(); }
 
-bool PhotoStore::Collect() {
+bool PhotoStore::Collect(size_t next) {
   size_t i = 0;
   bool ok = false;
   imaging::StoredPhoto photo;
   std::string error;
-  if (!worker_ || !worker_->Take(i, ok, photo, error) || i >= photos_.size()) return false;
+  if (!worker_ || !worker_->Take(i, ok, photo, error)) return false;
+  given_ = kNone;
+  if (i >= photos_.size()) return false;
   const bool waiting = photos_[i].state == Photo::State::Waiting;
-  Commit(i, ok, photo, error);
+  if (next == i) next = NextWaiting(i);
+  Commit(i, ok, photo, error, next);
   return waiting;
+}
+
+size_t PhotoStore::NextWaiting(size_t besides) const {
+  for (size_t k = 0; k < photos_.size(); ++k)
+    if (k != besides && photos_[k].state == Photo::State::Waiting) return k;
+  return kNone;
 }
 
 bool PhotoStore::Pump(bool idle) {
   if (!worker_) return false;
-  const bool committed = Collect();
-  if (!idle || !worker_->Idle()) return committed;
-  for (size_t i = 0; i < photos_.size(); ++i)
-    if (photos_[i].state == Photo::State::Waiting) {
-      WriteIndexNow(i);
-      worker_->Give(i, folder_ + kPicturesFolder + photos_[i].record.file);
-      break;
-    }
+  // The next photo is chosen before the finished one is committed, so that one index write
+  // records both. The worker is free once its photo is taken.
+  const bool finished = worker_->Finished();
+  size_t next = idle && (finished || worker_->Idle()) ? NextWaiting(kNone) : kNone;
+  bool committed = false;
+  if (finished) {
+    committed = Collect(next);
+    next = idle ? NextWaiting(kNone) : kNone;
+  } else if (next != kNone) {
+    WriteIndexNow(next);
+  }
+  if (next != kNone && worker_->Idle()) {
+    given_ = next;
+    worker_->Give(next, folder_ + kPicturesFolder + photos_[next].record.file);
+  }
   return committed;
 }
 

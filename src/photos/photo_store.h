@@ -85,11 +85,16 @@ class PhotoStore {
  private:
   class Worker;
   size_t IndexOf(const std::string& file) const;
-  // The index as it stands, with photo `underWay` (npos: none) named as being converted.
+  // The index as it stands, with photo `underWay` (npos: none) and the background's photo named
+  // as being converted.
+  std::vector<IndexRecord> IndexRecords(size_t underWay) const;
   bool WriteIndexNow(size_t underWay);
-  void Commit(size_t i, bool ok, const imaging::StoredPhoto& photo, const std::string& error);
+  // Commits photo i; the index written names photo `next` (npos: none) as under way.
+  void Commit(size_t i, bool ok, const imaging::StoredPhoto& photo, const std::string& error, size_t next);
   // Takes the background thread's finished photo, if any; true when it committed one.
-  bool Collect();
+  bool Collect(size_t next);
+  // The first waiting photo other than `besides`; npos when none.
+  size_t NextWaiting(size_t besides) const;
 
   std::string folder_;
   PackLibrary* library_;
@@ -99,6 +104,7 @@ class PhotoStore {
   bool writeFailed_ = false;
   std::function<void()> commitHook_;
   std::unique_ptr<Worker> worker_;
+  size_t given_ = static_cast<size_t>(-1);  // the photo the background thread holds, or npos
   int converted_ = 0;
 };
 

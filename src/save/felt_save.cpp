@@ -198,7 +198,7 @@ bool GridOfCut(const felt::State& s) {
   return cutgen::ChooseCutGrid(s.pictureW, s.pictureH, s.pieceCount, cols, rows) && cols == s.cols && rows == s.rows;
 }
 
-bool ReadBody(Reader& r, felt::State& s) {
+bool ReadBody(Reader& r, uint32_t version, felt::State& s) {
   if (!r.Name(s.pictureName) || !r.Name(s.picturePack) || !PlainName(s.pictureName) || !PlainName(s.picturePack))
     return false;
   if (!r.I32(s.pictureW) || !r.I32(s.pictureH) || !r.I32(s.pieceCount) || !r.U64(s.cutSeed) || !r.I32(s.cols) ||
@@ -248,6 +248,8 @@ bool ReadBody(Reader& r, felt::State& s) {
   if (placed != pieces) return false;
 
   if (!r.Bool(s.preview.shown) || !r.Box(s.preview.box, false) || !r.Between(s.preview.magnify, 1, kMaxScale))
+    return false;
+  if (version >= 2 && (!r.Between(s.preview.centre.x, 0, 1024) || !r.Between(s.preview.centre.y, 0, 1024)))
     return false;
   if (!r.Coordinate(s.view.centreX) || !r.Coordinate(s.view.centreY) || !r.Between(s.view.scale, 1, kMaxScale))
     return false;
@@ -320,6 +322,8 @@ std::vector<uint8_t> EncodeFeltState(const felt::State& s) {
   w.U8(s.preview.shown);
   w.Box(s.preview.box);
   w.I32(s.preview.magnify);
+  w.I32(s.preview.centre.x);
+  w.I32(s.preview.centre.y);
   w.I32(s.view.centreX);
   w.I32(s.view.centreY);
   w.I32(s.view.scale);
@@ -332,7 +336,8 @@ std::vector<uint8_t> EncodeFeltState(const felt::State& s) {
 
 LoadFailure DecodeFeltState(const uint8_t* data, size_t length, felt::State& out) {
   if (!data || length < kHeaderBytes + kDigestBytes || std::memcmp(data, kMagic, 8) != 0) return LoadFailure::Damaged;
-  if (ReadLe32(data + 8) != kVersion) return LoadFailure::Damaged;
+  const uint32_t version = ReadLe32(data + 8);
+  if (version != kVersion && version != kFirstVersion) return LoadFailure::Damaged;
   const size_t body = ReadLe32(data + 12);
   if (body != length - kHeaderBytes - kDigestBytes) return LoadFailure::Damaged;
   const size_t signedBytes = kHeaderBytes + body;
@@ -340,7 +345,7 @@ LoadFailure DecodeFeltState(const uint8_t* data, size_t length, felt::State& out
   if (stored != Digest(data, signedBytes)) return LoadFailure::Damaged;
   felt::State s;
   Reader r(data + kHeaderBytes, body);
-  if (!ReadBody(r, s) || !r.AtEnd()) return LoadFailure::Damaged;
+  if (!ReadBody(r, version, s) || !r.AtEnd()) return LoadFailure::Damaged;
   out = std::move(s);
   return LoadFailure::None;
 }

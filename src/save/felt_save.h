@@ -5,7 +5,8 @@
 //
 // The layout, all little-endian:
 //   0   8  magic "TsFelt\r\n"
-//   8   4  version (1)
+//   8   4  version (2; a file of version 1, whose preview has no magnified centre, is read with
+//           the centre at the picture's)
 //  12   4  body length
 //  16   .  body: every field of the state, in the order felt_state.h declares them
 //   .   8  digest of everything before it
@@ -28,7 +29,8 @@ class PackLibrary;
 
 namespace felt_save {
 constexpr const char* kExtension = ".prl";
-constexpr uint32_t kVersion = 1;
+constexpr uint32_t kVersion = 2;
+constexpr uint32_t kFirstVersion = 1;  // read as well
 constexpr size_t kHeaderBytes = 16;
 constexpr size_t kDigestBytes = 8;
 constexpr int32_t kMaxPieces = 4096;  // of a cut: the groups' members run from 0 to cols x rows - 1

@@ -8,6 +8,7 @@
 #include "canvas/canvas.h"
 #include "canvas/felt_look.h"
 #include "canvas/felt_view.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -150,9 +151,10 @@ TEST(FeltViewTest, ShowsThePictureFaintlyOnTheFeltUnderTheGroups) {
 }
 
 // Draws `s` afresh, as a view that never drew before.
-Canvas Fresh(const Table& t, const felt::State& s, const FeltOverlay& o = {}) {
+Canvas Fresh(const Table& t, const felt::State& s, const FeltOverlay& o = {}, FontCache* fonts = nullptr) {
   FeltView v;
   v.SetPuzzle(t.picture, &t.cut);
+  v.SetFonts(fonts);
   Canvas c;
   c.Resize(800, 600);
   v.Draw(s, o, c);
@@ -235,6 +237,85 @@ TEST(FeltViewTest, KeepsItsSpritesWithinTheLimitAndDrawsTheSame) {
     EXPECT_LE(tight.CacheBytes(), limit) << scale;
     EXPECT_GT(roomy.CacheBytes(), limit) << scale;
     EXPECT_TRUE(std::equal(a.Pixels(), a.Pixels() + 800 * 600, b.Pixels())) << scale;
+  }
+}
+
+int CountColour(const Canvas& c, const WindowBox& b, uint32_t colour) {
+  int n = 0;
+  for (int y = b.y; y < b.Bottom(); ++y)
+    for (int x = b.x; x < b.Right(); ++x) n += At(c, x, y) == colour;
+  return n;
+}
+
+// The label strip on the tray's frame: its name at the left and its count at the right in the
+// label's text colour, the edges-only toggle filled when on; each change redrawn as a fresh
+// frame draws it.
+TEST(FeltViewTest, WritesEachTraysNameAndCountOnItsLabel) {
+  Table t;
+  FontCache fonts;
+  ASSERT_TRUE(fonts.Available());
+  FeltView view;
+  view.SetPuzzle(t.picture, &t.cut);
+  view.SetFonts(&fonts);
+  Canvas c;
+  c.Resize(800, 600);
+  const FeltTransform tf = MakeFeltTransform(t.state.view, 800, 600);
+  auto step = [&](const char* what) {
+    view.Draw(t.state, {}, c);
+    EXPECT_TRUE(std::equal(c.Pixels(), c.Pixels() + 800 * 600, Fresh(t, t.state, {}, &fonts).Pixels())) << what;
+  };
+  t.state.trays[0].name = "Edges";
+  step("named");
+  const WindowBox strip = FeltView::TrayLabel(t.state.trays[0], tf);
+  const WindowBox toggle = FeltView::TrayToggle(t.state.trays[0], tf);
+  ASSERT_FALSE(strip.Empty());
+  EXPECT_EQ(strip.Bottom(), tf.ToWindow(t.state.trays[0].box).y - feltlook::kTrayFrameWidth) << "on the frame's top";
+  const WindowBox nameArea{strip.x, strip.y, strip.w / 2, strip.h};
+  const WindowBox countArea{strip.x + strip.w / 2, strip.y, toggle.x - strip.x - strip.w / 2, strip.h};
+  EXPECT_GT(CountColour(c, nameArea, feltlook::kTrayLabelText), 20) << "the name's strokes";
+  EXPECT_GT(CountColour(c, nameArea, feltlook::kTrayLabel), 100) << "on the strip";
+  const int one = CountColour(c, countArea, feltlook::kTrayLabelText);
+  EXPECT_GT(one, 3) << "the count, 1";
+  EXPECT_EQ(At(c, toggle.x + toggle.w / 2, toggle.y + toggle.h / 2), feltlook::kTrayLabel) << "edges only is off";
+
+  t.state.trays[0].name.clear();
+  step("no name");
+  EXPECT_EQ(CountColour(c, nameArea, feltlook::kTrayLabelText), 0);
+  t.state.trays[0].edgesOnly = true;
+  step("edges only");
+  EXPECT_EQ(At(c, toggle.x + toggle.w / 2, toggle.y + toggle.h / 2), feltlook::kTrayLabelText);
+  t.state.groups[0].tray = 0;
+  step("a second group in it");
+  EXPECT_NE(CountColour(c, countArea, feltlook::kTrayLabelText), one) << "the count, 2";
+}
+
+// Magnified twice about a point a quarter into the picture: that picture pixel at the box's centre.
+TEST(FeltViewTest, DrawsThePreviewMagnifiedAboutItsCentrePoint) {
+  Table t;
+  FeltView view;
+  view.SetPuzzle(t.picture, &t.cut);
+  Canvas c;
+  c.Resize(800, 600);
+  const felt::Box box{520, 20, kPicW, kPicH};  // the picture's own size at 1x
+  t.state.preview = {true, box, 1024, {512, 512}};
+  view.Draw(t.state, {}, c);
+  EXPECT_EQ(At(c, box.x + 120, box.y + 90), t.Pic(120, 90));
+  const struct {
+    int32_t magnify;
+    felt::Point centre;
+    int px, py;  // the picture pixel at the box's centre
+  } cases[] = {
+      {2048, {256, 256}, 60, 45},
+      {2048, {768, 512}, 180, 90},
+      {4096, {512, 512}, 120, 90},
+      {2048, {0, 1024}, 60, 135},  // beyond what can be shown: stopped at the picture's corner
+  };
+  for (const auto& k : cases) {
+    t.state.preview.magnify = k.magnify;
+    t.state.preview.centre = k.centre;
+    view.Draw(t.state, {}, c);
+    EXPECT_EQ(At(c, box.x + 120, box.y + 90), t.Pic(k.px, k.py)) << k.magnify << " " << k.centre.x << "," << k.centre.y;
+    EXPECT_TRUE(std::equal(c.Pixels(), c.Pixels() + 800 * 600, Fresh(t, t.state).Pixels()));
   }
 }
 

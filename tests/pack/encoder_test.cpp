@@ -58,9 +58,11 @@ TEST(Encoders, RoundTrip) {
   uint32_t seed = 1;
   auto decoder = std::make_unique<StreamDecoder>();
   for (const Input& in : Inputs()) {
+    // The last without a match search: literals alone (the photos' full-colour rows).
     const std::vector<std::vector<uint8_t>> streams = {EncodeLzss(in.bytes), EncodeHuffmanLz(in.bytes, 1),
-                                                       EncodeHuffmanLz(in.bytes, 3)};
-    const uint8_t methods[] = {2, 1, 3};
+                                                       EncodeHuffmanLz(in.bytes, 3),
+                                                       EncodeHuffmanLz(in.bytes, 1, 65535, nullptr, 0)};
+    const uint8_t methods[] = {2, 1, 3, 1};
     for (size_t m = 0; m < streams.size(); ++m) {
       const std::vector<uint8_t>& s = streams[m];
       ASSERT_GE(s.size(), 5u);

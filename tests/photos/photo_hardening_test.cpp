@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -29,6 +30,7 @@
 #include "pack/pack_writer.h"
 #include "photos/photo_folder.h"
 #include "photos/photo_import.h"
+#include "photos/photo_pack.h"
 #include "photos/photo_store.h"
 #include "platform/files.h"
 #include "res/full_colour_picture.h"
@@ -229,6 +231,46 @@ TEST(PhotoImportTest, APhotoKeepsItsAspectInFullColour) {
     EXPECT_EQ(ReadLeI32(data + 8 + 16), imaging::kPuzzleWidth);
     EXPECT_EQ(ReadLeI32(data + 8 + 20), imaging::kPuzzleHeight);
     pack.ReleaseEntry(classic.name);
+  }
+}
+
+// A photo's picture and preview, each stored in the one method the conversion uses, read back
+// through a pack as the very bytes the reduction made; the classic picture stays 752 x 564.
+TEST(PhotoImportTest, APhotosStoredPictureAndPreviewReadBackAsMade) {
+  ScratchDir dir;
+  constexpr int w = 400, h = 300;
+  std::vector<uint8_t> rgb(static_cast<size_t>(w) * h * 3);
+  for (size_t i = 0; i < rgb.size(); ++i) {
+    const size_t x = (i / 3) % w, y = i / 3 / w;
+    rgb[i] = static_cast<uint8_t>(x * (i % 3 + 1) / 2 + y / 2 + (i * 2654435761u >> 28));
+  }
+  const std::string file = dir / "photo.jpg";
+  ASSERT_TRUE(stbi_write_jpg(file.c_str(), w, h, 3, rgb.data(), 90));
+  imaging::StoredPhoto photo;
+  std::string error;
+  ASSERT_TRUE(imaging::ConvertPhoto(file, photo, error)) << error;
+  imaging::RgbaImage decoded;
+  ASSERT_TRUE(imaging::LoadImageFile(file, decoded, error, imaging::kKeptWidth)) << error;
+  const imaging::IndexedImage reduced = imaging::QuantizePuzzlePicture(
+      imaging::FitPuzzlePicture(decoded), imaging::PieceOutlineColour(), imaging::kPhotoSpeed);
+  ASSERT_EQ(reduced.width, imaging::kPuzzleWidth);
+  ASSERT_EQ(reduced.height, imaging::kPuzzleHeight);
+  const std::vector<uint8_t> picture = imaging::PuzzlePictureEntry(reduced);
+  const std::vector<uint8_t> preview = picture_previews::PreviewBlock(picture);
+  EXPECT_LT(photo.picture.size(), picture.size()) << "a stream";
+  PackWriter writer;
+  ASSERT_TRUE(writer.AddStoredEntry("pic", MakeTag("fons"), photo.pictureSize, photo.picture));
+  ASSERT_TRUE(writer.AddStoredEntry("pre", MakeTag("prvw"), picture_previews::kBlockSize, photo.preview));
+  ASSERT_TRUE(writer.Write(dir / "p.yav"));
+  Pack pack;
+  ASSERT_TRUE(pack.Open((dir / "p.yav").c_str(), 0));
+  for (const auto& [name, want] : {std::pair{"pic", &picture}, std::pair{"pre", &preview}}) {
+    SCOPED_TRACE(name);
+    uint32_t tag = 0, size = 0;
+    const uint8_t* data = pack.GetEntry(name, tag, &size);
+    ASSERT_TRUE(data);
+    EXPECT_EQ(std::vector<uint8_t>(data, data + size), *want);
+    pack.ReleaseEntry(name);
   }
 }
 
@@ -455,6 +497,12 @@ TEST(LazyPhotos, AKillKeepsEveryFinishedPhoto) {
     const size_t before = converted;
     ExpectPackAndIndexAgree(dir.Path(), converted);
     EXPECT_GE(converted, before + 2);
+    if (round == 1) {
+      // The commit before it named the photo the background took next: one write for both.
+      std::vector<photos::IndexRecord> index;
+      ASSERT_TRUE(photos::ReadIndex(dir / photos::kIndexName, index));
+      EXPECT_EQ(std::count_if(index.begin(), index.end(), [](const photos::IndexRecord& r) { return r.interrupted; }), 1);
+    }
     photos::PhotoStore next(dir.Path());
     EXPECT_EQ(next.Waiting(), static_cast<int>(12 - converted)) << "no finished photo is converted again";
     EXPECT_TRUE(next.TakeFailures().empty()) << "one interruption is no failure";
@@ -463,4 +511,63 @@ TEST(LazyPhotos, AKillKeepsEveryFinishedPhoto) {
   last.ConvertAll();
   ExpectPackAndIndexAgree(dir.Path(), converted);
   EXPECT_EQ(converted, 12u);
+}
+
+// A start with nothing to convert writes the pack again without what removed photos and the
+// appends' old directories left: the file shrinks, the kept pictures and previews read as before,
+// and the next photo is appended to it as usual.
+TEST(LazyPhotos, AStartWithNothingWaitingDropsTheDeadSpace) {
+  ScratchDir dir;
+  ASSERT_TRUE(MakeDirectory(dir / "Pictures"));
+  constexpr int w = 320, h = 240;
+  std::vector<uint8_t> rgb(static_cast<size_t>(w) * h * 3);
+  for (int i = 0; i < 8; ++i) {
+    for (size_t k = 0; k < rgb.size(); ++k) rgb[k] = static_cast<uint8_t>((k * 2654435761u + static_cast<size_t>(i) * 977) >> 13);
+    const std::string name = "n" + std::to_string(i) + ".jpg";
+    ASSERT_TRUE(stbi_write_jpg((dir / ("Pictures/" + name)).c_str(), w, h, 3, rgb.data(), 95));
+  }
+  const auto stored = [&](const std::string& entry) {
+    Pack pack;
+    std::vector<uint8_t> picture, colour;
+    EXPECT_TRUE(pack.Open((dir / photos::kPackName).c_str(), 0));
+    const PackEntry* p = pack.FindEntry(entry.c_str(), MakeTag("fons"));
+    const PackEntry* c = pack.FindEntry(entry.c_str(), kColourPictureTag);
+    EXPECT_TRUE(p && c && pack.ReadStored(p->dataOffset, p->storedSize, picture) &&
+                pack.ReadStored(c->dataOffset, c->storedSize, colour));
+    picture.insert(picture.end(), colour.begin(), colour.end());
+    return picture;
+  };
+  uint64_t full = 0, after = 0;
+  int64_t mtime = 0;
+  std::vector<uint8_t> kept;
+  {
+    photos::PhotoStore store(dir.Path());
+    store.ConvertAll();
+    ASSERT_EQ(store.Converted(), 8);
+  }
+  kept = stored("n7");
+  ASSERT_TRUE(FileStamp(dir / photos::kPackName, full, mtime));
+  for (int i = 0; i < 6; ++i) ASSERT_TRUE(DeleteFile(dir / ("Pictures/n" + std::to_string(i) + ".jpg")));
+  {
+    photos::PhotoStore store(dir.Path());
+    EXPECT_EQ(store.Waiting(), 0);
+  }
+  ASSERT_TRUE(FileStamp(dir / photos::kPackName, after, mtime));
+  EXPECT_LT(after, full / 2) << "six of eight photos gone";
+  EXPECT_EQ(photos::PhotoPack(dir / photos::kPackName).DeadBytes(), 0u);
+  EXPECT_EQ(stored("n7"), kept);
+  size_t converted = 0;
+  ExpectPackAndIndexAgree(dir.Path(), converted);
+  EXPECT_EQ(converted, 2u);
+  {
+    Pack pack;
+    ASSERT_TRUE(pack.Open((dir / photos::kPackName).c_str(), 0));
+    EXPECT_EQ(picture_previews::ReadTable(pack).size(), 2u);
+  }
+  ASSERT_TRUE(stbi_write_jpg((dir / "Pictures/z.jpg").c_str(), kW, kH, 3, Pixels().data(), 90));
+  photos::PhotoStore next(dir.Path());
+  next.ConvertAll();
+  ExpectPackAndIndexAgree(dir.Path(), converted);
+  EXPECT_EQ(converted, 3u);
+  EXPECT_EQ(stored("n7"), kept);
 }

@@ -56,7 +56,9 @@ Source Make(int w, int h, int channels, size_t padding, Kind kind) {
   return s;
 }
 
-Bytes Encode(const Source& s) { return colour_entry::Encode(s.bytes.data(), s.width, s.height, s.channels, s.stride); }
+Bytes Encode(const Source& s, colour_entry::Effort effort = colour_entry::Effort::Thorough) {
+  return colour_entry::Encode(s.bytes.data(), s.width, s.height, s.channels, s.stride, effort);
+}
 
 class FullColourTest : public ::testing::Test {
  protected:
@@ -78,8 +80,8 @@ class FullColourTest : public ::testing::Test {
   static void AddColour(PackWriter& w, const char* name, const Bytes& entry) {
     ASSERT_TRUE(w.AddStoredEntry(name, kColourPictureTag, static_cast<uint32_t>(entry.size()), entry));
   }
-  void ExpectRoundTrip(const Source& s) {
-    const Bytes entry = Encode(s);
+  void ExpectRoundTrip(const Source& s, colour_entry::Effort effort = colour_entry::Effort::Thorough) {
+    const Bytes entry = Encode(s, effort);
     ASSERT_FALSE(entry.empty());
     auto pack = PackOf([&](PackWriter& w) { AddColour(w, "pic", entry); });
     FullColourPicture picture;
@@ -111,14 +113,18 @@ TEST_F(FullColourTest, PicturesOfEveryShapeComeBackExactly) {
       {301, 199, 3, 0, Kind::Noise, colour_entry::kCodingNone},  // incompressible: kept as rows
       {640, 480, 4, 0, Kind::Flat, colour_entry::kCodingHuffmanLz},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.w << " x " << c.h << " kind " << static_cast<int>(c.kind));
-    const Source s = Make(c.w, c.h, c.channels, c.padding, c.kind);
-    colour_entry::Header header;
-    ASSERT_TRUE(colour_entry::ReadHeader(Encode(s), header));
-    EXPECT_EQ(header.coding, c.coding);
-    ExpectRoundTrip(s);
-  }
+  // The fast effort (the player's photos) picks its predictors from a sample and searches less
+  // deep: other bytes, the same pixels.
+  for (const colour_entry::Effort effort : {colour_entry::Effort::Thorough, colour_entry::Effort::Fast})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.w << " x " << c.h << " kind " << static_cast<int>(c.kind) << " effort "
+                                      << static_cast<int>(effort));
+      const Source s = Make(c.w, c.h, c.channels, c.padding, c.kind);
+      colour_entry::Header header;
+      ASSERT_TRUE(colour_entry::ReadHeader(Encode(s, effort), header));
+      EXPECT_EQ(header.coding, c.coding);
+      ExpectRoundTrip(s, effort);
+    }
 }
 
 TEST_F(FullColourTest, FourThousandNinetySixASideIsTheLimit) {

@@ -68,6 +68,7 @@ void ExpectSameState(const felt::State& a, const felt::State& b) {
   EXPECT_EQ(a.preview.shown, b.preview.shown);
   EXPECT_EQ(a.preview.box, b.preview.box);
   EXPECT_EQ(a.preview.magnify, b.preview.magnify);
+  EXPECT_EQ(a.preview.centre, b.preview.centre);
   EXPECT_EQ(a.view.centreX, b.view.centreX);
   EXPECT_EQ(a.view.centreY, b.view.centreY);
   EXPECT_EQ(a.view.scale, b.view.scale);
@@ -103,7 +104,7 @@ felt::State ThousandPieces(const std::string& picture, const std::string& pack, 
   s.trays.push_back({{10, 20, 600, 300}, "Ränder", true, 2});
   s.trays.push_back({{700, 20, 500, 300}, "空と海", false, 0});
   s.trays.push_back({{10, 400, 900, 200}, "Ciel ☁ bleu", false, 1});
-  s.preview = {true, {40, 50, 320, 240}, 1536};
+  s.preview = {true, {40, 50, 320, 240}, 1536, {700, 300}};
   s.view = {w + 100, h - 50, 700};
   s.pictureShown = true;
   s.playedMs = 123456789012ull;
@@ -252,6 +253,8 @@ TEST_F(FeltSaveTest, AnUnknownVersionAndStatesThatDoNotHoldTogetherAreRefused) {
       {"hints used below none", [](felt::State& s, int) { s.options.turnHintsUsed = -1; }},
       {"a view of no scale", [](felt::State& s, int) { s.view.scale = 0; }},
       {"a preview of no magnification", [](felt::State& s, int) { s.preview.magnify = 0; }},
+      {"a magnified centre beyond the picture", [](felt::State& s, int) { s.preview.centre.x = 1025; }},
+      {"a magnified centre before the picture", [](felt::State& s, int) { s.preview.centre.y = -1; }},
   };
   for (const auto& c : cases) {
     felt::State bad = state;
@@ -267,6 +270,26 @@ TEST_F(FeltSaveTest, AnUnknownVersionAndStatesThatDoNotHoldTogetherAreRefused) {
   const std::vector<uint8_t> bytes = EncodeFeltState(longName);
   ASSERT_EQ(DecodeFeltState(bytes.data(), bytes.size(), out), LoadFailure::None);
   EXPECT_EQ(out.trays[0].name, std::string(62, 'a'));
+}
+
+// A file of the first version, whose preview ends at its magnification, reads back whole with
+// the magnified centre at the picture's.
+TEST_F(FeltSaveTest, AFileOfTheFirstVersionReadsWithThePreviewCentred) {
+  std::vector<uint8_t> v1 = EncodeFeltState(state);
+  // The centre's 8 bytes lie before the view (12), the picture's flag (1), the time (8) and the digest.
+  const size_t centreAt = v1.size() - felt_save::kDigestBytes - 21 - 8;
+  v1.erase(v1.begin() + static_cast<std::ptrdiff_t>(centreAt), v1.begin() + static_cast<std::ptrdiff_t>(centreAt + 8));
+  StoreLe32(v1.data() + 8, felt_save::kFirstVersion);
+  StoreLe32(v1.data() + 12, static_cast<uint32_t>(v1.size() - felt_save::kHeaderBytes - felt_save::kDigestBytes));
+  const size_t signedBytes = v1.size() - felt_save::kDigestBytes;
+  const uint64_t d = FeltFileDigest(v1.data(), signedBytes);
+  StoreLe32(v1.data() + signedBytes, static_cast<uint32_t>(d));
+  StoreLe32(v1.data() + signedBytes + 4, static_cast<uint32_t>(d >> 32));
+  felt::State out;
+  ASSERT_EQ(DecodeFeltState(v1.data(), v1.size(), out), LoadFailure::None);
+  felt::State expected = state;
+  expected.preview.centre = felt::Preview{}.centre;
+  ExpectSameState(out, expected);
 }
 
 // A classic save and a large one of the same name: the classic save keeps off the large save's
