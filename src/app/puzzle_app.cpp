@@ -343,7 +343,7 @@ bool PuzzleApp::HasUnsavedMoves() const {
 }
 
 bool PuzzleApp::CloseNeedsConfirmation() const {
-  return table_.HasPuzzle() && screen_ != Screen::Idle && screen_ != Screen::Exit;
+  return (table_.HasPuzzle() || LargeActive()) && screen_ != Screen::Idle && screen_ != Screen::Exit;
 }
 
 void PuzzleApp::LeaveMainMenu() {

@@ -275,10 +275,16 @@ TEST_F(LargeTable, AResizeLaysTheFrameOutAtOnceWithTheKnobInItsCorner) {
     EXPECT_TRUE(game.app().largePlay().KnobAt(20, 18));
     EXPECT_FALSE(game.app().largePlay().KnobAt(w / 2, h / 2));
   }
-  // The knob opens the menu.
+  // The knob opens the menu; the window's close button asks first, as Escape does.
   Button(true, MouseButton::Left, 20, 18);
   Button(false, MouseButton::Left, 20, 18);
   EXPECT_EQ(game.app().screen(), Screen::MainMenu);
+  game.Key(Key::Escape);
+  ASSERT_EQ(game.app().screen(), Screen::LargePlay);
+  game.backend().Close();
+  game.Pump();
+  EXPECT_EQ(game.app().screen(), Screen::Exit);
+  EXPECT_FALSE(game.Closed());
   EXPECT_EQ(b.ChangesMissed(), 0);
 }
 
