@@ -83,6 +83,8 @@ void Route(PuzzleApp& app, const Event& e, uint32_t elapsedMs) {
   switch (e.type) {
     case EventType::FocusGained:
       w.displayLost = app.TableDisplay().BackPixels() ? app.TableDisplay().Init(*app.backend()) != 1 : false;
+      // A new presenter: the large table's next frame goes whole.
+      app.largePlay().ShowAgain();
       return;
     case EventType::FocusLost:
       // No release will come for a button held now: a drag ends here.
