@@ -183,8 +183,10 @@ void ExpectApartOnTheFelt(const FeltTable& t, const std::vector<int32_t>& pieces
     const Box b = t.GroupBox(a);
     EXPECT_TRUE(Inside(s.felt, b)) << p;
     for (const Tray& tray : s.trays) EXPECT_FALSE(Overlap(b, tray.box)) << p;
-    for (int32_t c = 0; c < t.GroupCount(); ++c)
-      if (c != a && s.groups[static_cast<size_t>(c)].tray == kNoTray) EXPECT_FALSE(Overlap(b, t.GroupBox(c))) << p << " " << c;
+    for (int32_t c = 0; c < t.GroupCount(); ++c) {
+      if (c == a || s.groups[static_cast<size_t>(c)].tray != kNoTray) continue;
+      EXPECT_FALSE(Overlap(b, t.GroupBox(c))) << p << " " << c;
+    }
   }
 }
 
@@ -300,7 +302,9 @@ TEST(Trays, MadeFromASelectionAtTheNearestMargin) {
     EXPECT_EQ(scrolls, c.side == 1);
     for (int32_t p : pieces) {
       EXPECT_EQ(s.groups[static_cast<size_t>(t.GroupOf(p))].tray, 1);
-      if (!scrolls) EXPECT_TRUE(Inside(tray, t.PieceBox(p))) << "piece " << p;
+      if (!scrolls) {
+        EXPECT_TRUE(Inside(tray, t.PieceBox(p))) << "piece " << p;
+      }
     }
     const Box place{s.place.x, s.place.y, s.pictureW, s.pictureH};
     EXPECT_FALSE(Overlap(tray, place));

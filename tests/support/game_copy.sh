@@ -9,7 +9,7 @@ game_copy() {
   for f in "$from"/*; do
     name=${f##*/}
     case "$name" in
-      *.prp | *.prv | *.prt | table.resume* | settings.txt | tessaro.lock | Pictures | myphotos.*) continue ;;
+      *.prp | *.prv | *.prt | *.prl | *.prf | table.resume* | large.resume* | settings.txt | table-kind.txt | tessaro.lock | Pictures | Screenshots | myphotos.*) continue ;;
     esac
     for skip in "$@"; do
       # shellcheck disable=SC2053

@@ -572,11 +572,14 @@ void SdlBackend::NoteShown(size_t rects) {
   // Wall-clock time, so that a script can measure from the moment it started the game.
   timespec now;
   clock_gettime(CLOCK_REALTIME, &now);
-  std::fprintf(log_, "%lld.%09ld %zu\n", static_cast<long long>(now.tv_sec), now.tv_nsec, rects);
-  // The first frame at once (a script waits for it), then twice a second: a write every tick
-  // would be most of what an idle game costs.
+  // The frame's width tells the 800 x 600 frame from one of the window's own size.
+  const int width = windowFrame_ ? frameW_ : kScreenWidth;
+  std::fprintf(log_, "%lld.%09ld %zu %d\n", static_cast<long long>(now.tv_sec), now.tv_nsec, rects, width);
+  // The first frame and the first of another width at once (a script waits for them), then twice
+  // a second: a write every tick would be most of what an idle game costs.
   const int64_t ms = int64_t{now.tv_sec} * 1000 + now.tv_nsec / 1000000;
-  if (logFlushedMs_ == 0 || ms - logFlushedMs_ >= 500) {
+  if (logFlushedMs_ == 0 || ms - logFlushedMs_ >= 500 || width != loggedWidth_) {
+    loggedWidth_ = width;
     std::fflush(log_);
     logFlushedMs_ = ms;
   }

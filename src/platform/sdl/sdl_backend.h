@@ -179,10 +179,11 @@ class SdlBackend : public WindowBackend {
   bool fullScreen_ = false;
   int shownFrames_ = 0;
   // TESSARO_PRESENT_LOG names a file that gets a line per frame presented, for measurements: the
-  // wall-clock time and the number of rectangles pushed (0 for an unchanged frame). Lines reach
-  // the file within half a second.
+  // wall-clock time, the number of rectangles pushed (0 for an unchanged frame) and the frame's
+  // width. Lines reach the file within half a second.
   std::FILE* log_ = nullptr;
   int64_t logFlushedMs_ = 0;  // when the log was last flushed (wall clock, ms)
+  int loggedWidth_ = 0;       // the width of the frame last logged
 
   int periodMs_ = 0;       // of the frame timer; 0 while it is stopped
   uint64_t deadline_ = 0;  // when its next tick is due
