@@ -467,8 +467,8 @@ void FeltPlayController::OnKeyUp(felt::FeltTable& table, FeltPlayHost& host, con
   }
 }
 
-void FeltPlayController::OnTick(felt::FeltTable& table, FeltPlayHost& host, int w, int h) {
-  const TableOutcome outcome = table.Tick();
+void FeltPlayController::OnTick(felt::FeltTable& table, FeltPlayHost& host, int w, int h, uint32_t elapsedMs) {
+  const TableOutcome outcome = table.Tick(elapsedMs);
   const felt::State& s = table.Value();
   if (dragGroup_) {
     // Held at the window's edge: the view scrolls and the group stays under the pointer.
@@ -537,7 +537,7 @@ void FeltPlayController::Handle(const ScreenInput& in, felt::FeltTable& table, F
     if (e.type == EventType::ButtonDown) EndRename(table, true);
   }
   switch (e.type) {
-    case EventType::Tick: OnTick(table, host, w, h); break;
+    case EventType::Tick: OnTick(table, host, w, h, in.elapsedMs); break;
     case EventType::PointerMove: OnMove(table, host, e.wx, e.wy, w, h); break;
     case EventType::ButtonDown:
       if (e.button == MouseButton::Middle) {

@@ -84,7 +84,7 @@ class FeltPlayController {
   static int32_t SnapAt(const felt::View& v);
 
  private:
-  void OnTick(felt::FeltTable& table, FeltPlayHost& host, int w, int h);
+  void OnTick(felt::FeltTable& table, FeltPlayHost& host, int w, int h, uint32_t elapsedMs);
   void OnMove(felt::FeltTable& table, FeltPlayHost& host, int wx, int wy, int w, int h);
   void OnLeftDown(felt::FeltTable& table, FeltPlayHost& host, int wx, int wy, int w, int h);
   void OnLeftUp(felt::FeltTable& table, FeltPlayHost& host, int wx, int wy, int w, int h);

@@ -414,6 +414,21 @@ TEST_F(LargeTable, ItSleepsUntilSomethingMovesAndADragIsShownAtEveryMove) {
   EXPECT_EQ(b.ChangesMissed(), 0);
 }
 
+TEST_F(LargeTable, TimePlayedRunsOnTheClockAcrossASleep) {
+  Open(48, false);
+  HeadlessBackend& b = game.backend();
+  b.SetSleeping(true);
+  MoveTo(640, 400);
+  game.Tick();
+  ASSERT_FALSE(b.TicksWanted());
+  const uint64_t played = Table().Value().playedMs;
+  game.Tick(100);  // a hundred periods asleep: no tick reaches the table
+  MoveTo(641, 400);
+  EXPECT_EQ(Table().Value().playedMs, played + 100 * kFramePeriodMs);
+  game.Tick();
+  EXPECT_EQ(Table().Value().playedMs, played + 101 * kFramePeriodMs);
+}
+
 TEST_F(LargeTable, AGroupHeldAtTheWindowsEdgeScrollsTheView) {
   Open(500, false);
   const int32_t piece = 0;  // a corner: dealt round the edge of the felt
