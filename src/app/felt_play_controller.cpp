@@ -155,6 +155,7 @@ void FeltPlayController::Reset() {
   trayDrag_ = TrayDrag::None;
   trayHeld_ = -1;
   previewDrag_ = false;
+  framePressed_ = Key::None;
   renameTray_ = -1;
   renameText_.clear();
   renameWas_.clear();
@@ -245,6 +246,10 @@ void FeltPlayController::OnLeftDown(felt::FeltTable& table, FeltPlayHost& host, 
     host.PressKnob(true);
     return;
   }
+  if (const Key k = host.FrameButtonAt(wx, wy); k != Key::None) {
+    framePressed_ = k;
+    return;
+  }
   const felt::Preview& p = table.Value().preview;
   if (p.shown && Holds(p.box, wx, wy)) {
     // The preview lies over the felt: it takes the press.
@@ -286,6 +291,12 @@ void FeltPlayController::OnLeftUp(felt::FeltTable& table, FeltPlayHost& host, in
     knobPressed_ = false;
     host.PressKnob(false);
     if (host.KnobHit(wx, wy)) host.OpenMenu();
+    return;
+  }
+  if (framePressed_ != Key::None) {
+    const Key k = framePressed_;
+    framePressed_ = Key::None;
+    if (host.FrameButtonAt(wx, wy) == k && !FollowsPointer() && table.SelectionCount() == 0) Command(k, table, host, w, h);
     return;
   }
   if (dragGroup_ && table.GroupCount() > 0) host.Apply(table.Drop(table.GroupCount() - 1, SnapAt(table.Value().view)));
@@ -450,18 +461,27 @@ void FeltPlayController::OnKeyUp(felt::FeltTable& table, FeltPlayHost& host, con
     case Key::Escape: host.AskToExit(); break;
     case Key::A: table.ToggleAssembly(); break;
     case Key::G: followFetch_ = table.FetchHint(); break;
-    case Key::E: host.Apply(table.GatherEdges()); break;
-    case Key::P: table.ShowPreview(!table.Value().preview.shown, w, h); break;
-    case Key::T:
-      if (table.Value().trays.size() < static_cast<size_t>(felt::kMaxTrays))
-        table.MakeTray(NewTrayBox(table), "Tray " + std::to_string(table.Value().trays.size() + 1));
-      break;
+    case Key::E:
+    case Key::P:
+    case Key::T: Command(k, table, host, w, h); break;
     case Key::Delete:
     case Key::F2:
       if (const int32_t tray = TrayUnder(table, pointerX_, pointerY_, w, h, true); tray >= 0) {
         if (k == Key::F2) StartRename(table, tray);
         else host.Apply(e.shift ? table.EmptyTray(tray) : table.CloseTray(tray));
       }
+      break;
+    default: break;
+  }
+}
+
+void FeltPlayController::Command(Key k, felt::FeltTable& table, FeltPlayHost& host, int w, int h) {
+  switch (k) {
+    case Key::E: host.Apply(table.GatherEdges()); break;
+    case Key::P: table.ShowPreview(!table.Value().preview.shown, w, h); break;
+    case Key::T:
+      if (table.Value().trays.size() < static_cast<size_t>(felt::kMaxTrays))
+        table.MakeTray(NewTrayBox(table), "Tray " + std::to_string(table.Value().trays.size() + 1));
       break;
     default: break;
   }
@@ -516,6 +536,7 @@ void FeltPlayController::ReleasePointer(felt::FeltTable& table, FeltPlayHost& ho
   EndTrayDrag();
   if (knobPressed_) host.PressKnob(false);
   knobPressed_ = false;
+  framePressed_ = Key::None;
   if (rubberBanding_) FinishRectangle(table);
 }
 

@@ -23,6 +23,8 @@ class FeltPlayHost {
   // The Menu knob on the window's frame answers at the window pixel.
   virtual bool KnobHit(int wx, int wy) = 0;
   virtual void PressKnob(bool pressed) = 0;
+  // The key a button of the window's frame stands for at the window pixel, or Key::None.
+  virtual Key FrameButtonAt(int /*wx*/, int /*wy*/) { return Key::None; }
   virtual void OpenMenu() = 0;
   virtual void AskToExit() = 0;
   virtual void Apply(const TableOutcome& outcome) = 0;
@@ -85,6 +87,8 @@ class FeltPlayController {
 
  private:
   void OnTick(felt::FeltTable& table, FeltPlayHost& host, int w, int h, uint32_t elapsedMs);
+  // What E, T and P do, by key or by the frame's buttons.
+  void Command(Key k, felt::FeltTable& table, FeltPlayHost& host, int w, int h);
   void OnMove(felt::FeltTable& table, FeltPlayHost& host, int wx, int wy, int w, int h);
   void OnLeftDown(felt::FeltTable& table, FeltPlayHost& host, int wx, int wy, int w, int h);
   void OnLeftUp(felt::FeltTable& table, FeltPlayHost& host, int wx, int wy, int w, int h);
@@ -117,6 +121,7 @@ class FeltPlayController {
   bool spaceHeld_ = false;
   bool knobHover_ = false;
   bool knobPressed_ = false;
+  Key framePressed_ = Key::None;  // the frame's button pressed, acted on when let go over it
   int pointerX_ = 0, pointerY_ = 0;  // window pixels, as last seen
   bool followFetch_ = false;         // a fetch of the player's runs: the view follows the piece
   bool finishShown_ = false;         // the solved picture got its view

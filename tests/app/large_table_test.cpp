@@ -10,6 +10,7 @@
 #include <vector>
 #include <string>
 
+#include "app/felt_frame.h"
 #include "app/felt_play_controller.h"
 #include "app/puzzle_app.h"
 #include "felt/felt_table.h"
@@ -412,6 +413,40 @@ TEST_F(LargeTable, ItSleepsUntilSomethingMovesAndADragIsShownAtEveryMove) {
   EXPECT_FALSE(b.TicksWanted());
   EXPECT_EQ(felt::JoinsMade(Table().Value()), 1);
   EXPECT_EQ(b.ChangesMissed(), 0);
+}
+
+// The frame's buttons do what their keys do: Edges gathers the lone edge pieces, Tray makes a
+// tray, Picture shows the preview; a press let go off its button does nothing.
+TEST_F(LargeTable, TheFramesButtonsActAsTheirKeys) {
+  Open(48, false);
+  auto centre = [](Key k, int& x, int& y) {
+    for (const FeltFrame::Button& b : FeltFrame::Buttons())
+      if (b.key == k) {
+        x = b.box.x + b.box.w / 2;
+        y = b.box.y + b.box.h / 2;
+      }
+  };
+  auto click = [&](Key k, bool away) {
+    int x = 0, y = 0;
+    centre(k, x, y);
+    MoveTo(x, y);
+    Button(true, MouseButton::Left, x, y);
+    if (away) MoveTo(x, 400);
+    Button(false, MouseButton::Left, x, away ? 400 : y);
+    game.Tick();
+  };
+  const size_t trays = Table().Value().trays.size();
+  click(Key::T, true);
+  EXPECT_EQ(Table().Value().trays.size(), trays) << "let go off the button";
+  click(Key::T, false);
+  EXPECT_EQ(Table().Value().trays.size(), trays + 1);
+  click(Key::P, false);
+  EXPECT_TRUE(Table().Value().preview.shown);
+  click(Key::E, false);
+  int inTray = 0;
+  for (const felt::Group& g : Table().Value().groups) inTray += g.tray == 0 ? 1 : 0;
+  const felt::State& s = Table().Value();
+  EXPECT_EQ(inTray, 2 * (s.cols + s.rows) - 4) << "every edge piece of a fresh deal";
 }
 
 TEST_F(LargeTable, TimePlayedRunsOnTheClockAcrossASleep) {
