@@ -12,6 +12,9 @@ export TESSARO_PRESENT=${2:-surface}
 # celebration, which ends on a still frame.
 . "$(dirname "$0")/../support/game_copy.sh"
 game_copy "$game_dir" "$work/game" '*.scn'
+# The classic table, whose 800 x 600 frames the headless driver draws alike (the large table is
+# measured in a real window by bench/desktop-large).
+printf 'tessaro table 1\ntable classic\npieces 240\n' >"$work/game/table-kind.txt"
 
 # What the screens must look like: the headless driver with the same input.
 { menu_and_new_script; cat <<SCRIPT; } >"$work/expected.txt"

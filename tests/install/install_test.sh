@@ -93,7 +93,9 @@ $(click 20 18)
 $(click 416 276)
 $(click 524 251)
 state" >"$work/saved.txt"
-ls "$player"/*.prp >/dev/null 2>&1 || fail "no save in the player's folder: $(ls -A "$player" 2>&1)"
+# A puzzle of the default (large) table is saved as .prl, one of the classic table as .prp.
+ls "$player"/*.prl "$player"/*.prp >/dev/null 2>&1 || ls "$player"/*.prl >/dev/null 2>&1 ||
+  fail "no save in the player's folder: $(ls -A "$player" 2>&1)"
 ls "$player"/*.prv >/dev/null 2>&1 || fail "no preview of the save in the player's folder"
 [ "$(ls -lR "$opt/share/tessaro")" = "$before" ] || fail "the game wrote into its read-only folder"
 opened=$(run_installed "tick 2
