@@ -53,6 +53,7 @@ bool FeltFrame::Update(PuzzleApp& app, const Look& look, int w, int h) {
     } else if (!look.progress.empty()) {
       d.DrawShadowText(kTextX, kTextY, look.progress.c_str(), kCream, 0);
     }
+    for (const Button& b : Buttons()) d.DrawShadowText(b.box.x + 4, kTextY, b.text, kCream, 0);
     const PixelLayout& l = d.Layout();
     source_.resize(count);
     for (size_t i = 0; i < count; ++i) {
@@ -111,6 +112,22 @@ void FeltFrame::DrawOver(Canvas& canvas, const std::vector<WindowBox>& boxes) co
       }
     }
   }
+}
+
+const std::vector<FeltFrame::Button>& FeltFrame::Buttons() {
+  // Within the top bar's left part, which is drawn 1:1 from the classic art, clear of the longest
+  // progress ("100%   1000 / 1000") and of the title.
+  static const std::vector<Button> buttons = {{"Edges", Key::E, {186, 2, 52, 22}},
+                                              {"Tray", Key::T, {242, 2, 42, 22}},
+                                              {"Picture", Key::P, {288, 2, 60, 22}}};
+  return buttons;
+}
+
+Key FeltFrame::ButtonAt(int wx, int wy) const {
+  if (width_ < kKeepLeft + kKeepRight) return Key::None;  // a window too narrow shows them cut
+  for (const Button& b : Buttons())
+    if (wx >= b.box.x && wy >= b.box.y && wx < b.box.Right() && wy < b.box.Bottom()) return b.key;
+  return Key::None;
 }
 
 bool FeltFrame::KnobHit(PuzzleApp& app, int wx, int wy) const {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "canvas/window_box.h"
+#include "platform/events.h"
 
 class Canvas;
 class PuzzleApp;
@@ -36,6 +37,15 @@ class FeltFrame {
   std::vector<WindowBox> Strips() const;
   // The knob answers at window pixel (wx, wy).
   bool KnobHit(PuzzleApp& app, int wx, int wy) const;
+  // The buttons on the top bar between the progress and the title: each does what its key does.
+  struct Button {
+    const char* text;
+    Key key;
+    WindowBox box;  // in window pixels
+  };
+  static const std::vector<Button>& Buttons();
+  // The key of the button at window pixel (wx, wy), or Key::None.
+  Key ButtonAt(int wx, int wy) const;
   // Forgets the art (a new display layout, the resources made again).
   void Forget() { width_ = 0; }
 

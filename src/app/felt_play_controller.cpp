@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "felt/felt_check.h"
 #include "felt/felt_table.h"
 
 namespace {
@@ -35,7 +36,56 @@ felt::Box SelectedBox(const felt::FeltTable& table) {
 }
 
 bool Inside(const felt::Box& r, felt::Point p) { return p.x > r.x && p.y > r.y && p.x < r.x + r.w && p.y < r.y + r.h; }
+
+bool Overlap(const felt::Box& a, const felt::Box& b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+bool Holds(const WindowBox& b, int x, int y) { return x >= b.x && y >= b.y && x < b.x + b.w && y < b.y + b.h; }
+bool Holds(const felt::Box& b, int x, int y) { return x >= b.x && y >= b.y && x < b.x + b.w && y < b.y + b.h; }
+
+// The character a key types into a tray's name, or 0.
+char Typed(Key k, bool shift) {
+  const int letter = static_cast<int>(k) - static_cast<int>(Key::A);
+  if (letter >= 0 && letter < 26) return static_cast<char>((shift ? 'A' : 'a') + letter);
+  if (const int d = DigitOf(k); d >= 0) return static_cast<char>('0' + d);
+  if (k == Key::Space) return ' ';
+  if (k == Key::Minus) return '-';
+  return 0;
+}
 }  // namespace
+
+felt::Box FeltPlayController::NewTrayBox(const felt::FeltTable& table) {
+  const felt::State& s = table.Value();
+  const felt::Box& f = s.felt;
+  const int32_t least = table.MinTraySide();
+  // A third of the side margin wide and a third of the picture tall, as the first tray is shaped.
+  const int32_t tw = std::clamp(std::max(0, s.place.x - f.x) / 3, least, std::max(least, f.w));
+  const int32_t th = std::clamp(s.pictureH / 3, least, std::max(least, f.h));
+  const felt::Box place{s.place.x, s.place.y, s.pictureW, s.pictureH};
+  const int32_t step = std::max(8, std::min(tw, th) / 4);
+  felt::Box best{f.x, f.y, tw, th};
+  int bestRank = 3;
+  int64_t bestDistance = 0;
+  // Every place on a grid: clear of the picture's place and the trays first, then nearest.
+  for (int32_t y = f.y;; y = std::min(y + step, f.y + f.h - th)) {
+    for (int32_t x = f.x;; x = std::min(x + step, f.x + f.w - tw)) {
+      const felt::Box c{x, y, tw, th};
+      const bool onTray = std::any_of(s.trays.begin(), s.trays.end(), [&](const felt::Tray& t) { return Overlap(t.box, c); });
+      const int rank = Overlap(c, place) ? 2 : onTray ? 1 : 0;
+      const int64_t dx = int64_t{x} + tw / 2 - s.view.centreX, dy = int64_t{y} + th / 2 - s.view.centreY;
+      const int64_t distance = dx * dx + dy * dy;
+      if (rank < bestRank || (rank == bestRank && distance < bestDistance)) {
+        best = c;
+        bestRank = rank;
+        bestDistance = distance;
+      }
+      if (x >= f.x + f.w - tw) break;
+    }
+    if (y >= f.y + f.h - th) break;
+  }
+  return best;
+}
 
 int32_t FeltPlayController::MinScale(const felt::State& s, int w, int h) {
   if (s.felt.w <= 0 || s.felt.h <= 0) return 1024;
@@ -102,6 +152,13 @@ int32_t FeltPlayController::SnapAt(const felt::View& v) {
 void FeltPlayController::Reset() {
   dragGroup_ = rubberBanding_ = movingSelection_ = panning_ = false;
   spaceHeld_ = knobHover_ = knobPressed_ = followFetch_ = finishShown_ = sceneAsked_ = false;
+  trayDrag_ = TrayDrag::None;
+  trayHeld_ = -1;
+  previewDrag_ = false;
+  framePressed_ = Key::None;
+  renameTray_ = -1;
+  renameText_.clear();
+  renameWas_.clear();
 }
 
 bool FeltPlayController::NeedsTicks(const felt::FeltTable& table) const {
@@ -143,7 +200,21 @@ void FeltPlayController::OnMove(felt::FeltTable& table, FeltPlayHost& host, int 
     table.SetView(Panned(from, panStartX_ - wx, panStartY_ - wy, w, h));
     return;
   }
+  if (previewDrag_) {
+    const felt::Box& p = s.preview.box;
+    table.MovePreview(previewFrom_.x + (wx - previewStartX_) - p.x, previewFrom_.y + (wy - previewStartY_) - p.y, w, h);
+    return;
+  }
   const felt::Point f = FeltAt(s.view, wx, wy, w, h);
+  if (trayDrag_ == TrayDrag::Move) {
+    const felt::Box& b = s.trays[static_cast<size_t>(trayHeld_)].box;
+    table.MoveTray(trayHeld_, trayFrom_.x + (f.x - trayStart_.x) - b.x, trayFrom_.y + (f.y - trayStart_.y) - b.y);
+    return;
+  }
+  if (trayDrag_ == TrayDrag::Resize) {
+    table.ResizeTray(trayHeld_, {trayFrom_.x, trayFrom_.y, trayFrom_.w + (f.x - trayStart_.x), trayFrom_.h + (f.y - trayStart_.y)});
+    return;
+  }
   if (rubberBanding_) {
     rect_ = Ordered(bandStart_, f);
     return;
@@ -175,6 +246,19 @@ void FeltPlayController::OnLeftDown(felt::FeltTable& table, FeltPlayHost& host, 
     host.PressKnob(true);
     return;
   }
+  if (const Key k = host.FrameButtonAt(wx, wy); k != Key::None) {
+    framePressed_ = k;
+    return;
+  }
+  const felt::Preview& p = table.Value().preview;
+  if (p.shown && Holds(p.box, wx, wy)) {
+    // The preview lies over the felt: it takes the press.
+    previewDrag_ = true;
+    previewFrom_ = p.box;
+    previewStartX_ = wx;
+    previewStartY_ = wy;
+    return;
+  }
   const felt::Point f = FeltAt(table.Value().view, wx, wy, w, h);
   anchor_ = f;
   if (table.SelectionCount() > 0) {
@@ -184,6 +268,7 @@ void FeltPlayController::OnLeftDown(felt::FeltTable& table, FeltPlayHost& host, 
     }
     table.ClearSelection();
   }
+  if (PressTray(table, wx, wy, w, h)) return;
   const int32_t g = table.HitTest(f.x, f.y);
   if (g != felt::kNoGroup) {
     table.TakeToTop(g);
@@ -200,7 +285,7 @@ void FeltPlayController::FinishRectangle(felt::FeltTable& table) {
   if (rect_.w > 0 && rect_.h > 0) table.Select(rect_);
 }
 
-void FeltPlayController::OnLeftUp(felt::FeltTable& table, FeltPlayHost& host, int wx, int wy) {
+void FeltPlayController::OnLeftUp(felt::FeltTable& table, FeltPlayHost& host, int wx, int wy, int w, int h) {
   panning_ = false;
   if (knobPressed_) {
     knobPressed_ = false;
@@ -208,10 +293,119 @@ void FeltPlayController::OnLeftUp(felt::FeltTable& table, FeltPlayHost& host, in
     if (host.KnobHit(wx, wy)) host.OpenMenu();
     return;
   }
+  if (framePressed_ != Key::None) {
+    const Key k = framePressed_;
+    framePressed_ = Key::None;
+    if (host.FrameButtonAt(wx, wy) == k && !FollowsPointer() && table.SelectionCount() == 0) Command(k, table, host, w, h);
+    return;
+  }
   if (dragGroup_ && table.GroupCount() > 0) host.Apply(table.Drop(table.GroupCount() - 1, SnapAt(table.Value().view)));
   dragGroup_ = false;
+  EndTrayDrag();
+  previewDrag_ = false;
+  if (movingSelection_ && table.SelectionCount() > 0) {
+    // Let go in the felt's outer band: the selection becomes a tray there.
+    const felt::State& s = table.Value();
+    const int32_t band = static_cast<int32_t>(int64_t{s.felt.w} * kTrayBandPerMille / 1000);
+    const felt::Point f = FeltAt(s.view, wx, wy, w, h);
+    if (f.x < s.felt.x + band || f.y < s.felt.y + band || f.x >= s.felt.x + s.felt.w - band ||
+        f.y >= s.felt.y + s.felt.h - band)
+      host.Apply(table.MakeTrayFromSelection());
+  }
   movingSelection_ = false;
   if (rubberBanding_) FinishRectangle(table);
+}
+
+void FeltPlayController::EndTrayDrag() {
+  trayDrag_ = TrayDrag::None;
+  trayHeld_ = -1;
+}
+
+int32_t FeltPlayController::TrayUnder(const felt::FeltTable& table, int wx, int wy, int w, int h, bool body) const {
+  const felt::State& s = table.Value();
+  const FeltTransform t = MakeFeltTransform(s.view, w, h);
+  for (int32_t i = static_cast<int32_t>(s.trays.size()) - 1; i >= 0; --i) {
+    const felt::Tray& tray = s.trays[static_cast<size_t>(i)];
+    if (Holds(FeltView::TrayLabel(tray, t), wx, wy)) return i;
+    if (body && Holds(t.ToWindow(tray.box), wx, wy)) return i;
+  }
+  return -1;
+}
+
+bool FeltPlayController::PressTray(felt::FeltTable& table, int wx, int wy, int w, int h) {
+  const felt::State& s = table.Value();
+  const FeltTransform t = MakeFeltTransform(s.view, w, h);
+  // The last drawn lies on top: looked at first.
+  for (int32_t i = static_cast<int32_t>(s.trays.size()) - 1; i >= 0; --i) {
+    const felt::Tray& tray = s.trays[static_cast<size_t>(i)];
+    const WindowBox body = t.ToWindow(tray.box);
+    const WindowBox grip{body.Right() - kTrayGrip, body.Bottom() - kTrayGrip, kTrayGrip + 2, kTrayGrip + 2};
+    TrayDrag drag = TrayDrag::None;
+    if (Holds(FeltView::TrayToggle(tray, t), wx, wy)) {
+      table.SetTrayEdgesOnly(i, !tray.edgesOnly);
+      return true;
+    }
+    if (Holds(FeltView::TrayLabel(tray, t), wx, wy)) drag = TrayDrag::Move;
+    else if (!body.Empty() && Holds(grip, wx, wy)) drag = TrayDrag::Resize;
+    if (drag == TrayDrag::None) {
+      if (Holds(body, wx, wy)) return false;  // its groups, under the trays behind it
+      continue;
+    }
+    trayDrag_ = drag;
+    trayHeld_ = i;
+    trayFrom_ = tray.box;
+    trayStart_ = FeltAt(s.view, wx, wy, w, h);
+    return true;
+  }
+  return false;
+}
+
+void FeltPlayController::OnWheel(felt::FeltTable& table, int notches, int wx, int wy, int w, int h) {
+  // Over the preview it magnifies; over a tray with rows to spare it scrolls; elsewhere it zooms.
+  if (table.MagnifyPreview(notches, wx, wy)) return;
+  const felt::Preview& p = table.Value().preview;
+  if (p.shown && Holds(p.box, wx, wy)) return;
+  const felt::Point f = FeltAt(table.Value().view, wx, wy, w, h);
+  const int32_t tray = table.TrayAt(f.x, f.y);
+  if (tray >= 0 && table.TrayScrollLimit(tray) > 0) {
+    table.ScrollTray(tray, -notches);
+    return;
+  }
+  table.SetView(ZoomAbout(table.Value(), notches, wx, wy, w, h));
+}
+
+void FeltPlayController::StartRename(felt::FeltTable& table, int32_t tray) {
+  renameTray_ = tray;
+  renameWas_ = table.Value().trays[static_cast<size_t>(tray)].name;
+  renameText_ = renameWas_;
+  table.RenameTray(tray, renameText_ + '_');  // the caret, shown on the label while typing
+}
+
+void FeltPlayController::RenameKey(felt::FeltTable& table, const Event& e) {
+  if (e.type == EventType::KeyUp) {
+    if (e.key == Key::Return) EndRename(table, true);
+    if (e.key == Key::Escape) EndRename(table, false);
+    return;
+  }
+  if (e.key == Key::Backspace) {
+    // Back over one whole UTF-8 character.
+    while (!renameText_.empty() && (static_cast<unsigned char>(renameText_.back()) & 0xC0) == 0x80) renameText_.pop_back();
+    if (!renameText_.empty()) renameText_.pop_back();
+  } else if (const char c = Typed(e.key, e.shift); c != 0 && renameText_.size() + 1 < felt::kMaxTrayName) {
+    renameText_ += c;
+  } else {
+    return;
+  }
+  table.RenameTray(renameTray_, renameText_ + '_');
+}
+
+void FeltPlayController::EndRename(felt::FeltTable& table, bool keep) {
+  if (renameTray_ < 0) return;
+  // An empty name keeps the old one.
+  table.RenameTray(renameTray_, keep && !renameText_.empty() ? renameText_ : renameWas_);
+  renameTray_ = -1;
+  renameText_.clear();
+  renameWas_.clear();
 }
 
 void FeltPlayController::OnRightDown(felt::FeltTable& table, FeltPlayHost& host, int wx, int wy, int w, int h) {
@@ -221,6 +415,10 @@ void FeltPlayController::OnRightDown(felt::FeltTable& table, FeltPlayHost& host,
     // As on the classic table: a right press inside the selection lays it out, any drops it.
     if (Inside(rect_, f)) table.ArrangeSelection(rect_);
     table.ClearSelection();
+    return;
+  }
+  if (const int32_t tray = TrayUnder(table, wx, wy, w, h, false); tray >= 0) {
+    host.Apply(table.CloseTray(tray));  // its groups go back onto the felt
     return;
   }
   const int32_t g = table.HitTest(f.x, f.y);
@@ -247,7 +445,8 @@ void FeltPlayController::OnKeyDown(felt::FeltTable& table, FeltPlayHost& host, K
   }
 }
 
-void FeltPlayController::OnKeyUp(felt::FeltTable& table, FeltPlayHost& host, Key k) {
+void FeltPlayController::OnKeyUp(felt::FeltTable& table, FeltPlayHost& host, const Event& e, int w, int h) {
+  const Key k = e.key;
   if (k == Key::Space) {
     spaceHeld_ = false;
     return;
@@ -262,13 +461,34 @@ void FeltPlayController::OnKeyUp(felt::FeltTable& table, FeltPlayHost& host, Key
     case Key::Escape: host.AskToExit(); break;
     case Key::A: table.ToggleAssembly(); break;
     case Key::G: followFetch_ = table.FetchHint(); break;
-    case Key::E: host.Apply(table.GatherEdges()); break;
+    case Key::E:
+    case Key::P:
+    case Key::T: Command(k, table, host, w, h); break;
+    case Key::Delete:
+    case Key::F2:
+      if (const int32_t tray = TrayUnder(table, pointerX_, pointerY_, w, h, true); tray >= 0) {
+        if (k == Key::F2) StartRename(table, tray);
+        else host.Apply(e.shift ? table.EmptyTray(tray) : table.CloseTray(tray));
+      }
+      break;
     default: break;
   }
 }
 
-void FeltPlayController::OnTick(felt::FeltTable& table, FeltPlayHost& host, int w, int h) {
-  const TableOutcome outcome = table.Tick();
+void FeltPlayController::Command(Key k, felt::FeltTable& table, FeltPlayHost& host, int w, int h) {
+  switch (k) {
+    case Key::E: host.Apply(table.GatherEdges()); break;
+    case Key::P: table.ShowPreview(!table.Value().preview.shown, w, h); break;
+    case Key::T:
+      if (table.Value().trays.size() < static_cast<size_t>(felt::kMaxTrays))
+        table.MakeTray(NewTrayBox(table), "Tray " + std::to_string(table.Value().trays.size() + 1));
+      break;
+    default: break;
+  }
+}
+
+void FeltPlayController::OnTick(felt::FeltTable& table, FeltPlayHost& host, int w, int h, uint32_t elapsedMs) {
+  const TableOutcome outcome = table.Tick(elapsedMs);
   const felt::State& s = table.Value();
   if (dragGroup_) {
     // Held at the window's edge: the view scrolls and the group stays under the pointer.
@@ -312,9 +532,11 @@ void FeltPlayController::OnTick(felt::FeltTable& table, FeltPlayHost& host, int 
 
 void FeltPlayController::ReleasePointer(felt::FeltTable& table, FeltPlayHost& host) {
   if (dragGroup_ && table.GroupCount() > 0) host.Apply(table.Drop(table.GroupCount() - 1, SnapAt(table.Value().view)));
-  dragGroup_ = movingSelection_ = panning_ = spaceHeld_ = false;
+  dragGroup_ = movingSelection_ = panning_ = spaceHeld_ = previewDrag_ = false;
+  EndTrayDrag();
   if (knobPressed_) host.PressKnob(false);
   knobPressed_ = false;
+  framePressed_ = Key::None;
   if (rubberBanding_) FinishRectangle(table);
 }
 
@@ -327,8 +549,16 @@ void FeltPlayController::Handle(const ScreenInput& in, felt::FeltTable& table, F
   }
   // The finished picture takes no more moves.
   const bool finished = table.Solved();
+  if (renameTray_ >= 0) {
+    // A name is being typed: the keys are its; a press elsewhere keeps what was typed.
+    if (e.type == EventType::KeyDown || e.type == EventType::KeyUp) {
+      RenameKey(table, e);
+      return;
+    }
+    if (e.type == EventType::ButtonDown) EndRename(table, true);
+  }
   switch (e.type) {
-    case EventType::Tick: OnTick(table, host, w, h); break;
+    case EventType::Tick: OnTick(table, host, w, h, in.elapsedMs); break;
     case EventType::PointerMove: OnMove(table, host, e.wx, e.wy, w, h); break;
     case EventType::ButtonDown:
       if (e.button == MouseButton::Middle) {
@@ -346,11 +576,11 @@ void FeltPlayController::Handle(const ScreenInput& in, felt::FeltTable& table, F
       if (e.button == MouseButton::Middle)
         panning_ = false;
       else if (e.button == MouseButton::Left)
-        OnLeftUp(table, host, e.wx, e.wy);
+        OnLeftUp(table, host, e.wx, e.wy, w, h);
       break;
     case EventType::Wheel:
-      if (!dragGroup_ && !rubberBanding_ && !movingSelection_)
-        table.SetView(ZoomAbout(table.Value(), e.notches, e.wx, e.wy, w, h));
+      if (!dragGroup_ && !rubberBanding_ && !movingSelection_ && trayDrag_ == TrayDrag::None && !previewDrag_)
+        OnWheel(table, e.notches, e.wx, e.wy, w, h);
       break;
     case EventType::KeyDown: OnKeyDown(table, host, e.key, w, h); break;
     case EventType::KeyUp:
@@ -361,7 +591,7 @@ void FeltPlayController::Handle(const ScreenInput& in, felt::FeltTable& table, F
         break;
       }
       if (finished && e.key != Key::Escape && e.key != Key::V && e.key != Key::Space) break;
-      OnKeyUp(table, host, e.key);
+      OnKeyUp(table, host, e, w, h);
       break;
     default: break;
   }

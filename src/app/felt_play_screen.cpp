@@ -68,6 +68,7 @@ bool FeltPlayScreen::StartSaved(const felt::State& state, FullColourPicture pict
 
 void FeltPlayScreen::Adopt() {
   view_.SetPuzzle(PictureView{picture_.Pixels(), picture_.Width(), picture_.Height()}, &table_.Cut());
+  view_.SetFonts(&app_.TableDisplay().Fonts());  // the trays' names on their strips
   view_.InvalidateAll();
   controller_.Reset();
   knobPressed_ = false;

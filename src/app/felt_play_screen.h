@@ -70,6 +70,7 @@ class FeltPlayScreen : public ui::ScreenHandler, private FeltPlayHost {
   // FeltPlayHost
   bool KnobHit(int wx, int wy) override;
   void PressKnob(bool pressed) override { knobPressed_ = pressed; }
+  Key FrameButtonAt(int wx, int wy) override { return frame_.ButtonAt(wx, wy); }
   void OpenMenu() override;
   void AskToExit() override;
   void Apply(const TableOutcome& outcome) override;

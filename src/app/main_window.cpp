@@ -148,7 +148,10 @@ uint32_t CountPlayedTime(PuzzleApp& app, const Event& e, uint64_t now) {
   const uint64_t since = now > w.playClockMs ? now - w.playClockMs : 0;
   w.playClockMs = now;
   if (e.type == EventType::Tick) return static_cast<uint32_t>(std::min<uint64_t>(since, UINT32_MAX));
-  app.table().CountPlayed(since);
+  if (app.screen() == Screen::LargePlay)
+    app.largePlay().Table().CountPlayed(since);
+  else
+    app.table().CountPlayed(since);
   return kFramePeriodMs;
 }
 
@@ -197,7 +200,8 @@ void Handle(PuzzleApp& app, const Event& e) {
   } else if (dragging && DragShown(app)) {
     FollowPointer(app, now);
   }
-  const bool onTable = app.screen() == Screen::Play && !w.displayLost && app.table().HasPuzzle();
+  const bool onTable = !w.displayLost && ((app.screen() == Screen::Play && app.table().HasPuzzle()) ||
+                                          (app.screen() == Screen::LargePlay && app.largePlay().HasPuzzle()));
   if (!onTable) {
     w.playClock = false;
   } else if (e.type == EventType::Tick) {

@@ -123,7 +123,11 @@ bool FeltTable::ToggleAssembly() {
   return true;
 }
 
-TableOutcome FeltTable::Tick() {
+void FeltTable::CountPlayed(uint64_t ms) {
+  if (HasPuzzle() && !solved_) state_.playedMs += ms;
+}
+
+TableOutcome FeltTable::Tick(uint32_t elapsedMs) {
   TableOutcome out;
   if (!HasPuzzle()) return out;
   if (solved_) {
@@ -132,7 +136,7 @@ TableOutcome FeltTable::Tick() {
     out.sceneDue = finishedTicks_ >= kFinishedTicks;
     return out;
   }
-  state_.playedMs += kFramePeriodMs;
+  state_.playedMs += elapsedMs;
   if (motion_.active) {
     out |= TickMotion();
   } else if (assembling_) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "felt/felt_state.h"
+#include "platform/events.h"
 #include "puzzle/cut_generator.h"
 #include "puzzle/table_outcome.h"
 
@@ -127,8 +128,11 @@ class FeltTable {
   bool ToggleAssembly();
   bool Assembling() const { return assembling_; }
   bool Animating() const { return motion_.active; }
-  // Time played, the fetch motion, the assembly's next step and the solved test.
-  TableOutcome Tick();
+  // The per-tick work: `elapsedMs` of time played (the clock's, since the tick before), then the
+  // motions and the assembly.
+  TableOutcome Tick(uint32_t elapsedMs = kFramePeriodMs);
+  // Time played outside a tick (the table leaving the screen); none once the puzzle is solved.
+  void CountPlayed(uint64_t ms);
   bool Solved() const { return solved_; }
   // Tests make the fetch travel in one tick.
   void SetFetchStep(int32_t step) { fetchStep_ = step > 0 ? step : 1; }

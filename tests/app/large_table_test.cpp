@@ -10,6 +10,7 @@
 #include <vector>
 #include <string>
 
+#include "app/felt_frame.h"
 #include "app/felt_play_controller.h"
 #include "app/puzzle_app.h"
 #include "felt/felt_table.h"
@@ -92,6 +93,41 @@ class LargeTable : public ::testing::Test {
       const WindowBox b = t.ToWindow(Table().GroupBox(Table().GroupOf(piece)));
       WheelAt(1, std::clamp(b.x + b.w / 2, 60, w - 60), std::clamp(b.y + b.h / 2, 60, h - 60));
     }
+  }
+  FeltTransform Transform() {
+    int w = 0, h = 0;
+    Window(w, h);
+    return MakeFeltTransform(View(), w, h);
+  }
+  // A press at one window pixel, a move through the middle and the release at another.
+  void DragWindow(int x0, int y0, int x1, int y1) {
+    Button(true, MouseButton::Left, x0, y0);
+    MoveTo((x0 + x1) / 2, (y0 + y1) / 2);
+    MoveTo(x1, y1);
+    Button(false, MouseButton::Left, x1, y1);
+  }
+  // Menu, Save puzzle, Save, as the player does it; then another puzzle and the save opened over
+  // it as the open dialog does.
+  void SaveAndOpen() {
+    Button(true, MouseButton::Left, 20, 18);
+    Button(false, MouseButton::Left, 20, 18);
+    ASSERT_EQ(game.app().screen(), Screen::MainMenu);
+    game.Tick();
+    game.Click(416, 276);
+    game.Tick();
+    ASSERT_EQ(game.app().screen(), Screen::Save);
+    game.Click(524, 251);
+    game.Tick();
+    ASSERT_EQ(game.app().screen(), Screen::LargePlay);
+    const std::string path = folder.Dir() + "Coral reef.prl";
+    ASSERT_TRUE(std::filesystem::exists(path));
+    ASSERT_TRUE(game.app().StartLarge(kPicture, kPack, 200));
+    game.app().EnterMainMenu();
+    ASSERT_EQ(game.app().OpenLargeSave(path), LoadFailure::None);
+    game.app().LeaveMainMenu();
+    game.app().GoTo(Screen::Play);
+    ASSERT_EQ(game.app().screen(), Screen::LargePlay);
+    game.Tick();
   }
   felt::Point Origin(int32_t piece) {
     return Table().Value().groups[static_cast<size_t>(Table().GroupOf(piece))].origin;
@@ -379,6 +415,55 @@ TEST_F(LargeTable, ItSleepsUntilSomethingMovesAndADragIsShownAtEveryMove) {
   EXPECT_EQ(b.ChangesMissed(), 0);
 }
 
+// The frame's buttons do what their keys do: Edges gathers the lone edge pieces, Tray makes a
+// tray, Picture shows the preview; a press let go off its button does nothing.
+TEST_F(LargeTable, TheFramesButtonsActAsTheirKeys) {
+  Open(48, false);
+  auto centre = [](Key k, int& x, int& y) {
+    for (const FeltFrame::Button& b : FeltFrame::Buttons())
+      if (b.key == k) {
+        x = b.box.x + b.box.w / 2;
+        y = b.box.y + b.box.h / 2;
+      }
+  };
+  auto click = [&](Key k, bool away) {
+    int x = 0, y = 0;
+    centre(k, x, y);
+    MoveTo(x, y);
+    Button(true, MouseButton::Left, x, y);
+    if (away) MoveTo(x, 400);
+    Button(false, MouseButton::Left, x, away ? 400 : y);
+    game.Tick();
+  };
+  const size_t trays = Table().Value().trays.size();
+  click(Key::T, true);
+  EXPECT_EQ(Table().Value().trays.size(), trays) << "let go off the button";
+  click(Key::T, false);
+  EXPECT_EQ(Table().Value().trays.size(), trays + 1);
+  click(Key::P, false);
+  EXPECT_TRUE(Table().Value().preview.shown);
+  click(Key::E, false);
+  int inTray = 0;
+  for (const felt::Group& g : Table().Value().groups) inTray += g.tray == 0 ? 1 : 0;
+  const felt::State& s = Table().Value();
+  EXPECT_EQ(inTray, 2 * (s.cols + s.rows) - 4) << "every edge piece of a fresh deal";
+}
+
+TEST_F(LargeTable, TimePlayedRunsOnTheClockAcrossASleep) {
+  Open(48, false);
+  HeadlessBackend& b = game.backend();
+  b.SetSleeping(true);
+  MoveTo(640, 400);
+  game.Tick();
+  ASSERT_FALSE(b.TicksWanted());
+  const uint64_t played = Table().Value().playedMs;
+  game.Tick(100);  // a hundred periods asleep: no tick reaches the table
+  MoveTo(641, 400);
+  EXPECT_EQ(Table().Value().playedMs, played + 100 * kFramePeriodMs);
+  game.Tick();
+  EXPECT_EQ(Table().Value().playedMs, played + 101 * kFramePeriodMs);
+}
+
 TEST_F(LargeTable, AGroupHeldAtTheWindowsEdgeScrollsTheView) {
   Open(500, false);
   const int32_t piece = 0;  // a corner: dealt round the edge of the felt
@@ -437,6 +522,171 @@ TEST_F(LargeTable, TheKeysMoveAndZoomTheView) {
     EXPECT_GT(View().centreX, v.centreX) << space;  // the felt follows the pointer left and up
     EXPECT_GT(View().centreY, v.centreY) << space;
     EXPECT_EQ(felt::JoinsMade(Table().Value()), 0);
+  }
+}
+bool Overlapping(const felt::Box& a, const felt::Box& b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+TEST_F(LargeTable, TMakesTraysUpToEightClearOfThePictureAndGroupsDropIntoEach) {
+  Open(500, false);
+  ASSERT_EQ(Table().Value().trays.size(), 1u);
+  for (int i = 0; i < 9; ++i) game.Key(Key::T);
+  const felt::State& s = Table().Value();
+  ASSERT_EQ(s.trays.size(), static_cast<size_t>(felt::kMaxTrays));
+  const felt::Box place{s.place.x, s.place.y, s.pictureW, s.pictureH};
+  for (size_t t = 1; t < s.trays.size(); ++t) {
+    EXPECT_EQ(s.trays[t].name, "Tray " + std::to_string(t + 1));
+    EXPECT_FALSE(Overlapping(s.trays[t].box, place)) << t;
+  }
+  // The first new ones find margin clear of every tray before them.
+  for (size_t t = 1; t < 4; ++t)
+    for (size_t o = 0; o < t; ++o) EXPECT_FALSE(Overlapping(s.trays[t].box, s.trays[o].box)) << t << ' ' << o;
+  // A group let go over each of three trays goes into it.
+  const int32_t pieces[] = {3, 40, 90};
+  for (int32_t t = 0; t < 3; ++t) {
+    int wx = 0, wy = 0;
+    ASSERT_TRUE(PointOn(Table().GroupOf(pieces[t]), wx, wy));
+    const felt::Point at = FeltAt(wx, wy);
+    const felt::Box& b = Table().Value().trays[static_cast<size_t>(t)].box;
+    DragPiece(pieces[t], b.x + b.w / 2 - at.x, b.y + b.h / 2 - at.y);
+    EXPECT_EQ(Table().Value().groups[static_cast<size_t>(Table().GroupOf(pieces[t]))].tray, t) << t;
+  }
+}
+
+TEST_F(LargeTable, TraysMoveResizeToggleScrollEmptyAndCloseByThePointerAndKeys) {
+  Open(500, false);
+  const felt::State& s = Table().Value();
+  // A rectangle from the empty picture place over the pieces above and left of it, then the
+  // selection carried into the felt's left band: it becomes a tray there.
+  const WindowBox place = Transform().ToWindow({s.place.x, s.place.y, s.pictureW, s.pictureH});
+  const WindowBox felt = Transform().ToWindow(s.felt);
+  DragWindow(place.x + 10, place.y + 10, std::max(felt.x + 2, 50), std::max(felt.y + 2, 40));
+  const int32_t chosen = Table().SelectionCount();
+  ASSERT_GT(chosen, 3);
+  const int sx = place.x, sy = place.y - 5;
+  DragWindow(sx, sy, felt.x + 6, sy);
+  ASSERT_EQ(s.trays.size(), 2u);
+  EXPECT_EQ(Table().TrayGroupCount(1), chosen);
+  EXPECT_EQ(Table().SelectionCount(), 0);
+
+  // The label strip drags the tray with its groups.
+  felt::Box was = s.trays[1].box;
+  WindowBox label = FeltView::TrayLabel(s.trays[1], Transform());
+  DragWindow(label.x + 8, label.y + label.h / 2, label.x + 68, label.y + label.h / 2 + 40);
+  EXPECT_GT(s.trays[1].box.x, was.x);
+  EXPECT_GT(s.trays[1].box.y, was.y);
+  EXPECT_EQ(Table().TrayGroupCount(1), chosen);
+  // The lower-right grip makes it as small as it goes: its rows then scroll with the wheel.
+  WindowBox body = Transform().ToWindow(s.trays[1].box);
+  DragWindow(body.Right() - 3, body.Bottom() - 3, body.x + 2, body.y + 2);
+  EXPECT_EQ(s.trays[1].box.w, Table().MinTraySide());
+  EXPECT_EQ(s.trays[1].box.h, Table().MinTraySide());
+  ASSERT_GT(Table().TrayScrollLimit(1), 0);
+  body = Transform().ToWindow(s.trays[1].box);
+  const felt::View view = View();
+  WheelAt(-1, body.x + body.w / 2, body.y + body.h / 2);
+  EXPECT_EQ(s.trays[1].scroll, 1);
+  EXPECT_EQ(View().scale, view.scale);  // scrolled, not zoomed
+  // The toggle shows the edge groups only, and back.
+  const WindowBox toggle = FeltView::TrayToggle(s.trays[1], Transform());
+  Button(true, MouseButton::Left, toggle.x + toggle.w / 2, toggle.y + toggle.h / 2);
+  Button(false, MouseButton::Left, toggle.x + toggle.w / 2, toggle.y + toggle.h / 2);
+  EXPECT_TRUE(s.trays[1].edgesOnly);
+
+  // Shift+Delete over it empties it; Delete closes the first; a right click on a label closes.
+  MoveTo(body.x + body.w / 2, body.y + body.h / 2);
+  game.KeyDown(Key::Shift);
+  game.Key(Key::Delete);
+  game.KeyUp(Key::Shift);
+  ASSERT_EQ(s.trays.size(), 2u);
+  EXPECT_EQ(Table().TrayGroupCount(1), 0);
+  int wx = 0, wy = 0;
+  ASSERT_TRUE(PointOn(Table().GroupOf(7), wx, wy));
+  const felt::Point at = FeltAt(wx, wy);
+  DragPiece(7, s.trays[0].box.x + 30 - at.x, s.trays[0].box.y + 30 - at.y);
+  ASSERT_EQ(Table().TrayGroupCount(0), 1);
+  const WindowBox first = Transform().ToWindow(s.trays[0].box);
+  MoveTo(first.x + 10, first.y + 10);
+  game.Key(Key::Delete);
+  ASSERT_EQ(s.trays.size(), 1u);
+  EXPECT_EQ(s.groups[static_cast<size_t>(Table().GroupOf(7))].tray, felt::kNoTray);
+  label = FeltView::TrayLabel(s.trays[0], Transform());
+  Button(true, MouseButton::Right, label.x + 8, label.y + label.h / 2);
+  Button(false, MouseButton::Right, label.x + 8, label.y + label.h / 2);
+  EXPECT_TRUE(s.trays.empty());
+  for (const felt::Group& g : s.groups) EXPECT_EQ(g.tray, felt::kNoTray);
+}
+
+TEST_F(LargeTable, F2OverALabelTypesTheTraysName) {
+  Open(200, false);
+  const felt::State& s = Table().Value();
+  ASSERT_LE(s.trays[0].name.size(), 8u);
+  const std::vector<Key> erase(8, Key::Backspace);
+  std::vector<Key> typed = erase;
+  typed.insert(typed.end(), {Key::B, Key::Digit7, Key::X, Key::Backspace, Key::Space, Key::Shift, Key::Q});
+  struct Case {
+    std::vector<Key> keys;
+    Key end;
+    std::string name;
+  } cases[] = {{typed, Key::Return, "b7 Q"},
+               {{Key::Backspace, Key::Z}, Key::Escape, "b7 Q"},  // cancelled
+               {erase, Key::Return, "b7 Q"}};                    // emptied: the old name stays
+  for (const Case& c : cases) {
+    const WindowBox label = FeltView::TrayLabel(s.trays[0], Transform());
+    MoveTo(label.x + 8, label.y + label.h / 2);
+    game.Key(Key::F2);
+    bool shift = false;
+    for (Key k : c.keys) {
+      if (k == Key::Shift) {
+        game.KeyDown(Key::Shift);
+        shift = true;
+        continue;
+      }
+      game.Key(k);
+      if (shift) game.KeyUp(Key::Shift);
+      shift = false;
+    }
+    game.Key(c.end);
+    EXPECT_EQ(s.trays[0].name, c.name);
+    EXPECT_EQ(game.app().screen(), Screen::LargePlay);  // Escape ended the typing only
+  }
+}
+
+TEST_F(LargeTable, PShowsThePreviewWhichMovesAndMagnifiesAndASaveKeepsItWithTheTrays) {
+  Open(500, false);
+  const felt::State& s = Table().Value();
+  game.Key(Key::P);
+  ASSERT_TRUE(s.preview.shown);
+  const felt::Box was = s.preview.box;
+  // Dragged by the pointer (a press on it takes nothing from the felt beneath).
+  const std::string groups = Groups(s);
+  DragWindow(was.x + was.w / 2, was.y + was.h / 2, was.x + was.w / 2 - 300, was.y + was.h / 2 + 120);
+  EXPECT_EQ(s.preview.box.x, was.x - 300);
+  EXPECT_EQ(s.preview.box.y, was.y + 120);
+  EXPECT_EQ(Groups(s), groups);
+  // The wheel over it magnifies it, not the felt.
+  const felt::View view = View();
+  WheelAt(2, s.preview.box.x + s.preview.box.w / 3, s.preview.box.y + s.preview.box.h / 3);
+  EXPECT_GT(s.preview.magnify, 1024);
+  EXPECT_EQ(View().scale, view.scale);
+  game.Key(Key::P);
+  EXPECT_FALSE(s.preview.shown);
+  game.Key(Key::P);
+  ASSERT_TRUE(s.preview.shown);
+  EXPECT_EQ(s.preview.box.x, was.x - 300);
+  game.Key(Key::T);
+  ASSERT_EQ(s.trays.size(), 2u);
+  const felt::State before = s;
+  SaveAndOpen();
+  const felt::State& after = Table().Value();
+  EXPECT_EQ(after.preview.shown, before.preview.shown);
+  EXPECT_EQ(after.preview.box, before.preview.box);
+  EXPECT_EQ(after.preview.magnify, before.preview.magnify);
+  ASSERT_EQ(after.trays.size(), before.trays.size());
+  for (size_t t = 0; t < after.trays.size(); ++t) {
+    EXPECT_EQ(after.trays[t].box, before.trays[t].box);
+    EXPECT_EQ(after.trays[t].name, before.trays[t].name);
   }
 }
 }  // namespace

@@ -1,5 +1,6 @@
 // The large table's part of the driver's state report: its picture and grid, the felt, every
-// group back to front (with whether it holds an edge piece and its tray) and the trays.
+// group back to front (with whether it holds an edge piece and its tray), the trays and the
+// preview.
 #include <algorithm>
 #include <string>
 
@@ -54,6 +55,10 @@ void AppendFeltState(const felt::FeltTable& table, std::string& json) {
     json += ",\"count\":" + std::to_string(count) + '}';
   }
   json += ']';
+  // The preview, in window pixels; magnify in 1024ths of its own scale.
+  json += s.preview.shown ? ",\"preview\":{\"shown\":true,\"box\":" : ",\"preview\":{\"shown\":false,\"box\":";
+  AppendBox(json, s.preview.box);
+  json += ",\"magnify\":" + std::to_string(s.preview.magnify) + '}';
   json += ",\"fetchHintsUsed\":" + std::to_string(s.options.fetchHintsUsed);
   json += ",\"turnHintsUsed\":" + std::to_string(s.options.turnHintsUsed);
   json += table.Solved() ? ",\"solved\":true" : ",\"solved\":false";
