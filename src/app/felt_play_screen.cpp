@@ -29,6 +29,11 @@ bool FeltPlayScreen::StartNew(const std::string& name, const std::string& pack, 
   Pack* p = app_.packs().GetPack(pack.c_str());
   FullColourPicture picture;
   if (!p || !picture.Load(*p, name.c_str())) return false;
+  return StartNew(std::move(picture), name, pack, count);
+}
+
+bool FeltPlayScreen::StartNew(FullColourPicture picture, const std::string& name, const std::string& pack, int32_t count) {
+  if (!picture.IsLoaded()) return false;
   const PuzzleSettings& s = app_.settings();
   felt::Options options;
   options.rotationEnabled = s.rotationEnabled;

@@ -25,6 +25,8 @@ class FeltPlayScreen : public ui::ScreenHandler, private FeltPlayHost {
   // A new puzzle of `count` pieces of the picture's full-colour entry, with the game's options;
   // the view shows the whole felt. False, and the puzzle held before kept, when it cannot be made.
   bool StartNew(const std::string& picture, const std::string& pack, int32_t count);
+  // The same with the entry's picture already at hand (a photo whose entry is still being made).
+  bool StartNew(FullColourPicture picture, const std::string& name, const std::string& pack, int32_t count);
   // A saved or kept state with its picture (as LoadFeltPuzzle read them), shown at its own view.
   bool StartSaved(const felt::State& state, FullColourPicture picture);
   void Discard();

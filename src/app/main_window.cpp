@@ -15,7 +15,9 @@
 #include "gfx/display.h"
 #include "platform/files.h"
 #include "platform/platform.h"
+#include "puzzle/puzzle_settings.h"
 #include "save/settings_file.h"
+#include "ui/photo_import_screen.h"
 
 namespace {
 constexpr const char* kTitle = "Tessaro";
@@ -32,7 +34,8 @@ void ShowInitFailure(Backend& backend) {
   backend.DestroyMainWindow();
 }
 
-std::unique_ptr<PuzzleApp> StartGame(Backend& backend, StartOptions options, uint32_t seed) {
+std::unique_ptr<PuzzleApp> StartGame(Backend& backend, StartOptions options, uint32_t seed,
+                                     std::unique_ptr<ui::PhotoPrefetch> early) {
   auto made = std::make_unique<PuzzleApp>(GameServices{std::move(options.folders), &backend});
   PuzzleApp& app = *made;
   if (app.TableDisplay().Init(backend) != 1) {
@@ -57,6 +60,7 @@ std::unique_ptr<PuzzleApp> StartGame(Backend& backend, StartOptions options, uin
   app.EnterMainMenu();
   app.photoImport().SetPhotosToOpen(std::move(options.photos));
   app.photoImport().SetBackground(options.backgroundPhotos);
+  app.photoImport().SetPrefetch(std::move(early));
   app.photoImport().Begin();
   backend.StartFrameTimer(kFramePeriodMs);
   backend.SetCursor(ArrowCursor);
@@ -67,12 +71,22 @@ std::unique_ptr<PuzzleApp> StartGame(Backend& backend, StartOptions options, uin
 std::unique_ptr<PuzzleApp> InitApplication(Backend& backend, StartOptions options) {
   // The clock is read here, as start-up always did; the game object made below is seeded with it.
   const uint32_t gameSeed = options.seed >= 0 ? static_cast<uint32_t>(options.seed) : TimeSeconds();
+  // A photo to play on the large table is read while the window opens.
+  std::unique_ptr<ui::PhotoPrefetch> early;
+  if (!options.photos.empty() && options.backgroundPhotos) {
+    PuzzleSettings chosen;
+    ReadTableChoiceFile(TableChoicePath(options.folders.data), chosen);
+    if (chosen.tableKind == TableKind::Large) {
+      early = std::make_unique<ui::PhotoPrefetch>();
+      if (!early->Start(options.photos.front())) early.reset();
+    }
+  }
   if (!backend.CreateMainWindow(kTitle)) {
     std::fprintf(stderr, "tessaro: cannot create the game window\n");
     return nullptr;
   }
   backend.ShowCursor(true);
-  return StartGame(backend, std::move(options), gameSeed);
+  return StartGame(backend, std::move(options), gameSeed, std::move(early));
 }
 
 namespace {

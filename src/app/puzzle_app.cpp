@@ -234,18 +234,29 @@ void PuzzleApp::AskToExit() {
 
 bool PuzzleApp::StartLarge(const std::string& picture, const std::string& pack, int32_t count) {
   if (!large_.StartNew(picture, pack, count)) return false;
+  ShowLarge();
+  return true;
+}
+
+void PuzzleApp::ShowLarge() {
   TakeLarge();
   largeKept_ = 0;  // a new puzzle is kept too
   if (menusOpen_) LeaveMainMenu();
   GoTo(Screen::LargePlay);
   large_.DrawFrame(true);
-  return true;
 }
 
 bool PuzzleApp::StartLarge(const char* picture, const char* pack, int count) {
   // The puzzle in progress, on either table, goes into the saved list first, as before a new cut.
   if (!KeepBeforeReplacing(screenServices_)) return false;
   return StartLarge(std::string(picture), std::string(pack), count);
+}
+
+bool PuzzleApp::StartLarge(FullColourPicture&& pixels, const char* picture, const char* pack, int count) {
+  if (!KeepBeforeReplacing(screenServices_)) return false;
+  if (!large_.StartNew(std::move(pixels), picture, pack, count)) return false;
+  ShowLarge();
+  return true;
 }
 
 LoadFailure PuzzleApp::OpenLargeSave(const std::string& path) {
@@ -293,6 +304,16 @@ void PuzzleApp::KeepLarge(bool now) {
     return;
   }
   if (t.Version() == largeKept_) return;
+  // A photo's puzzle shown before its conversion committed: kept only once the pack has its
+  // picture, or a kill would leave a kept puzzle of a picture that is not there. On the way out
+  // the conversion is finished here.
+  if (photos::PhotoStore* store = photoImport_.Store(); store && t.Value().picturePack == photos::kPackName) {
+    const photos::Photo* photo = store->FindEntry(t.Value().pictureName);
+    if (photo && photo->state == photos::Photo::State::Waiting) {
+      std::string error;
+      if (!now || !store->ConvertNow(photo->record.file, error)) return;
+    }
+  }
   // Written once the table has been left alone a little, or at once on the way out.
   if (!now && ++largeQuiet_ < kLargeKeepTicks) return;
   largeQuiet_ = 0;

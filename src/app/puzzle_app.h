@@ -152,8 +152,11 @@ class PuzzleApp : public PlayHost, public ui::ScreenHost, public ui::LargeTableS
   // A large puzzle of `count` pieces of the picture, in place of the classic table's, shown on
   // its play screen. False, and nothing changed, when it cannot be made.
   bool StartLarge(const std::string& picture, const std::string& pack, int32_t count);
+  // The large puzzle just made becomes the one in play, its screen the active one, drawn whole.
+  void ShowLarge();
   // The new-puzzle dialog's: the puzzle in progress is kept in the saved list first.
   bool StartLarge(const char* picture, const char* pack, int count) override;
+  bool StartLarge(FullColourPicture&& pixels, const char* picture, const char* pack, int count) override;
   // The large table is the one in play: the menus return to it.
   bool LargeActive() const { return largeActive_ && large_.HasPuzzle(); }
   const felt::State* LargeInPlay() const override { return LargeActive() ? &large_.Table().Value() : nullptr; }

@@ -8,11 +8,15 @@
 #include <webp/decode.h>
 
 #include <algorithm>
+#include <cmath>
 #include <csetjmp>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <system_error>
+#include <thread>
 
 namespace imaging {
 namespace {
@@ -146,8 +150,19 @@ int JpegScale(int w, int h, int keepWidth) {
   return d;
 }
 
-// JPEG through libjpeg, decoded straight at the reduced size (the DCT scales while it decodes).
-bool LoadJpeg(const std::string& file, int keepWidth, Decoded& out, std::string& error) {
+// The fewest eighths of a w x h picture whose long side keeps at least keepLong (or all of it)
+// and whose centred 4:3 crop is at least the puzzle picture's width: what the import needs.
+int JpegEighths(int w, int h, int keepLong) {
+  const int64_t side = std::max(w, h), need = std::min<int64_t>(side, keepLong);
+  const int64_t crop = std::min<int64_t>(w, static_cast<int64_t>(h) * kPuzzleWidth / kPuzzleHeight);
+  int n = 1;
+  while (n < 8 && (side * n < need * 8 || crop * n < int64_t{kPuzzleWidth} * 8)) ++n;
+  return n;
+}
+
+// JPEG through libjpeg, decoded straight at the reduced size (the DCT scales while it decodes):
+// by a power of two for keepWidth, or by eighths for keepLong > 0.
+bool LoadJpeg(const std::string& file, int keepWidth, int keepLong, Decoded& out, std::string& error) {
   jpeg_decompress_struct info;
   JpegState state;
   info.err = jpeg_std_error(&state.mgr);
@@ -172,8 +187,14 @@ bool LoadJpeg(const std::string& file, int keepWidth, Decoded& out, std::string&
     std::longjmp(state.jump, 1);
   }
   info.out_color_space = JCS_EXT_RGBA;
-  info.scale_num = 1;
-  info.scale_denom = static_cast<unsigned>(JpegScale(static_cast<int>(info.image_width), static_cast<int>(info.image_height), keepWidth));
+  const int iw = static_cast<int>(info.image_width), ih = static_cast<int>(info.image_height);
+  if (keepLong > 0) {
+    info.scale_num = static_cast<unsigned>(JpegEighths(iw, ih, keepLong));
+    info.scale_denom = 8;
+  } else {
+    info.scale_num = 1;
+    info.scale_denom = static_cast<unsigned>(JpegScale(iw, ih, keepWidth));
+  }
   jpeg_start_decompress(&info);
   const int w = static_cast<int>(info.output_width), h = static_cast<int>(info.output_height);
   state.pixels = AllocatePixels(w, h);
@@ -361,13 +382,13 @@ bool LoadStb(std::string& bytes, Decoded& out, std::string& error) {
   return true;
 }
 
-bool Decode(const std::string& path, int keepWidth, Decoded& out, std::string& error) {
+bool Decode(const std::string& path, int keepWidth, Decoded& out, std::string& error, int keepLong = 0) {
   std::string bytes;
   if (!ReadWholeFile(path, kMaxPhotoFile, bytes)) {
     error = FileExists(path) ? "the file cannot be read" : "cannot open the file";
     return false;
   }
-  if (IsJpeg(bytes)) return LoadJpeg(bytes, keepWidth, out, error);
+  if (IsJpeg(bytes)) return LoadJpeg(bytes, keepWidth, keepLong, out, error);
   if (IsWebp(bytes)) return LoadWebp(bytes, out, error);
   return LoadStb(bytes, out, error);
 }
@@ -392,6 +413,7 @@ void Flatten(RgbaImage& image) {
   const int ground[3] = {236, 232, 224};
   for (size_t i = 0; i < image.rgba.size(); i += 4) {
     int a = image.rgba[i + 3];
+    if (a == 255) continue;  // as it is
     for (int c = 0; c < 3; ++c)
       image.rgba[i + c] = static_cast<uint8_t>((image.rgba[i + c] * a + ground[c] * (255 - a) + 127) / 255);
     image.rgba[i + 3] = 255;
@@ -498,6 +520,120 @@ bool Opaque(const uint8_t* rgba, size_t pixels) {
 }
 }  // namespace
 
+namespace {
+// Where each output pixel of a resize from `from` to `to` pixels reads, and how much: a triangle
+// as wide as the reduction, weights in 1/16384ths.
+// `from` must be at least kSpan and at most twice `to`; every pixel reads kSpan (some weigh 0).
+struct Taps {
+  static constexpr int kSpan = 5;
+  std::vector<int> first;
+  std::vector<int> count;
+  std::vector<int32_t> weights;  // kSpan a pixel
+};
+
+Taps MakeTaps(int from, int to) {
+  Taps t;
+  const double scale = static_cast<double>(from) / to, support = std::max(1.0, scale);
+  t.first.resize(static_cast<size_t>(to));
+  t.count.resize(static_cast<size_t>(to));
+  t.weights.assign(static_cast<size_t>(to) * Taps::kSpan, 0);
+  for (int i = 0; i < to; ++i) {
+    const double centre = (i + 0.5) * scale - 0.5;
+    // Shifted to stay inside the row; the weights follow the shift.
+    const int lo = std::clamp(static_cast<int>(std::ceil(centre - support)), 0, from - Taps::kSpan);
+    double w[Taps::kSpan], sum = 0;
+    for (int k = 0; k < Taps::kSpan; ++k) sum += w[k] = std::max(0.0, 1.0 - std::abs(lo + k - centre) / support);
+    int32_t* out = &t.weights[static_cast<size_t>(i) * Taps::kSpan];
+    int32_t total = 0;
+    int best = 0, last = 0;
+    for (int k = 0; k < Taps::kSpan; ++k) {
+      out[k] = sum > 0 ? static_cast<int32_t>(std::lround(w[k] / sum * 16384)) : (k == 0 ? 16384 : 0);
+      total += out[k];
+      if (out[k] > out[best]) best = k;
+      if (out[k] > 0) last = k;
+    }
+    out[best] += 16384 - total;  // the weights add up exactly
+    t.first[static_cast<size_t>(i)] = lo;
+    t.count[static_cast<size_t>(i)] = last + 1;
+  }
+  return t;
+}
+
+uint8_t Clamped(int32_t v) { return static_cast<uint8_t>(std::clamp((v + 8192) >> 14, 0, 255)); }
+
+// A reduction by at most a half, in whole numbers: the kept picture of a JPEG decoded at the
+// eighths just above it, where a float filter would cost more than the decoding.
+RgbaImage ReduceLittle(const uint8_t* rgba, int width, int height, int w, int h) {
+  const Taps across = MakeTaps(width, w), down = MakeTaps(height, h);
+  // Left unset: each band's thread writes its own rows first.
+  const std::unique_ptr<uint8_t[]> rows(new (std::nothrow) uint8_t[static_cast<size_t>(w) * height * 4]);
+  if (!rows) return {};
+  RgbaImage out(w, h);
+  const size_t stride = static_cast<size_t>(w) * 4;
+  auto horizontal = [&](int y0, int y1) {
+    for (int y = y0; y < y1; ++y) {
+      const uint8_t* from = rgba + static_cast<size_t>(y) * width * 4;
+      uint8_t* to = rows.get() + static_cast<size_t>(y) * stride;
+      for (int x = 0; x < w; ++x) {
+        const int32_t* wt = &across.weights[static_cast<size_t>(x) * Taps::kSpan];
+        const uint8_t* p = from + static_cast<size_t>(across.first[static_cast<size_t>(x)]) * 4;
+        int32_t a[4] = {0, 0, 0, 0};
+        for (int k = 0; k < Taps::kSpan; ++k)
+          for (int c = 0; c < 4; ++c) a[c] += wt[k] * p[k * 4 + c];
+        for (int c = 0; c < 4; ++c) to[x * 4 + c] = Clamped(a[c]);
+      }
+    }
+  };
+  auto vertical = [&](int y0, int y1) {
+    std::vector<int32_t> sum(stride);
+    for (int y = y0; y < y1; ++y) {
+      std::fill(sum.begin(), sum.end(), 0);
+      const int32_t* wt = &down.weights[static_cast<size_t>(y) * Taps::kSpan];
+      for (int k = 0; k < down.count[static_cast<size_t>(y)]; ++k) {
+        const uint8_t* row = rows.get() + static_cast<size_t>(down.first[static_cast<size_t>(y)] + k) * stride;
+        const int32_t weight = wt[k];
+        for (size_t i = 0; i < stride; ++i) sum[i] += weight * row[i];
+      }
+      uint8_t* to = &out.rgba[static_cast<size_t>(y) * stride];
+      for (size_t i = 0; i < stride; ++i) to[i] = Clamped(sum[i]);
+    }
+  };
+  // In bands on a few threads: the same pixels whatever their number.
+  const int bands = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+  auto inBands = [&](auto& pass, int rowsOf) {
+    std::vector<std::thread> team;
+    for (int b = 1; b < bands; ++b) {
+      const int y0 = rowsOf * b / bands, y1 = rowsOf * (b + 1) / bands;
+      try {
+        team.emplace_back(pass, y0, y1);
+      } catch (const std::system_error&) {
+        pass(y0, y1);  // no thread to be had: here, then
+      }
+    }
+    pass(0, rowsOf / bands);
+    for (std::thread& t : team) t.join();
+  };
+  inBands(horizontal, height);
+  inBands(vertical, h);
+  return out;
+}
+}  // namespace
+
+RgbaImage KeptColourPicture(const uint8_t* rgba, int width, int height) {
+  const int side = std::max(width, height);
+  if (!rgba || std::min(width, height) < 2 * Taps::kSpan || side <= kKeptWidth || side > 2 * kKeptWidth)
+    return FitColourPicture(rgba, width, height, kKeptWidth);
+  int w = kKeptWidth, h = kKeptWidth;
+  if (width >= height)
+    h = std::max<int>(1, static_cast<int>((static_cast<int64_t>(height) * kKeptWidth + width / 2) / width));
+  else
+    w = std::max<int>(1, static_cast<int>((static_cast<int64_t>(width) * kKeptWidth + height / 2) / height));
+  RgbaImage out = ReduceLittle(rgba, width, height, w, h);
+  if (out.rgba.empty()) return out;
+  Flatten(out);
+  return out;
+}
+
 bool ConvertPhoto(const std::string& path, StoredPhoto& out, std::string& error) {
   // No OpenMP team for the colour reduction: a team's threads spin between loops. The setting is
   // the calling thread's own, so every thread that converts makes it.
@@ -507,7 +643,7 @@ bool ConvertPhoto(const std::string& path, StoredPhoto& out, std::string& error)
     // The decoded photo, however large, lives only in the decoders' capped memory; it is decoded
     // once, and both pictures are made from it.
     Decoded decoded;
-    if (!Decode(path, kKeptWidth, decoded, error)) return false;
+    if (!Decode(path, kPuzzleWidth, decoded, error, kKeptWidth)) return false;
     const uint8_t* rgba = decoded.rgba.get();
     const int w = decoded.width, h = decoded.height;
     fitted = FitPuzzlePicture(rgba, w, h);
@@ -515,7 +651,7 @@ bool ConvertPhoto(const std::string& path, StoredPhoto& out, std::string& error)
     if (std::max(w, h) <= kKeptWidth && Opaque(rgba, static_cast<size_t>(w) * h)) {
       out.colour = colour_entry::Encode(rgba, w, h, 4, static_cast<size_t>(w) * 4, colour_entry::Effort::Fast);
     } else {
-      const RgbaImage kept = FitColourPicture(rgba, w, h, kKeptWidth);
+      const RgbaImage kept = KeptColourPicture(rgba, w, h);
       out.colour = colour_entry::Encode(kept.rgba.data(), kept.width, kept.height, 4, static_cast<size_t>(kept.width) * 4,
                                         colour_entry::Effort::Fast);
     }
@@ -538,6 +674,17 @@ bool ConvertPhoto(const std::string& path, StoredPhoto& out, std::string& error)
   out.pictureSize = static_cast<uint32_t>(bytes.size());
   out.picture = StoredForm(bytes);
   out.preview = StoredForm(preview);
+  return true;
+}
+
+bool LoadColourPicture(const std::string& path, RgbaImage& out, std::string& error) {
+  Decoded decoded;
+  if (!Decode(path, kPuzzleWidth, decoded, error, kKeptWidth)) return false;
+  out = KeptColourPicture(decoded.rgba.get(), decoded.width, decoded.height);
+  if (out.rgba.empty()) {
+    error = kNoMemory;
+    return false;
+  }
   return true;
 }
 

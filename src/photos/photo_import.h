@@ -44,6 +44,9 @@ RgbaImage FitPuzzlePicture(const uint8_t* rgba, int width, int height);
 // long side is at most `longSide`, laid on the same ground as FitPuzzlePicture.
 RgbaImage FitColourPicture(const RgbaImage& image, int longSide);
 RgbaImage FitColourPicture(const uint8_t* rgba, int width, int height, int longSide);
+// The full-colour picture a photo is kept as: FitColourPicture at kKeptWidth, with a quicker
+// filter for a reduction by at most a half (all a JPEG decoded by eighths needs).
+RgbaImage KeptColourPicture(const uint8_t* rgba, int width, int height);
 // The "fons" entry of a puzzle picture.
 std::vector<uint8_t> PuzzlePictureEntry(const IndexedImage& picture);
 // An entry name from a file path: its base name without extension, made a plain name of at most
@@ -70,6 +73,10 @@ struct StoredPhoto {
 // The whole conversion of the photo at `path`; false with a reason for the player in `error`.
 // The colour reduction runs on the calling thread alone (no team of threads).
 bool ConvertPhoto(const std::string& path, StoredPhoto& out, std::string& error);
+
+// The photo's full-colour picture alone, pixel for pixel the one ConvertPhoto keeps: what a
+// puzzle on the large table needs before the rest of the conversion is done.
+bool LoadColourPicture(const std::string& path, RgbaImage& out, std::string& error);
 
 // A quick look at a photo for the list while it waits for its conversion: its centred 4:3 crop
 // sampled to the list's 200 x 150, in a fixed 256-colour palette (stored 5-6-5). A JPEG is decoded

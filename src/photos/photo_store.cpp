@@ -169,6 +169,12 @@ const Photo* PhotoStore::Find(const std::string& file) const {
   return i == kNone ? nullptr : &photos_[i];
 }
 
+const Photo* PhotoStore::FindEntry(const std::string& entry) const {
+  for (const Photo& p : photos_)
+    if (p.record.entry == entry) return &p;
+  return nullptr;
+}
+
 size_t PhotoStore::IndexOf(const std::string& file) const {
   for (size_t i = 0; i < photos_.size(); ++i)
     if (photos_[i].record.file == file) return i;
@@ -303,6 +309,8 @@ bool PhotoStore::Collect(size_t next) {
 }
 
 size_t PhotoStore::NextWaiting(size_t besides) const {
+  if (preferred_ < photos_.size() && preferred_ != besides && photos_[preferred_].state == Photo::State::Waiting)
+    return preferred_;
   for (size_t k = 0; k < photos_.size(); ++k)
     if (k != besides && photos_[k].state == Photo::State::Waiting) return k;
   return kNone;

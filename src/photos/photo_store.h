@@ -54,6 +54,8 @@ class PhotoStore {
   // Every photo of Pictures/ the store takes, in file order.
   const std::vector<Photo>& Photos() const { return photos_; }
   const Photo* Find(const std::string& file) const;
+  // The photo listed under the entry name `entry`, or null.
+  const Photo* FindEntry(const std::string& entry) const;
   int Waiting() const;
   // Files this start leaves out (unreadable names, sub-folders, twice interrupted) and photos
   // that failed since; TakeFailures hands over those not told yet.
@@ -66,6 +68,9 @@ class PhotoStore {
   bool ConvertNow(const std::string& file, std::string& error);
   // Every waiting photo, here and now (tools and tests).
   void ConvertAll();
+
+  // The file's photo, while it waits, is the next the background thread takes.
+  void ConvertSoon(const std::string& file) { preferred_ = IndexOf(file); }
 
   // Starts the background thread (once).
   void StartBackground();
@@ -106,6 +111,7 @@ class PhotoStore {
   std::unique_ptr<Worker> worker_;
   size_t given_ = static_cast<size_t>(-1);  // the photo the background thread holds, or npos
   int converted_ = 0;
+  size_t preferred_ = static_cast<size_t>(-1);  // taken before the others while it waits
 };
 
 }  // namespace photos

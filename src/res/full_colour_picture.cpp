@@ -34,3 +34,14 @@ void FullColourPicture::Unload() {
   pixels_.clear();
   pixels_.shrink_to_fit();
 }
+
+bool FullColourPicture::Adopt(const uint8_t* rgba, int width, int height) {
+  Unload();
+  if (!rgba || width <= 0 || height <= 0 || width > colour_entry::kMaxSide || height > colour_entry::kMaxSide) return false;
+  pixels_.resize(static_cast<size_t>(width) * height);
+  for (size_t i = 0; i < pixels_.size(); ++i, rgba += 4)
+    pixels_[i] = 0xFF000000u | uint32_t{rgba[0]} << 16 | uint32_t{rgba[1]} << 8 | uint32_t{rgba[2]};
+  width_ = width;
+  height_ = height;
+  return true;
+}

@@ -13,6 +13,9 @@ class FullColourPicture {
   // Reads the full-colour entry `name` of `pack`, replacing what was held. False, and nothing
   // held, when the pack has no such entry or it is damaged in any way.
   bool Load(Pack& pack, const char* name);
+  // Takes `width` x `height` straight RGBA pixels (their alpha dropped), as a full-colour entry
+  // made of them reads back. False, and nothing held, for sizes such an entry cannot have.
+  bool Adopt(const uint8_t* rgba, int width, int height);
   void Unload();
 
   bool IsLoaded() const { return width_ > 0; }

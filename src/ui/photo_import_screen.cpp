@@ -4,18 +4,22 @@
 
 #include <cstdio>
 #include <memory>
+#include <system_error>
+#include <thread>
 
 #include "gfx/blit.h"
 #include "gfx/display.h"
 #include "gfx/notice.h"
 #include "gfx/pixel_layout.h"
 #include "photos/photo_folder.h"
+#include "photos/photo_import.h"
 #include "photos/photo_store.h"
 #include "platform/events.h"
 #include "platform/platform.h"
 #include "platform/text.h"
 #include "puzzle/puzzle_settings.h"
 #include "puzzle/puzzle_table.h"
+#include "res/full_colour_picture.h"
 #include "ui/puzzle_keeping.h"
 #include "ui/screen_util.h"
 
@@ -39,6 +43,46 @@ void TellFailures(Notice& notice, const std::vector<photos::Skipped>& failures) 
 }  // namespace
 
 namespace ui {
+struct PhotoPrefetch::Work {
+  std::string path;
+  FullColourPicture pixels;
+  bool ok = false;
+  std::thread thread;
+};
+
+PhotoPrefetch::PhotoPrefetch() = default;
+PhotoPrefetch::~PhotoPrefetch() {
+  if (work_ && work_->thread.joinable()) work_->thread.join();
+}
+
+bool PhotoPrefetch::Start(const std::string& path) {
+  if (work_) return false;
+  auto work = std::make_unique<Work>();
+  work->path = path;
+  Work* w = work.get();
+  try {
+    w->thread = std::thread([w] {
+      imaging::RgbaImage colour;
+      std::string error;  // told by the whole conversion, if it fails there too
+      w->ok = imaging::LoadColourPicture(w->path, colour, error) &&
+              w->pixels.Adopt(colour.rgba.data(), colour.width, colour.height);
+    });
+  } catch (const std::system_error&) {
+    return false;
+  }
+  work_ = std::move(work);
+  return true;
+}
+
+bool PhotoPrefetch::Take(const std::string& path, FullColourPicture& pixels) {
+  if (!work_) return false;
+  work_->thread.join();
+  const bool ok = work_->ok && work_->path == path;
+  if (ok) pixels = std::move(work_->pixels);
+  work_.reset();
+  return ok;
+}
+
 PhotoImportScreen::PhotoImportScreen(const Services& s) : s_(s) {}
 PhotoImportScreen::~PhotoImportScreen() = default;
 
@@ -59,17 +103,48 @@ void PhotoImportScreen::PlayFirstPhoto(const std::string& entry) {
 
 void PhotoImportScreen::Finish() {
   std::string entry;
-  if (!firstPhoto_.empty()) {
-    std::string error;
-    if (store_->ConvertNow(firstPhoto_, error)) entry = store_->Find(firstPhoto_)->record.entry;
+  const std::string file = firstPhoto_;
+  FullColourPicture pixels;
+  if (!file.empty()) {
+    const photos::Photo* photo = store_->Find(file);
+    if (photo && photo->state == photos::Photo::State::Waiting && s_.settings.tableKind == TableKind::Large &&
+        s_.large && background_ && TakeColourPicture(file, pixels)) {
+      // The large table needs only the full-colour picture to show the puzzle: the rest of the
+      // conversion and its commit follow in the background, this photo first.
+      entry = photo->record.entry;
+      store_->ConvertSoon(file);
+    } else if (std::string error; store_->ConvertNow(file, error)) {
+      entry = store_->Find(file)->record.entry;
+    }
   }
+  early_.reset();  // read for nothing: the photo was ready, or is not played on the large table
   TellFailures(s_.display.Notices(), store_->TakeFailures());
   firstPhoto_.clear();
   if (s_.host.Current() == Screen::PhotoImport) {
     s_.host.GoTo(Screen::MainMenu);
     s_.host.SetCursor(Cursor::Arrow);
   }
+  // Only now: its first photo would be decoded twice at once.
+  if (background_) store_->StartBackground();
+  if (pixels.IsLoaded()) {
+    if (s_.large->StartLarge(std::move(pixels), entry.c_str(), photos::kPackName, s_.settings.largeCount)) return;
+    // Refused: the whole conversion, then the ordinary way.
+    std::string error;
+    entry = store_->ConvertNow(file, error) ? entry : std::string();
+    TellFailures(s_.display.Notices(), store_->TakeFailures());
+  }
   PlayFirstPhoto(entry);
+}
+
+bool PhotoImportScreen::TakeColourPicture(const std::string& file, FullColourPicture& pixels) {
+  // The copy in Pictures/ has the bytes of the file it was added from.
+  if (early_ && early_->Take(firstSource_, pixels)) return true;
+  early_.reset();
+  imaging::RgbaImage colour;
+  std::string error;
+  // A failure is told by the whole conversion that follows.
+  return imaging::LoadColourPicture(s_.files.data + photos::kPicturesFolder + file, colour, error) &&
+         pixels.Adopt(colour.rgba.data(), colour.width, colour.height);
 }
 
 bool PhotoImportScreen::Begin() {
@@ -78,13 +153,15 @@ bool PhotoImportScreen::Begin() {
   for (const std::string& path : photosToOpen_) {
     std::string name = photos::AdoptPhoto(path, folder + photos::kPicturesFolder);
     if (name.empty()) std::fprintf(stderr, "tessaro: cannot add the photo %s\n", path.c_str());
-    if (firstPhoto_.empty()) firstPhoto_ = name;
+    if (firstPhoto_.empty()) {
+      firstPhoto_ = name;
+      firstSource_ = path;
+    }
   }
   if (!photosToOpen_.empty() && firstPhoto_.empty()) s_.display.Notices().Show("The photo could not be added");
   photosToOpen_.clear();
   store_ = std::make_unique<photos::PhotoStore>(folder, s_.packs);
   if (store_->WriteFailed()) s_.display.Notices().Show("Your pictures could not be stored: the player's folder cannot be written");
-  if (background_) store_->StartBackground();
   if (firstPhoto_.empty() || !store_->Find(firstPhoto_) ||
       store_->Find(firstPhoto_)->state != photos::Photo::State::Waiting) {
     Finish();

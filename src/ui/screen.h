@@ -17,6 +17,7 @@ struct State;
 }
 
 class Display;
+class FullColourPicture;
 class PackLibrary;
 class PuzzleTable;
 struct PuzzleSettings;
@@ -90,6 +91,11 @@ class LargeTableStarter {
   // table and its screen is the active one (the menus left, and what becomes of a puzzle on the
   // classic table decided, by the starter). False leaves everything as it was.
   virtual bool StartLarge(const char* picture, const char* pack, int count) = 0;
+  // The same with the entry's pixels at hand, before the entry is in its pack (a photo whose
+  // conversion finishes after its puzzle shows). False when the starter cannot.
+  virtual bool StartLarge(FullColourPicture&& /*pixels*/, const char* /*picture*/, const char* /*pack*/, int /*count*/) {
+    return false;
+  }
 };
 
 // Everything a screen works with, handed to it by its owner.

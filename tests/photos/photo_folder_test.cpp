@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -24,6 +26,7 @@
 #include "photos/photo_folder.h"
 #include "photos/photo_store.h"
 #include "platform/files.h"
+#include "res/full_colour_picture.h"
 #include "res/picture.h"
 #include "ui/photo_import_screen.h"
 #include "ui/picture_list.h"
@@ -417,3 +420,41 @@ TEST(PlayerPhotos, TheListShowsAPhotosWholeNameAndAnOlderIndexIsCompletedInPlace
 }
 
 }  // namespace
+
+// On the large table a photo's puzzle shows before the rest of its conversion, which the
+// background finishes: the pack then holds both its pictures, the full-colour one pixel for pixel
+// the one on the table (a kept puzzle's fingerprint depends on it).
+TEST(PlayerPhotos, APhotoPlayedOnTheLargeTableIsStoredWholeAfterItsPuzzleShows) {
+  ScratchDir dir;
+  const std::string source = dir / "lake.jpg";
+  WriteJpeg(source);
+  const std::string choice = "tessaro table 1\ntable large\npieces 48\n";
+  savetest::WriteBytes(dir / "table-kind.txt", std::vector<uint8_t>(choice.begin(), choice.end()));
+  GameHarness game;
+  game.BackgroundPhotos(true);
+  game.KeepPuzzles(true);
+  game.OpenPhotos({source});
+  ASSERT_TRUE(game.Start(GameDataDir(), 1, dir.Path()));
+  PuzzleApp& app = game.app();
+  for (int i = 0; i < 100 && app.screen() == Screen::PhotoImport; ++i) game.Tick();
+  ASSERT_EQ(ScreenName(app.screen()), ScreenName(Screen::LargePlay));
+  photos::PhotoStore* store = app.photoImport().Store();
+  ASSERT_NE(store, nullptr);
+  EXPECT_EQ(store->Find("lake.jpg")->state, photos::Photo::State::Waiting) << "shown before its conversion";
+  for (int i = 0; i < 3000 && store->Pending(); ++i) {
+    game.Tick();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  const photos::Photo* photo = store->Find("lake.jpg");
+  ASSERT_EQ(photo->state, photos::Photo::State::Ready);
+  Pack pack;
+  ASSERT_TRUE(pack.Open((dir / photos::kPackName).c_str(), 0));
+  EXPECT_NE(pack.FindEntry(photo->record.entry.c_str(), MakeTag("fons")), nullptr);
+  FullColourPicture kept;
+  ASSERT_TRUE(kept.Load(pack, photo->record.entry.c_str()));
+  const FullColourPicture& shown = app.largePlay().Picture();
+  ASSERT_EQ(kept.Width(), shown.Width());
+  ASSERT_EQ(kept.Height(), shown.Height());
+  EXPECT_TRUE(std::equal(kept.Pixels(), kept.Pixels() + size_t{1} * kept.Width() * kept.Height(), shown.Pixels()));
+  EXPECT_EQ(app.largePlay().Table().Value().pictureName, photo->record.entry);
+}
