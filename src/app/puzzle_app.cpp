@@ -244,6 +244,7 @@ void PuzzleApp::ShowLarge() {
   if (menusOpen_) LeaveMainMenu();
   GoTo(Screen::LargePlay);
   large_.DrawFrame(true);
+  ReturnFreedMemory();  // what reading the picture and making the cut held
 }
 
 bool PuzzleApp::StartLarge(const char* picture, const char* pack, int count) {

@@ -325,6 +325,7 @@ bool PhotoStore::Pump(bool idle) {
   bool committed = false;
   if (finished) {
     committed = Collect(next);
+    ReturnFreedMemory();  // the photo's buffers were the worker's
     next = idle ? NextWaiting(kNone) : kNone;
   } else if (next != kNone) {
     WriteIndexNow(next);

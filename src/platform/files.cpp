@@ -3,6 +3,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <pthread.h>
 #include <sched.h>
 #include <sys/resource.h>
@@ -167,6 +170,12 @@ bool WriteFileAt(int fd, uint64_t position, const void* data, size_t length) {
     done += static_cast<size_t>(n);
   }
   return true;
+}
+
+void ReturnFreedMemory() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
 }
 
 bool LowerThisThreadsPriority() {

@@ -125,6 +125,9 @@ const char* WriteFailureText(int error);
 // Makes the calling thread the last to run (the idle class, else the lowest priority), so that work
 // in the background never takes a core the game or the machine wants. False when neither could be set.
 bool LowerThisThreadsPriority();
+// Gives the memory freed by big buffers (a photo decoded on another thread) back to the system,
+// where the allocator would keep it for later.
+void ReturnFreedMemory();
 
 // Seconds since the epoch, for seeding the random generator.
 uint32_t TimeSeconds();
