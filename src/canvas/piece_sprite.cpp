@@ -1,6 +1,7 @@
 #include "canvas/piece_sprite.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "canvas/canvas.h"
 #include "canvas/felt_look.h"
@@ -48,6 +49,49 @@ uint32_t Premultiplied(uint32_t rgb, uint32_t a) {
 // Below this scale a piece is a few pixels wide, and an outline would hide it.
 constexpr int32_t kMinOutlinedScale = 96;
 
+// A source row or column's share of the sprite's cells: `a` into cell `at` and `b` into the next.
+struct Tap {
+  int32_t at;
+  uint32_t a, b;
+};
+
+// The taps of `count` source pixels from `from`, at `scale` (1024ths), against the sprite's first
+// cell `first`. Boundaries are rounded to 256ths of an output pixel, so that a cell's weights add up.
+std::vector<Tap> Taps(int from, int count, int64_t first, int32_t scale) {
+  std::vector<Tap> t(static_cast<size_t>(count));
+  for (int k = 0; k < count; ++k) {
+    const int64_t s0 = (int64_t{from + k} * scale + 2) >> 2, s1 = (int64_t{from + k + 1} * scale + 2) >> 2;
+    const int64_t cell = s0 >> 8, edge = (cell + 1) << 8;
+    t[static_cast<size_t>(k)] = s1 <= edge ? Tap{static_cast<int32_t>(cell - first), static_cast<uint32_t>(s1 - s0), 0}
+                                           : Tap{static_cast<int32_t>(cell - first), static_cast<uint32_t>(edge - s0),
+                                                 static_cast<uint32_t>(s1 - edge)};
+  }
+  return t;
+}
+
+// Adds one source row's column sums (`line`: red, green, blue and cover, 16 bits each; `looseLine`,
+// when any pixel of the row faces no neighbour of the group) into the sprite rows its tap reaches.
+void AddRow(const Tap& t, const std::vector<uint64_t>& line, const std::vector<uint32_t>* looseLine, int c0, int c1,
+            int w, int h, std::vector<uint32_t>& acc, std::vector<uint32_t>& looseAcc) {
+  const int end = std::min(c1, w);
+  for (const auto& [row, weight] : {std::pair{t.at, t.a}, std::pair{t.at + 1, t.b}}) {
+    if (row < 0 || row >= h || weight == 0) continue;
+    uint32_t* o = acc.data() + static_cast<size_t>(row) * static_cast<size_t>(w) * 4;
+    for (int c = c0; c < end; ++c) {
+      const uint64_t v = line[static_cast<size_t>(c)];
+      uint32_t* q = o + static_cast<size_t>(c) * 4;
+      q[0] += static_cast<uint32_t>(v & 0xFFFF) * weight;
+      q[1] += static_cast<uint32_t>((v >> 16) & 0xFFFF) * weight;
+      q[2] += static_cast<uint32_t>((v >> 32) & 0xFFFF) * weight;
+      q[3] += static_cast<uint32_t>(v >> 48) * weight;
+    }
+    if (looseLine) {
+      uint32_t* lo = looseAcc.data() + static_cast<size_t>(row) * static_cast<size_t>(w);
+      for (int c = c0; c < end; ++c) lo[c] += (*looseLine)[static_cast<size_t>(c)] * weight;
+    }
+  }
+}
+
 // From the weighted sums (in 65536ths) to premultiplied pixels.
 void Finish(const std::vector<uint32_t>& acc, const std::vector<uint32_t>& looseAcc, size_t n, bool outlined,
             std::vector<uint32_t>& out) {
@@ -81,23 +125,7 @@ void Finish(const std::vector<uint32_t>& acc, const std::vector<uint32_t>& loose
 // cover) share one 64-bit word, 16 bits each: a column's weights add up to 256 at most.
 void SampleArea(const PictureView& pic, const CutPiece& p, const LooseTest& loose, int32_t scale, int64_t i0,
                 int64_t j0, int w, int h, std::vector<uint32_t>& out) {
-  struct Tap {
-    int32_t at;
-    uint32_t a, b;  // weights into `at` and `at + 1`
-  };
-  // Boundaries are rounded to 256ths of an output pixel, so that the weights of a cell add up.
-  auto taps = [&](int from, int count, int64_t first) {
-    std::vector<Tap> t(static_cast<size_t>(count));
-    for (int k = 0; k < count; ++k) {
-      const int64_t s0 = (int64_t{from + k} * scale + 2) >> 2, s1 = (int64_t{from + k + 1} * scale + 2) >> 2;
-      const int64_t cell = s0 >> 8, edge = (cell + 1) << 8;
-      t[static_cast<size_t>(k)] = s1 <= edge ? Tap{static_cast<int32_t>(cell - first), static_cast<uint32_t>(s1 - s0), 0}
-                                             : Tap{static_cast<int32_t>(cell - first), static_cast<uint32_t>(edge - s0),
-                                                   static_cast<uint32_t>(s1 - edge)};
-    }
-    return t;
-  };
-  const std::vector<Tap> cols = taps(p.x, p.width, i0), rows = taps(p.y, p.height, j0);
+  const std::vector<Tap> cols = Taps(p.x, p.width, i0, scale), rows = Taps(p.y, p.height, j0, scale);
   const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h);
   std::vector<uint32_t> acc(n * 4, 0);  // red, green, blue, cover, weighted by 65536ths
   std::vector<uint32_t> looseAcc(n, 0);
@@ -144,25 +172,7 @@ void SampleArea(const PictureView& pic, const CutPiece& p, const LooseTest& loos
       }
     }
     line[static_cast<size_t>(at)] += sum;
-    const Tap& t = rows[static_cast<size_t>(r)];
-    auto add = [&](int row, uint32_t weight) {
-      if (row < 0 || row >= h || weight == 0) return;
-      uint32_t* o = acc.data() + static_cast<size_t>(row) * static_cast<size_t>(w) * 4;
-      for (int c = c0; c < std::min(c1, w); ++c) {
-        const uint64_t v = line[static_cast<size_t>(c)];
-        uint32_t* q = o + static_cast<size_t>(c) * 4;
-        q[0] += static_cast<uint32_t>(v & 0xFFFF) * weight;
-        q[1] += static_cast<uint32_t>((v >> 16) & 0xFFFF) * weight;
-        q[2] += static_cast<uint32_t>((v >> 32) & 0xFFFF) * weight;
-        q[3] += static_cast<uint32_t>(v >> 48) * weight;
-      }
-      if (anyLoose) {
-        uint32_t* lo = looseAcc.data() + static_cast<size_t>(row) * static_cast<size_t>(w);
-        for (int c = c0; c < std::min(c1, w); ++c) lo[c] += looseLine[static_cast<size_t>(c)] * weight;
-      }
-    };
-    add(t.at, t.a);
-    add(t.at + 1, t.b);
+    AddRow(rows[static_cast<size_t>(r)], line, anyLoose ? &looseLine : nullptr, c0, c1, w, h, acc, looseAcc);
   }
   Finish(acc, looseAcc, n, scale >= kMinOutlinedScale, out);
 }
@@ -177,22 +187,7 @@ void SampleReduced(const uint32_t* reduced, int level, int shift, const PictureV
   const int vx0 = p.x >> shift, vx1 = (p.x + p.width + level - 1) >> shift;
   const int vy0 = p.y >> shift, vy1 = (p.y + p.height + level - 1) >> shift;
   const int32_t vscale = scale << shift;
-  struct Tap {
-    int32_t at;
-    uint32_t a, b;
-  };
-  auto taps = [&](int from, int count, int64_t first) {
-    std::vector<Tap> t(static_cast<size_t>(count));
-    for (int k = 0; k < count; ++k) {
-      const int64_t s0 = (int64_t{from + k} * vscale + 2) >> 2, s1 = (int64_t{from + k + 1} * vscale + 2) >> 2;
-      const int64_t cell = s0 >> 8, edge = (cell + 1) << 8;
-      t[static_cast<size_t>(k)] = s1 <= edge ? Tap{static_cast<int32_t>(cell - first), static_cast<uint32_t>(s1 - s0), 0}
-                                             : Tap{static_cast<int32_t>(cell - first), static_cast<uint32_t>(edge - s0),
-                                                   static_cast<uint32_t>(s1 - edge)};
-    }
-    return t;
-  };
-  const std::vector<Tap> cols = taps(vx0, vx1 - vx0, i0), rows = taps(vy0, vy1 - vy0, j0);
+  const std::vector<Tap> cols = Taps(vx0, vx1 - vx0, i0, vscale), rows = Taps(vy0, vy1 - vy0, j0, vscale);
   const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h);
   std::vector<uint32_t> acc(n * 4, 0);
   std::vector<uint32_t> looseAcc(n, 0);
@@ -247,25 +242,7 @@ void SampleReduced(const uint32_t* reduced, int level, int shift, const PictureV
         looseLine[static_cast<size_t>(t.at) + 1] += t.b;
       }
     }
-    const Tap& t = rows[static_cast<size_t>(vy - vy0)];
-    auto add = [&](int row, uint32_t weight) {
-      if (row < 0 || row >= h || weight == 0) return;
-      uint32_t* o = acc.data() + static_cast<size_t>(row) * static_cast<size_t>(w) * 4;
-      for (int c = c0; c < std::min(c1, w); ++c) {
-        const uint64_t v = line[static_cast<size_t>(c)];
-        uint32_t* q = o + static_cast<size_t>(c) * 4;
-        q[0] += static_cast<uint32_t>(v & 0xFFFF) * weight;
-        q[1] += static_cast<uint32_t>((v >> 16) & 0xFFFF) * weight;
-        q[2] += static_cast<uint32_t>((v >> 32) & 0xFFFF) * weight;
-        q[3] += static_cast<uint32_t>(v >> 48) * weight;
-      }
-      if (anyLoose) {
-        uint32_t* lo = looseAcc.data() + static_cast<size_t>(row) * static_cast<size_t>(w);
-        for (int c = c0; c < std::min(c1, w); ++c) lo[c] += looseLine[static_cast<size_t>(c)] * weight;
-      }
-    };
-    add(t.at, t.a);
-    add(t.at + 1, t.b);
+    AddRow(rows[static_cast<size_t>(vy - vy0)], line, anyLoose ? &looseLine : nullptr, c0, c1, w, h, acc, looseAcc);
   }
   Finish(acc, looseAcc, n, scale >= kMinOutlinedScale, out);
 }
