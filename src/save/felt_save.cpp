@@ -9,6 +9,7 @@
 #include <strings.h>
 
 #include "pack/pack.h"
+#include "pack/pack_digests.h"
 #include "pack/pack_library.h"
 #include "platform/files.h"
 #include "puzzle/cut_generator.h"
@@ -24,26 +25,6 @@ constexpr int32_t kMaxHintsUsed = 1 << 20;
 constexpr int32_t kMaxScale = 1 << 20;  // 1024 x the felt pixel: far beyond any zoom
 // No state comes near this; the reader takes no more from a file.
 constexpr size_t kMaxFileBytes = 1 << 20;
-
-// Eight bytes a step: a change of any one word always changes the result (each step is a
-// bijection of the running value).
-uint64_t Digest(const uint8_t* p, size_t n) {
-  uint64_t h = 0x84222325cbf29ce4ull ^ n;
-  auto add = [&h](uint64_t v) {
-    h = (h ^ v) * 0x9E3779B97F4A7C15ull;
-    h ^= h >> 29;
-  };
-  size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    uint64_t w;
-    std::memcpy(&w, p + i, 8);
-    add(w);
-  }
-  uint64_t tail = 0;
-  for (size_t k = 0; i + k < n; ++k) tail |= static_cast<uint64_t>(p[i + k]) << (8 * k);
-  add(tail);
-  return h;
-}
 
 class Writer {
  public:
@@ -330,7 +311,7 @@ std::vector<uint8_t> EncodeFeltState(const felt::State& s) {
   w.U8(s.pictureShown);
   w.U64(s.playedMs);
   StoreLe32(out.data() + 12, static_cast<uint32_t>(out.size() - kHeaderBytes));
-  w.U64(Digest(out.data(), out.size()));
+  w.U64(pack_digests::Digest(std::span<const uint8_t>(out.data(), out.size())));
   return out;
 }
 
@@ -342,7 +323,7 @@ LoadFailure DecodeFeltState(const uint8_t* data, size_t length, felt::State& out
   if (body != length - kHeaderBytes - kDigestBytes) return LoadFailure::Damaged;
   const size_t signedBytes = kHeaderBytes + body;
   const uint64_t stored = static_cast<uint64_t>(ReadLe32(data + signedBytes + 4)) << 32 | ReadLe32(data + signedBytes);
-  if (stored != Digest(data, signedBytes)) return LoadFailure::Damaged;
+  if (stored != pack_digests::Digest(std::span<const uint8_t>(data, signedBytes))) return LoadFailure::Damaged;
   felt::State s;
   Reader r(data + kHeaderBytes, body);
   if (!ReadBody(r, version, s) || !r.AtEnd()) return LoadFailure::Damaged;
@@ -350,12 +331,12 @@ LoadFailure DecodeFeltState(const uint8_t* data, size_t length, felt::State& out
   return LoadFailure::None;
 }
 
-uint64_t FeltFileDigest(const uint8_t* data, size_t length) { return Digest(data, length); }
+uint64_t FeltFileDigest(const uint8_t* data, size_t length) { return pack_digests::Digest(std::span<const uint8_t>(data, length)); }
 
 uint64_t FullColourFingerprint(const FullColourPicture& picture) {
   if (!picture.IsLoaded()) return 0;
   const size_t n = static_cast<size_t>(picture.Width()) * static_cast<size_t>(picture.Height()) * 4;
-  uint64_t h = Digest(reinterpret_cast<const uint8_t*>(picture.Pixels()), n);
+  uint64_t h = pack_digests::Digest(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(picture.Pixels()), n));
   h ^= static_cast<uint64_t>(static_cast<uint32_t>(picture.Width())) << 32 | static_cast<uint32_t>(picture.Height());
   return h == 0 ? 1 : h;
 }
