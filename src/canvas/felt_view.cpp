@@ -588,7 +588,8 @@ std::vector<WindowBox> FeltView::Draw(const felt::State& state, const FeltOverla
     for (int32_t p : state.groups[i].pieces)
       if (p >= 0 && static_cast<size_t>(p) < groupOf_.size()) groupOf_[static_cast<size_t>(p)] = static_cast<int32_t>(i);
 
-  Frame now;
+  // Recorded into the frame kept from two draws ago, so that a drag step allocates nothing.
+  Frame& now = next_;
   Record(state, t, now);
   now.width = canvas.Width();
   now.height = canvas.Height();
@@ -609,7 +610,7 @@ std::vector<WindowBox> FeltView::Draw(const felt::State& state, const FeltOverla
   feltDamage_.clear();
   windowDamage_.clear();
   all_ = false;
-  last_ = std::move(now);
+  std::swap(last_, next_);
   if (whole) BuildBackground(state, t);
   Prebuild(state, t, boxes);
   for (const WindowBox& b : boxes) DrawRegion(state, overlay, t, b, canvas);

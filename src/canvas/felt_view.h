@@ -141,6 +141,7 @@ class FeltView {
   FontCache* fonts_ = nullptr;
   CanvasText text_;
   Frame last_;
+  Frame next_;  // the frame being recorded, swapped with last_ once compared
   std::vector<felt::Box> feltDamage_;
   std::vector<WindowBox> windowDamage_;
   bool all_ = true;
